@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, prepares the home folder and starts the program.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+"$here/tools/deps.sh"
+"$here/tools/build.sh"
+home="${TAVLO_HOME:-$HOME/.local/share/tavlo}"
+mkdir -p "$home"
+exec "$here/build/tavlo" --home "$home" "$@"

@@ -1,0 +1,102 @@
+#pragma once
+#include "dialect.h"
+
+#include <QDateTime>
+#include <QIODevice>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+struct TDBParameter {
+    QString Name; // without the colon
+    QVariant Value;
+};
+using TDBParameters = std::vector<TDBParameter>;
+
+// A blob parameter; the stream belongs to the caller.
+struct TxDBParameter {
+    QString Name;
+    QIODevice *Stream = nullptr;
+};
+using TxDBParameters = std::vector<TxDBParameter>;
+
+inline TDBParameter DBParam(const QString &name, const QVariant &value) { return {name, value}; }
+
+class QSqlQuery;
+
+// The one database connection of the program. Statements are written in the program's own
+// dialect and rewritten for the engine by the dialect object chosen when connecting.
+class TDatabase {
+public:
+    // connectionName distinguishes extra connections (tests use a second one); the process-wide
+    // connection is Database().
+    explicit TDatabase(const QString &connectionName = QStringLiteral("tavlo"));
+    ~TDatabase();
+    TDatabase(const TDatabase &) = delete;
+    TDatabase &operator=(const TDatabase &) = delete;
+
+    // Closes, sets the string and opens; on failure shows "连接时失败,提示如下:\r\n%s".
+    bool Connect(const QString &connStr);
+    // Opens without any message; throws EDatabaseError with the engine's text on failure.
+    void Open(const QString &connStr);
+    bool Connected() const;
+    void SetConnected(bool connected);
+    const QString &ConnectionString() const { return m_connStr; }
+
+    // Runs a statement that returns no rows; returns the rows affected.
+    int ExecSQL(const QString &sql, const TDBParameters &params = {}, const TxDBParameters &blobs = {});
+    void Execute(const QString &sql, const TDBParameters &params = {}, const TxDBParameters &blobs = {});
+    // A prepared statement on the connection, translated for the engine; the caller owns it.
+    std::unique_ptr<QSqlQuery> CreateCommand(const QString &sql);
+    // Prepares, binds and runs a statement that returns rows (used by the data sets).
+    std::unique_ptr<QSqlQuery> OpenQuery(const QString &sql, const TDBParameters &params);
+
+    QString ConnValue(const QString &key) const;
+    QString DataSource() const { return ConnValue(QStringLiteral("Data Source")); }
+    QString Provider() const { return ConnValue(QStringLiteral("Provider")); }
+    bool IsSqlServer() const { return Provider() != TSqlDialect::JetProvider; }
+    const TSqlDialect &Dialect() const;
+    TSqlDialect::Engine Engine() const { return Dialect().engine(); }
+    QString DateLiteral(const QDateTime &value) const { return Dialect().dateLiteral(value.date()); }
+    QString DateLiteral(const QDate &value) const { return Dialect().dateLiteral(value); }
+    QDateTime ServerNow();
+
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    bool InTransaction() const { return m_inTransaction; }
+
+    // The underlying Qt connection (the embedded engine's fast reader uses its handle).
+    QSqlDatabase Handle() const;
+    // Opens the connection again with the current string if it was closed.
+    void EnsureOpen();
+
+private:
+    void bind(QSqlQuery &query, const QString &sql, const TDBParameters &params, const TxDBParameters &blobs);
+    [[noreturn]] void fail(const QString &engineText, const QString &sql) const;
+
+    QString m_name;
+    QString m_connStr;
+    std::unique_ptr<TSqlDialect> m_dialect;
+    bool m_inTransaction = false;
+    int m_depth = 0;
+};
+
+// The process-wide connection.
+TDatabase &Database();
+
+// Rolls back unless committed; every change of several statements uses one.
+class TTransaction {
+public:
+    explicit TTransaction(TDatabase &db = Database()) : m_db(db) { m_db.BeginTrans(); }
+    ~TTransaction();
+    void Commit();
+    TTransaction(const TTransaction &) = delete;
+    TTransaction &operator=(const TTransaction &) = delete;
+
+private:
+    TDatabase &m_db;
+    bool m_done = false;
+};

@@ -1,0 +1,663 @@
+#include "dataset.h"
+
+#include "errors.h"
+
+#include <QSqlDriver>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <sqlite3.h>
+
+namespace {
+
+TFieldKind kindOfMetaType(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort:
+        return TFieldKind::Integer;
+    case QMetaType::Double: case QMetaType::Float:
+        return TFieldKind::Float;
+    case QMetaType::Bool:
+        return TFieldKind::Boolean;
+    case QMetaType::QDate: case QMetaType::QDateTime:
+        return TFieldKind::DateTime;
+    case QMetaType::QByteArray:
+        return TFieldKind::Blob;
+    default:
+        return TFieldKind::WideString;
+    }
+}
+
+// Kind of a result column of the embedded engine from its declared column type.
+TFieldKind kindOfDeclType(const char *decl)
+{
+    if (!decl)
+        return TFieldKind::WideString;
+    const QByteArray t = QByteArray(decl).toLower();
+    if (t.contains("int") || t == "counter" || t == "autoincrement")
+        return TFieldKind::Integer;
+    if (t.contains("bit") || t.contains("bool") || t.contains("yesno"))
+        return TFieldKind::Boolean;
+    if (t.contains("date") || t.contains("time"))
+        return TFieldKind::DateTime;
+    if (t.contains("float") || t.contains("real") || t.contains("double") || t.contains("number")
+        || t.contains("money") || t.contains("decimal") || t.contains("numeric"))
+        return TFieldKind::Float;
+    if (t.contains("blob") || t.contains("image") || t.contains("binary"))
+        return TFieldKind::Blob;
+    if (t.contains("text") || t.contains("memo"))
+        return TFieldKind::Memo;
+    return TFieldKind::WideString;
+}
+
+QByteArray shortestDouble(double d)
+{
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, d);
+    return QByteArray(buf, r.ptr - buf);
+}
+
+struct SortKey {
+    const TField *field;
+    int column;
+    bool descending;
+};
+
+} // namespace
+
+TDataSet::TDataSet(QObject *parent) : QObject(parent) {}
+TDataSet::~TDataSet() = default;
+
+// ---- fields --------------------------------------------------------------------------------
+
+TField *TDataSet::AddField(TFieldKind kind, const QString &name, const QString &label, bool visible, int size)
+{
+    if (Active())
+        throw Exception(QStringLiteral("数据集打开时不能添加字段 %1.").arg(name));
+    auto field = std::make_unique<TField>(this, kind, name, m_dataColumns++);
+    field->m_label = label;
+    field->m_visible = visible;
+    if (size >= 0)
+        field->m_size = size;
+    field->m_index = int(m_fields.size());
+    m_fields.push_back(std::move(field));
+    return m_fields.back().get();
+}
+
+TField *TDataSet::AddLookupField(TFieldKind kind, const QString &name, const QString &label, const QString &keyField,
+                                 TField::LookupFn lookup, bool visible, int size)
+{
+    if (Active())
+        throw Exception(QStringLiteral("数据集打开时不能添加字段 %1.").arg(name));
+    auto field = std::make_unique<TField>(this, kind, name, -1);
+    field->m_label = label;
+    field->m_visible = visible;
+    if (size >= 0)
+        field->m_size = size;
+    field->m_index = int(m_fields.size());
+    field->SetLookup(keyField, std::move(lookup));
+    m_fields.push_back(std::move(field));
+    return m_fields.back().get();
+}
+
+TField *TDataSet::FindField(const QString &name) const
+{
+    for (const auto &f : m_fields)
+        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    return nullptr;
+}
+
+TField *TDataSet::FieldByName(const QString &name) const
+{
+    if (TField *f = FindField(name))
+        return f;
+    throw Exception(QStringLiteral("字段 '%1' 不存在.").arg(name));
+}
+
+// ---- opening -------------------------------------------------------------------------------
+
+void TDataSet::bindColumns(const QStringList &resultNames, const std::vector<TFieldKind> &kinds)
+{
+    if (m_dynamicFields || m_fields.empty()) {
+        m_fields.clear();
+        m_dataColumns = 0;
+        m_dynamicFields = true;
+        for (int i = 0; i < resultNames.size(); ++i)
+            AddField(kinds[size_t(i)], resultNames[i]);
+    }
+    m_sourceColumn.assign(size_t(m_dataColumns), -1);
+    for (const auto &f : m_fields) {
+        if (f->Column() < 0)
+            continue;
+        int found = -1;
+        for (int i = 0; i < resultNames.size(); ++i)
+            if (resultNames[i].compare(f->FieldName(), Qt::CaseInsensitive) == 0) {
+                found = i;
+                break;
+            }
+        if (found < 0)
+            throw Exception(QStringLiteral("查询结果中没有字段 '%1'.").arg(f->FieldName()));
+        m_sourceColumn[size_t(f->Column())] = found;
+    }
+    m_store.reset(m_dataColumns);
+}
+
+void TDataSet::OpenQuery(TDatabase &db, const QString &sql, const TDBParameters &params)
+{
+    Close();
+    db.EnsureOpen();
+    if (db.Engine() == TSqlDialect::Engine::Sqlite)
+        fetchSqlite(db, sql, params);
+    else
+        fetchGeneric(db, sql, params);
+    m_state = State::Browse;
+    m_sort.clear();
+    setCurrent(m_store.rows() ? 0 : -1);
+    m_bof = true;
+    m_eof = m_store.rows() == 0;
+    announceReset();
+}
+
+void TDataSet::fetchGeneric(TDatabase &db, const QString &sql, const TDBParameters &params)
+{
+    auto query = db.OpenQuery(sql, params);
+    const QSqlRecord rec = query->record();
+    QStringList names;
+    std::vector<TFieldKind> kinds;
+    for (int i = 0; i < rec.count(); ++i) {
+        names << rec.fieldName(i);
+        kinds.push_back(kindOfMetaType(rec.field(i).metaType().id()));
+    }
+    bindColumns(names, kinds);
+    while (query->next()) {
+        m_store.beginRow();
+        for (int c = 0; c < m_dataColumns; ++c) {
+            const QVariant v = query->value(m_sourceColumn[size_t(c)]);
+            if (v.isNull()) {
+                m_store.appendCell(nullptr, 0, true);
+            } else {
+                const QByteArray bytes = v.typeId() == QMetaType::Double ? shortestDouble(v.toDouble()) : TField::encode(v);
+                m_store.appendCell(bytes.constData(), size_t(bytes.size()), false);
+            }
+        }
+        m_store.endRow();
+    }
+}
+
+// The embedded engine is read straight from its handle: cells go from the engine's buffers
+// into the row store without any conversion.
+void TDataSet::fetchSqlite(TDatabase &db, const QString &sql, const TDBParameters &params)
+{
+    const QVariant handle = db.Handle().driver() ? db.Handle().driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+        fetchGeneric(db, sql, params);
+        return;
+    }
+    sqlite3 *h = *static_cast<sqlite3 *const *>(handle.data());
+    const QByteArray text = db.Dialect().translate(sql).toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
+        throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(h)), sql);
+    struct Finalizer {
+        sqlite3_stmt *s;
+        ~Finalizer() { sqlite3_finalize(s); }
+    } finalizer{stmt};
+
+    std::vector<QByteArray> keep; // bound texts must live until the statement runs
+    for (const TDBParameter &p : params) {
+        int index = 0;
+        for (int i = 1; i <= sqlite3_bind_parameter_count(stmt); ++i) {
+            const char *n = sqlite3_bind_parameter_name(stmt, i);
+            if (n && QString::fromUtf8(n + 1).compare(p.Name, Qt::CaseInsensitive) == 0) {
+                index = i;
+                break;
+            }
+        }
+        if (!index)
+            throw EDatabaseError(QStringLiteral("参数 %1 不存在.").arg(p.Name), sql);
+        const QVariant v = db.Dialect().bindValue(p.Value);
+        int rc;
+        if (!v.isValid() || v.isNull())
+            rc = sqlite3_bind_null(stmt, index);
+        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::UInt)
+            rc = sqlite3_bind_int64(stmt, index, v.toLongLong());
+        else if (v.typeId() == QMetaType::Double)
+            rc = sqlite3_bind_double(stmt, index, v.toDouble());
+        else if (v.typeId() == QMetaType::QByteArray) {
+            keep.push_back(v.toByteArray());
+            rc = sqlite3_bind_blob(stmt, index, keep.back().constData(), int(keep.back().size()), SQLITE_STATIC);
+        } else {
+            keep.push_back(v.toString().toUtf8());
+            rc = sqlite3_bind_text(stmt, index, keep.back().constData(), int(keep.back().size()), SQLITE_STATIC);
+        }
+        if (rc != SQLITE_OK)
+            throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(h)), sql);
+    }
+
+    const int count = sqlite3_column_count(stmt);
+    QStringList names;
+    std::vector<TFieldKind> kinds;
+    for (int i = 0; i < count; ++i) {
+        names << QString::fromUtf8(sqlite3_column_name(stmt, i));
+        kinds.push_back(kindOfDeclType(sqlite3_column_decltype(stmt, i)));
+    }
+    bindColumns(names, kinds);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        m_store.beginRow();
+        for (int c = 0; c < m_dataColumns; ++c) {
+            const int src = m_sourceColumn[size_t(c)];
+            switch (sqlite3_column_type(stmt, src)) {
+            case SQLITE_NULL:
+                m_store.appendCell(nullptr, 0, true);
+                break;
+            case SQLITE_FLOAT: {
+                const QByteArray d = shortestDouble(sqlite3_column_double(stmt, src));
+                m_store.appendCell(d.constData(), size_t(d.size()), false);
+                break;
+            }
+            case SQLITE_BLOB: {
+                const void *b = sqlite3_column_blob(stmt, src);
+                m_store.appendCell(static_cast<const char *>(b), size_t(sqlite3_column_bytes(stmt, src)), false);
+                break;
+            }
+            default: {
+                const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(stmt, src));
+                m_store.appendCell(t, size_t(sqlite3_column_bytes(stmt, src)), false);
+            }
+            }
+        }
+        m_store.endRow();
+    }
+    if (rc != SQLITE_DONE)
+        throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(h)), sql);
+}
+
+void TDataSet::CreateDataSet()
+{
+    Close();
+    m_store.reset(m_dataColumns);
+    m_state = State::Browse;
+    setCurrent(-1);
+    announceReset();
+}
+
+void TDataSet::Close()
+{
+    if (m_state == State::Inactive)
+        return;
+    m_state = State::Inactive;
+    m_store.reset(m_dataColumns);
+    m_buffer.clear();
+    m_current = -1;
+    m_eof = m_bof = true;
+    announceReset();
+}
+
+void TDataSet::CheckActive() const
+{
+    if (!Active())
+        throw Exception(QStringLiteral("数据集未打开,无法执行此操作."));
+}
+
+// ---- cursor --------------------------------------------------------------------------------
+
+int TDataSet::RecordCount() const
+{
+    CheckActive();
+    return m_store.rows();
+}
+
+void TDataSet::setCurrent(int row)
+{
+    if (row == m_current)
+        return;
+    m_current = row;
+    if (!ControlsDisabled())
+        Q_EMIT currentChanged(row);
+}
+
+void TDataSet::SetRecNo(int row)
+{
+    CheckActive();
+    if (m_state == State::Edit || m_state == State::Insert)
+        Post();
+    if (m_store.rows() == 0)
+        return;
+    setCurrent(std::clamp(row, 0, m_store.rows() - 1));
+    m_bof = m_eof = false;
+}
+
+void TDataSet::First()
+{
+    SetRecNo(0);
+    m_bof = true;
+    m_eof = m_store.rows() == 0;
+}
+
+void TDataSet::Last()
+{
+    SetRecNo(m_store.rows() - 1);
+    m_eof = true;
+    m_bof = m_store.rows() == 0;
+}
+
+void TDataSet::Next()
+{
+    CheckActive();
+    if (m_current + 1 >= m_store.rows()) {
+        if (m_state == State::Edit || m_state == State::Insert)
+            Post();
+        m_eof = true;
+        return;
+    }
+    SetRecNo(m_current + 1);
+}
+
+void TDataSet::Prior()
+{
+    CheckActive();
+    if (m_current <= 0) {
+        if (m_state == State::Edit || m_state == State::Insert)
+            Post();
+        m_bof = true;
+        return;
+    }
+    SetRecNo(m_current - 1);
+}
+
+bool TDataSet::Locate(const QString &fieldName, const QVariant &value, bool caseInsensitive, bool partialKey)
+{
+    CheckActive();
+    const TField *field = FieldByName(fieldName);
+    const bool textual = value.typeId() == QMetaType::QString || caseInsensitive || partialKey;
+    const QString wanted = value.toString();
+    for (int row = 0; row < m_store.rows(); ++row) {
+        const QVariant v = CellValue(row, field);
+        bool match;
+        if (!value.isValid() || value.isNull())
+            match = !v.isValid() || v.isNull();
+        else if (!v.isValid() || v.isNull())
+            match = false;
+        else if (textual) {
+            const QString s = v.toString();
+            const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+            match = partialKey ? s.startsWith(wanted, cs) : s.compare(wanted, cs) == 0;
+        } else if (field->Kind() == TFieldKind::Integer || field->Kind() == TFieldKind::Float)
+            match = v.toDouble() == value.toDouble();
+        else
+            match = v == value || v.toString() == wanted;
+        if (match) {
+            SetRecNo(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- values --------------------------------------------------------------------------------
+
+QVariant TDataSet::CellValue(int row, const TField *field) const
+{
+    if (field->IsLookup()) {
+        const TField *key = FieldByName(field->KeyFieldName());
+        return field->m_lookup(CellValue(row, key));
+    }
+    if ((m_state == State::Edit || m_state == State::Insert) && row == m_current)
+        return m_buffer[size_t(field->Column())];
+    const char *r = m_store.row(row);
+    if (TRowStore::nullOf(r, field->Column()))
+        return QVariant();
+    return field->convert(m_store.cellOf(r, field->Column()));
+}
+
+QString TDataSet::CellText(int row, const TField *field) const { return field->formatted(CellValue(row, field)); }
+
+QVariant TDataSet::CurrentValue(const TField *field) const
+{
+    if (!Active() || m_current < 0)
+        return QVariant();
+    return CellValue(m_current, field);
+}
+
+void TDataSet::SetCurrentValue(TField *field, const QVariant &value)
+{
+    if (field->IsLookup())
+        throw Exception(QStringLiteral("字段 '%1' 不能修改.").arg(field->FieldName()));
+    if (m_state == State::Browse)
+        Edit();
+    if (m_state != State::Edit && m_state != State::Insert)
+        throw Exception(QStringLiteral("数据集不在编辑或插入状态."));
+    m_buffer[size_t(field->Column())] = value;
+    if (!ControlsDisabled())
+        Q_EMIT rowChanged(m_current);
+}
+
+// ---- editing the cache ---------------------------------------------------------------------
+
+void TDataSet::loadBuffer(int row)
+{
+    m_buffer.assign(size_t(m_dataColumns), QVariant());
+    if (row < 0)
+        return;
+    for (const auto &f : m_fields)
+        if (f->Column() >= 0) {
+            const char *r = m_store.row(row);
+            if (!TRowStore::nullOf(r, f->Column()))
+                m_buffer[size_t(f->Column())] = f->convert(m_store.cellOf(r, f->Column()));
+        }
+}
+
+const char *TDataSet::encodeBuffer()
+{
+    std::vector<std::pair<bool, QByteArray>> cells(static_cast<size_t>(m_dataColumns));
+    for (int c = 0; c < m_dataColumns; ++c) {
+        const QVariant &v = m_buffer[size_t(c)];
+        const bool isNull = !v.isValid() || v.isNull();
+        cells[size_t(c)] = {isNull, isNull ? QByteArray() : TField::encode(v)};
+    }
+    return m_store.storeRow(cells);
+}
+
+void TDataSet::Edit()
+{
+    CheckActive();
+    if (m_state == State::Edit || m_state == State::Insert)
+        return;
+    if (m_store.rows() == 0) {
+        Append();
+        return;
+    }
+    loadBuffer(m_current);
+    m_state = State::Edit;
+    Q_EMIT stateChanged();
+}
+
+void TDataSet::Insert()
+{
+    CheckActive();
+    if (m_state == State::Edit || m_state == State::Insert)
+        Post();
+    const int at = m_current < 0 ? 0 : m_current;
+    loadBuffer(-1);
+    m_store.insertRow(at, encodeBuffer());
+    m_insertedAt = at;
+    m_state = State::Insert;
+    m_current = at;
+    m_eof = m_bof = false;
+    if (!ControlsDisabled()) {
+        Q_EMIT rowInserted(at);
+        Q_EMIT currentChanged(at);
+    }
+    Q_EMIT stateChanged();
+}
+
+void TDataSet::Append()
+{
+    CheckActive();
+    if (m_state == State::Edit || m_state == State::Insert)
+        Post();
+    m_current = m_store.rows();
+    Insert();
+}
+
+void TDataSet::Post()
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    m_store.replaceRow(m_current, encodeBuffer());
+    m_state = State::Browse;
+    m_insertedAt = -1;
+    m_buffer.clear();
+    if (!ControlsDisabled())
+        Q_EMIT rowChanged(m_current);
+    Q_EMIT stateChanged();
+}
+
+void TDataSet::Cancel()
+{
+    if (m_state == State::Insert) {
+        const int at = m_insertedAt;
+        m_store.removeRow(at);
+        m_state = State::Browse;
+        m_buffer.clear();
+        m_current = std::min(at, m_store.rows() - 1);
+        if (!ControlsDisabled()) {
+            Q_EMIT rowRemoved(at);
+            Q_EMIT currentChanged(m_current);
+        }
+        Q_EMIT stateChanged();
+    } else if (m_state == State::Edit) {
+        m_state = State::Browse;
+        m_buffer.clear();
+        if (!ControlsDisabled())
+            Q_EMIT rowChanged(m_current);
+        Q_EMIT stateChanged();
+    }
+}
+
+void TDataSet::Delete()
+{
+    CheckActive();
+    if (m_state == State::Insert) {
+        Cancel();
+        return;
+    }
+    if (m_state == State::Edit)
+        Cancel();
+    if (m_store.rows() == 0)
+        return;
+    const int at = m_current;
+    m_store.removeRow(at);
+    m_current = std::min(at, m_store.rows() - 1);
+    m_eof = m_store.rows() == 0;
+    if (!ControlsDisabled()) {
+        Q_EMIT rowRemoved(at);
+        Q_EMIT currentChanged(m_current);
+    }
+}
+
+// ---- sorting -------------------------------------------------------------------------------
+
+void TDataSet::SetSort(const QString &sortText)
+{
+    CheckActive();
+    Post();
+    std::vector<SortKey> keys;
+    for (const QString &part : sortText.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        QStringList words = part.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            continue;
+        bool descending = false;
+        if (words.size() > 1) {
+            const QString dir = words.takeLast();
+            if (dir.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0)
+                descending = true;
+            else if (dir.compare(QLatin1String("ASC"), Qt::CaseInsensitive) != 0)
+                words << dir;
+        }
+        const QString name = words.join(QLatin1Char(' ')).remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+        const TField *f = FindField(name);
+        if (!f)
+            throw Exception(QStringLiteral("排序字段 '%1' 不存在.").arg(name));
+        if (f->IsLookup())
+            throw Exception(QStringLiteral("不能按字段 '%1' 排序.").arg(f->DisplayLabel()));
+        keys.push_back({f, f->Column(), descending});
+    }
+    m_sort = sortText;
+    if (keys.empty()) {
+        announceReset();
+        return;
+    }
+    const char *currentRow = m_current >= 0 ? m_store.row(m_current) : nullptr;
+
+    // Numbers and dates compare by value, texts by their bytes; nulls come first.
+    const int n = m_store.rows();
+    std::vector<const char *> rows(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        rows[size_t(i)] = m_store.row(i);
+    std::vector<std::vector<double>> numbers(keys.size());
+    for (size_t k = 0; k < keys.size(); ++k) {
+        const TFieldKind kind = keys[k].field->Kind();
+        if (kind == TFieldKind::Integer || kind == TFieldKind::Float || kind == TFieldKind::Boolean) {
+            auto &col = numbers[k];
+            col.resize(size_t(n));
+            for (int i = 0; i < n; ++i)
+                col[size_t(i)] = TRowStore::nullOf(rows[size_t(i)], keys[k].column)
+                                     ? 0
+                                     : keys[k].field->convert(m_store.cellOf(rows[size_t(i)], keys[k].column)).toDouble();
+        }
+    }
+    std::vector<int> order(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        for (size_t k = 0; k < keys.size(); ++k) {
+            const char *ra = rows[size_t(a)];
+            const char *rb = rows[size_t(b)];
+            const int col = keys[k].column;
+            const bool na = TRowStore::nullOf(ra, col), nb = TRowStore::nullOf(rb, col);
+            int c;
+            if (na || nb)
+                c = int(nb) - int(na);
+            else if (!numbers[k].empty()) {
+                const double x = numbers[k][size_t(a)], y = numbers[k][size_t(b)];
+                c = x < y ? -1 : (x > y ? 1 : 0);
+            } else {
+                const QByteArrayView x = m_store.cellOf(ra, col), y = m_store.cellOf(rb, col);
+                const int m = std::memcmp(x.data(), y.data(), size_t(std::min(x.size(), y.size())));
+                c = m != 0 ? m : (x.size() < y.size() ? -1 : (x.size() > y.size() ? 1 : 0));
+            }
+            if (c != 0)
+                return keys[k].descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    int newCurrent = m_current;
+    for (int i = 0; i < n; ++i) {
+        m_store.replaceRow(i, rows[size_t(order[size_t(i)])]);
+        if (rows[size_t(order[size_t(i)])] == currentRow)
+            newCurrent = i;
+    }
+    m_current = newCurrent;
+    announceReset();
+}
+
+void TDataSet::EnableControls()
+{
+    if (m_disabled > 0 && --m_disabled == 0)
+        announceReset();
+}
+
+void TDataSet::announceReset()
+{
+    if (ControlsDisabled())
+        return;
+    Q_EMIT reset();
+    Q_EMIT currentChanged(m_current);
+}

@@ -1,0 +1,112 @@
+#pragma once
+#include "database.h"
+#include "field.h"
+#include "rowstore.h"
+
+#include <QObject>
+#include <memory>
+#include <vector>
+
+// An in-memory result: declared fields, the fetched rows and a cursor. It is a read cache:
+// edits, inserts and posts change only the cached rows, never the database.
+class TDataSet : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    explicit TDataSet(QObject *parent = nullptr);
+    ~TDataSet() override;
+
+    // ---- fields
+    TField *AddField(TFieldKind kind, const QString &name, const QString &label = QString(), bool visible = true, int size = -1);
+    TField *AddLookupField(TFieldKind kind, const QString &name, const QString &label, const QString &keyField,
+                           TField::LookupFn lookup, bool visible = true, int size = -1);
+    TField *FindField(const QString &name) const;
+    // Throws when the data set has no such field.
+    TField *FieldByName(const QString &name) const;
+    int FieldCount() const { return int(m_fields.size()); }
+    TField *Fields(int index) const { return m_fields[size_t(index)].get(); }
+    const std::vector<std::unique_ptr<TField>> &FieldList() const { return m_fields; }
+
+    // ---- opening and closing
+    // Runs the statement and caches every row. Declared fields are looked up in the result by
+    // name (case-insensitive); with no declared fields, one field per result column is made.
+    void OpenQuery(TDatabase &db, const QString &sql, const TDBParameters &params);
+    // An empty active set (in-memory sets).
+    void CreateDataSet();
+    void Close();
+    bool Active() const { return m_state != State::Inactive; }
+    State state() const { return m_state; }
+    void CheckActive() const;
+
+    // ---- cursor
+    int RecordCount() const;
+    bool IsEmpty() const { return RecordCount() == 0; }
+    // Current row, 0-based; -1 when the set is empty.
+    int RecNo() const { return m_current; }
+    void SetRecNo(int row);
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    bool Eof() const { return m_eof; }
+    bool Bof() const { return m_bof; }
+    // Moves to the first row whose field equals value; false (cursor unchanged) when none.
+    bool Locate(const QString &fieldName, const QVariant &value, bool caseInsensitive = false, bool partialKey = false);
+
+    // ---- editing the cache
+    void Edit();
+    void Insert();
+    void Append();
+    void Post();
+    void Cancel();
+    void Delete();
+
+    // ---- sorting: "Name ASC,Code DESC"; an empty text keeps the fetched order
+    const QString &Sort() const { return m_sort; }
+    void SetSort(const QString &sortText);
+
+    // ---- values for grids and fields
+    QVariant CellValue(int row, const TField *field) const;
+    QString CellText(int row, const TField *field) const;
+    QVariant CurrentValue(const TField *field) const;
+    void SetCurrentValue(TField *field, const QVariant &value);
+
+    // While disabled, changes are not announced; enabling announces one reset.
+    void DisableControls() { ++m_disabled; }
+    void EnableControls();
+    bool ControlsDisabled() const { return m_disabled > 0; }
+
+Q_SIGNALS:
+    void reset();
+    void rowChanged(int row);
+    void rowInserted(int row);
+    void rowRemoved(int row);
+    void currentChanged(int row);
+    void stateChanged();
+
+private:
+    void fetchGeneric(TDatabase &db, const QString &sql, const TDBParameters &params);
+    void fetchSqlite(TDatabase &db, const QString &sql, const TDBParameters &params);
+    void bindColumns(const QStringList &resultNames, const std::vector<TFieldKind> &kinds);
+    int dataColumns() const { return m_dataColumns; }
+    void setCurrent(int row);
+    void loadBuffer(int row);
+    const char *encodeBuffer();
+    void announceReset();
+
+    std::vector<std::unique_ptr<TField>> m_fields;
+    int m_dataColumns = 0;
+    bool m_dynamicFields = false;
+    // result column feeding each store column
+    std::vector<int> m_sourceColumn;
+    TRowStore m_store;
+    State m_state = State::Inactive;
+    int m_current = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    std::vector<QVariant> m_buffer;
+    int m_insertedAt = -1;
+    QString m_sort;
+    int m_disabled = 0;
+};

@@ -1,0 +1,199 @@
+#include "dialect.h"
+
+#include "connstr.h"
+#include "errors.h"
+
+#include <QRegularExpression>
+
+const QString TSqlDialect::JetProvider = QStringLiteral("Microsoft.Jet.OLEDB.4.0");
+const QString TSqlDialect::PostgresProvider = QStringLiteral("PostgreSQL");
+
+namespace {
+
+// Calls fn on every stretch of the statement that lies outside string literals, letting it
+// rewrite that stretch; literals ('...' with '' inside) pass unchanged.
+template <typename Fn>
+QString rewriteOutsideLiterals(const QString &sql, Fn fn)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    qsizetype i = 0;
+    while (i < sql.size()) {
+        const qsizetype quote = sql.indexOf(QLatin1Char('\''), i);
+        const qsizetype codeEnd = quote < 0 ? sql.size() : quote;
+        out += fn(sql.mid(i, codeEnd - i));
+        if (quote < 0)
+            break;
+        qsizetype j = quote + 1;
+        while (j < sql.size()) {
+            if (sql[j] == QLatin1Char('\'')) {
+                if (j + 1 < sql.size() && sql[j + 1] == QLatin1Char('\''))
+                    j += 2;
+                else
+                    break;
+            } else {
+                ++j;
+            }
+        }
+        out += sql.mid(quote, j + 1 - quote);
+        i = j + 1;
+    }
+    return out;
+}
+
+// "select top N ..." becomes "select ... limit N" (a trailing ";" stays last).
+QString topToLimit(const QString &sql)
+{
+    static const QRegularExpression top(QStringLiteral("^(\\s*select\\s+)top\\s+(\\d+)\\s+"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const auto m = top.match(sql);
+    if (!m.hasMatch())
+        return sql;
+    QString body = m.captured(1) + sql.mid(m.capturedEnd());
+    QString tail;
+    while (body.endsWith(QLatin1Char(';')) || (body.size() && body.back().isSpace())) {
+        tail.prepend(body.back());
+        body.chop(1);
+    }
+    return body + QStringLiteral(" limit ") + m.captured(2) + tail;
+}
+
+QString badType(int fldType)
+{
+    throw Exception(QStringLiteral("字段类型 %1 无效,只能是 0 到 4.").arg(fldType));
+}
+
+} // namespace
+
+std::unique_ptr<TSqlDialect> TSqlDialect::forProvider(const QString &provider)
+{
+    if (provider == JetProvider)
+        return std::make_unique<TSqliteDialect>();
+    if (provider == PostgresProvider)
+        return std::make_unique<TPostgresDialect>();
+    return std::make_unique<TSqlServerDialect>();
+}
+
+QString TSqlDialect::dateLiteral(const QDate &date) const
+{
+    return QLatin1Char('\'') + date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+}
+
+// ---- embedded engine ---------------------------------------------------------------------
+
+QString TSqliteDialect::translate(const QString &sql) const { return topToLimit(sql); }
+
+QString TSqliteDialect::serverNowSql() const { return QStringLiteral("select datetime('now','localtime')"); }
+
+QString TSqliteDialect::storedDateTime(const QDateTime &value)
+{
+    if (value.time() == QTime(0, 0))
+        return value.date().toString(QStringLiteral("yyyy-MM-dd"));
+    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QVariant TSqliteDialect::bindValue(const QVariant &value) const
+{
+    if (value.isNull())
+        return value;
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return storedDateTime(value.toDateTime());
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::Bool:
+        return value.toBool() ? 1 : 0;
+    default:
+        return value;
+    }
+}
+
+QString TSqliteDialect::columnType(int fldType) const
+{
+    switch (fldType) {
+    case 0: return QStringLiteral("number");
+    // "string(50)" would give the column numeric affinity and turn "0123" into 123
+    case 1: return QStringLiteral("varchar(50)");
+    case 2: return QStringLiteral("datetime");
+    case 3: return QStringLiteral("ntext");
+    case 4: return QStringLiteral("yesno");
+    default: return badType(fldType);
+    }
+}
+
+// ---- PostgreSQL --------------------------------------------------------------------------
+
+QString TPostgresDialect::translate(const QString &sql) const
+{
+    static const QRegularExpression bracket(QStringLiteral("\\[([^\\]]+)\\]"));
+    static const QRegularExpression len(QStringLiteral("\\blen\\s*\\("), QRegularExpression::CaseInsensitiveOption);
+    const QString rewritten = rewriteOutsideLiterals(sql, [](QString code) {
+        QString out;
+        qsizetype last = 0;
+        auto it = bracket.globalMatch(code);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            out += code.mid(last, m.capturedStart() - last);
+            out += QLatin1Char('"') + m.captured(1).toLower() + QLatin1Char('"');
+            last = m.capturedEnd();
+        }
+        out += code.mid(last);
+        out.replace(len, QStringLiteral("length("));
+        return out;
+    });
+    return topToLimit(rewritten);
+}
+
+QString TPostgresDialect::serverNowSql() const { return QStringLiteral("select localtimestamp"); }
+
+QString TPostgresDialect::columnType(int fldType) const
+{
+    switch (fldType) {
+    case 0: return QStringLiteral("float8");
+    case 1: return QStringLiteral("varchar(50)");
+    case 2: return QStringLiteral("timestamp");
+    case 3: return QStringLiteral("text");
+    case 4: return QStringLiteral("boolean");
+    default: return badType(fldType);
+    }
+}
+
+// ---- SQL Server --------------------------------------------------------------------------
+
+QString TSqlServerDialect::serverNowSql() const { return QStringLiteral("select GetDate()"); }
+
+QString TSqlServerDialect::columnType(int fldType) const
+{
+    switch (fldType) {
+    case 0: return QStringLiteral("float");
+    case 1: return QStringLiteral("nvarchar(50)");
+    case 2: return QStringLiteral("datetime");
+    case 3: return QStringLiteral("ntext");
+    case 4: return QStringLiteral("bit");
+    default: return badType(fldType);
+    }
+}
+
+QString TSqlServerDialect::odbcConnectString(const QString &oledb)
+{
+    // ODBC values with ";" or braces are written between braces, "}" doubled.
+    auto quoted = [](const QString &v) {
+        if (!v.contains(QLatin1Char(';')) && !v.contains(QLatin1Char('{')) && !v.contains(QLatin1Char('}')))
+            return v;
+        QString e = v;
+        e.replace(QLatin1Char('}'), QStringLiteral("}}"));
+        return QLatin1Char('{') + e + QLatin1Char('}');
+    };
+    const QString source = ConnStrValue(oledb + QLatin1Char(';'), QStringLiteral("Data Source"));
+    QString out = QStringLiteral("DRIVER={FreeTDS};");
+    const qsizetype comma = source.indexOf(QLatin1Char(','));
+    if (comma >= 0)
+        out += QStringLiteral("SERVER=%1;PORT=%2;").arg(quoted(source.left(comma).trimmed()), source.mid(comma + 1).trimmed());
+    else
+        out += QStringLiteral("SERVERNAME=%1;").arg(quoted(source));
+    out += QStringLiteral("DATABASE=%1;UID=%2;PWD=%3;TDS_Version=7.3;ClientCharset=UTF-8")
+               .arg(quoted(ConnStrValue(oledb + QLatin1Char(';'), QStringLiteral("Initial Catalog"))),
+                    quoted(ConnStrValue(oledb + QLatin1Char(';'), QStringLiteral("User ID"))),
+                    quoted(ConnStrValue(oledb + QLatin1Char(';'), QStringLiteral("Password"))));
+    return out;
+}

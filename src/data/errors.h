@@ -1,0 +1,36 @@
+#pragma once
+#include <QString>
+#include <exception>
+
+// Every failure of the program is an exception carrying a message; the application-wide
+// handler shows it. EAbort is the silent abort that ends a command without any report.
+class Exception : public std::exception {
+public:
+    explicit Exception(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
+    const QString &message() const { return m_message; }
+    const char *what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_message;
+    QByteArray m_utf8;
+};
+
+class EAbort : public Exception {
+public:
+    EAbort() : Exception(QStringLiteral("Operation aborted")) {}
+};
+
+// A statement failed; the message is the engine's text, CR LF, then the statement.
+class EDatabaseError : public Exception {
+public:
+    explicit EDatabaseError(const QString &engineText, const QString &sql = QString())
+        : Exception(sql.isEmpty() ? engineText : engineText + QStringLiteral("\r\n") + sql), m_engineText(engineText), m_sql(sql)
+    {
+    }
+    const QString &engineText() const { return m_engineText; }
+    const QString &sql() const { return m_sql; }
+
+private:
+    QString m_engineText;
+    QString m_sql;
+};

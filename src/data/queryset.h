@@ -1,0 +1,34 @@
+#pragma once
+#include "dataset.h"
+
+// Base of the table wrappers that build their SELECT per call: one cached query on the shared
+// connection whose fields are declared by the descendant.
+class TQuerySet {
+public:
+    explicit TQuerySet(TDatabase &db = Database());
+    virtual ~TQuerySet();
+    TQuerySet(const TQuerySet &) = delete;
+    TQuerySet &operator=(const TQuerySet &) = delete;
+
+    TDataSet &Query() const { return *m_query; }
+    TDatabase &Db() const { return m_db; }
+
+    // Runs the statement; an SQL error is shown in an information box and leaves the set closed,
+    // so the record count then fails with the closed-set error.
+    int Open(const QString &sql, const TDBParameters &params = {});
+    TField *AddField(TFieldKind kind, const QString &name, const QString &label, bool visible = true, int size = -1);
+    // Reopens the last statement and returns to the row with the same key value (the first row
+    // when that row is gone).
+    void Requery(const QString &keyField = QString());
+    const QString &SqlText() const { return m_sql; }
+
+    void UpdateRecord() {}
+    void Cancel() { m_query->Cancel(); }
+    void Post() { m_query->Post(); }
+
+private:
+    TDatabase &m_db;
+    std::unique_ptr<TDataSet> m_query;
+    QString m_sql;
+    TDBParameters m_params;
+};

@@ -1,0 +1,19 @@
+#pragma once
+#include "database.h"
+
+#include <QStringList>
+
+// The database shipped with the program, kept as one script per engine.
+class TSchema {
+public:
+    // The statements of the engine's script, in order.
+    static QStringList Statements(TSqlDialect::Engine engine);
+    // Creates every table with its starting rows in one transaction. Refuses a database that
+    // already holds any of the tables, so nothing existing is dropped or overwritten.
+    static void Create(TDatabase &db);
+    // Creates the embedded database file with the shipped schema; returns false (and leaves
+    // the file alone) when it exists already.
+    static bool CreateEmbedded(const QString &file);
+    // Tables of the script that already exist in the connected database.
+    static QStringList ExistingTables(TDatabase &db);
+};

@@ -1,0 +1,94 @@
+#include "testdb.h"
+
+#include "data/connstr.h"
+#include "data/errors.h"
+#include "data/schema.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+QString pgSetting(const QString &key, const QString &fallback)
+{
+    const QString conf = qEnvironmentVariable("TAVLO_TEST_PG") + QLatin1Char(';');
+    for (const QString &part : conf.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const qsizetype eq = part.indexOf(QLatin1Char('='));
+        if (eq > 0 && part.left(eq).trimmed() == key)
+            return part.mid(eq + 1).trimmed();
+    }
+    return fallback;
+}
+
+// Runs one statement on the server's maintenance database.
+void pgAdmin(const QString &statement)
+{
+    const QString name = QStringLiteral("tavlo-test-admin");
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        admin.setHostName(pgSetting(QStringLiteral("host"), QStringLiteral("127.0.0.1")));
+        admin.setPort(pgSetting(QStringLiteral("port"), QStringLiteral("5432")).toInt());
+        admin.setUserName(pgSetting(QStringLiteral("user"), QStringLiteral("tavlo")));
+        admin.setDatabaseName(QStringLiteral("postgres"));
+        if (!admin.open())
+            throw Exception(QStringLiteral("PostgreSQL test server unreachable (TAVLO_TEST_PG=%1): %2")
+                                .arg(qEnvironmentVariable("TAVLO_TEST_PG"), admin.lastError().text()));
+        QSqlQuery q(admin);
+        if (!q.exec(statement))
+            throw Exception(q.lastError().text() + QStringLiteral("\n") + statement);
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace
+
+QString TestDatabase::EngineName()
+{
+    const QString e = qEnvironmentVariable("TAVLO_TEST_ENGINE");
+    return e.isEmpty() ? QStringLiteral("sqlite") : e;
+}
+
+TestDatabase::TestDatabase() { Recreate(); }
+
+TestDatabase::~TestDatabase()
+{
+    Database().SetConnected(false);
+    if (!m_pgDb.isEmpty()) {
+        try {
+            dropPostgres();
+        } catch (const Exception &e) {
+            qWarning("%s", qPrintable(e.message()));
+        }
+    }
+}
+
+void TestDatabase::dropPostgres()
+{
+    pgAdmin(QStringLiteral("drop database if exists %1 with (force)").arg(m_pgDb));
+}
+
+void TestDatabase::Recreate()
+{
+    Database().SetConnected(false);
+    ++m_counter;
+    if (IsPostgres()) {
+        if (!m_pgDb.isEmpty())
+            dropPostgres();
+        m_pgDb = QStringLiteral("tavlo_t%1_%2").arg(QCoreApplication::applicationPid()).arg(m_counter);
+        pgAdmin(QStringLiteral("create database %1 encoding 'UTF8' template template0").arg(m_pgDb));
+        m_connStr = QStringLiteral("Provider=PostgreSQL;Data Source=%1;Port=%2;Initial Catalog=%3;User ID=%4;Password=;")
+                        .arg(pgSetting(QStringLiteral("host"), QStringLiteral("127.0.0.1")),
+                             pgSetting(QStringLiteral("port"), QStringLiteral("5432")), m_pgDb,
+                             pgSetting(QStringLiteral("user"), QStringLiteral("tavlo")));
+        Database().Open(m_connStr);
+        TSchema::Create(Database());
+    } else {
+        const QString file = m_dir.filePath(QStringLiteral("test%1.mdb").arg(m_counter));
+        TSchema::CreateEmbedded(file);
+        m_connStr = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Persist Security Info=True").arg(file);
+        Database().Open(m_connStr);
+    }
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include "data/database.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+// A fresh database with the shipped schema for one test run, on the engine named by
+// TAVLO_TEST_ENGINE (sqlite when unset). The PostgreSQL server is the one ./test.sh starts
+// (TAVLO_TEST_PG); when it cannot be reached the test fails, it never skips.
+class TestDatabase {
+public:
+    TestDatabase();
+    ~TestDatabase();
+    // Connects the process-wide Database() to a new, empty-but-for-the-schema database.
+    void Recreate();
+    // Connection string of the current test database (for a second connection).
+    const QString &ConnectionString() const { return m_connStr; }
+    static QString EngineName();
+    static bool IsPostgres() { return EngineName() == QLatin1String("postgres"); }
+
+private:
+    void dropPostgres();
+    QTemporaryDir m_dir;
+    QString m_connStr;
+    QString m_pgDb;
+    int m_counter = 0;
+};
