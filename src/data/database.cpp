@@ -94,7 +94,7 @@ void registerSqliteFunctions(const QSqlDatabase &db)
         return;
     sqlite3 *handle = *static_cast<sqlite3 *const *>(v.data());
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    sqlite3_create_function(handle, "left", 2, flags, nullptr, sqlLeft, nullptr, nullptr);
+    sqlite3_create_function(handle, "tavlo_left", 2, flags, nullptr, sqlLeft, nullptr, nullptr);
     sqlite3_create_function(handle, "len", 1, flags, nullptr, sqlLen, nullptr, nullptr);
 }
 
@@ -102,8 +102,10 @@ void registerSqliteFunctions(const QSqlDatabase &db)
 
 TDatabase &Database()
 {
-    static TDatabase db;
-    return db;
+    // Never destroyed: Qt's registry of connections may be gone by the time static objects are
+    // torn down, and the close steps of the program disconnect explicitly.
+    static TDatabase *db = new TDatabase;
+    return *db;
 }
 
 TDatabase::TDatabase(const QString &connectionName) : m_name(connectionName) {}

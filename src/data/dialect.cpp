@@ -81,7 +81,13 @@ QString TSqlDialect::dateLiteral(const QDate &date) const
 
 // ---- embedded engine ---------------------------------------------------------------------
 
-QString TSqliteDialect::translate(const QString &sql) const { return topToLimit(sql); }
+QString TSqliteDialect::translate(const QString &sql) const
+{
+    // "left" is a keyword of the embedded engine, so the function registered for it has
+    // another name
+    static const QRegularExpression left(QStringLiteral("\\bleft\\s*\\("), QRegularExpression::CaseInsensitiveOption);
+    return topToLimit(rewriteOutsideLiterals(sql, [](QString code) { return code.replace(left, QStringLiteral("tavlo_left(")); }));
+}
 
 QString TSqliteDialect::serverNowSql() const { return QStringLiteral("select datetime('now','localtime')"); }
 

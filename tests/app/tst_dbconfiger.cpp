@@ -1,4 +1,4 @@
-#include "app/apphome.h"
+#include "data/apphome.h"
 #include "app/dbconfiger.h"
 #include "data/zwlib.h"
 #include "messagerecorder.h"

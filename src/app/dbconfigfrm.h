@@ -1,0 +1,53 @@
+#pragma once
+#include "app/dbconfiger.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+
+// The connection dialog: shown after a failed connection attempt to edit the settings of
+// cfg.ini. OK stores them; Cancel leaves the file as it was.
+class TDBConfigFrm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TDBConfigFrm(QWidget *parent = nullptr);
+
+    // The connection string to try now (asked before the dialog is ever shown).
+    QString GetConnStr() { return m_configer.GetConnStr(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void loadControls();
+    void storeControls();
+    void applyDefaultCon();
+    void browseJetFile();
+    void onOk();
+
+    TDBConfiger m_configer;
+    QComboBox *m_provider = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    QLineEdit *m_server = nullptr;
+    QLineEdit *m_port = nullptr;
+    QLineEdit *m_db = nullptr;
+    QLineEdit *m_user = nullptr;
+    QLineEdit *m_pw = nullptr;
+    QCheckBox *m_smart = nullptr;
+    QCheckBox *m_defaultCon = nullptr;
+    QLineEdit *m_jetFile = nullptr;
+    QPushButton *m_jetBrowse = nullptr;
+    QLineEdit *m_jetUser = nullptr;
+    QLineEdit *m_jetPw = nullptr;
+    QLineEdit *m_dipUrl = nullptr;
+    QLineEdit *m_dipUser = nullptr;
+    QLineEdit *m_pgServer = nullptr;
+    QLineEdit *m_pgPort = nullptr;
+    QLineEdit *m_pgDb = nullptr;
+    QLineEdit *m_pgUser = nullptr;
+    QLineEdit *m_pgPw = nullptr;
+};

@@ -1,0 +1,142 @@
+// engines: sqlite postgres
+#include "data/database.h"
+#include "data/errors.h"
+#include "data/recordset.h"
+#include "data/schema.h"
+#include "messagerecorder.h"
+#include "testdb.h"
+
+#include <QBuffer>
+#include <QTest>
+
+class TestDatabaseLayer : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> m_db;
+    MessageRecorder m_boxes;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDatabase>();
+    }
+    void cleanupTestCase() { m_db.reset(); }
+    void init() { m_boxes.clear(); }
+
+    void shippedRows()
+    {
+        QCOMPARE(ScratchSet().Open("select * from options order by [Key]"), 65);
+        QCOMPARE(ScratchSet().Open("select * from keyvalue order by KeyId"), 3);
+        QCOMPARE(ScratchSet().Open("select LoginId from operator"), 1);
+        QCOMPARE(ScratchSet().DataSet().FieldByName("LoginId")->AsString(), QString("sa"));
+        QCOMPARE(ScratchSet().Open("select * from [backup]"), 1);
+    }
+
+    void execSqlCountsRowsAndBindsByName()
+    {
+        QCOMPARE(Database().ExecSQL("delete from equipments where Id=:Id", {DBParam("Id", 7)}), 0);
+        Database().Execute("insert into department(Code, Name, Note) values (:Code, :Name, :Note)",
+                           {DBParam("Note", QVariant()), DBParam("Name", "设备科"), DBParam("Code", "00")});
+        Database().Execute("insert into department(Code, Name) values (:Code, :Name)", {DBParam("Code", "01"), DBParam("Name", "it's")});
+        // one name may stand several times in a statement
+        QCOMPARE(Database().ExecSQL("update department set Note=:N where Code=:C or Name=:N", {DBParam("N", "it's"), DBParam("C", "00")}), 2);
+        QCOMPARE(ScratchSet().Open("select Code, Name, Note from department where Note is null"), 0);
+        QCOMPARE(Database().ExecSQL("delete from department where Code like :C", {DBParam("C", "0%")}), 2);
+    }
+
+    void statementErrorsCarryTheStatement()
+    {
+        const QString sql = "update nosuchtable set x=1";
+        try {
+            Database().Execute(sql);
+            QFAIL("no error");
+        } catch (const EDatabaseError &e) {
+            QVERIFY(e.message().endsWith("\r\n" + sql));
+            QVERIFY(!e.engineText().isEmpty());
+        }
+        // a parameter the statement does not have is an error too
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, Database().Execute("delete from department where Code=:Code", {DBParam("Cod", "1")}));
+        // and the connection is still usable afterwards
+        QCOMPARE(Database().ExecSQL("delete from department where Code=:Code", {DBParam("Code", "x")}), 0);
+    }
+
+    void closedConnectionReopensOnDemand()
+    {
+        Database().SetConnected(false);
+        QVERIFY(!Database().Connected());
+        QCOMPARE(ScratchSet().Open("select KeyId from keyvalue where KeyId=:KeyId", {DBParam("KeyId", 1)}), 1);
+        Database().SetConnected(false);
+        QCOMPARE(Database().ExecSQL("delete from equipments where Id=:Id", {DBParam("Id", 1)}), 0);
+        QVERIFY(Database().Connected());
+    }
+
+    void transactionsRollBack()
+    {
+        {
+            TTransaction t;
+            Database().Execute("insert into department(Code, Name) values ('05', 'x')");
+        }
+        QCOMPARE(ScratchSet().Open("select * from department where Code='05'"), 0);
+        {
+            TTransaction t;
+            Database().Execute("insert into department(Code, Name) values ('05', 'x')");
+            t.Commit();
+        }
+        QCOMPARE(ScratchSet().Open("select * from department where Code='05'"), 1);
+        Database().Execute("delete from department");
+    }
+
+    void datesCompareLikeTheDesktopEngine()
+    {
+        const QDate day(2008, 3, 5);
+        Database().Execute("insert into equipments(Id, Code, EqiName, BuyDate) values (1, 'A', 'midnight', :D)", {DBParam("D", QDateTime(day, QTime(0, 0)))});
+        Database().Execute("insert into equipments(Id, Code, EqiName, BuyDate) values (2, 'B', 'afternoon', :D)", {DBParam("D", QDateTime(day, QTime(14, 30)))});
+        Database().Execute("insert into equipments(Id, Code, EqiName, BuyDate) values (3, 'C', 'day before', :D)", {DBParam("D", QDate(2008, 3, 4))});
+        const QString lit = Database().DateLiteral(day);
+        QCOMPARE(ScratchSet().Open("select Id from equipments where BuyDate<=" + lit + " order by Id"), 2);
+        QCOMPARE(ScratchSet().DataSet().FieldByName("Id")->AsInteger(), 1);
+        QCOMPARE(ScratchSet().Open("select Id from equipments where BuyDate>=" + lit), 2);
+        QCOMPARE(ScratchSet().Open("select BuyDate from equipments where Id=2"), 1);
+        QCOMPARE(ScratchSet().DataSet().FieldByName("BuyDate")->AsDateTime(), QDateTime(day, QTime(14, 30)));
+        Database().Execute("delete from equipments");
+    }
+
+    void serverNowAndFunctions()
+    {
+        const QDateTime now = Database().ServerNow();
+        QVERIFY(qAbs(now.secsTo(QDateTime::currentDateTime())) < 120);
+        Database().Execute("insert into department(Code, Name) values ('0102', '化验室')");
+        QCOMPARE(ScratchSet().Open("select top 1 left(Name, 2) as L, len(Name) as N from department where len(Code)=4"), 1);
+        QCOMPARE(ScratchSet().DataSet().FieldByName("L")->AsString(), QString("化验"));
+        QCOMPARE(ScratchSet().DataSet().FieldByName("N")->AsInteger(), 3);
+        Database().Execute("delete from department");
+    }
+
+    void blobsRoundTrip()
+    {
+        QByteArray bytes("\x00\x01\xff binary", 10);
+        QBuffer stream(&bytes);
+        Database().Execute("insert into doc(Title, Source, DocData) values (:Title, :Source, :DocData)",
+                           {DBParam("Title", "t"), DBParam("Source", "a.bin")}, {{"DocData", &stream}});
+        QCOMPARE(ScratchSet().Open("select DocData from doc where Title='t'"), 1);
+        QCOMPARE(ScratchSet().DataSet().FieldByName("DocData")->AsBytes(), bytes);
+    }
+
+    void connectFailureIsShownOnce()
+    {
+        TDatabase other("other");
+        QVERIFY(!other.Connect("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/nonexistent/x.mdb;Persist Security Info=True"));
+        QCOMPARE(m_boxes.texts().size(), 1);
+        QVERIFY(m_boxes.texts().first().startsWith("\r\n连接时失败,提示如下:\r\n"));
+        QCOMPARE(other.DataSource(), QString("/nonexistent/x.mdb"));
+        QVERIFY(!other.IsSqlServer());
+    }
+
+    void schemaRefusesAnExistingDatabase()
+    {
+        QVERIFY_THROWS_EXCEPTION(Exception, TSchema::Create(Database()));
+        QCOMPARE(ScratchSet().Open("select * from options"), 65);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabaseLayer)
+#include "tst_database.moc"

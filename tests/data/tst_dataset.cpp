@@ -1,0 +1,183 @@
+// engines: sqlite postgres
+#include "data/clientdataset.h"
+#include "data/datasetmodel.h"
+#include "data/errors.h"
+#include "data/queryset.h"
+#include "data/recordset.h"
+#include "messagerecorder.h"
+#include "testdb.h"
+
+#include <QAbstractItemModelTester>
+#include <QTest>
+
+namespace {
+// A query wrapper with declared fields, as the table wrappers build them.
+class DeptQuery : public TQuerySet {
+public:
+    DeptQuery()
+    {
+        code = AddField(TFieldKind::String, "Code", "编码", true, 20);
+        name = AddField(TFieldKind::WideString, "Name", "名称", true, 60);
+        note = AddField(TFieldKind::WideString, "Note", "", false);
+        Query().AddLookupField(TFieldKind::WideString, "Level", "级别", "Code",
+                               [](const QVariant &c) { return QVariant(c.toString().size() / 2); });
+    }
+    TField *code, *name, *note;
+};
+} // namespace
+
+class TestDataSet : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> m_db;
+    MessageRecorder m_boxes;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDatabase>();
+        const char *rows[][2] = {{"00", "行政部"}, {"0000", "办公室"}, {"01", "设备科"}, {"02", "Ab"}, {"03", "ab"}};
+        for (auto &r : rows)
+            Database().Execute("insert into department(Code, Name) values (:Code, :Name)", {DBParam("Code", r[0]), DBParam("Name", r[1])});
+    }
+    void cleanupTestCase() { m_db.reset(); }
+    void init() { m_boxes.clear(); }
+
+    void declaredFieldsAndLookups()
+    {
+        DeptQuery q;
+        QCOMPARE(q.Open("select Code, Name, Note from department order by Code"), 5);
+        QCOMPARE(q.Query().FieldByName("level")->DisplayLabel(), QString("级别"));
+        q.Query().SetRecNo(1);
+        QCOMPARE(q.code->AsString(), QString("0000"));
+        QCOMPARE(q.Query().FieldByName("Level")->AsInteger(), 2);
+        QVERIFY(q.note->IsNull());
+        QCOMPARE(q.note->DisplayLabel(), QString("Note"));
+        QCOMPARE(q.name->Size(), 60);
+        QVERIFY(!q.note->Visible());
+        // a statement that lacks a declared column is refused
+        QVERIFY_THROWS_EXCEPTION(Exception, q.Open("select Code from department"));
+    }
+
+    void sqlErrorShowsBoxThenFails()
+    {
+        DeptQuery q;
+        QVERIFY_THROWS_EXCEPTION(Exception, q.Open("select Code, Name, Note from nosuch"));
+        QCOMPARE(m_boxes.texts().size(), 1);
+        QVERIFY(m_boxes.texts().first().startsWith("\r\nSQL语句错误,原文如下:\r\nselect Code, Name, Note from nosuch\r\n\r\n错误提示:\r\n"));
+        QVERIFY(!q.Query().Active());
+    }
+
+    void cursorAndCacheEdits()
+    {
+        DeptQuery q;
+        q.Open("select Code, Name, Note from department order by Code");
+        TDataSet &ds = q.Query();
+        QVERIFY(ds.Locate("Code", "02"));
+        QCOMPARE(ds.RecNo(), 3);
+        QVERIFY(!ds.Locate("Code", "99"));
+        QCOMPARE(ds.RecNo(), 3);
+        q.name->SetValue("改名");
+        QCOMPARE(ds.state(), TDataSet::State::Edit);
+        q.Cancel();
+        QCOMPARE(q.name->AsString(), QString("Ab"));
+        q.name->SetValue("改名");
+        q.Post();
+        QCOMPARE(q.name->AsString(), QString("改名"));
+        ds.Append();
+        q.code->SetValue("09");
+        q.Post();
+        QCOMPARE(ds.RecordCount(), 6);
+        ds.Insert();
+        ds.Cancel();
+        QCOMPARE(ds.RecordCount(), 6);
+        // the database never sees cached changes
+        QCOMPARE(ScratchSet().Open("select * from department where Name='改名' or Code='09'"), 0);
+        ds.First();
+        int seen = 0;
+        while (!ds.Eof()) {
+            ++seen;
+            ds.Next();
+        }
+        QCOMPARE(seen, 6);
+    }
+
+    void requeryKeepsTheRow()
+    {
+        DeptQuery q;
+        q.Open("select Code, Name, Note from department order by Code");
+        q.Query().Locate("Code", "01");
+        Database().Execute("insert into department(Code, Name) values ('001', 'new')");
+        q.Requery("Code");
+        QCOMPARE(q.Query().RecordCount(), 6);
+        QCOMPARE(q.code->AsString(), QString("01"));
+        Database().Execute("delete from department where Code in ('01', '001')");
+        q.Requery("Code");
+        QCOMPARE(q.Query().RecNo(), 0);
+        Database().Execute("insert into department(Code, Name) values ('01', '设备科')");
+    }
+
+    void sortKeepsTheCurrentRow()
+    {
+        DeptQuery q;
+        q.Open("select Code, Name, Note from department order by Code");
+        q.Query().Locate("Code", "01");
+        q.Query().SetSort("Name DESC, Code");
+        QCOMPARE(q.code->AsString(), QString("01"));
+        q.Query().First();
+        QStringList names;
+        for (; !q.Query().Eof(); q.Query().Next())
+            names << q.name->AsString();
+        QCOMPARE(names, QStringList({"设备科", "行政部", "办公室", "ab", "Ab"}));
+        QVERIFY_THROWS_EXCEPTION(Exception, q.Query().SetSort("Nope ASC"));
+    }
+
+    void recordSetHelpers()
+    {
+        TRecordSet set;
+        QCOMPARE(set.JoinValues(nullptr, "\r\n"), QString());
+        set.Open("select Code from department where Code in ('00','01','02') order by Code");
+        QCOMPARE(set.JoinValues(set.DataSet().FieldByName("Code"), "\r\n"), QString("00\r\n01\r\n02"));
+        set.DeleteAll();
+        QCOMPARE(set.DataSet().RecordCount(), 0);
+        QCOMPARE(ScratchSet().Open("select * from department"), 5);
+    }
+
+    void clientDataSetSizes_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("small keeps default") << 10 << 20;
+        QTest::newRow("medium") << 60 << 60;
+        QTest::newRow("capped") << 500 << 140;
+    }
+    void clientDataSetSizes()
+    {
+        QFETCH(int, size);
+        QFETCH(int, expected);
+        TZwClientDataSet set;
+        QCOMPARE(set.AddField(TFieldKind::String, "Name", "名称", true, size)->Size(), expected);
+    }
+
+    void modelFollowsTheSet()
+    {
+        DeptQuery q;
+        TDataSetModel model(&q.Query());
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        q.Open("select Code, Name, Note from department order by Code");
+        QCOMPARE(model.rowCount(), 5);
+        QCOMPARE(model.columnCount(), 4);
+        QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QString("名称"));
+        QCOMPARE(model.data(model.index(2, 1)).toString(), QString("设备科"));
+        q.Query().Append();
+        q.code->SetValue("07");
+        q.Post();
+        QCOMPARE(model.rowCount(), 6);
+        q.Query().Delete();
+        QCOMPARE(model.rowCount(), 5);
+        q.Query().Close();
+        QCOMPARE(model.rowCount(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataSet)
+#include "tst_dataset.moc"

@@ -1,0 +1,125 @@
+#include "data/connstr.h"
+#include "data/dialect.h"
+#include "data/errors.h"
+
+#include <QTest>
+
+// The rewriting of statements for each engine and the SQL Server connection string are text.
+class TestDialect : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void postgresRewrite_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("brackets") << "select [Key], List from options order by [Key]"
+                                  << "select \"key\", List from options order by \"key\"";
+        QTest::newRow("literal untouched") << "update t set [Value]='[Key] len(x)' where KeyId=:KeyId"
+                                           << "update t set \"value\"='[Key] len(x)' where KeyId=:KeyId";
+        QTest::newRow("quote inside literal") << "select 1 from t where a='it''s [x]' and [Note]=''"
+                                              << "select 1 from t where a='it''s [x]' and \"note\"=''";
+        QTest::newRow("top") << "select top 1 Id from report order by Id desc"
+                             << "select Id from report order by Id desc limit 1";
+        QTest::newRow("len") << "select count(code) from department where code<=left(a.code,len(a.code)-2)"
+                             << "select count(code) from department where code<=left(a.code,length(a.code)-2)";
+        QTest::newRow("blen is no len") << "select blen(x) from t" << "select blen(x) from t";
+    }
+    void postgresRewrite()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        QCOMPARE(TPostgresDialect().translate(sql), expected);
+    }
+
+    void sqliteRewritesTopAndLeft()
+    {
+        TSqliteDialect d;
+        QCOMPARE(d.translate("select top 3 m.* from equipments m where 1=1"), QString("select m.* from equipments m where 1=1 limit 3"));
+        QCOMPARE(d.translate("select [Key] from options"), QString("select [Key] from options"));
+        QCOMPARE(d.translate("select left(Code, 2), 'left(' from t left join u on 1=1"),
+                 QString("select tavlo_left(Code, 2), 'left(' from t left join u on 1=1"));
+    }
+
+    void sqlServerUntouched()
+    {
+        const QString sql = "select top 1 [Key] from options where len(List)>0";
+        QCOMPARE(TSqlServerDialect().translate(sql), sql);
+    }
+
+    void dateLiterals()
+    {
+        const QDate d(2008, 3, 5);
+        QCOMPARE(TSqliteDialect().dateLiteral(d), QString("'2008-03-05'"));
+        QCOMPARE(TPostgresDialect().dateLiteral(d), QString("'2008-03-05'"));
+        QCOMPARE(TSqlServerDialect().dateLiteral(d), QString("'2008-03-05'"));
+        // a date at midnight is stored as the bare date so that <= '2008-03-05' includes it
+        QCOMPARE(TSqliteDialect::storedDateTime(QDateTime(d, QTime(0, 0))), QString("2008-03-05"));
+        QCOMPARE(TSqliteDialect::storedDateTime(QDateTime(d, QTime(14, 30))), QString("2008-03-05 14:30:00"));
+    }
+
+    void providerChoosesEngine_data()
+    {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<int>("engine");
+        QTest::newRow("jet") << "Microsoft.Jet.OLEDB.4.0" << int(TSqlDialect::Engine::Sqlite);
+        QTest::newRow("jet lower case is not jet") << "microsoft.jet.oledb.4.0" << int(TSqlDialect::Engine::SqlServer);
+        QTest::newRow("sqloledb") << "SQLOLEDB.1" << int(TSqlDialect::Engine::SqlServer);
+        QTest::newRow("postgres") << "PostgreSQL" << int(TSqlDialect::Engine::Postgres);
+    }
+    void providerChoosesEngine()
+    {
+        QFETCH(QString, provider);
+        QFETCH(int, engine);
+        QCOMPARE(int(TSqlDialect::forProvider(provider)->engine()), engine);
+    }
+
+    void subLedgerColumnTypes()
+    {
+        QCOMPARE(TSqlServerDialect().columnType(1), QString("nvarchar(50)"));
+        QCOMPARE(TSqlServerDialect().columnType(4), QString("bit"));
+        QCOMPARE(TPostgresDialect().columnType(2), QString("timestamp"));
+        QCOMPARE(TSqliteDialect().columnType(0), QString("number"));
+        QVERIFY_THROWS_EXCEPTION(Exception, TSqliteDialect().columnType(5));
+        QVERIFY_THROWS_EXCEPTION(Exception, TPostgresDialect().columnType(-1));
+    }
+
+    void odbcString_data()
+    {
+        QTest::addColumn<QString>("oledb");
+        QTest::addColumn<QString>("odbc");
+        QTest::newRow("saved by the dialog")
+            << "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=sa;Password=pw;Initial Catalog=ledger;Data Source=DBHOST;Use Procedure for Prepare=1"
+            << "DRIVER={FreeTDS};SERVERNAME=DBHOST;DATABASE=ledger;UID=sa;PWD=pw;TDS_Version=7.3;ClientCharset=UTF-8";
+        QTest::newRow("from DIP, last item, host and port")
+            << "Provider=SQLOLEDB.1;Data Source=10.0.0.5,1500;User ID=u;Password=a;b;Initial Catalog=db;Persist Security Info=True"
+            << "DRIVER={FreeTDS};SERVER=10.0.0.5;PORT=1500;DATABASE=db;UID=u;PWD=a;TDS_Version=7.3;ClientCharset=UTF-8";
+        QTest::newRow("braces quoted") << "Provider=SQLOLEDB.1;Data Source=h;User ID=u;Password=p}w;Initial Catalog=d;"
+                                       << "DRIVER={FreeTDS};SERVERNAME=h;DATABASE=d;UID=u;PWD={p}}w};TDS_Version=7.3;ClientCharset=UTF-8";
+    }
+    void odbcString()
+    {
+        QFETCH(QString, oledb);
+        QFETCH(QString, odbc);
+        QCOMPARE(TSqlServerDialect::odbcConnectString(oledb), odbc);
+    }
+
+    void connValue_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("data source") << "Data Source" << "/home/u/tavlo.mdb";
+        QTest::newRow("provider") << "Provider" << "Microsoft.Jet.OLEDB.4.0";
+        QTest::newRow("last item without ;") << "Persist Security Info" << "";
+        QTest::newRow("missing") << "Port" << "";
+    }
+    void connValue()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        const QString s = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/home/u/tavlo.mdb;Jet OLEDB:Database Password=mirefold;Persist Security Info=True";
+        QCOMPARE(ConnStrValue(s, key), value);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDialect)
+#include "tst_dialect.moc"
