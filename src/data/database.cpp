@@ -272,6 +272,15 @@ std::unique_ptr<QSqlQuery> TDatabase::OpenQuery(const QString &sql, const TDBPar
 
 int TDatabase::ExecSQL(const QString &sql, const TDBParameters &params, const TxDBParameters &blobs)
 {
+    if (params.empty() && blobs.empty()) {
+        // PostgreSQL cannot prepare table definitions, and a statement without values gains
+        // nothing from preparing
+        EnsureOpen();
+        QSqlQuery query(Handle());
+        if (!query.exec(m_dialect->translate(sql)))
+            fail(engineText(query.lastError()), sql);
+        return query.numRowsAffected();
+    }
     auto query = CreateCommand(sql);
     bind(*query, sql, params, blobs);
     if (!query->exec())

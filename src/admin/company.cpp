@@ -1,0 +1,94 @@
+#include "company.h"
+
+#include "companyinfofrm.h"
+#include "keyvalue.h"
+
+#include "data/errors.h"
+#include "data/recordset.h"
+#include "data/zwlib.h"
+
+void TCompany::Load()
+{
+    TRecordSet &set = ScratchSet();
+    if (set.Open(QStringLiteral("select * from Company where Id=:Id"), {DBParam(QStringLiteral("Id"), 0)}) == 1) {
+        const TDataSet &ds = set.DataSet();
+        auto text = [&ds](const char *name) { return ds.FieldByName(QLatin1String(name))->AsString(); };
+        Id = ds.FieldByName(QStringLiteral("Id"))->Value().toInt();
+        CompanyName = text("CompanyName");
+        Manager = text("Manager");
+        Tel = text("Tel");
+        Fax = text("Fax");
+        Address = text("Address");
+        Zip = text("Zip");
+        Profile = text("Profile");
+        UseCount = ds.FieldByName(QStringLiteral("UseCount"))->Value().toInt();
+        Updated = VariantAsBool(ds.FieldByName(QStringLiteral("Updated"))->Value());
+    }
+    set.DataSet().Close();
+}
+
+bool TCompany::Exists() const
+{
+    TRecordSet &set = ScratchSet();
+    const bool found = set.Open(QStringLiteral("select 1 from Company where Id=:Id"), {DBParam(QStringLiteral("Id"), Id)}) == 1;
+    set.DataSet().Close();
+    return found;
+}
+
+void TCompany::Save()
+{
+    const TDBParameters params = {
+        DBParam(QStringLiteral("Id"), Id),           DBParam(QStringLiteral("CompanyName"), CompanyName),
+        DBParam(QStringLiteral("Manager"), Manager), DBParam(QStringLiteral("Tel"), Tel),
+        DBParam(QStringLiteral("Fax"), Fax),         DBParam(QStringLiteral("Address"), Address),
+        DBParam(QStringLiteral("Zip"), Zip),         DBParam(QStringLiteral("Profile"), Profile),
+        DBParam(QStringLiteral("Updated"), Updated),
+    };
+    if (Exists())
+        Database().ExecSQL(QStringLiteral("update Company set CompanyName=:CompanyName,Manager=:Manager,Tel=:Tel,Fax=:Fax,"
+                                          "Address=:Address,Zip=:Zip,Profile=:Profile,Updated=:Updated where Id=:Id"),
+                           params);
+    else
+        Database().ExecSQL(QStringLiteral("insert into Company(Id,CompanyName,Manager,Tel,Fax,Address,Zip,Profile,Updated) "
+                                          "values (:Id,:CompanyName,:Manager,:Tel,:Fax,:Address,:Zip,:Profile,:Updated)"),
+                           params);
+}
+
+bool TCompany::IsFilled() const { return AnsiLength(CompanyName) > 7; }
+
+bool TCompany::Edit(bool readOnly, QWidget *parent)
+{
+    TCompanyInfoFrm dlg(parent);
+    dlg.OkBtn1()->setEnabled(!readOnly);
+    dlg.SetCompanyName(CompanyName);
+    dlg.SetLawman(Manager);
+    dlg.SetTel(Tel);
+    dlg.SetAddress(Address);
+    dlg.SetZip(Zip);
+    dlg.SetFax(Fax);
+    dlg.SetProfile(Profile);
+    for (;;) {
+        if (dlg.exec() != QDialog::Accepted)
+            return false;
+        try {
+            CompanyName = dlg.CompanyName();
+            Manager = dlg.Lawman();
+            Tel = dlg.Tel();
+            Address = dlg.Address();
+            Zip = dlg.Zip();
+            Fax = dlg.Fax();
+            Profile = dlg.Profile();
+            Save();
+            return true;
+        } catch (const Exception &e) {
+            InfoBox(e.message());
+            Load();
+        }
+    }
+}
+
+TCompany &Company()
+{
+    static TCompany company;
+    return company;
+}

@@ -1,0 +1,78 @@
+#include "loginfrm.h"
+
+#include "operator.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QVBoxLayout>
+
+TLoginFrm::TLoginFrm(QWidget *owner, const QString &lastLoginId, StoreLastLogin storeLastLogin)
+    : TADlgFrm(owner), m_login(new QComboBox(Body())), m_password(new QLineEdit(Body())),
+      m_storeLastLogin(std::move(storeLastLogin))
+{
+    setObjectName(QStringLiteral("LoginFrm"));
+    setWindowTitle(QStringLiteral("登陆"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+    auto *outer = new QVBoxLayout(Body());
+    auto *heading = new QLabel(QStringLiteral("请输入您的用户名和密码:"), Body());
+    outer->addWidget(heading);
+    auto *form = new QFormLayout;
+    outer->addLayout(form);
+    m_login->setObjectName(QStringLiteral("cbxLoginId"));
+    m_login->setEditable(true);
+    m_login->setInsertPolicy(QComboBox::NoInsert);
+    m_password->setObjectName(QStringLiteral("edtPassword"));
+    MaskPassword(m_password);
+    AddLabeledRow(form, QStringLiteral("用户名(&U)"), m_login);
+    AddLabeledRow(form, QStringLiteral("密码(&P)"), m_password);
+
+    TOperatorSet operators;
+    m_login->addItems(operators.JoinValues(operators.UserIdField(), QStringLiteral("\n")).split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+    m_login->setEditText(lastLoginId.isEmpty() ? QStringLiteral("sa") : lastLoginId);
+    m_password->setFocus();
+}
+
+bool TLoginFrm::SignIn(QWidget *owner, const QString &lastLoginId, StoreLastLogin storeLastLogin)
+{
+    TLoginFrm frm(owner, lastLoginId, std::move(storeLastLogin));
+    return frm.exec() == QDialog::Accepted;
+}
+
+bool TLoginFrm::CanClose()
+{
+    TOperator candidate;
+    candidate.Load(m_login->currentText());
+    if (!candidate.CheckPassword(m_password->text())) {
+        m_password->setFocus();
+        m_password->selectAll();
+        return false;
+    }
+    if (candidate.PasswordNeedsHash())
+        candidate.SetPassword(m_password->text());
+    CurrentOperator() = candidate;
+    if (m_storeLastLogin)
+        m_storeLastLogin(candidate.LoginId());
+    return true;
+}
+
+void TLoginFrm::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && focusWidget() == m_password) {
+        OkBtn1()->click();
+        return;
+    }
+    TADlgFrm::keyPressEvent(event);
+}
+
+void TLoginFrm::showEvent(QShowEvent *event)
+{
+    TADlgFrm::showEvent(event);
+    if (QScreen *s = screen())
+        move(s->availableGeometry().center() - rect().center());
+}

@@ -1,0 +1,193 @@
+#include "operator.h"
+
+#include "passwordfrm.h"
+#include "rights.h"
+
+#include "data/errors.h"
+#include "data/zwlib.h"
+
+#include <sodium.h>
+
+namespace {
+
+void initSodium()
+{
+    static const bool ready = sodium_init() >= 0;
+    if (!ready)
+        throw Exception(QStringLiteral("无法初始化密码库 libsodium."));
+}
+
+} // namespace
+
+// ---- TPasswordHasher -------------------------------------------------------------------------
+
+QString TPasswordHasher::Hash(const QString &password)
+{
+    initSodium();
+    const QByteArray bytes = password.toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, bytes.constData(), quint64(bytes.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        != 0)
+        throw Exception(QStringLiteral("计算密码散列时内存不足."));
+    return QString::fromLatin1(out);
+}
+
+bool TPasswordHasher::IsHash(const QString &stored) { return stored.startsWith(QLatin1String("$argon2id$")); }
+
+bool TPasswordHasher::Verify(const QString &stored, const QString &password)
+{
+    if (!IsHash(stored))
+        return stored == password;
+    initSodium();
+    const QByteArray hash = stored.toLatin1();
+    const QByteArray bytes = password.toUtf8();
+    return crypto_pwhash_str_verify(hash.constData(), bytes.constData(), quint64(bytes.size())) == 0;
+}
+
+// ---- TOperator -------------------------------------------------------------------------------
+
+void TOperator::Load(const QString &loginId)
+{
+    Clear();
+    TRecordSet &set = ScratchSet();
+    const int rows = set.Open(QStringLiteral("select LoginId,[Password],Name,Contact,[Note],Rights from operator where LoginId=:LoginId"),
+                              {DBParam(QStringLiteral("LoginId"), loginId)});
+    if (rows == 1) {
+        const TDataSet &ds = set.DataSet();
+        m_loginId = ds.FieldByName(QStringLiteral("LoginId"))->AsString();
+        m_password = ds.FieldByName(QStringLiteral("Password"))->AsString();
+        m_name = ds.FieldByName(QStringLiteral("Name"))->AsString();
+        m_contact = ds.FieldByName(QStringLiteral("Contact"))->AsString();
+        m_note = ds.FieldByName(QStringLiteral("Note"))->AsString();
+        m_rights = ds.FieldByName(QStringLiteral("Rights"))->AsString();
+    }
+    set.DataSet().Close();
+}
+
+void TOperator::Clear() { *this = TOperator(); }
+
+bool TOperator::CheckPassword(const QString &password) const
+{
+    return !m_loginId.isEmpty() && TPasswordHasher::Verify(m_password, password);
+}
+
+bool TOperator::HasRight(int right) const
+{
+    return IsSa() || RightsHold(m_rights, right);
+}
+
+bool TOperator::CheckRight(int right, bool abortIfDenied) const
+{
+    if (HasRight(right))
+        return true;
+    InfoBox(QStringLiteral("对不起,您没有该功能的操作权限,请与管理员联系(%1).").arg(right));
+    if (abortIfDenied)
+        throw EAbort();
+    return false;
+}
+
+void TOperator::SetPassword(const QString &password)
+{
+    const QString hash = TPasswordHasher::Hash(password);
+    Database().ExecSQL(QStringLiteral("update operator set [Password]=:Password where LoginId=:LoginId"),
+                       {DBParam(QStringLiteral("Password"), hash), DBParam(QStringLiteral("LoginId"), m_loginId)});
+    m_password = hash;
+}
+
+bool TOperator::ChangePassword(QWidget *parent)
+{
+    TPasswordFrm dlg(parent);
+    dlg.SetLoginId(m_loginId);
+    for (;;) {
+        if (dlg.exec() != QDialog::Accepted)
+            return false;
+        if (!CheckPassword(dlg.CurrentPassword())) {
+            InfoBox(QStringLiteral("当前密码验证失败,请确认并重新输入."));
+            continue;
+        }
+        try {
+            SetPassword(dlg.NewPassword());
+        } catch (const Exception &e) {
+            InfoBox(e.message());
+            continue;
+        }
+        InfoBox(QStringLiteral("密码更改成功! 下次登陆时请使用新密码."));
+        return true;
+    }
+}
+
+TOperator &CurrentOperator()
+{
+    static TOperator op;
+    return op;
+}
+
+// ---- TOperatorSet ----------------------------------------------------------------------------
+
+TOperatorSet::TOperatorSet(TDatabase &db)
+    : TRecordSet(db), m_userId(AddField(TFieldKind::String, QStringLiteral("LoginId"), QStringLiteral("登陆名"))),
+      m_passwd(AddField(TFieldKind::String, QStringLiteral("Password"), QStringLiteral("密码"), false)),
+      m_name(AddField(TFieldKind::String, QStringLiteral("Name"), QStringLiteral("姓名"))),
+      m_contact(AddField(TFieldKind::String, QStringLiteral("Contact"), QStringLiteral("联系方式"))),
+      m_note(AddField(TFieldKind::String, QStringLiteral("Note"), QStringLiteral("备注"))),
+      m_rights(AddField(TFieldKind::Memo, QStringLiteral("Rights"), QStringLiteral("权限")))
+{
+    Open(QStringLiteral("select * from operator where LoginId<>'sa'"));
+}
+
+void TOperatorSet::Insert(const QString &loginId, const QString &password, const QString &name, const QString &contact,
+                          const QString &note, const QString &rights)
+{
+    const QString hash = TPasswordHasher::Hash(password);
+    Db().ExecSQL(QStringLiteral("insert into operator(LoginId,[Password],Name,Contact,[Note],Rights)"
+                                "values(:LoginId,:Password,:Name,:Contact,:Note,:Rights)"),
+                 {DBParam(QStringLiteral("LoginId"), loginId), DBParam(QStringLiteral("Password"), hash),
+                  DBParam(QStringLiteral("Name"), name), DBParam(QStringLiteral("Contact"), contact),
+                  DBParam(QStringLiteral("Note"), note), DBParam(QStringLiteral("Rights"), rights)});
+    TDataSet &ds = DataSet();
+    ds.Append();
+    m_userId->SetValue(loginId);
+    m_passwd->SetValue(hash);
+    m_name->SetValue(name);
+    m_contact->SetValue(contact);
+    m_note->SetValue(note);
+    m_rights->SetValue(rights);
+    ds.Post();
+}
+
+void TOperatorSet::Update(const QString &loginId, const QString &password, const QString &name, const QString &contact,
+                          const QString &note, const QString &rights)
+{
+    TDBParameters params = {DBParam(QStringLiteral("Name"), name), DBParam(QStringLiteral("Contact"), contact),
+                            DBParam(QStringLiteral("Note"), note), DBParam(QStringLiteral("Rights"), rights),
+                            DBParam(QStringLiteral("LoginId"), loginId)};
+    QString hash;
+    if (password.isEmpty()) {
+        Db().ExecSQL(QStringLiteral("update operator set Name=:Name,Contact=:Contact,[Note]=:Note,Rights=:Rights where LoginId=:LoginId"),
+                     params);
+    } else {
+        hash = TPasswordHasher::Hash(password);
+        params.push_back(DBParam(QStringLiteral("Password"), hash));
+        Db().ExecSQL(QStringLiteral("update operator set [Password]=:Password,Name=:Name,Contact=:Contact,[Note]=:Note,"
+                                    "Rights=:Rights where LoginId=:LoginId"),
+                     params);
+    }
+    TDataSet &ds = DataSet();
+    if (!ds.Locate(m_userId->FieldName(), loginId))
+        return;
+    if (!hash.isEmpty())
+        m_passwd->SetValue(hash);
+    m_name->SetValue(name);
+    m_contact->SetValue(contact);
+    m_note->SetValue(note);
+    m_rights->SetValue(rights);
+    ds.Post();
+}
+
+void TOperatorSet::Remove(const QString &loginId)
+{
+    Db().ExecSQL(QStringLiteral("delete from operator where LoginId=:LoginId"), {DBParam(QStringLiteral("LoginId"), loginId)});
+    if (DataSet().Locate(m_userId->FieldName(), loginId))
+        DataSet().Delete();
+}
