@@ -1,0 +1,145 @@
+// Times the ledger's data work on a generated database against the sqlite3 shell doing the
+// same work on the same file, and prints one "figure" line per measurement.
+#include "admin/options.h"
+#include "data/datasetmodel.h"
+#include "data/errors.h"
+#include "ledger/account.h"
+#include "ledger/accountable.h"
+#include "ledger/coderight.h"
+#include "ledger/department.h"
+#include "ledger/equipmentset.h"
+#include "ledger/equipmentwhere.h"
+#include "ledger/fieldcaptions.h"
+#include "ledger/move.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+int g_repeat = 5;
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double timeMs(const std::function<void()> &work)
+{
+    std::vector<double> runs;
+    for (int i = 0; i < g_repeat; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        runs.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    return median(runs);
+}
+
+double shellMs(const QString &file, const QStringList &options, const QString &sql)
+{
+    return timeMs([&] {
+        QProcess p;
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.start(QStringLiteral("sqlite3"), QStringList(options) << file << sql);
+        if (!p.waitForFinished(-1) || p.exitCode() != 0)
+            throw Exception(QStringLiteral("sqlite3 failed: ") + sql);
+    });
+}
+
+long peakRssMb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6)) / 1024;
+    return 0;
+}
+
+void figure(const char *name, double ours, const char *unit, double baseline, double target)
+{
+    std::printf("figure %s ours %.1f %s baseline %.1f %s ratio %.2f target %.1f\n", name, ours, unit, baseline, unit,
+                ours / baseline, target);
+    std::fflush(stdout);
+}
+
+// Opens the ledger as its window does: every equipment, the grid model, the first screen.
+void openLedger(TEquipmentSet &set, TEquipmentWhere &where)
+{
+    set.Search(where);
+    TDataSetModel model(&set.Query());
+    const int rows = std::min(40, model.rowCount());
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < model.columnCount(); ++c)
+            model.data(model.index(r, c));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: tavlo_bench NAME FILE [REPEAT]\n");
+        return 2;
+    }
+    const QString name = QString::fromLocal8Bit(argv[1]);
+    const QString file = QString::fromLocal8Bit(argv[2]);
+    if (argc > 3)
+        g_repeat = QString(argv[3]).toInt();
+    auto tag = [&](const char *what) { return (QString(what) + "_" + name).toUtf8(); };
+    try {
+        Database().Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;").arg(file));
+        Options().Load();
+        LoadFieldCaptions();
+        DeptList().Load();
+        LoadAccountDefs();
+        TCodeRightSet::LoadCodeRights(QStringLiteral("sa"));
+
+        TEquipmentWhere where;
+        TEquipmentSet set;
+        const double open = timeMs([&] { openLedger(set, where); });
+        figure(tag("open"), open, "ms", shellMs(file, {}, "select * from equipments"), 1.5);
+
+        const double sort = timeMs([&] {
+            set.Query().SetSort(QString());
+            set.Query().SetSort(QStringLiteral("EqiName ASC"));
+        });
+        figure(tag("sort"), sort, "ms", shellMs(file, {}, "select * from equipments order by EqiName"), 2.0);
+
+        set.Query().SetRecNo(set.Query().RecordCount() / 2);
+        const double requery = timeMs([&] { set.Requery(QStringLiteral("Id")); });
+        figure(tag("requery"), requery, "ms", shellMs(file, {}, "select * from equipments"), 1.5);
+
+        TMoveWhere moveWhere;
+        moveWhere.MoveReasonFld->SetValue(QStringLiteral("调整"));
+        TEquipmentSet byMove;
+        const double move = timeMs([&] { byMove.SearchByMove(moveWhere); });
+        figure(tag("search_by_move"), move, "ms",
+               shellMs(file, {}, "select * from equipments m where m.Id in (select EqiId from move where MoveReason like '%调整%')"), 1.5);
+
+        if (!AccountDefs().empty()) {
+            TAccountableSet accountable(AccountDefs().front());
+            const double account = timeMs([&] { accountable.Search(); });
+            figure(tag("subledger_query"), account, "ms",
+                   shellMs(file, {}, QStringLiteral("select * from equipments e, accountable%1 a where e.Id=a.MsrId").arg(AccountDefs().front().Id)),
+                   1.5);
+        }
+        openLedger(set, where);
+        std::printf("figure peak_rss_%s ours %ld MB baseline 300 MB ratio %.2f target 1.0\n", name.toUtf8().constData(),
+                    peakRssMb(), double(peakRssMb()) / 300.0);
+    } catch (const Exception &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the benchmarks, generates 10,000 and 100,000 equipment and prints one line per figure.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+"$here/tools/deps.sh" sqlite3
+cmake -S "$here" -B "$here/bench/build" -DCMAKE_BUILD_TYPE=Release -DTAVLO_BENCH=ON >/dev/null
+cmake --build "$here/bench/build" -j"$(nproc)" --target tavlo_bengen tavlo_bench tavlo
+data="$(mktemp -d /tmp/tavlo-bench.XXXXXX)"
+trap 'rm -rf "$data"' EXIT
+out="$data/figures.txt"
+for n in 10000 100000; do
+  "$here/bench/build/bench/tavlo_bengen" "$n" "$data/b$n.mdb" 20081
+done
+"$here/bench/build/bench/tavlo_bench" 10k "$data/b10000.mdb" | tee -a "$out"
+"$here/bench/build/bench/tavlo_bench" 100k "$data/b100000.mdb" | tee -a "$out"
+
+# start-up to the sign-in window: a home folder holding the large database against an empty one
+startup() {
+  local home="$data/home-$1"; mkdir -p "$home"
+  [ -n "$2" ] && cp "$2" "$home/tavlo.mdb"
+  "$here/bench/build/tavlo" --home "$home" --init-db >/dev/null
+  local best=""
+  for i in 1 2 3 4 5; do
+    local s e; s=$(date +%s%N)
+    QT_QPA_PLATFORM=offscreen "$here/bench/build/tavlo" --home "$home" --quit-at-signin
+    e=$(date +%s%N); best="$best $(( (e - s) / 1000000 ))"
+  done
+  echo "$best" | tr ' ' '\n' | sed '/^$/d' | sort -n | sed -n 3p
+}
+big=$(startup big "$data/b100000.mdb"); empty=$(startup empty "")
+awk -v b="$big" -v e="$empty" 'BEGIN { printf "figure startup_100k ours %.1f ms baseline %.1f ms ratio %.2f target 1.2\n", b, e, b / e }' | tee -a "$out"
+
+# growth from 10,000 to 100,000 rows: at most linear
+awk '$1 == "figure" && $2 ~ /_10k$/ { n = $2; sub(/_10k$/, "", n); small[n] = $4 }
+     $1 == "figure" && $2 ~ /_100k$/ { n = $2; sub(/_100k$/, "", n); if (n in small && n != "peak_rss" && small[n] > 0)
+       printf "figure growth_%s ours %.2f x baseline 10 x ratio %.2f target 1.2\n", n, $4 / small[n], $4 / small[n] / 10 }' "$out"
