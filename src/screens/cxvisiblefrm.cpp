@@ -1,0 +1,47 @@
+#include "cxvisiblefrm.h"
+
+#include "zwgridcx.h"
+#include "zwstringgrid.h"
+
+#include <QVBoxLayout>
+
+const QString TxVisibleFrm::Mark = QStringLiteral("√");
+
+TxVisibleFrm::TxVisibleFrm(QWidget *parent) : TADlgFrm(parent), m_grid(new TzwStringGrid(Body()))
+{
+    OkBtn1()->setText(QStringLiteral("确定(&Y)"));
+    CancelBtn1()->setText(QStringLiteral("取消(&Q)"));
+    m_grid->setObjectName(QStringLiteral("StringGrid1"));
+    auto *body = new QVBoxLayout(Body());
+    body->setContentsMargins(0, 0, 0, 0);
+    body->addWidget(m_grid);
+    connect(m_grid, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        m_grid->SetCell(1, index.row(), m_grid->Cell(1, index.row()) == Mark ? QString() : Mark);
+    });
+}
+
+TcxVisibleFrm::TcxVisibleFrm(TzwGridcx *view) : TxVisibleFrm(view), m_view(view)
+{
+    setObjectName(QStringLiteral("cxVisibleFrm"));
+    setWindowTitle(QStringLiteral("列选择"));
+    const int n = view->ViewColumnCount();
+    Grid()->setRowCount(n);
+    for (int position = 0; position < n; ++position) {
+        Grid()->SetCell(0, position, view->ViewColumnCaption(position));
+        Grid()->SetCell(1, position, view->ViewColumnVisible(position) ? Mark : QString());
+        m_fields << view->ViewColumnField(position);
+    }
+    connect(Grid(), &TzwStringGrid::rowDragged, this, [this](int from, int to) { m_fields.move(from, to); });
+}
+
+void TcxVisibleFrm::accept()
+{
+    for (int row = 0; row < m_fields.size(); ++row) {
+        int position = row;
+        while (position < m_view->ViewColumnCount() && m_view->ViewColumnField(position) != m_fields[row])
+            ++position;
+        m_view->MoveViewColumn(position, row);
+        m_view->SetViewColumnVisible(row, Grid()->Cell(1, row) == Mark);
+    }
+    TxVisibleFrm::accept();
+}

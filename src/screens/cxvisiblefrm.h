@@ -1,0 +1,34 @@
+#pragma once
+#include "admin/forms.h"
+
+class TzwGridcx;
+class TzwStringGrid;
+
+// A list of items with a mark each ("√" or nothing); a click on a row toggles its mark, and rows
+// can be dragged to another place.
+class TxVisibleFrm : public TADlgFrm {
+    Q_OBJECT
+public:
+    explicit TxVisibleFrm(QWidget *parent = nullptr);
+
+protected:
+    TzwStringGrid *Grid() const { return m_grid; }
+    static const QString Mark;
+
+private:
+    TzwStringGrid *m_grid;
+};
+
+// The column chooser of a grid: one row per grid column in the grid's order, marked when the
+// column is shown. OK shows exactly the marked columns, in the order of the rows.
+class TcxVisibleFrm : public TxVisibleFrm {
+    Q_OBJECT
+public:
+    explicit TcxVisibleFrm(TzwGridcx *view);
+    void accept() override;
+
+private:
+    TzwGridcx *m_view;
+    // Field of the grid column each row stands for, moved along with the rows.
+    QStringList m_fields;
+};

@@ -1,0 +1,33 @@
+#pragma once
+#include <QMenu>
+#include <functional>
+
+// Context menus assembled by the list windows around the commands of their grid. The items of a
+// menu are QActions; an item "bound to" an action is the action itself, shared with toolbars and
+// main menus.
+class TzwPopupMenu : public QMenu {
+    Q_OBJECT
+public:
+    explicit TzwPopupMenu(QWidget *parent = nullptr);
+
+    // Inserts Action at Index (-1: at the end) into Parent, or into this menu without one.
+    QAction *AddAction(QAction *action, int index = -1, QMenu *parent = nullptr);
+    // A new item of this menu with its own click handler, at the top or at the end.
+    QAction *AddItem(const QString &caption, bool atTop, std::function<void()> onClick);
+    QAction *AddSeparator(int index = -1);
+    // Removes every top-level item from the last to the first; items this menu made are deleted,
+    // bound actions stay with their owners.
+    void ClearItems();
+};
+
+// A sub-menu of a main or context menu.
+class TzwMenuItem : public QMenu {
+    Q_OBJECT
+public:
+    explicit TzwMenuItem(const QString &caption, QWidget *parent = nullptr);
+    QAction *AddSeparator();
+    QAction *AddAction(QAction *action);
+};
+
+// Shows Menu just under Button, at its bottom-left corner.
+void PopupUnder(QMenu *menu, QWidget *button);
