@@ -311,8 +311,15 @@ void TDatabase::BeginTrans()
     EnsureOpen();
     if (m_depth++ > 0)
         return;
-    if (!Handle().transaction())
+    if (m_dialect->engine() == TSqlDialect::Engine::Sqlite) {
+        // take the write lock at once, so that two workstations allocating numbers wait for
+        // each other instead of failing when the second one writes
+        QSqlQuery begin(Handle());
+        if (!begin.exec(QStringLiteral("begin immediate")))
+            throw EDatabaseError(engineText(begin.lastError()));
+    } else if (!Handle().transaction()) {
         throw EDatabaseError(engineText(Handle().lastError()));
+    }
     m_inTransaction = true;
 }
 

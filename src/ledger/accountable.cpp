@@ -1,0 +1,333 @@
+#include "accountable.h"
+
+#include "coderight.h"
+#include "criteria.h"
+#include "data/errors.h"
+#include "data/recordset.h"
+#include "fieldcaptions.h"
+#include "fieldvalues.h"
+#include "newid.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+using namespace FieldValues;
+
+namespace {
+
+const QString SearchSql = QStringLiteral(
+    "select a.*,  m.Code, m.EqiName, m.PartNo, m.MainCode, m.Manufactory, m.ClassA, m.ClassB, m.ClassC, m.ClassD, m.ClassE, "
+    "m.ClassF, m.DurableYears, m.BuyDate, m.ChkAcpt, m.Status, m.UseDeptId, m.FixPlace, m.FactoryDate, m.FactoryCode, "
+    "m.useDate, m.FundSource, m.Functionary, m.OriginalValue, m.Remark, m.FinanceType, m.DepreciationYears, m.Str1, m.Str2, "
+    "m.Str3, m.Str4, m.Str5, m.Str6, m.Float1, m.Float2, m.Float3, m.Float4, m.Float5, m.Float6, m.Float7, m.Float8, "
+    "m.Float9, m.Date1, m.Date2, m.Date3, m.AddTime from %1 a, equipments m where a.MsrId=m.Id %2");
+
+// A definition and its data table must name the same field columns; anything else would show
+// or store values under the wrong field.
+void checkColumns(const RAccountX &def, const RAccountfields &fields, const QStringList &columns)
+{
+    const QString table = AccountTableName(def.Id);
+    QStringList expected;
+    for (const RAccountfield &f : fields) {
+        const QString name = QStringLiteral("f%1").arg(f.Id);
+        expected << name;
+        if (!columns.contains(name, Qt::CaseInsensitive))
+            throw Exception(QStringLiteral("账套 \"%1\" 的字段 \"%2\" 在数据表 %3 中没有对应的列 %4, 字段定义与数据表不一致.")
+                                .arg(def.AcountName, f.FldLabel, table, name));
+    }
+    for (const QString &column : columns) {
+        if (column.compare(QLatin1String("Id"), Qt::CaseInsensitive) == 0
+            || column.compare(QLatin1String("MsrId"), Qt::CaseInsensitive) == 0)
+            continue;
+        if (!expected.contains(column, Qt::CaseInsensitive))
+            throw Exception(QStringLiteral("数据表 %1 中的列 %2 不是账套 \"%3\" 的字段, 字段定义与数据表不一致.")
+                                .arg(table, column, def.AcountName));
+    }
+}
+
+QStringList tableColumns(TDatabase &db, const QString &table)
+{
+    auto query = db.OpenQuery(QStringLiteral("select * from %1 where 1=0").arg(table), {});
+    const QSqlRecord rec = query->record();
+    QStringList names;
+    for (int i = 0; i < rec.count(); ++i)
+        names << rec.fieldName(i);
+    return names;
+}
+
+} // namespace
+
+TAccountableWhere::TAccountableWhere()
+{
+    const TFieldCaptions &cap = FieldCaptions();
+    StatusFld = AddField(TFieldKind::WideString, QStringLiteral("Status"), cap[QStringLiteral("Status")], true, 50);
+    UseDeptFld = TDeptFld(DataSet());
+    FixPlaceFld = AddField(TFieldKind::WideString, QStringLiteral("FixPlace"), cap[QStringLiteral("FixPlace")], true, 50);
+    BuyDate1Fld = AddField(TFieldKind::DateTime, QStringLiteral("BuyDate1"), QString());
+    BuyDate2Fld = AddField(TFieldKind::DateTime, QStringLiteral("BuyDate2"), QString());
+    Start();
+}
+
+TFieldKind TAccountableSet::KindOfFldType(int fldType)
+{
+    switch (fldType) {
+    case 0: return TFieldKind::Float;
+    case 1: return TFieldKind::WideString;
+    case 2: return TFieldKind::DateTime;
+    case 3: return TFieldKind::Memo;
+    case 4: return TFieldKind::Boolean;
+    default: throw Exception(QStringLiteral("字段类型 %1 无效,只能是 0 到 4.").arg(fldType));
+    }
+}
+
+TAccountableSet::TAccountableSet(const RAccount &account, TDatabase &db)
+    : TQuerySet(db), m_account(account), m_fields(std::make_unique<TAccountfieldsSet>(db)),
+      m_where(std::make_unique<TAccountableWhere>())
+{
+    const TFieldCaptions &cap = FieldCaptions();
+    const TDataRights &rights = DataRights();
+    auto text = [&](const QString &n, int size, bool visible = true) { return AddField(TFieldKind::WideString, n, cap[n], visible, size); };
+    auto typed = [&](TFieldKind kind, const QString &n, bool visible = true) { return AddField(kind, n, cap[n], visible); };
+    IdFld = AddField(TFieldKind::Integer, QStringLiteral("Id"), QString());
+    MsrIdFld = AddField(TFieldKind::Integer, QStringLiteral("MsrId"), QString(), false);
+    CodeFld = text(QStringLiteral("Code"), 30);
+    EqiNameFld = text(QStringLiteral("EqiName"), 50);
+    PartNoFld = text(QStringLiteral("PartNo"), 50, rights.PartnoVisible);
+    MainCodeFld = text(QStringLiteral("MainCode"), 50);
+    ManufactoryFld = text(QStringLiteral("Manufactory"), 50, rights.FactoryVisible);
+    for (int i = 0; i < 6; ++i)
+        ClassFld[i] = text(QStringLiteral("Class") + QChar(u'A' + i), 30);
+    DurableYearsFld = typed(TFieldKind::Integer, QStringLiteral("DurableYears"));
+    BuyDateFld = typed(TFieldKind::DateTime, QStringLiteral("BuyDate"));
+    ChkAcptFld = text(QStringLiteral("ChkAcpt"), 20);
+    StatusFld = text(QStringLiteral("Status"), 20);
+    UseDeptFld = TDeptFld(Query());
+    FixPlaceFld = text(QStringLiteral("FixPlace"), 50);
+    FactoryDateFld = typed(TFieldKind::DateTime, QStringLiteral("FactoryDate"));
+    FactoryCodeFld = text(QStringLiteral("FactoryCode"), 50);
+    UseDateFld = typed(TFieldKind::DateTime, QStringLiteral("UseDate"));
+    FundSourceFld = text(QStringLiteral("FundSource"), 50);
+    FunctionaryFld = text(QStringLiteral("Functionary"), 20);
+    OriginalValueFld = typed(TFieldKind::Float, QStringLiteral("OriginalValue"), rights.ValueVisible);
+    RemarkFld = typed(TFieldKind::Memo, QStringLiteral("Remark"), false);
+    FinanceTypeFld = text(QStringLiteral("FinanceType"), 20);
+    DepreciationYearsFld = text(QStringLiteral("DepreciationYears"), 20);
+    for (int i = 0; i < 6; ++i)
+        StrFld[i] = text(QStringLiteral("Str%1").arg(i + 1), 50);
+    for (int i = 0; i < 9; ++i)
+        FloatFld[i] = typed(TFieldKind::Float, QStringLiteral("Float%1").arg(i + 1));
+    for (int i = 0; i < 3; ++i)
+        DateFld[i] = typed(TFieldKind::DateTime, QStringLiteral("Date%1").arg(i + 1));
+    AddTimeFld = typed(TFieldKind::DateTime, QStringLiteral("AddTime"));
+
+    m_fields->OpenFields(m_account.Id);
+    TDataSet &f = m_fields->Query();
+    for (f.First(); !f.Eof(); f.Next()) {
+        RAccountfield field;
+        m_fields->GetRec(field);
+        m_defFields.append(field);
+        const TFieldKind kind = KindOfFldType(field.FldType);
+        AddField(kind, field.FieldName, field.FldLabel, true, kind == TFieldKind::WideString ? 50 : -1);
+    }
+    f.First();
+}
+
+void TAccountableSet::Search()
+{
+    const TAccountableWhere &w = *m_where;
+    TSqlCriteria c;
+    if (!w.StatusFld->AsString().isEmpty())
+        c.Contains(QStringLiteral("m.Status"), w.StatusFld->AsString());
+    if (!w.UseDeptFld->AsString().isEmpty())
+        c.StartsWith(QStringLiteral("m.UseDeptId"), w.UseDeptFld->AsString());
+    if (!w.FixPlaceFld->AsString().isEmpty())
+        c.Contains(QStringLiteral("m.FixPlace"), w.FixPlaceFld->AsString());
+    if (!w.BuyDate1Fld->IsNull())
+        c.OnOrAfter(QStringLiteral("m.BuyDate"), w.BuyDate1Fld->AsDateTime().date());
+    if (!w.BuyDate2Fld->IsNull())
+        c.OnOrBefore(QStringLiteral("m.BuyDate"), w.BuyDate2Fld->AsDateTime().date());
+    RAccountX def;
+    static_cast<RAccount &>(def) = m_account;
+    checkColumns(def, m_defFields, tableColumns(Db(), AccountTableName(m_account.Id)));
+    Open(SearchSql.arg(AccountTableName(m_account.Id), c.Text()), c.Params());
+}
+
+void TAccountableSet::GetRec(REquipment &rec) const
+{
+    rec.Id = MsrIdFld->AsInteger();
+    rec.Code = CodeFld->AsString();
+    rec.EqiName = EqiNameFld->AsString();
+    rec.PartNo = PartNoFld->AsString();
+    rec.MainCode = MainCodeFld->AsString();
+    rec.Manufactory = ManufactoryFld->AsString();
+    QString *classes[] = {&rec.ClassA, &rec.ClassB, &rec.ClassC, &rec.ClassD, &rec.ClassE, &rec.ClassF};
+    for (int i = 0; i < 6; ++i)
+        *classes[i] = ClassFld[i]->AsString();
+    rec.DurableYears = Value(DurableYearsFld);
+    rec.Weight = rec.Power = rec.Jcoefficient = rec.Dcoefficient = rec.Rcoefficient = QVariant();
+    rec.BuyDate = Value(BuyDateFld);
+    rec.ChkAcpt = ChkAcptFld->AsString();
+    rec.Status = StatusFld->AsString();
+    rec.UseDeptId = UseDeptFld->AsString();
+    rec.UseDeptName = UseDeptFld.NameFld->AsString();
+    rec.UseDeptPath = UseDeptFld.PathFld->AsString();
+    rec.FixPlace = FixPlaceFld->AsString();
+    rec.FactoryDate = Value(FactoryDateFld);
+    rec.FactoryCode = FactoryCodeFld->AsString();
+    rec.UseDate = Value(UseDateFld);
+    rec.FundSource = FundSourceFld->AsString();
+    rec.Functionary = FunctionaryFld->AsString();
+    rec.OriginalValue = Value(OriginalValueFld);
+    rec.Remark = RemarkFld->AsString();
+    rec.FinanceType = FinanceTypeFld->AsString();
+    rec.DepreciationYears = DepreciationYearsFld->AsString();
+    QString *strs[] = {&rec.Str1, &rec.Str2, &rec.Str3, &rec.Str4, &rec.Str5, &rec.Str6};
+    for (int i = 0; i < 6; ++i)
+        *strs[i] = StrFld[i]->AsString();
+    QVariant *floats[] = {&rec.Float1, &rec.Float2, &rec.Float3, &rec.Float4, &rec.Float5, &rec.Float6, &rec.Float7, &rec.Float8, &rec.Float9};
+    for (int i = 0; i < 9; ++i)
+        *floats[i] = Value(FloatFld[i]);
+    QVariant *dates[] = {&rec.Date1, &rec.Date2, &rec.Date3};
+    for (int i = 0; i < 3; ++i)
+        *dates[i] = Value(DateFld[i]);
+    rec.AddTime = Value(AddTimeFld);
+}
+
+void TAccountableSet::SetRec(const REquipment &rec)
+{
+    MsrIdFld->SetValue(rec.Id);
+    CodeFld->SetValue(rec.Code);
+    EqiNameFld->SetValue(rec.EqiName);
+    PartNoFld->SetValue(rec.PartNo);
+    MainCodeFld->SetValue(rec.MainCode);
+    ManufactoryFld->SetValue(rec.Manufactory);
+    const QString *classes[] = {&rec.ClassA, &rec.ClassB, &rec.ClassC, &rec.ClassD, &rec.ClassE, &rec.ClassF};
+    for (int i = 0; i < 6; ++i)
+        ClassFld[i]->SetValue(*classes[i]);
+    Set(DurableYearsFld, rec.DurableYears);
+    Set(BuyDateFld, rec.BuyDate);
+    ChkAcptFld->SetValue(rec.ChkAcpt);
+    StatusFld->SetValue(rec.Status);
+    UseDeptFld.Field->SetValue(rec.UseDeptId);
+    FixPlaceFld->SetValue(rec.FixPlace);
+    Set(FactoryDateFld, rec.FactoryDate);
+    FactoryCodeFld->SetValue(rec.FactoryCode);
+    Set(UseDateFld, rec.UseDate);
+    FundSourceFld->SetValue(rec.FundSource);
+    FunctionaryFld->SetValue(rec.Functionary);
+    Set(OriginalValueFld, rec.OriginalValue);
+    RemarkFld->SetValue(rec.Remark);
+    FinanceTypeFld->SetValue(rec.FinanceType);
+    DepreciationYearsFld->SetValue(rec.DepreciationYears);
+    const QString *strs[] = {&rec.Str1, &rec.Str2, &rec.Str3, &rec.Str4, &rec.Str5, &rec.Str6};
+    for (int i = 0; i < 6; ++i)
+        StrFld[i]->SetValue(*strs[i]);
+    const QVariant *floats[] = {&rec.Float1, &rec.Float2, &rec.Float3, &rec.Float4, &rec.Float5,
+                                &rec.Float6, &rec.Float7, &rec.Float8, &rec.Float9};
+    for (int i = 0; i < 9; ++i)
+        Set(FloatFld[i], *floats[i]);
+    const QVariant *dates[] = {&rec.Date1, &rec.Date2, &rec.Date3};
+    for (int i = 0; i < 3; ++i)
+        Set(DateFld[i], *dates[i]);
+    Set(AddTimeFld, rec.AddTime);
+}
+
+void TAccountableSet::SetAccountData(const RAccountData &data)
+{
+    for (const TDBParameter &v : data.Values)
+        Set(Query().FieldByName(v.Name), v.Value);
+}
+
+RAccountData TAccountableSet::LoadAccountData(const RAccountX &def, const REquipment &eqi, TDatabase &db)
+{
+    RAccountData data;
+    static_cast<RAccountX &>(data) = def;
+    TRecordSet rows(db);
+    rows.Open(QStringLiteral("select * from %1 where MsrId=%2").arg(AccountTableName(def.Id)).arg(eqi.Id));
+    const TDataSet &ds = rows.DataSet();
+    QStringList columns;
+    for (int i = 0; i < ds.FieldCount(); ++i)
+        columns << ds.Fields(i)->FieldName();
+    checkColumns(def, def.Fields, columns);
+    const bool hasRow = !ds.IsEmpty();
+    data.RowId = hasRow ? ds.FieldByName(QStringLiteral("Id"))->AsInteger() : -1;
+    for (const RAccountfield &f : def.Fields) {
+        const TField *column = ds.FieldByName(f.FieldName);
+        data.Values.push_back(DBParam(f.FieldName, hasRow ? Value(column) : QVariant()));
+    }
+    return data;
+}
+
+RAccountDatas TAccountableSet::LoadAccountDatas(const RAccountXs &defs, const REquipment &eqi, TDatabase &db)
+{
+    RAccountDatas datas;
+    for (const RAccountX &def : defs)
+        datas.append(LoadAccountData(def, eqi, db));
+    return datas;
+}
+
+bool TAccountableSet::SaveAccountDatas(const REquipment &eqi, RAccountDatas &datas, TDatabase &db)
+{
+    for (RAccountData &data : datas) {
+        bool ok;
+        if (data.RowId == -1)
+            ok = DeleteData(eqi, data, db);
+        else if (data.RowId == 0)
+            ok = InsertData(eqi, data, db);
+        else
+            ok = UpdateData(data, db);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+namespace {
+// The values as the columns of their field types take them.
+TDBParameters typedValues(const RAccountData &data)
+{
+    TDBParameters out;
+    for (qsizetype i = 0; i < qsizetype(data.Values.size()); ++i) {
+        const TDBParameter &v = data.Values[size_t(i)];
+        const int fldType = i < data.Fields.size() ? data.Fields[i].FldType : 1;
+        out.push_back(DBParam(v.Name, Typed(TAccountableSet::KindOfFldType(fldType), v.Value)));
+    }
+    return out;
+}
+} // namespace
+
+bool TAccountableSet::InsertData(const REquipment &eqi, RAccountData &data, TDatabase &db)
+{
+    const QString table = AccountTableName(data.Id);
+    const TDBParameters values = typedValues(data);
+    const TNewIdResult r = InsertWithNewId(db, table, [&](int m) {
+        QString columns = QStringLiteral("Id, MsrId");
+        QString params = QStringLiteral("%1, %2").arg(m).arg(eqi.Id);
+        for (const TDBParameter &v : values) {
+            columns = QStringLiteral("%1, %2").arg(columns, v.Name);
+            params = QStringLiteral("%1, :%2").arg(params, v.Name);
+        }
+        return db.ExecSQL(QStringLiteral("insert into %1 (%2)values(%3)").arg(table, columns, params), values);
+    });
+    if (r.RowsAffected == 1)
+        data.RowId = r.Id;
+    return r.RowsAffected == 1;
+}
+
+bool TAccountableSet::UpdateData(const RAccountData &data, TDatabase &db)
+{
+    const TDBParameters values = typedValues(data);
+    if (values.empty())
+        return false;
+    QString sets;
+    for (const TDBParameter &v : values)
+        sets = QStringLiteral("%1, %2=:%3").arg(sets, v.Name, v.Name);
+    sets.remove(0, 1);
+    return db.ExecSQL(QStringLiteral("update %1 set %2 where Id=%3").arg(AccountTableName(data.Id), sets).arg(data.RowId), values) == 1;
+}
+
+bool TAccountableSet::DeleteData(const REquipment &eqi, const RAccountData &data, TDatabase &db)
+{
+    db.ExecSQL(QStringLiteral("delete from %1 where MsrId=%2").arg(AccountTableName(data.Id)).arg(eqi.Id));
+    return true;
+}

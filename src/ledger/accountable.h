@@ -1,0 +1,84 @@
+#pragma once
+#include "accountfields.h"
+#include "data/clientdataset.h"
+#include "department.h"
+#include "equipmentrec.h"
+
+#include <memory>
+
+// One row of sub-ledger search criteria.
+class TAccountableWhere : public TCustomWhere {
+public:
+    TAccountableWhere();
+
+    TField *StatusFld;
+    TDeptFld UseDeptFld;
+    TField *FixPlaceFld;
+    TField *BuyDate1Fld;
+    TField *BuyDate2Fld;
+};
+
+// The rows of one sub-ledger joined with their equipment: the equipment columns, then one field
+// per sub-ledger field in display order. The field list is read when the set is created.
+class TAccountableSet : public TQuerySet {
+public:
+    explicit TAccountableSet(const RAccount &account, TDatabase &db = Database());
+
+    const RAccount &Account() const { return m_account; }
+    TAccountfieldsSet &FieldsSet() const { return *m_fields; }
+    TAccountableWhere &Where() const { return *m_where; }
+
+    // Opens the rows matching the search record.
+    void Search();
+    // The equipment part of the current row; Id comes from MsrId.
+    void GetRec(REquipment &rec) const;
+    void SetRec(const REquipment &rec);
+    void SetAccountData(const RAccountData &data);
+
+    // The equipment's row in one sub-ledger / in every sub-ledger of a list, in its order.
+    static RAccountData LoadAccountData(const RAccountX &def, const REquipment &eqi, TDatabase &db = Database());
+    static RAccountDatas LoadAccountDatas(const RAccountXs &defs, const REquipment &eqi, TDatabase &db = Database());
+    // Stores every entry (delete, insert or update by its RowId) until one fails. An inserted
+    // row's Id is written back into its entry, so storing the same data again updates it.
+    static bool SaveAccountDatas(const REquipment &eqi, RAccountDatas &datas, TDatabase &db = Database());
+    static bool InsertData(const REquipment &eqi, RAccountData &data, TDatabase &db = Database());
+    static bool UpdateData(const RAccountData &data, TDatabase &db = Database());
+    static bool DeleteData(const REquipment &eqi, const RAccountData &data, TDatabase &db = Database());
+
+    // The kind of data field of a sub-ledger field type; throws for a type outside 0..4.
+    static TFieldKind KindOfFldType(int fldType);
+
+    TField *IdFld;
+    TField *MsrIdFld;
+    TField *CodeFld;
+    TField *EqiNameFld;
+    TField *PartNoFld;
+    TField *MainCodeFld;
+    TField *ManufactoryFld;
+    TField *ClassFld[6];
+    TField *DurableYearsFld;
+    TField *BuyDateFld;
+    TField *ChkAcptFld;
+    TField *StatusFld;
+    TDeptFld UseDeptFld;
+    TField *FixPlaceFld;
+    TField *FactoryDateFld;
+    TField *FactoryCodeFld;
+    TField *UseDateFld;
+    TField *FundSourceFld;
+    TField *FunctionaryFld;
+    TField *OriginalValueFld;
+    TField *RemarkFld;
+    TField *FinanceTypeFld;
+    TField *DepreciationYearsFld;
+    TField *StrFld[6];
+    TField *FloatFld[9];
+    TField *DateFld[3];
+    TField *AddTimeFld;
+
+private:
+    RAccount m_account;
+    RAccountfields m_defFields;
+    std::unique_ptr<TAccountfieldsSet> m_fields;
+    std::unique_ptr<TAccountableWhere> m_where;
+};

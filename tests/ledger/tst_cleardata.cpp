@@ -1,0 +1,153 @@
+// engines: sqlite postgres
+#include "data/errors.h"
+#include "data/recordset.h"
+#include "ledger/accountable.h"
+#include "ledger/cleardatafrm.h"
+#include "ledger/ddl.h"
+#include "ledger/equipment.h"
+#include "messagerecorder.h"
+#include "testdb.h"
+
+#include <QApplication>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+int count(const QString &table)
+{
+    TRecordSet set;
+    set.Open("select count(*) from " + table);
+    return set.DataSet().Fields(0)->AsInteger();
+}
+
+const QStringList Business = {"move", "repair", "checkup", "partfixs", "partrepairs"};
+const QStringList Attachments = {"accessories", "eqimages", "eqifile", "parts"};
+
+} // namespace
+
+class TestClearData : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> m_db;
+    MessageRecorder m_boxes;
+    QString m_subLedger;
+
+    void populate()
+    {
+        REquipment e;
+        e.EqiName = "车床";
+        TEquipmentCustomSet::StoreRec(e);
+        const QString id = QString::number(e.Id);
+        for (const char *table : {"move", "repair", "checkup", "accessories", "eqimages", "eqifile"})
+            Database().Execute(QString("insert into %1(Id, EqiId) values(1, %2)").arg(QLatin1String(table), id));
+        Database().Execute("insert into parts(Id) values(1)");
+        Database().Execute("insert into partfixs(Id, PartId) values(1, 1)");
+        Database().Execute("insert into partrepairs(Id, PartId) values(1, 1)");
+        Database().Execute(QString("insert into %1(Id, MsrId) values(1, %2)").arg(m_subLedger, id));
+        Database().Execute("insert into department(Code, Name) values('01', '总厂')");
+    }
+
+private Q_SLOTS:
+    void initTestCase() { m_db = std::make_unique<TestDatabase>(); }
+    void cleanupTestCase() { m_db.reset(); }
+    void init()
+    {
+        m_db->Recreate();
+        TAccountSet accounts;
+        accounts.OpenAll();
+        RAccount acc;
+        acc.AcountName = "台账";
+        accounts.SaveRec(acc);
+        m_subLedger = AccountTableName(acc.Id);
+        LoadAccountDefs();
+        populate();
+        m_boxes.clear();
+    }
+
+    void clearingEmptiesTheChosenTables()
+    {
+        TClearData::Clear(TClearData::Scope::Business);
+        for (const QString &t : Business)
+            QCOMPARE(count(t), 0);
+        for (const QString &t : Attachments + QStringList{"equipments", m_subLedger, "department"})
+            QCOMPARE(count(t), 1);
+
+        TClearData::Clear(TClearData::Scope::All);
+        for (const QString &t : Business + Attachments + QStringList{"equipments", m_subLedger})
+            QCOMPARE(count(t), 0);
+        QCOMPARE(count("department"), 1);
+        QCOMPARE(count("operator"), 1);
+        QCOMPARE(count("accounts"), 1);
+    }
+
+    void aMissingTableRollsEverythingBack()
+    {
+        ExecuteDDL(Database(), "drop table partfixs");
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, TClearData::Clear(TClearData::Scope::All));
+        QVERIFY(!Database().InTransaction());
+        for (const QString &t : QStringList{"move", "repair", "checkup", "equipments", m_subLedger})
+            QCOMPARE(count(t), 1);
+    }
+
+    void theDialogAsksBeforeClearing()
+    {
+        TClearDataFrm form;
+        QCOMPARE(form.windowTitle(), QString("数据清理"));
+        QVERIFY(!form.BusinessRadio1()->isChecked() && !form.AllRadio1()->isChecked());
+        form.show();
+        // OK without a choice
+        form.OkBtn1()->click();
+        QVERIFY(form.isVisible());
+        QCOMPARE(m_boxes.texts(), QStringList({"\r\n必须选择要清除的数据范围!\t"}));
+        // the question answered with No
+        form.BusinessRadio1()->setChecked(true);
+        m_boxes.clear();
+        m_boxes.answer = false;
+        form.OkBtn1()->click();
+        QVERIFY(form.isVisible());
+        QCOMPARE(m_boxes.texts(), QStringList({"\r您确定要删除 所选中的数据 吗?\t\t"}));
+        QCOMPARE(count("move"), 1);
+        // and with OK
+        m_boxes.clear();
+        m_boxes.answer = true;
+        form.OkBtn1()->click();
+        QVERIFY(!form.isVisible());
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(m_boxes.texts().last(), QString("\r\n操作已完成,软件将需要重新启动!\t"));
+        QCOMPARE(count("move"), 0);
+        QCOMPARE(count("equipments"), 1);
+    }
+
+    void executeRestartsOnlyAfterClearing_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("cancel") << false;
+        QTest::newRow("all data") << true;
+    }
+    void executeRestartsOnlyAfterClearing()
+    {
+        QFETCH(bool, ok);
+        int restarts = 0;
+        const std::function<void()> saved = TClearDataFrm::RestartHook();
+        TClearDataFrm::RestartHook() = [&] { ++restarts; };
+        QTimer::singleShot(0, [ok] {
+            auto *form = qobject_cast<TClearDataFrm *>(QApplication::activeModalWidget());
+            QVERIFY(form);
+            if (ok) {
+                form->AllRadio1()->setChecked(true);
+                form->OkBtn1()->click();
+            } else {
+                form->CancelBtn1()->click();
+            }
+        });
+        TClearDataFrm::Execute(nullptr);
+        TClearDataFrm::RestartHook() = saved;
+        QCOMPARE(restarts, ok ? 1 : 0);
+        QCOMPARE(count("equipments"), ok ? 0 : 1);
+        QCOMPARE(count("move"), ok ? 0 : 1);
+    }
+};
+
+QTEST_MAIN(TestClearData)
+#include "tst_cleardata.moc"
