@@ -1,0 +1,5 @@
+#pragma once
+
+// Tells the main window about the windows of the other layers that its menus and navigation
+// list open; runs before the main window is created.
+void RegisterWindows();

@@ -1,0 +1,95 @@
+#include "errorhandler.h"
+
+#include "admin/product.h"
+#include "data/errors.h"
+#include "messageboxes.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <cxxabi.h>
+#include <memory>
+#include <typeinfo>
+
+namespace {
+// The maker's instant-messaging contact number.
+const QString MakerInstantMessaging = QStringLiteral("800061382");
+
+TErrorHandler::Reporter &reporter()
+{
+    static TErrorHandler::Reporter installed;
+    return installed;
+}
+
+// Shows the box; on "是" hands the error to the reporter.
+void showError(const QString &message, const QString &className)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), TMessageBoxes::DisplayText(TErrorHandler::BoxText(message)),
+                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("ErrorBox"));
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("否"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    if (box.exec() == QMessageBox::Yes && reporter())
+        reporter()(message, className);
+}
+} // namespace
+
+void TErrorHandler::SetReporter(Reporter r) { reporter() = std::move(r); }
+
+QString TErrorHandler::BoxText(const QString &message)
+{
+    return QStringLiteral("\r\n非常抱歉,系统遇到如下异常:\r\n\r\n") + message
+           + QStringLiteral("\r\n\r\n您可以点击\"是\"将此问题作为Bug发送到我们的网站上!")
+           + QStringLiteral("\r\n\r\n如果问题仍未解决,欢迎通过QQ(%1)或电子邮件(%2)与我们联系,我们会尽快答复您.")
+                 .arg(MakerInstantMessaging, MakerSupportMail);
+}
+
+QString TErrorHandler::ClassName(const std::exception &error)
+{
+    const char *mangled = typeid(error).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void *)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    return QString::fromLatin1(status == 0 && demangled ? demangled.get() : mangled);
+}
+
+void TErrorHandler::Handle(const std::exception &error)
+{
+    if (dynamic_cast<const EAbort *>(&error))
+        return;
+    const auto *own = dynamic_cast<const Exception *>(&error);
+    showError(own ? own->message() : QString::fromUtf8(error.what()), ClassName(error));
+}
+
+void TErrorHandler::HandleCurrent()
+{
+    try {
+        throw;
+    } catch (const std::exception &e) {
+        Handle(e);
+    } catch (...) {
+        showError(QStringLiteral("未知的异常."), QStringLiteral("unknown"));
+    }
+}
+
+void TErrorHandler::Guard(const std::function<void()> &command)
+{
+    try {
+        command();
+    } catch (...) {
+        HandleCurrent();
+    }
+}
+
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool TApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        TErrorHandler::HandleCurrent();
+    }
+    return false;
+}

@@ -1,0 +1,42 @@
+#include "homefiles.h"
+
+#include "data/errors.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+static void initResources() { Q_INIT_RESOURCE(resources); }
+
+namespace {
+void install(const QString &resource, const QString &target, QFile::Permissions permissions, QStringList &written)
+{
+    if (QFileInfo::exists(target))
+        return;
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    if (!QFile::copy(resource, target) || !QFile::setPermissions(target, permissions))
+        throw Exception(QStringLiteral("无法建立文件 \"%1\".").arg(QDir::toNativeSeparators(target)));
+    written.append(target);
+}
+} // namespace
+
+QStringList InstallHomeFiles(const QString &dir)
+{
+    initResources();
+    const QDir home(dir);
+    if (!home.mkpath(QStringLiteral(".")))
+        throw Exception(QStringLiteral("无法建立目录 \"%1\".").arg(QDir::toNativeSeparators(dir)));
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    const QFile::Permissions shared = ownerOnly | QFile::ReadGroup | QFile::ReadOther;
+    QStringList written;
+    install(QStringLiteral(":/cfg.ini"), home.filePath(QStringLiteral("cfg.ini")), ownerOnly, written);
+    for (const char *name : {"splash.jpg", "readme.txt", "whatsnew.txt"})
+        install(QLatin1String(":/") + QLatin1String(name), home.filePath(QLatin1String(name)), shared, written);
+    QDirIterator pages(QStringLiteral(":/help"), QDir::Files);
+    while (pages.hasNext()) {
+        const QString page = pages.next();
+        install(page, home.filePath(QStringLiteral("help/") + QFileInfo(page).fileName()), shared, written);
+    }
+    return written;
+}

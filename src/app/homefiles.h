@@ -1,0 +1,9 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// Puts the files the program keeps in its home folder there from the built-in copies, each one
+// only when it is missing: cfg.ini (readable by its owner only), splash.jpg, readme.txt,
+// whatsnew.txt and the help pages. Returns the files written; a file that cannot be written
+// throws Exception.
+QStringList InstallHomeFiles(const QString &dir);

@@ -1,0 +1,243 @@
+#include "startup.h"
+
+#include "dbconfiger.h"
+#include "dbconfigfrm.h"
+#include "errorhandler.h"
+#include "homefiles.h"
+#include "inifile.h"
+#include "mainfrm.h"
+#include "messageboxes.h"
+#include "splashfrm.h"
+#include "appwindows.h"
+
+#include "admin/company.h"
+#include "admin/keyvalue.h"
+#include "admin/operator.h"
+#include "admin/options.h"
+#include "admin/product.h"
+#include "data/apphome.h"
+#include "data/database.h"
+#include "data/errors.h"
+#include "data/schema.h"
+#include "data/zwlib.h"
+#include "ledger/account.h"
+#include "ledger/department.h"
+#include "ledger/fieldcaptions.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QScreen>
+#include <QTextStream>
+#include <QTimer>
+#include <memory>
+#include <QTranslator>
+
+namespace {
+
+// The shipped option table has 65 rows; the editors and captions address them by position.
+constexpr int OptionRows = 65;
+
+QString cfgFile() { return AppHome::File(QStringLiteral("cfg.ini")); }
+
+// The connection string argument of "--init-db", or an empty text for the embedded database.
+QString initDbArgument(const QStringList &args, qsizetype at)
+{
+    return at + 1 < args.size() && !args.at(at + 1).startsWith(QLatin1String("--")) ? args.at(at + 1) : QString();
+}
+
+} // namespace
+
+int TStartup::Run(int argc, char *argv[])
+{
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+
+    const qsizetype initDb = args.indexOf(QStringLiteral("--init-db"));
+    if (initDb > 0) {
+        // no window is needed, so no display either
+        QCoreApplication app(argc, argv);
+        AppHome::Init(args);
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return InitDatabase(initDbArgument(args, initDb), out, err);
+    }
+
+    TApplication app(argc, argv);
+    // the program ends when the main window's close steps are done, not with its last window
+    app.setQuitOnLastWindowClosed(false);
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTexts);
+    app.setWindowIcon(QIcon(QStringLiteral(":/images/tavlo.png")));
+    AppHome::Init(args);
+    TMessageBoxes boxes;
+    InstallMessageBoxes(&boxes);
+
+    RegisterWindows();
+    TStartup startup;
+    startup.QuitAtSignIn = args.contains(QStringLiteral("--quit-at-signin"))
+                           || qEnvironmentVariable("TAVLO_QUIT_AT_SIGNIN") == QLatin1String("1");
+    int code = 1;
+    try {
+        code = startup.Execute();
+    } catch (const Exception &e) {
+        // before the main window runs there is nothing to report an error to
+        InfoBox(e.message());
+    }
+    InstallMessageBoxes(nullptr);
+    return code;
+}
+
+TStartup::TStartup()
+    : RunConnectionDialog([](TDBConfigFrm &dialog) { return dialog.exec() == QDialog::Accepted; }),
+      SignIn([](TmainFrm &main) { return main.SignIn(); })
+{
+}
+
+int TStartup::Execute()
+{
+    QCoreApplication::setApplicationName(AppTitle);
+    QCoreApplication::processEvents();
+    InstallHomeFiles(AppHome::Dir());
+    ApplyPublisherTag();
+
+    auto splash = std::make_unique<TSplashFrm>();
+    splash->show();
+    splash->ShowHint(QStringLiteral("正在连接数据库,请稍候..."));
+    if (!ConnectAndLoad(*splash))
+        return 0;
+
+    TmainFrm main;
+    if (TmainFrm::IsRegistered(TmainFrm::TNavWindow::Equipment))
+        main.OpenNavigationWindow(TmainFrm::TNavWindow::Equipment);
+    splash.reset();
+
+    if (QuitAtSignIn)
+        armQuitAtSignIn();
+    if (!SignIn(main)) {
+        main.close();
+        return 0;
+    }
+    // a desktop without window manager does not maximise by itself
+    if (const QScreen *screen = main.screen())
+        main.setGeometry(screen->availableGeometry());
+    QObject::connect(&main, &TmainFrm::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    main.showMaximized();
+    FirstRunPrompts(main);
+    return QCoreApplication::exec();
+}
+
+void TStartup::ApplyPublisherTag()
+{
+    const QString cfg = cfgFile();
+    const bool exists = QFileInfo::exists(cfg);
+    SetAppBuild(BuildLabel(exists, exists ? TIniFile(cfg).ReadString(QStringLiteral("publish"), QStringLiteral("b"), QString())
+                                          : QString()));
+}
+
+bool TStartup::tryConnect(TDBConfigFrm &dialog)
+{
+    const TDBConfiger settings;
+    if (settings.ProviderIdx == TDBConfiger::Jet && settings.DefaultCon) {
+        try {
+            TSchema::CreateEmbedded(TDBConfiger::DefaultDatabaseFile());
+        } catch (const Exception &e) {
+            InfoBox(QStringLiteral("无法建立内置数据库,提示如下:\r\n%1").arg(e.message()));
+            return false;
+        }
+    }
+    return Database().Connect(dialog.GetConnStr());
+}
+
+bool TStartup::ConnectAndLoad(TSplashFrm &splash)
+{
+    TDBConfigFrm dialog;
+    for (;;) {
+        if (tryConnect(dialog)) {
+            splash.ShowHint(QStringLiteral("数据库连接成功,请稍候..."));
+            try {
+                LoadReferenceData();
+                return true;
+            } catch (const Exception &e) {
+                // a database of another program, or a damaged one: let the user pick another
+                Database().SetConnected(false);
+                InfoBox(QStringLiteral("读取数据库中的基础资料时失败,提示如下:\r\n%1").arg(e.message()));
+            }
+        }
+        splash.hide();
+        if (!RunConnectionDialog(dialog))
+            return false;
+        splash.show();
+        splash.ShowHint(QStringLiteral("正在连接数据库,请稍候..."));
+        QCoreApplication::processEvents();
+    }
+}
+
+void TStartup::LoadReferenceData()
+{
+    Company().Load();
+    Options().Load();
+    const int rows = Options().DataSet().RecordCount();
+    if (rows < OptionRows)
+        throw Exception(QStringLiteral("选项表(options)只有 %1 行,应有 %2 行.这个数据库不完整.").arg(rows).arg(OptionRows));
+    LoadFieldCaptions();
+    DeptList().Load();
+    LoadAccountDefs();
+}
+
+void TStartup::FirstRunPrompts(TmainFrm &main)
+{
+    TErrorHandler::Guard([&main] {
+        if (CurrentOperator().HasRight(10000) && !Company().IsFilled())
+            main.CompanyCommand();
+    });
+    TErrorHandler::Guard([&main] {
+        if (KeyValue().GetBool(1))
+            main.TipsCommand();
+    });
+}
+
+void TStartup::armQuitAtSignIn()
+{
+    // looks for the sign-in window once its modal loop runs, and cancels it
+    auto *timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QDialog *>(window);
+            if (dialog && dialog->objectName() == QLatin1String("LoginFrm") && dialog->isVisible()) {
+                dialog->reject();
+                timer->deleteLater();
+                return;
+            }
+        }
+    });
+    timer->start(10);
+}
+
+int TStartup::InitDatabase(const QString &connStr, QTextStream &out, QTextStream &err)
+{
+    try {
+        if (connStr.isEmpty()) {
+            const QString file = TDBConfiger::DefaultDatabaseFile();
+            QDir().mkpath(AppHome::Dir());
+            if (TSchema::CreateEmbedded(file))
+                out << QStringLiteral("已建立数据库 %1\n").arg(QDir::toNativeSeparators(file));
+            else
+                out << QStringLiteral("数据库 %1 已经存在,未做任何改动.\n").arg(QDir::toNativeSeparators(file));
+            return 0;
+        }
+        Database().Open(connStr);
+        TSchema::Create(Database());
+        out << QStringLiteral("已在数据库 %1 中建立全部数据表.\n").arg(Database().DataSource());
+        Database().SetConnected(false);
+        return 0;
+    } catch (const Exception &e) {
+        Database().SetConnected(false);
+        err << QStringLiteral("建立数据库失败: %1\n").arg(e.message());
+        return 1;
+    }
+}

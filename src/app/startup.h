@@ -1,0 +1,51 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+class QTextStream;
+class TDBConfigFrm;
+class TmainFrm;
+class TSplashFrm;
+
+// The program's start: application object, home folder and command line, then the start-up
+// sequence: publisher tag, splash window, connecting (with the connection dialog after every
+// failure), loading the reference data, main window, sign-in, first-run prompts, message loop.
+//
+// Command line: "--home DIR" (or TAVLO_HOME) sets the home folder; "--init-db" creates the
+// default embedded database there, "--init-db CONNECTION" the tables in an empty server
+// database, both without any window; "--quit-at-signin" (or TAVLO_QUIT_AT_SIGNIN=1) ends the
+// program as soon as the sign-in window is shown.
+class TStartup {
+public:
+    static int Run(int argc, char *argv[]);
+
+    TStartup();
+
+    // Shows the connection dialog after a failed attempt; true when it ended with OK.
+    std::function<bool(TDBConfigFrm &dialog)> RunConnectionDialog;
+    // Signs the operator in through the main window; true on OK.
+    std::function<bool(TmainFrm &main)> SignIn;
+    bool QuitAtSignIn = false;
+
+    // The start-up sequence once the application object exists; returns the exit code.
+    int Execute();
+
+    // Applies the publisher tag of cfg.ini ([publish] b) to the build label.
+    static void ApplyPublisherTag();
+    // Connects, asking the connection dialog after each failure, and loads the reference data;
+    // false when the user gave up.
+    bool ConnectAndLoad(TSplashFrm &splash);
+    // Company profile, option lists, field captions, departments, sub-ledger definitions.
+    static void LoadReferenceData();
+    // The company dialog when the profile is not filled in and the operator may edit it, then
+    // the daily tip when it is to be shown at start.
+    static void FirstRunPrompts(TmainFrm &main);
+
+    // "--init-db": creates the default embedded database when connStr is empty, else the
+    // tables in the empty database connStr names. Returns the exit code.
+    static int InitDatabase(const QString &connStr, QTextStream &out, QTextStream &err);
+
+private:
+    bool tryConnect(TDBConfigFrm &dialog);
+    void armQuitAtSignIn();
+};

@@ -1,0 +1,326 @@
+// engines: sqlite postgres
+#include "../admin/dialogdriver.h"
+#include "admin/company.h"
+#include "admin/keyvalue.h"
+#include "admin/operator.h"
+#include "app/dbconfiger.h"
+#include "app/dbconfigfrm.h"
+#include "app/mainfrm.h"
+#include "app/splashfrm.h"
+#include "app/startup.h"
+#include "data/apphome.h"
+#include "data/connstr.h"
+#include "data/schema.h"
+#include "messagerecorder.h"
+#include "testdb.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+namespace {
+
+// Counts the windows of a given name that were shown.
+class ShowCounter : public QObject {
+public:
+    explicit ShowCounter(QString name) : m_name(std::move(name)) { qApp->installEventFilter(this); }
+    ~ShowCounter() override { qApp->removeEventFilter(this); }
+    int shown = 0;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == m_name)
+            ++shown;
+        return false;
+    }
+
+private:
+    QString m_name;
+};
+
+QString connValue(const QString &connStr, const char *key) { return ConnStrValue(connStr + QLatin1Char(';'), QLatin1String(key)); }
+
+// Enters the test database into the connection dialog as a user would, and presses OK.
+void enterDatabase(TDBConfigFrm &dlg, const QString &connStr)
+{
+    auto edit = [&dlg](const char *name, const QString &text) { dlg.findChild<QLineEdit *>(QLatin1String(name))->setText(text); };
+    auto *provider = dlg.findChild<QComboBox *>(QStringLiteral("ProviderCbx"));
+    if (TestDatabase::IsPostgres()) {
+        provider->setCurrentIndex(TDBConfiger::PostgreSql);
+        edit("edtPgServer", connValue(connStr, "Data Source"));
+        edit("edtPgPort", connValue(connStr, "Port"));
+        edit("edtPgDb", connValue(connStr, "Initial Catalog"));
+        edit("edtPgUser", connValue(connStr, "User ID"));
+        edit("edtPgPw", connValue(connStr, "Password"));
+    } else {
+        provider->setCurrentIndex(TDBConfiger::Jet);
+        dlg.findChild<QCheckBox *>(QStringLiteral("cbDefaultCon"))->setChecked(false);
+        edit("edtJetFile", connValue(connStr, "Data Source"));
+    }
+    dlg.findChild<QPushButton *>(QStringLiteral("OkBtn"))->click();
+}
+
+// A cfg.ini that names the database of a connection string.
+void configureDatabase(const QString &connStr)
+{
+    TDBConfiger cfg;
+    if (connValue(connStr, "Provider") == QLatin1String("PostgreSQL")) {
+        cfg.ProviderIdx = TDBConfiger::PostgreSql;
+        cfg.PgServer = connValue(connStr, "Data Source");
+        cfg.PgPort = connValue(connStr, "Port").toInt();
+        cfg.PgDb = connValue(connStr, "Initial Catalog");
+        cfg.PgUser = connValue(connStr, "User ID");
+        cfg.PgPw = connValue(connStr, "Password");
+    } else {
+        cfg.ProviderIdx = TDBConfiger::Jet;
+        cfg.DefaultCon = false;
+        cfg.JetFile = connValue(connStr, "Data Source");
+    }
+    cfg.Save();
+}
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestDatabase> m_db;
+
+    QString missingFile() const { return m_dir.filePath(QStringLiteral("nowhere/gone.mdb")); }
+
+private slots:
+    void initTestCase()
+    {
+        AppHome::SetDir(m_dir.path());
+        qputenv("FREETDSCONF", m_dir.filePath(QStringLiteral("freetds.conf")).toLocal8Bit());
+        m_db = std::make_unique<TestDatabase>();
+    }
+    void cleanupTestCase() { m_db.reset(); }
+    void init()
+    {
+        TmainFrm::ClearRegistrations();
+        m_db->Recreate();
+        Database().SetConnected(false);
+        QFile::remove(AppHome::File(QStringLiteral("cfg.ini")));
+        configureDatabase(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;").arg(missingFile()));
+    }
+
+    // A failed connection shows its message and the dialog once; the corrected settings connect
+    // and stay in cfg.ini.
+    void failOnceThenConnect()
+    {
+        MessageRecorder messages;
+        TStartup startup;
+        int dialogs = 0;
+        startup.RunConnectionDialog = [&](TDBConfigFrm &dlg) {
+            ++dialogs;
+            enterDatabase(dlg, m_db->ConnectionString());
+            return dlg.result() == QDialog::Accepted;
+        };
+        TSplashFrm splash;
+        QVERIFY(startup.ConnectAndLoad(splash));
+        QCOMPARE(dialogs, 1);
+        QVERIFY(Database().Connected());
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY(messages.texts().first().startsWith(QStringLiteral("\r\n连接时失败,提示如下:\r\n")));
+        QCOMPARE(splash.Hint(), QStringLiteral("数据库连接成功,请稍候..."));
+        const TDBConfiger stored;
+        QCOMPARE(stored.ProviderIdx, TestDatabase::IsPostgres() ? int(TDBConfiger::PostgreSql) : int(TDBConfiger::Jet));
+        if (!TestDatabase::IsPostgres())
+            QCOMPARE(stored.JetFile, connValue(m_db->ConnectionString(), "Data Source"));
+    }
+
+    // Cancel in the connection dialog ends the program quietly: no main window, no sign-in.
+    void cancelEndsQuietly()
+    {
+        MessageRecorder messages;
+        ShowCounter mainShown(QStringLiteral("mainFrm"));
+        TStartup startup;
+        int dialogs = 0, signIns = 0;
+        startup.RunConnectionDialog = [&](TDBConfigFrm &dlg) {
+            ++dialogs;
+            dlg.findChild<QPushButton *>(QStringLiteral("CancelBtn"))->click();
+            return dlg.result() == QDialog::Accepted;
+        };
+        startup.SignIn = [&](TmainFrm &) { return ++signIns, true; };
+        QCOMPARE(startup.Execute(), 0);
+        QCOMPARE(dialogs, 1);
+        QCOMPARE(signIns, 0);
+        QCOMPARE(mainShown.shown, 0);
+        QCOMPARE(messages.shown.size(), 1);
+    }
+
+    // Cancel at sign-in: the main window never shows, but its close steps still run.
+    void signInCancelled()
+    {
+        configureDatabase(m_db->ConnectionString());
+        int closeSteps = 0;
+        TmainFrm::RegisterCommand(TmainFrm::TCommand::BackupOnExit, [&](TmainFrm &) { ++closeSteps; });
+        ShowCounter mainShown(QStringLiteral("mainFrm"));
+        TStartup startup;
+        startup.SignIn = [](TmainFrm &) { return false; };
+        QCOMPARE(startup.Execute(), 0);
+        QCOMPARE(mainShown.shown, 0);
+        QCOMPARE(closeSteps, 1);
+        QVERIFY(!Database().Connected());
+    }
+
+    // The benchmark's switch: the real sign-in window is shown and the program ends at once.
+    void quitAtSignIn()
+    {
+        configureDatabase(m_db->ConnectionString());
+        ShowCounter loginShown(QStringLiteral("LoginFrm"));
+        TStartup startup;
+        startup.QuitAtSignIn = true;
+        QCOMPARE(startup.Execute(), 0);
+        QCOMPARE(loginShown.shown, 1);
+    }
+
+    void damagedDatabase_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("options too short") << QStringList{"delete from options where [Key]>=60"} << "选项表(options)只有 60 行";
+        QTest::newRow("company with nulls") << QStringList{"delete from Company", "insert into Company(Id) values (0)"} << QString();
+        QTest::newRow("no key value 1") << QStringList{"delete from keyvalue where KeyId=1"} << QString();
+        QTest::newRow("no tables") << QStringList{"drop table options"} << "读取数据库中的基础资料时失败";
+    }
+    // A damaged database is reported and the connection dialog offered; what is only
+    // incomplete loads.
+    void damagedDatabase()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(QString, message);
+        Database().Open(m_db->ConnectionString());
+        for (const QString &sql : statements) {
+            // unprepared, so the server engine takes "drop table" as well
+            QSqlQuery query(Database().Handle());
+            QVERIFY2(query.exec(Database().Dialect().translate(sql)), qPrintable(query.lastError().text()));
+        }
+        Database().SetConnected(false);
+        configureDatabase(m_db->ConnectionString());
+
+        MessageRecorder messages;
+        TStartup startup;
+        int dialogs = 0;
+        startup.RunConnectionDialog = [&](TDBConfigFrm &) { return ++dialogs, false; };
+        TSplashFrm splash;
+        const bool loaded = startup.ConnectAndLoad(splash);
+        QCOMPARE(loaded, message.isEmpty());
+        QCOMPARE(dialogs, loaded ? 0 : 1);
+        if (!loaded) {
+            QVERIFY(!Database().Connected());
+            QVERIFY2(messages.texts().last().contains(message), qPrintable(messages.texts().join(QLatin1Char('|'))));
+        } else {
+            QVERIFY(messages.shown.isEmpty());
+        }
+    }
+
+    void firstRunPrompts_data()
+    {
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QVariant>("tip");
+        QTest::addColumn<QStringList>("windows");
+        const QStringList none;
+        QTest::newRow("7 bytes") << "ABCDEFG" << "sa" << QVariant(false) << QStringList{"CompanyInfoFrm"};
+        QTest::newRow("8 bytes") << "ABCDEFGH" << "sa" << QVariant(false) << none;
+        QTest::newRow("three Chinese, right 10000, tip") << "天地人" << "clerk" << QVariant(true)
+                                                        << QStringList{"CompanyInfoFrm", "TipsFrm"};
+        QTest::newRow("without right 10000") << "" << "guest" << QVariant(true) << QStringList{"TipsFrm"};
+        QTest::newRow("tip row missing") << "ABCDEFGH" << "sa" << QVariant() << none;
+    }
+    void firstRunPrompts()
+    {
+        QFETCH(QString, company);
+        QFETCH(QString, login);
+        QFETCH(QVariant, tip);
+        Database().Open(m_db->ConnectionString());
+        TOperatorSet operators;
+        operators.Insert(QStringLiteral("clerk"), QString(), QString(), QString(), QString(), QStringLiteral(",107,,10000,"));
+        operators.Insert(QStringLiteral("guest"), QString(), QString(), QString(), QString(), QStringLiteral(",107,"));
+        CurrentOperator().Load(login);
+        Company().CompanyName = company;
+        Company().Save();
+        Company().Load();
+        if (tip.isValid())
+            KeyValue().SetValue(1, tip);
+        else
+            Database().ExecSQL(QStringLiteral("delete from keyvalue where KeyId=1"));
+
+        QStringList opened;
+        const auto record = [&opened](QDialog *dlg) {
+            opened.append(dlg->objectName());
+            dlg->reject();
+        };
+        DialogDriver driver({record, record, record});
+        MessageRecorder messages;
+        TmainFrm main;
+        TStartup::FirstRunPrompts(main);
+        QTEST(opened, "windows");
+        QVERIFY(messages.shown.isEmpty());
+    }
+
+    // "--init-db" creates the embedded database in a new home folder and leaves an existing one.
+    void initEmbedded()
+    {
+        QTemporaryDir homeDir;
+        const QString home = homeDir.filePath(QStringLiteral("fresh"));
+        AppHome::SetDir(home);
+        QString out, err;
+        QTextStream outStream(&out), errStream(&err);
+        QCOMPARE(TStartup::InitDatabase(QString(), outStream, errStream), 0);
+        const QString file = home + QStringLiteral("/tavlo.mdb");
+        QVERIFY(QFileInfo(file).isFile());
+        QVERIFY(out.contains(QStringLiteral("已建立数据库")));
+        QVERIFY(err.isEmpty());
+
+        Database().Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;").arg(file));
+        Database().ExecSQL(QStringLiteral("update options set List='kept' where [Key]=0"));
+        Database().SetConnected(false);
+        out.clear();
+        QCOMPARE(TStartup::InitDatabase(QString(), outStream, errStream), 0);
+        QVERIFY(out.contains(QStringLiteral("已经存在")));
+        Database().Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;").arg(file));
+        TRecordSet &set = ScratchSet();
+        set.Open(QStringLiteral("select List from options where [Key]=0"));
+        QCOMPARE(set.DataSet().FieldByName(QStringLiteral("List"))->AsString(), QStringLiteral("kept"));
+        set.DataSet().Close();
+        Database().SetConnected(false);
+        AppHome::SetDir(m_dir.path());
+    }
+
+    // "--init-db CONNECTION" fills an empty database and refuses one that has tables.
+    void initConnection()
+    {
+        QString out, err;
+        QTextStream outStream(&out), errStream(&err);
+        QCOMPARE(TStartup::InitDatabase(m_db->ConnectionString(), outStream, errStream), 1);
+        QVERIFY2(err.contains(QStringLiteral("已有数据表")), qPrintable(err));
+        QVERIFY(!Database().Connected());
+
+        const QString empty = m_dir.filePath(QStringLiteral("empty.mdb"));
+        QFile file(empty);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        err.clear();
+        const QString connStr = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;").arg(empty);
+        QCOMPARE(TStartup::InitDatabase(connStr, outStream, errStream), 0);
+        QVERIFY(err.isEmpty());
+        Database().Open(connStr);
+        QVERIFY(TSchema::ExistingTables(Database()).contains(QStringLiteral("options"), Qt::CaseInsensitive));
+        Database().SetConnected(false);
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
