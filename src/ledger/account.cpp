@@ -1,7 +1,6 @@
 #include "account.h"
 
 #include "accountfields.h"
-#include "ddl.h"
 #include "fieldvalues.h"
 #include "newid.h"
 #include "setops.h"
@@ -79,7 +78,7 @@ bool TAccountSet::SaveCurrent()
         return rows == 1;
     }
     const TNewIdResult r = InsertWithNewId(Db(), QStringLiteral("accounts"), [&](int n) {
-        ExecuteDDL(Db(), QStringLiteral("create table %1(  Id int PRIMARY KEY,  MsrId int CONSTRAINT %1_MsrId_constraint1 REFERENCES equipments)")
+        Db().Execute(QStringLiteral("create table %1(  Id int PRIMARY KEY,  MsrId int CONSTRAINT %1_MsrId_constraint1 REFERENCES equipments)")
                          .arg(AccountTableName(n)));
         return Db().ExecSQL(QStringLiteral("insert into accounts(AcountName, AcountNotes, Id)values(:AcountName,:AcountNotes,:Id)"),
                             {DBParam(QStringLiteral("AcountName"), Text(AcountNameFld)),
@@ -95,7 +94,7 @@ bool TAccountSet::SaveRec(RAccount &rec) { return SaveRecThrough(*this, rec); }
 bool TAccountSet::DropAccount(const RAccount &rec, TDatabase &db)
 {
     TTransaction t(db);
-    ExecuteDDL(db, QStringLiteral("drop table %1").arg(AccountTableName(rec.Id)));
+    db.Execute(QStringLiteral("drop table %1").arg(AccountTableName(rec.Id)));
     const TDBParameters p = {DBParam(QStringLiteral("AcountId"), rec.Id)};
     db.Execute(QStringLiteral("delete from accountfields where AcountId=:AcountId"), p);
     db.Execute(QStringLiteral("delete from accounts where Id=:AcountId"), p);

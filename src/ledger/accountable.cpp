@@ -1,5 +1,6 @@
 #include "accountable.h"
 
+#include "equipmentmap.h"
 #include "coderight.h"
 #include "criteria.h"
 #include "data/errors.h"
@@ -154,82 +155,14 @@ void TAccountableSet::Search()
 
 void TAccountableSet::GetRec(REquipment &rec) const
 {
+    ReadEquipment(Query(), rec);
     rec.Id = MsrIdFld->AsInteger();
-    rec.Code = CodeFld->AsString();
-    rec.EqiName = EqiNameFld->AsString();
-    rec.PartNo = PartNoFld->AsString();
-    rec.MainCode = MainCodeFld->AsString();
-    rec.Manufactory = ManufactoryFld->AsString();
-    QString *classes[] = {&rec.ClassA, &rec.ClassB, &rec.ClassC, &rec.ClassD, &rec.ClassE, &rec.ClassF};
-    for (int i = 0; i < 6; ++i)
-        *classes[i] = ClassFld[i]->AsString();
-    rec.DurableYears = Value(DurableYearsFld);
-    rec.Weight = rec.Power = rec.Jcoefficient = rec.Dcoefficient = rec.Rcoefficient = QVariant();
-    rec.BuyDate = Value(BuyDateFld);
-    rec.ChkAcpt = ChkAcptFld->AsString();
-    rec.Status = StatusFld->AsString();
-    rec.UseDeptId = UseDeptFld->AsString();
-    rec.UseDeptName = UseDeptFld.NameFld->AsString();
-    rec.UseDeptPath = UseDeptFld.PathFld->AsString();
-    rec.FixPlace = FixPlaceFld->AsString();
-    rec.FactoryDate = Value(FactoryDateFld);
-    rec.FactoryCode = FactoryCodeFld->AsString();
-    rec.UseDate = Value(UseDateFld);
-    rec.FundSource = FundSourceFld->AsString();
-    rec.Functionary = FunctionaryFld->AsString();
-    rec.OriginalValue = Value(OriginalValueFld);
-    rec.Remark = RemarkFld->AsString();
-    rec.FinanceType = FinanceTypeFld->AsString();
-    rec.DepreciationYears = DepreciationYearsFld->AsString();
-    QString *strs[] = {&rec.Str1, &rec.Str2, &rec.Str3, &rec.Str4, &rec.Str5, &rec.Str6};
-    for (int i = 0; i < 6; ++i)
-        *strs[i] = StrFld[i]->AsString();
-    QVariant *floats[] = {&rec.Float1, &rec.Float2, &rec.Float3, &rec.Float4, &rec.Float5, &rec.Float6, &rec.Float7, &rec.Float8, &rec.Float9};
-    for (int i = 0; i < 9; ++i)
-        *floats[i] = Value(FloatFld[i]);
-    QVariant *dates[] = {&rec.Date1, &rec.Date2, &rec.Date3};
-    for (int i = 0; i < 3; ++i)
-        *dates[i] = Value(DateFld[i]);
-    rec.AddTime = Value(AddTimeFld);
 }
 
 void TAccountableSet::SetRec(const REquipment &rec)
 {
     MsrIdFld->SetValue(rec.Id);
-    CodeFld->SetValue(rec.Code);
-    EqiNameFld->SetValue(rec.EqiName);
-    PartNoFld->SetValue(rec.PartNo);
-    MainCodeFld->SetValue(rec.MainCode);
-    ManufactoryFld->SetValue(rec.Manufactory);
-    const QString *classes[] = {&rec.ClassA, &rec.ClassB, &rec.ClassC, &rec.ClassD, &rec.ClassE, &rec.ClassF};
-    for (int i = 0; i < 6; ++i)
-        ClassFld[i]->SetValue(*classes[i]);
-    Set(DurableYearsFld, rec.DurableYears);
-    Set(BuyDateFld, rec.BuyDate);
-    ChkAcptFld->SetValue(rec.ChkAcpt);
-    StatusFld->SetValue(rec.Status);
-    UseDeptFld.Field->SetValue(rec.UseDeptId);
-    FixPlaceFld->SetValue(rec.FixPlace);
-    Set(FactoryDateFld, rec.FactoryDate);
-    FactoryCodeFld->SetValue(rec.FactoryCode);
-    Set(UseDateFld, rec.UseDate);
-    FundSourceFld->SetValue(rec.FundSource);
-    FunctionaryFld->SetValue(rec.Functionary);
-    Set(OriginalValueFld, rec.OriginalValue);
-    RemarkFld->SetValue(rec.Remark);
-    FinanceTypeFld->SetValue(rec.FinanceType);
-    DepreciationYearsFld->SetValue(rec.DepreciationYears);
-    const QString *strs[] = {&rec.Str1, &rec.Str2, &rec.Str3, &rec.Str4, &rec.Str5, &rec.Str6};
-    for (int i = 0; i < 6; ++i)
-        StrFld[i]->SetValue(*strs[i]);
-    const QVariant *floats[] = {&rec.Float1, &rec.Float2, &rec.Float3, &rec.Float4, &rec.Float5,
-                                &rec.Float6, &rec.Float7, &rec.Float8, &rec.Float9};
-    for (int i = 0; i < 9; ++i)
-        Set(FloatFld[i], *floats[i]);
-    const QVariant *dates[] = {&rec.Date1, &rec.Date2, &rec.Date3};
-    for (int i = 0; i < 3; ++i)
-        Set(DateFld[i], *dates[i]);
-    Set(AddTimeFld, rec.AddTime);
+    WriteEquipment(Query(), rec);
 }
 
 void TAccountableSet::SetAccountData(const RAccountData &data)

@@ -1,6 +1,5 @@
 #include "accountfields.h"
 
-#include "ddl.h"
 #include "fieldvalues.h"
 #include "newid.h"
 #include "setops.h"
@@ -76,7 +75,7 @@ bool TAccountfieldsSet::SaveCurrent()
         ddl.replace(QStringLiteral("%s_tablename"), AccountTableName(acountId));
         ddl.replace(QStringLiteral("%s_fieldname"), QStringLiteral("f%1").arg(n));
         ddl.replace(QStringLiteral("%s_fieldtype"), columnType);
-        ExecuteDDL(Db(), ddl);
+        Db().Execute(ddl);
         return Db().ExecSQL(QStringLiteral("insert into accountfields(AcountId, FldType, FldLabel, FldIndex, FldNote, Id)"
                                            "values(:AcountId,:FldType,:FldLabel,:FldIndex,:FldNote,:Id)"),
                             params(n, fldIndex));
@@ -98,7 +97,7 @@ bool TAccountfieldsSet::DropField(const RAccountfield &rec)
     {
         TTransaction t(Db());
         // "drop column": SQL Server reads "drop f7" as dropping a constraint
-        ExecuteDDL(Db(), QStringLiteral("alter table %1 drop column f%2").arg(AccountTableName(rec.AcountId)).arg(rec.Id));
+        Db().Execute(QStringLiteral("alter table %1 drop column f%2").arg(AccountTableName(rec.AcountId)).arg(rec.Id));
         Db().Execute(QStringLiteral("delete from accountfields where Id=:Id"), {DBParam(QStringLiteral("Id"), rec.Id)});
         t.Commit();
     }

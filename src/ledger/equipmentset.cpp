@@ -1,5 +1,6 @@
 #include "equipmentset.h"
 
+#include "equipmentmap.h"
 #include "account.h"
 #include "coderight.h"
 #include "criteria.h"
@@ -102,59 +103,8 @@ void TEquipmentCustomSet::OpenById(int id)
 
 void TEquipmentCustomSet::GetRec(REquipment &rec) const
 {
+    ReadEquipment(Query(), rec);
     rec.Id = IdFld->AsInteger();
-    rec.Code = CodeFld->AsString();
-    rec.EqiName = EqiNameFld->AsString();
-    rec.PartNo = PartNoFld->AsString();
-    rec.MainCode = MainCodeFld->AsString();
-    rec.DurableYears = Value(DurableYearsFld);
-    rec.Weight = Value(WeightFld);
-    rec.Power = Value(PowerFld);
-    rec.Jcoefficient = Value(JcoefficientFld);
-    rec.Dcoefficient = Value(DcoefficientFld);
-    rec.Rcoefficient = Value(RcoefficientFld);
-    rec.ClassA = ClassAFld->AsString();
-    rec.ClassB = ClassBFld->AsString();
-    rec.ClassC = ClassCFld->AsString();
-    rec.ClassD = ClassDFld->AsString();
-    rec.ClassE = ClassEFld->AsString();
-    rec.ClassF = ClassFFld->AsString();
-    rec.BuyDate = Value(BuyDateFld);
-    rec.ChkAcpt = ChkAcptFld->AsString();
-    rec.Status = StatusFld->AsString();
-    rec.UseDeptId = UseDeptFld->AsString();
-    rec.UseDeptName = UseDeptFld.NameFld->AsString();
-    rec.UseDeptPath = UseDeptFld.PathFld->AsString();
-    rec.FixPlace = FixPlaceFld->AsString();
-    rec.Manufactory = ManufactoryFld->AsString();
-    rec.FactoryDate = Value(FactoryDateFld);
-    rec.FactoryCode = FactoryCodeFld->AsString();
-    rec.UseDate = Value(UseDateFld);
-    rec.FundSource = FundSourceFld->AsString();
-    rec.Functionary = FunctionaryFld->AsString();
-    rec.OriginalValue = Value(OriginalValueFld);
-    rec.Remark = RemarkFld->AsString();
-    rec.FinanceType = FinanceTypeFld->AsString();
-    rec.DepreciationYears = DepreciationYearsFld->AsString();
-    rec.Str1 = Str1Fld->AsString();
-    rec.Str2 = Str2Fld->AsString();
-    rec.Str3 = Str3Fld->AsString();
-    rec.Str4 = Str4Fld->AsString();
-    rec.Str5 = Str5Fld->AsString();
-    rec.Str6 = Str6Fld->AsString();
-    rec.Float1 = Value(Float1Fld);
-    rec.Float2 = Value(Float2Fld);
-    rec.Float3 = Value(Float3Fld);
-    rec.Float4 = Value(Float4Fld);
-    rec.Float5 = Value(Float5Fld);
-    rec.Float6 = Value(Float6Fld);
-    rec.Float7 = Value(Float7Fld);
-    rec.Float8 = Value(Float8Fld);
-    rec.Float9 = Value(Float9Fld);
-    rec.Date1 = Value(Date1Fld);
-    rec.Date2 = Value(Date2Fld);
-    rec.Date3 = Value(Date3Fld);
-    rec.AddTime = Value(AddTimeFld);
 }
 
 REquipment TEquipmentCustomSet::AsData() const
@@ -169,56 +119,7 @@ void TEquipmentCustomSet::SetRec(const REquipment &rec)
     if (!isEditing(Query()))
         throw Exception(QStringLiteral("数据集不在编辑或插入状态."));
     IdFld->SetValue(rec.Id);
-    CodeFld->SetValue(rec.Code);
-    EqiNameFld->SetValue(rec.EqiName);
-    PartNoFld->SetValue(rec.PartNo);
-    MainCodeFld->SetValue(rec.MainCode);
-    Set(DurableYearsFld, rec.DurableYears);
-    Set(WeightFld, rec.Weight);
-    Set(PowerFld, rec.Power);
-    Set(JcoefficientFld, rec.Jcoefficient);
-    Set(DcoefficientFld, rec.Dcoefficient);
-    Set(RcoefficientFld, rec.Rcoefficient);
-    ClassAFld->SetValue(rec.ClassA);
-    ClassBFld->SetValue(rec.ClassB);
-    ClassCFld->SetValue(rec.ClassC);
-    ClassDFld->SetValue(rec.ClassD);
-    ClassEFld->SetValue(rec.ClassE);
-    ClassFFld->SetValue(rec.ClassF);
-    Set(BuyDateFld, rec.BuyDate);
-    ChkAcptFld->SetValue(rec.ChkAcpt);
-    StatusFld->SetValue(rec.Status);
-    UseDeptFld.Field->SetValue(rec.UseDeptId);
-    FixPlaceFld->SetValue(rec.FixPlace);
-    ManufactoryFld->SetValue(rec.Manufactory);
-    Set(FactoryDateFld, rec.FactoryDate);
-    FactoryCodeFld->SetValue(rec.FactoryCode);
-    Set(UseDateFld, rec.UseDate);
-    FundSourceFld->SetValue(rec.FundSource);
-    FunctionaryFld->SetValue(rec.Functionary);
-    Set(OriginalValueFld, rec.OriginalValue);
-    RemarkFld->SetValue(rec.Remark);
-    FinanceTypeFld->SetValue(rec.FinanceType);
-    DepreciationYearsFld->SetValue(rec.DepreciationYears);
-    Str1Fld->SetValue(rec.Str1);
-    Str2Fld->SetValue(rec.Str2);
-    Str3Fld->SetValue(rec.Str3);
-    Str4Fld->SetValue(rec.Str4);
-    Str5Fld->SetValue(rec.Str5);
-    Str6Fld->SetValue(rec.Str6);
-    Set(Float1Fld, rec.Float1);
-    Set(Float2Fld, rec.Float2);
-    Set(Float3Fld, rec.Float3);
-    Set(Float4Fld, rec.Float4);
-    Set(Float5Fld, rec.Float5);
-    Set(Float6Fld, rec.Float6);
-    Set(Float7Fld, rec.Float7);
-    Set(Float8Fld, rec.Float8);
-    Set(Float9Fld, rec.Float9);
-    Set(Date1Fld, rec.Date1);
-    Set(Date2Fld, rec.Date2);
-    Set(Date3Fld, rec.Date3);
-    Set(AddTimeFld, rec.AddTime);
+    WriteEquipment(Query(), rec);
 }
 
 TDBParameters TEquipmentCustomSet::saveParams(int id) const

@@ -2,7 +2,6 @@
 #include "data/errors.h"
 #include "data/recordset.h"
 #include "ledger/accountable.h"
-#include "ledger/ddl.h"
 #include "ledger/department.h"
 #include "ledger/equipment.h"
 #include "messagerecorder.h"
@@ -165,7 +164,7 @@ private Q_SLOTS:
             QCOMPARE(columnsOf("accountable1"), QStringList({"id", "msrid"}));
         }
         // a leftover table of the next number: the new sub-ledger is not half made
-        ExecuteDDL(Database(), "create table accountable2(Id int)");
+        Database().Execute("create table accountable2(Id int)");
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, newAccount("计量"));
         QCOMPARE(count("select count(*) from accounts"), 1);
         QVERIFY(!Database().InTransaction());
@@ -257,7 +256,7 @@ private Q_SLOTS:
         const RAccount acc = newAccount("台账");
         newField(acc.Id, 1, "甲");
         const REquipment eqi = equipment("E1", "在用", "01", "一车间", QVariant());
-        ExecuteDDL(Database(), "alter table accountable1 add f99 varchar(10)");
+        Database().Execute("alter table accountable1 add f99 varchar(10)");
         LoadAccountDefs();
         try {
             TAccountableSet::LoadAccountData(AccountDefs()[0], eqi);
@@ -267,8 +266,8 @@ private Q_SLOTS:
         }
         TAccountableSet set(acc);
         QVERIFY_THROWS_EXCEPTION(Exception, set.Search());
-        ExecuteDDL(Database(), "alter table accountable1 drop column f99");
-        ExecuteDDL(Database(), "alter table accountable1 drop column f1");
+        Database().Execute("alter table accountable1 drop column f99");
+        Database().Execute("alter table accountable1 drop column f1");
         try {
             TAccountableSet::LoadAccountData(AccountDefs()[0], eqi);
             QFAIL("no error");

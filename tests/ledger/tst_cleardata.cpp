@@ -3,7 +3,6 @@
 #include "data/recordset.h"
 #include "ledger/accountable.h"
 #include "ledger/cleardatafrm.h"
-#include "ledger/ddl.h"
 #include "ledger/equipment.h"
 #include "messagerecorder.h"
 #include "testdb.h"
@@ -83,7 +82,7 @@ private Q_SLOTS:
 
     void aMissingTableRollsEverythingBack()
     {
-        ExecuteDDL(Database(), "drop table partfixs");
+        Database().Execute("drop table partfixs");
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, TClearData::Clear(TClearData::Scope::All));
         QVERIFY(!Database().InTransaction());
         for (const QString &t : QStringList{"move", "repair", "checkup", "equipments", m_subLedger})

@@ -1,6 +1,5 @@
 // engines: sqlite postgres
 #include "ledger/coderight.h"
-#include "ledger/ddl.h"
 #include "messagerecorder.h"
 #include "testdb.h"
 
@@ -59,9 +58,9 @@ private Q_SLOTS:
     void aFailedLoadLeavesTheDefaults()
     {
         TCodeRightSet::LoadCodeRights("limited");
-        ExecuteDDL(Database(), "alter table coderight rename to coderight_gone");
+        Database().Execute("alter table coderight rename to coderight_gone");
         TCodeRightSet::LoadCodeRights("limited");
-        ExecuteDDL(Database(), "alter table coderight_gone rename to coderight");
+        Database().Execute("alter table coderight_gone rename to coderight");
         QCOMPARE(m_boxes.shown.size(), 1);
         QVERIFY2(m_boxes.texts().first().contains("SQL语句错误"), qPrintable(m_boxes.texts().first()));
         QCOMPARE(DataRights().CodePrefix, QString());
