@@ -16,14 +16,15 @@ void fallbackShow(const QString &text) { std::fprintf(stderr, "%s\n", text.toUtf
 void InstallMessageBoxes(MessageBoxes *boxes) { g_boxes = boxes; }
 MessageBoxes *InstalledMessageBoxes() { return g_boxes; }
 
-void InfoBox(const QString &text)
+void ShowMessage(const QString &text)
 {
-    const QString shown = QStringLiteral("\r\n") + text + QLatin1Char('\t');
     if (g_boxes)
-        g_boxes->show(MessageBoxes::Kind::Information, shown);
+        g_boxes->show(MessageBoxes::Kind::Information, text);
     else
-        fallbackShow(shown);
+        fallbackShow(text);
 }
+
+void InfoBox(const QString &text) { ShowMessage(QStringLiteral("\r\n") + text + QLatin1Char('\t')); }
 
 bool ConfirmDelete(const QString &what)
 {

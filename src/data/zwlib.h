@@ -17,6 +17,8 @@ public:
 void InstallMessageBoxes(MessageBoxes *boxes);
 MessageBoxes *InstalledMessageBoxes();
 
+// A plain message box with OK showing Text as it is.
+void ShowMessage(const QString &text);
 // CR LF + Text + TAB, information box with OK.
 void InfoBox(const QString &text);
 // "\r您确定要删除 %s 吗?\t\t", What defaulting to "当前记录"; true on OK.

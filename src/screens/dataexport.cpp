@@ -1,0 +1,103 @@
+#include "dataexport.h"
+
+#include "data/dataset.h"
+#include "data/errors.h"
+#include "data/zwlib.h"
+
+#include <QSaveFile>
+
+namespace {
+
+QString csvValue(const QString &text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\r'))
+        && !text.contains(QLatin1Char('\n')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString tabValue(QString text)
+{
+    for (QChar &c : text)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    return text;
+}
+
+class TExportWriter {
+public:
+    explicit TExportWriter(const QString &fileName) : m_file(fileName)
+    {
+        if (!m_file.open(QIODevice::WriteOnly))
+            fail();
+    }
+    void line(const QString &text)
+    {
+        m_buffer += ToAnsi(text);
+        m_buffer += "\r\n";
+        if (m_buffer.size() > (1 << 20))
+            flush();
+    }
+    void commit()
+    {
+        flush();
+        if (!m_file.commit())
+            fail();
+    }
+
+private:
+    void flush()
+    {
+        if (m_file.write(m_buffer) != m_buffer.size())
+            fail();
+        m_buffer.clear();
+    }
+    [[noreturn]] void fail()
+    {
+        throw Exception(QStringLiteral("无法写入文件 %1:\r\n%2").arg(m_file.fileName(), m_file.errorString()));
+    }
+    QSaveFile m_file;
+    QByteArray m_buffer;
+};
+
+} // namespace
+
+void WriteDataExport(const QString &fileName, const TDataSet &dataSet, const QList<const TField *> &fields,
+                     TDataExportFormat format)
+{
+    TExportWriter out(fileName);
+    const int rows = dataSet.Active() ? dataSet.RecordCount() : 0;
+    if (format == TDataExportFormat::Html) {
+        for (const char *l : {"<html>", "<head>", "<title></title>", "</head>", "<body>", "<table>", "<tr>"})
+            out.line(QLatin1String(l));
+        auto cell = [&](const QString &text) { out.line(QStringLiteral("<td nowrap>") + text.toHtmlEscaped() + QStringLiteral("&nbsp;</td>")); };
+        for (const TField *f : fields)
+            cell(f->DisplayLabel());
+        out.line(QStringLiteral("</tr>"));
+        for (int row = 0; row < rows; ++row) {
+            out.line(QStringLiteral("<tr>"));
+            for (const TField *f : fields)
+                cell(dataSet.CellText(row, f));
+            out.line(QStringLiteral("</tr>"));
+        }
+        for (const char *l : {"</table>", "</body>", "</html>"})
+            out.line(QLatin1String(l));
+    } else {
+        const bool csv = format == TDataExportFormat::Csv;
+        const QChar separator = csv ? QLatin1Char(',') : QLatin1Char('\t');
+        auto value = [csv](const QString &text) { return csv ? csvValue(text) : tabValue(text); };
+        QString line;
+        for (const TField *f : fields)
+            line += value(f->DisplayLabel()) + separator;
+        out.line(line);
+        for (int row = 0; row < rows; ++row) {
+            line.clear();
+            for (const TField *f : fields)
+                line += value(dataSet.CellText(row, f)) + separator;
+            out.line(line);
+        }
+    }
+    out.commit();
+}
