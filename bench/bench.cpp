@@ -11,10 +11,12 @@
 #include "ledger/equipmentwhere.h"
 #include "ledger/fieldcaptions.h"
 #include "ledger/move.h"
+#include "screens/dataexport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -119,6 +121,27 @@ int main(int argc, char *argv[])
         set.Query().SetRecNo(set.Query().RecordCount() / 2);
         const double requery = timeMs([&] { set.Requery(QStringLiteral("Id")); });
         figure(tag("requery"), requery, "ms", shellMs(file, {}, "select * from equipments"), 1.5);
+
+        const QStringList csvColumns = {"Code", "EqiName", "PartNo", "MainCode", "Manufactory", "ClassA", "ClassB",
+                                        "DurableYears", "Weight", "Power", "BuyDate", "ChkAcpt", "Status", "UseDeptId",
+                                        "FixPlace", "FactoryDate", "UseDate", "FundSource", "Functionary", "OriginalValue"};
+        QList<const TField *> csvFields;
+        for (const QString &c : csvColumns)
+            csvFields << set.Query().FieldByName(c);
+        QTemporaryDir out;
+        const double csv = timeMs([&] {
+            WriteDataExport(out.filePath("ours.csv"), set.Query(), csvFields, TDataExportFormat::Csv);
+        });
+        const QString shellCsv = out.filePath("shell.csv");
+        const double shellCsvMs = timeMs([&] {
+            QProcess p;
+            p.setStandardOutputFile(shellCsv);
+            p.start(QStringLiteral("sqlite3"), {QStringLiteral("-csv"), QStringLiteral("-header"), file,
+                                                QStringLiteral("select %1 from equipments").arg(csvColumns.join(','))});
+            if (!p.waitForFinished(-1) || p.exitCode() != 0)
+                throw Exception(QStringLiteral("sqlite3 -csv failed"));
+        });
+        figure(tag("csv_export"), csv, "ms", shellCsvMs, 1.5);
 
         TMoveWhere moveWhere;
         moveWhere.MoveReasonFld->SetValue(QStringLiteral("调整"));

@@ -416,7 +416,50 @@ QVariant TDataSet::CellValue(int row, const TField *field) const
     return field->convert(m_store.cellOf(r, field->Column()));
 }
 
-QString TDataSet::CellText(int row, const TField *field) const { return field->formatted(CellValue(row, field)); }
+QString TDataSet::CellText(int row, const TField *field) const
+{
+    const bool buffered = (m_state == State::Edit || m_state == State::Insert) && row == m_current;
+    if (field->IsLookup() || buffered)
+        return field->formatted(CellValue(row, field));
+    const char *r = m_store.row(row);
+    if (TRowStore::nullOf(r, field->Column()))
+        return QString();
+    // Stored texts, whole numbers and dates are already in their display form; only the parts
+    // that differ go through the conversion.
+    const QByteArrayView raw = m_store.cellOf(r, field->Column());
+    switch (field->Kind()) {
+    case TFieldKind::String:
+    case TFieldKind::WideString:
+    case TFieldKind::Memo:
+        return QString::fromUtf8(raw);
+    case TFieldKind::DateTime: {
+        const auto digits = [&](qsizetype from, qsizetype to) {
+            for (qsizetype i = from; i < to; ++i)
+                if (raw[i] < '0' || raw[i] > '9')
+                    return false;
+            return true;
+        };
+        const bool date = raw.size() >= 10 && digits(0, 4) && raw[4] == '-' && digits(5, 7) && raw[7] == '-' && digits(8, 10);
+        if (date && raw.size() == 10)
+            return QString::fromLatin1(raw);
+        if (date && raw.size() == 19 && raw[10] == ' ')
+            return QString::fromLatin1(raw.first(raw.sliced(11) == "00:00:00" ? 10 : 19));
+        break;
+    }
+    case TFieldKind::Integer: {
+        // a leading zero would show differently once converted
+        bool plain = !raw.isEmpty() && !(raw.size() > 1 && raw[0] == '0');
+        for (qsizetype i = 0; i < raw.size() && plain; ++i)
+            plain = (raw[i] >= '0' && raw[i] <= '9') || (i == 0 && raw[i] == '-' && raw.size() > 1);
+        if (plain)
+            return QString::fromLatin1(raw);
+        break;
+    }
+    default:
+        break;
+    }
+    return field->formatted(field->convert(raw));
+}
 
 QVariant TDataSet::CurrentValue(const TField *field) const
 {

@@ -5,6 +5,7 @@
 #include "data/zwlib.h"
 
 #include <QSaveFile>
+#include <QStringEncoder>
 
 namespace {
 
@@ -35,9 +36,9 @@ public:
     }
     void line(const QString &text)
     {
-        m_buffer += ToAnsi(text);
-        m_buffer += "\r\n";
-        if (m_buffer.size() > (1 << 20))
+        m_buffer += text;
+        m_buffer += QLatin1String("\r\n");
+        if (m_buffer.size() > (1 << 19))
             flush();
     }
     void commit()
@@ -48,9 +49,11 @@ public:
     }
 
 private:
+    // Text is converted to the code page in large pieces: one encoder for the whole file.
     void flush()
     {
-        if (m_file.write(m_buffer) != m_buffer.size())
+        const QByteArray bytes = m_encoder.isValid() ? QByteArray(m_encoder.encode(m_buffer)) : m_buffer.toLocal8Bit();
+        if (m_file.write(bytes) != bytes.size())
             fail();
         m_buffer.clear();
     }
@@ -59,7 +62,8 @@ private:
         throw Exception(QStringLiteral("无法写入文件 %1:\r\n%2").arg(m_file.fileName(), m_file.errorString()));
     }
     QSaveFile m_file;
-    QByteArray m_buffer;
+    QStringEncoder m_encoder{"GBK"};
+    QString m_buffer;
 };
 
 } // namespace

@@ -131,6 +131,33 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(Exception, q.Query().SetSort("Nope ASC"));
     }
 
+    void displayTexts_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("date at midnight") << QVariant(QDateTime(QDate(2008, 3, 5), QTime(0, 0))) << "BuyDate" << "2008-03-05";
+        QTest::newRow("date with time") << QVariant(QDateTime(QDate(2008, 3, 5), QTime(14, 30, 5))) << "BuyDate" << "2008-03-05 14:30:05";
+        QTest::newRow("whole number") << QVariant(-12) << "DurableYears" << "-12";
+        QTest::newRow("fraction") << QVariant(1234.5) << "OriginalValue" << "1234.5";
+        QTest::newRow("null") << QVariant() << "OriginalValue" << "";
+        QTest::newRow("text") << QVariant("车床 A-1") << "EqiName" << "车床 A-1";
+    }
+    void displayTexts()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, column);
+        QFETCH(QString, shown);
+        Database().Execute("delete from equipments");
+        Database().Execute(QString("insert into equipments(Id, %1) values (1, :V)").arg(column), {DBParam("V", stored)});
+        TRecordSet set;
+        set.Open("select * from equipments");
+        const TField *field = set.DataSet().FieldByName(column);
+        QCOMPARE(set.DataSet().CellText(0, field), shown);
+        QCOMPARE(field->DisplayText(), shown);
+        Database().Execute("delete from equipments");
+    }
+
     void recordSetHelpers()
     {
         TRecordSet set;
