@@ -22,7 +22,7 @@ startup() {
   local best=""
   for i in 1 2 3 4 5; do
     local s e; s=$(date +%s%N)
-    QT_QPA_PLATFORM=offscreen "$here/bench/build/tavlo" --home "$home" --quit-at-signin
+    QT_QPA_PLATFORM=offscreen "$here/bench/build/tavlo" --home "$home" --quit-at-signin 2>/dev/null
     e=$(date +%s%N); best="$best $(( (e - s) / 1000000 ))"
   done
   echo "$best" | tr ' ' '\n' | sed '/^$/d' | sort -n | sed -n 3p
