@@ -7,6 +7,7 @@
 #include "admin/options.h"
 #include "ledger/cleardatafrm.h"
 #include "ledger/fieldcaptions.h"
+#include "screens/deptpickfrm.h"
 
 namespace {
 
@@ -30,5 +31,6 @@ void RegisterWindows()
         TEquipmentOptionCaptions captions;
         TOptionEditorFrm::Execute(captions, &main);
     });
+    TmainFrm::RegisterCommand(TmainFrm::TCommand::Departments, [](TmainFrm &main) { TDeptPickFrm::ShowSetup(&main); });
     TmainFrm::RegisterCommand(TmainFrm::TCommand::ClearData, [](TmainFrm &main) { TClearDataFrm::Execute(&main); });
 }

@@ -1,0 +1,267 @@
+#include "eqifindfra.h"
+
+#include "deptpickfrm.h"
+#include "zwdbctrls.h"
+
+#include "admin/options.h"
+#include "ledger/equipment.h"
+#include "ledger/move.h"
+#include "ledger/repair.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <functional>
+
+QStringList PickListItems(const QString &list)
+{
+    QStringList items = list.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    if (!items.isEmpty() && items.last().isEmpty())
+        items.removeLast();
+    return items;
+}
+
+namespace {
+
+// Lays the labelled controls of one page out in two columns, each caption the buddy of its
+// control.
+class TCriteriaPage {
+public:
+    explicit TCriteriaPage(const QString &name) : m_page(new QWidget), m_grid(new QGridLayout(m_page))
+    {
+        m_page->setObjectName(name);
+        m_grid->setColumnStretch(1, 1);
+        m_grid->setColumnStretch(3, 1);
+    }
+
+    QWidget *Finish()
+    {
+        m_grid->setRowStretch((m_count + 1) / 2, 1);
+        return m_page;
+    }
+
+    TDBEdit *Edit(const QString &caption, const QString &name, TField *field)
+    {
+        auto *edit = new TDBEdit(m_page);
+        edit->setObjectName(name);
+        edit->SetField(field);
+        add(caption, edit);
+        return edit;
+    }
+
+    TDBComboBox *Combo(const QString &caption, const QString &name, TField *field, const QString &list)
+    {
+        auto *combo = new TDBComboBox(m_page);
+        combo->setObjectName(name);
+        combo->SetField(field);
+        combo->addItems(PickListItems(list));
+        add(caption, combo);
+        return combo;
+    }
+
+    // "caption [from] 至 [to]"
+    void DateRange(const QString &caption, const QString &name, TField *from, TField *to)
+    {
+        auto *cell = new QWidget(m_page);
+        auto *first = dateEdit(cell, name + QLatin1Char('1'), from);
+        auto *second = dateEdit(cell, name + QLatin1Char('2'), to);
+        auto *until = new QLabel(QStringLiteral("至"), cell);
+        until->setBuddy(second);
+        auto *row = new QHBoxLayout(cell);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(first, 1);
+        row->addWidget(until);
+        row->addWidget(second, 1);
+        add(caption, first, cell);
+    }
+
+    // An edit with a "..." button that chooses a department.
+    TDBEdit *DeptEdit(const QString &caption, const QString &name, TField *field, const QString &buttonName,
+                      std::function<void()> onClick)
+    {
+        auto *cell = new QWidget(m_page);
+        auto *edit = new TDBEdit(cell);
+        edit->setObjectName(name);
+        edit->SetField(field);
+        auto *button = new QPushButton(QStringLiteral("..."), cell);
+        button->setObjectName(buttonName);
+        button->setAccessibleName(caption);
+        button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
+        QObject::connect(button, &QPushButton::clicked, button, std::move(onClick));
+        auto *row = new QHBoxLayout(cell);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(2);
+        row->addWidget(edit, 1);
+        row->addWidget(button);
+        add(caption, edit, cell);
+        return edit;
+    }
+
+private:
+    static TDBDateTimeEditEh *dateEdit(QWidget *parent, const QString &name, TField *field)
+    {
+        auto *edit = new TDBDateTimeEditEh(parent);
+        edit->setObjectName(name);
+        edit->SetField(field);
+        return edit;
+    }
+
+    void add(const QString &caption, QWidget *field, QWidget *cell = nullptr)
+    {
+        auto *label = new QLabel(caption, m_page);
+        label->setObjectName(QStringLiteral("lbl") + field->objectName());
+        label->setBuddy(field);
+        const int row = m_count / 2;
+        const int column = (m_count % 2) * 2;
+        m_grid->addWidget(label, row, column);
+        m_grid->addWidget(cell ? cell : field, row, column + 1);
+        ++m_count;
+    }
+
+    QWidget *m_page;
+    QGridLayout *m_grid;
+    int m_count = 0;
+};
+
+QString pickList(int position) { return PickLists().GetList(position); }
+
+} // namespace
+
+TEqiFindFra::TEqiFindFra(QWidget *parent)
+    : QWidget(parent), m_equipment(std::make_unique<TEquipmentWhere>()), m_move(std::make_unique<TMoveWhere>()),
+      m_repair(std::make_unique<TRepairWhere>()), m_pages(new QTabWidget(this))
+{
+    setObjectName(QStringLiteral("EqiFindFra"));
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_pages->addTab(buildEquipmentPage(), QStringLiteral("设备"));
+    m_pages->addTab(buildMovePage(), QStringLiteral("调拨"));
+    m_pages->addTab(buildRepairPage(), QStringLiteral("维修"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pages);
+    m_pages->setCurrentIndex(EquipmentPage);
+}
+
+TEqiFindFra::~TEqiFindFra()
+{
+    // the controls unbind before their criteria records go
+    delete m_pages;
+}
+
+QWidget *TEqiFindFra::buildEquipmentPage()
+{
+    TEquipmentWhere &w = *m_equipment;
+    TCriteriaPage page(QStringLiteral("TabSheet1"));
+    page.Edit(QStringLiteral("设备编码"), QStringLiteral("edtCode1"), w.CodeFld);
+    page.Combo(QStringLiteral("设备名称"), QStringLiteral("cmbEqiName1"), w.EqiNameFld, pickList(18));
+    page.Edit(QStringLiteral("规格型号"), QStringLiteral("edtPartNo1"), w.PartNoFld);
+    page.Edit(QStringLiteral("主机编号"), QStringLiteral("edtMainCode1"), w.MainCodeFld);
+    page.Combo(QStringLiteral("制造厂家"), QStringLiteral("cmbManufactory1"), w.ManufactoryFld, pickList(22));
+    page.DeptEdit(QStringLiteral("使用部门"), QStringLiteral("edtUseDept1"), w.UseDeptFld.PathFld, QStringLiteral("btnUseDept1"),
+                  [this] { UseDeptClick(); })
+        ->setReadOnly(true);
+    page.Combo(QStringLiteral("设备状况"), QStringLiteral("cmbStatus1"), w.StatusFld, pickList(1));
+    page.Combo(QStringLiteral("验收情况"), QStringLiteral("cmbChkAcpt1"), w.ChkAcptFld, pickList(0));
+    page.Combo(QStringLiteral("资金来源"), QStringLiteral("cmbFundSource1"), w.FundSourceFld, pickList(19));
+    page.Combo(QStringLiteral("安装地点"), QStringLiteral("cmbFixPlace1"), w.FixPlaceFld, pickList(24));
+    page.DateRange(QStringLiteral("购置日期"), QStringLiteral("edtBuyDate"), w.BuyDate1Fld, w.BuyDate2Fld);
+    TField *classes[] = {w.ClassAFld, w.ClassBFld, w.ClassCFld, w.ClassDFld, w.ClassEFld, w.ClassFFld};
+    for (int i = 0; i < 6; ++i) {
+        const QString letter(QChar(u'A' + i));
+        page.Combo(FieldCaptions().Caption(QStringLiteral("Class") + letter), QStringLiteral("cmbClass") + letter + QLatin1Char('1'), classes[i],
+                   pickList(6 + i));
+    }
+    return page.Finish();
+}
+
+QWidget *TEqiFindFra::buildMovePage()
+{
+    TMoveWhere &w = *m_move;
+    TCriteriaPage page(QStringLiteral("TabSheet2"));
+    page.DateRange(QStringLiteral("调拨日期"), QStringLiteral("edtMoveDate"), w.MoveDate1Fld, w.MoveDate2Fld);
+    page.DeptEdit(QStringLiteral("原使用部门"), QStringLiteral("edtFormerDept1"), w.FormerDeptFld, QStringLiteral("btnFormerDept1"),
+                  [this] { FormerDeptClick(); });
+    page.DeptEdit(QStringLiteral("现使用部门"), QStringLiteral("edtCurrentDept1"), w.CurrentDeptFld, QStringLiteral("btnCurrentDept1"),
+                  [this] { CurrentDeptClick(); });
+    page.Combo(QStringLiteral("原安装地点"), QStringLiteral("cmbFormerPlace1"), w.FormerPlaceFld, pickList(24));
+    page.Combo(QStringLiteral("现安装地点"), QStringLiteral("cmbCurrentPlace1"), w.CurrentPlaceFld, pickList(24));
+    page.Combo(QStringLiteral("原操作人"), QStringLiteral("cmbFormerOpman1"), w.FormerOpmanFld, pickList(3));
+    page.Combo(QStringLiteral("现操作人"), QStringLiteral("cmbCurrentOpman1"), w.CurrentOpmanFld, pickList(3));
+    page.Combo(QStringLiteral("批准人"), QStringLiteral("cmbMoveSanctionman1"), w.SanctionmanFld, pickList(3));
+    page.Edit(QStringLiteral("调拨原因"), QStringLiteral("edtMoveReason1"), w.MoveReasonFld);
+    page.Edit(QStringLiteral("备注"), QStringLiteral("edtMoveRemark1"), w.RemarkFld);
+    return page.Finish();
+}
+
+QWidget *TEqiFindFra::buildRepairPage()
+{
+    TRepairWhere &w = *m_repair;
+    // this page reads its lists through the option object
+    auto list = [](int position) { return Options().GetList(position); };
+    TCriteriaPage page(QStringLiteral("TabSheet3"));
+    page.DateRange(QStringLiteral("送修日期"), QStringLiteral("edtSendDate"), w.SendDate1Fld, w.SendDate2Fld);
+    page.DateRange(QStringLiteral("修复日期"), QStringLiteral("edtRepairDate"), w.RepairDate1Fld, w.RepairDate2Fld);
+    page.Combo(QStringLiteral("维修级别"), QStringLiteral("cmbRepairClass1"), w.RepairClassFld, list(4));
+    page.Combo(QStringLiteral("维修厂商"), QStringLiteral("cmbRepairFactory1"), w.RepairFactoryFld, list(21));
+    page.Combo(QStringLiteral("申请人"), QStringLiteral("cmbHandman1"), w.HandmanFld, list(3));
+    page.Combo(QStringLiteral("批准人"), QStringLiteral("cmbRepairSanctionman1"), w.SanctionmanFld, list(3));
+    page.Edit(QStringLiteral("备注"), QStringLiteral("edtRepairRemarks1"), w.RemarkFld);
+    return page.Finish();
+}
+
+int TEqiFindFra::PageIndex() const { return m_pages->currentIndex(); }
+
+void TEqiFindFra::SetPageIndex(int index) { m_pages->setCurrentIndex(index); }
+
+void TEqiFindFra::Clear()
+{
+    m_equipment->Clear();
+    m_move->Clear();
+    m_repair->Clear();
+}
+
+void TEqiFindFra::Search(TEquipmentSet &set) const
+{
+    switch (PageIndex()) {
+    case MovePage:
+        set.SearchByMove(*m_move);
+        break;
+    case RepairPage:
+        set.SearchByRepair(*m_repair);
+        break;
+    default:
+        set.Search(*m_equipment);
+        break;
+    }
+}
+
+void TEqiFindFra::UseDeptClick()
+{
+    TField *code = m_equipment->UseDeptFld.Field;
+    // name and full name are looked up from the code, so the code is all there is to set
+    TDeptPickFrm::Execute(
+        code->AsString(),
+        [code](const RDept &dept) {
+            code->SetValue(dept.Code);
+            return 1;
+        },
+        this);
+}
+
+void TEqiFindFra::FormerDeptClick() { pickFullName(m_move->FormerDeptFld); }
+
+void TEqiFindFra::CurrentDeptClick() { pickFullName(m_move->CurrentDeptFld); }
+
+void TEqiFindFra::pickFullName(TField *field)
+{
+    TDeptPickFrm::Execute(
+        field->AsString(),
+        [field](const RDept &dept) {
+            field->SetValue(dept.Path);
+            return 1;
+        },
+        this);
+}
