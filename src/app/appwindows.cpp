@@ -7,6 +7,7 @@
 #include "admin/options.h"
 #include "ledger/cleardatafrm.h"
 #include "ledger/fieldcaptions.h"
+#include "screens/eqilistfrm.h"
 #include "screens/deptpickfrm.h"
 
 namespace {
@@ -26,6 +27,8 @@ public:
 
 void RegisterWindows()
 {
+    TmainFrm::RegisterNavigationWindow(TmainFrm::TNavWindow::Equipment, &TEqiListFrm::staticMetaObject,
+                                       [] { return new TEqiListFrm; });
     TmainFrm::RegisterCommand(TmainFrm::TCommand::Operators, [](TmainFrm &main) { TOperatorsFrm::Execute(&main); });
     TmainFrm::RegisterCommand(TmainFrm::TCommand::Options, [](TmainFrm &main) {
         TEquipmentOptionCaptions captions;

@@ -17,6 +17,7 @@
 #include "data/zwlib.h"
 #include "ledger/account.h"
 #include "ledger/coderight.h"
+#include "screens/signinnotice.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -485,6 +486,7 @@ bool TmainFrm::SignIn()
     if (ok) {
         StatusPanel(1)->setText(CurrentOperator().LoginId());
         TCodeRightSet::LoadCodeRights(CurrentOperator().LoginId());
+        TSignInNotice::Instance().Notify();
     }
     return ok;
 }

@@ -349,6 +349,19 @@ insert into keyvalue(KeyId, [Value], Vint, Vstr, Vfloat, Vbool) values (3, N'', 
 -- No automatic backup yet.
 insert into [backup](TypeId, BackDir) values (0, N'');
 
+-- The equipment list shows its main columns until someone saves a layout of his own.
+insert into syscols(F02, F06) values (0,
+  N'Code=True80' + char(13) + char(10) +
+  N'EqiName=True120' + char(13) + char(10) +
+  N'PartNo=True100' + char(13) + char(10) +
+  N'Manufactory=True120' + char(13) + char(10) +
+  N'Status=True70' + char(13) + char(10) +
+  N'UseDeptName=True100' + char(13) + char(10) +
+  N'FixPlace=True100' + char(13) + char(10) +
+  N'BuyDate=True80' + char(13) + char(10) +
+  N'OriginalValue=True80' + char(13) + char(10) +
+  N'Functionary=True70' + char(13) + char(10));
+
 -- Option lists (empty) and the default field captions, keys 0 to 64.
 insert into options([Key], [Label], List) values (0, N'验收状态', N'');
 insert into options([Key], [Label], List) values (1, N'设备状况', N'');

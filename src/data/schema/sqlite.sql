@@ -349,6 +349,19 @@ insert into keyvalue(KeyId, [Value], Vint, Vstr, Vfloat, Vbool) values (3, '', 0
 -- No automatic backup yet.
 insert into [backup](TypeId, BackDir) values (0, '');
 
+-- The equipment list shows its main columns until someone saves a layout of his own.
+insert into syscols(F02, F06) values (0,
+  'Code=True80' || char(13) || char(10) ||
+  'EqiName=True120' || char(13) || char(10) ||
+  'PartNo=True100' || char(13) || char(10) ||
+  'Manufactory=True120' || char(13) || char(10) ||
+  'Status=True70' || char(13) || char(10) ||
+  'UseDeptName=True100' || char(13) || char(10) ||
+  'FixPlace=True100' || char(13) || char(10) ||
+  'BuyDate=True80' || char(13) || char(10) ||
+  'OriginalValue=True80' || char(13) || char(10) ||
+  'Functionary=True70' || char(13) || char(10));
+
 -- Option lists (empty) and the default field captions, keys 0 to 64.
 insert into options([Key], [Label], List) values (0, '验收状态', '');
 insert into options([Key], [Label], List) values (1, '设备状况', '');

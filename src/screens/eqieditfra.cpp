@@ -1,0 +1,679 @@
+#include "eqieditfra.h"
+
+#include "deptpickfrm.h"
+#include "eqifindfra.h"
+#include "scrollboxx.h"
+#include "zwedit.h"
+
+#include "admin/options.h"
+#include "data/zwlib.h"
+#include "ledger/accountable.h"
+#include "ledger/equipmentset.h"
+#include "ledger/fieldcaptions.h"
+
+#include <QAction>
+#include <algorithm>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// A message without the framing of InfoBox, shown exactly as given.
+void showText(const QString &text)
+{
+    if (MessageBoxes *boxes = InstalledMessageBoxes())
+        boxes->show(MessageBoxes::Kind::Information, text);
+    else
+        qWarning("%s", qPrintable(text));
+}
+
+// The one three-way question of the editor: Yes, No or Cancel.
+QMessageBox::StandardButton askYesNoCancel(QWidget *parent, const QString &text)
+{
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(QMessageBox::Question, QStringLiteral("确认"), shown, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    parent);
+    box.setObjectName(QStringLiteral("MessageBox"));
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("否"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+QVariant idText(int id) { return id == 0 ? QVariant() : QVariant(id); }
+
+} // namespace
+
+TEqiEditFra::TEqiEditFra(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("EqiEditFra"));
+    buildCommands();
+    buildControls();
+    fillPickLists();
+    watchChanges();
+    setModified(false);
+}
+
+TEqiEditFra::~TEqiEditFra() = default;
+
+// ---- building -------------------------------------------------------------------------------
+
+void TEqiEditFra::buildCommands()
+{
+    auto action = [this](const QString &caption, const char *name, QStyle::StandardPixmap icon, void (TEqiEditFra::*run)()) {
+        auto *a = new QAction(style()->standardIcon(icon), caption, this);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, [this, run] { (this->*run)(); });
+        return a;
+    };
+    m_newAction = action(QStringLiteral("添加"), "NewAction1", QStyle::SP_FileIcon, &TEqiEditFra::NewRecord);
+    m_deleteAction = action(QStringLiteral("删除"), "DeleteAction1", QStyle::SP_TrashIcon, &TEqiEditFra::DeleteClick);
+    m_saveAction = action(QStringLiteral("保存"), "SaveAction1", QStyle::SP_DialogSaveButton, &TEqiEditFra::SaveClick);
+    m_cancelAction = action(QStringLiteral("取消"), "CancelAction1", QStyle::SP_DialogCancelButton, &TEqiEditFra::CancelClick);
+    m_priorAction = action(QStringLiteral("上一个"), "PriorAction1", QStyle::SP_ArrowUp, &TEqiEditFra::PriorClick);
+    m_nextAction = action(QStringLiteral("下一个"), "NextAction1", QStyle::SP_ArrowDown, &TEqiEditFra::NextClick);
+    m_findAction = action(QStringLiteral("查找"), "FindAction1", QStyle::SP_FileDialogContentsView, &TEqiEditFra::FindClick);
+    m_refreshAction = action(QStringLiteral("刷新"), "RefreshAction1", QStyle::SP_BrowserReload, &TEqiEditFra::RefreshClick);
+    m_exitAction = action(QStringLiteral("退出"), "ExitAction1", QStyle::SP_DialogCloseButton, &TEqiEditFra::DoClose);
+
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolBar->addActions({m_newAction, m_deleteAction});
+    m_toolBar->addSeparator();
+    m_toolBar->addActions({m_saveAction, m_cancelAction});
+    m_toolBar->addSeparator();
+    m_toolBar->addActions({m_priorAction, m_nextAction, m_findAction, m_refreshAction});
+    m_toolBar->addSeparator();
+    // the toolbar's exit button has a wider caption than the menu's item
+    auto *exitButton = new QAction(m_exitAction->icon(), QStringLiteral("  退出  "), m_toolBar);
+    connect(exitButton, &QAction::triggered, m_exitAction, &QAction::trigger);
+    m_toolBar->addAction(exitButton);
+
+    // the menu is shown by the host, on its own menu bar
+    m_menu = new QMenuBar(this);
+    m_menu->setObjectName(QStringLiteral("MainMenu1"));
+    m_menu->hide();
+    QMenu *edit = m_menu->addMenu(QStringLiteral("编辑(&E)"));
+    edit->addAction(m_newAction);
+    edit->addSeparator();
+    edit->addActions({m_saveAction, m_cancelAction});
+    edit->addSeparator();
+    edit->addAction(m_deleteAction);
+    QMenu *view = m_menu->addMenu(QStringLiteral("视图(&V)"));
+    m_toolBarItem = view->addAction(QStringLiteral("工具栏"));
+    m_toolBarItem->setObjectName(QStringLiteral("N1"));
+    m_toolBarItem->setCheckable(true);
+    m_toolBarItem->setChecked(true);
+    connect(m_toolBarItem, &QAction::triggered, this, [this](bool on) { m_toolBar->setVisible(on); });
+    view->addSeparator();
+    view->addActions({m_priorAction, m_nextAction});
+    view->addSeparator();
+    view->addAction(m_findAction);
+    view->addSeparator();
+    view->addAction(m_refreshAction);
+}
+
+void TEqiEditFra::buildControls()
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(m_toolBar);
+
+    auto *fields = new QWidget(this);
+    fields->setObjectName(QStringLiteral("Panel1"));
+    auto *grid = new QGridLayout(fields);
+    grid->setContentsMargins(8, 4, 8, 4);
+    grid->setHorizontalSpacing(6);
+    int cell = 0;
+    // three label and field pairs per row, in screen order
+    auto place = [&](QLabel *label, QWidget *field, QWidget *buddy) {
+        label->setParent(fields);
+        label->setBuddy(buddy);
+        grid->addWidget(label, cell / 3, (cell % 3) * 2, Qt::AlignRight);
+        grid->addWidget(field, cell / 3, (cell % 3) * 2 + 1);
+        ++cell;
+    };
+    auto edit = [&](const QString &caption, const char *name, TEditType type = TEditType::etFree) {
+        auto *e = new TzwEdit(fields);
+        e->setObjectName(QLatin1String(name));
+        e->SetEditType(type);
+        place(new QLabel(caption), e, e);
+        m_fixedControls << e;
+        return e;
+    };
+    auto combo = [&](const QString &caption, const char *name) {
+        auto *c = new TzwComboBox(fields);
+        c->setObjectName(QLatin1String(name));
+        place(new QLabel(caption), c, c);
+        m_fixedControls << c;
+        return c;
+    };
+    auto picker = [&](const QString &caption, const char *name) {
+        auto *p = new TzwDateTimePicker(fields);
+        p->setObjectName(QLatin1String(name));
+        p->SetShowCheckbox(true);
+        place(new QLabel(caption), p, p);
+        m_fixedControls << p;
+        return p;
+    };
+
+    m_id = edit(QStringLiteral("ID"), "edtId1");
+    m_id->setEnabled(false);
+    m_id->setReadOnly(true);
+    m_fixedControls.removeOne(m_id);
+    m_code = edit(QStringLiteral("设备编号"), "edtCode1");
+    m_eqiName = combo(QStringLiteral("设备名称"), "edtEqiName1");
+    m_partNo = combo(QStringLiteral("型号规格"), "edtPartNo1");
+    m_manufactory = combo(QStringLiteral("制造厂家"), "cmbManufactory1");
+    m_mainCode = edit(QStringLiteral("主机编号"), "edtMainCode1");
+    m_factoryDate = picker(QStringLiteral("出厂日期"), "edtFactoryDate1");
+    m_originalValue = edit(QStringLiteral("设备原值"), "edtOriginalValue1", TEditType::etNumber);
+    m_buyDate = picker(QStringLiteral("购置日期"), "edtBuyDate1");
+    m_useDate = picker(QStringLiteral("启用日期"), "edtUseDate1");
+    {
+        auto *box = new QWidget(fields);
+        auto *row = new QHBoxLayout(box);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(2);
+        m_useDept = new TzwEdit(box);
+        m_useDept->setObjectName(QStringLiteral("edtUseDept1"));
+        m_useDept->setReadOnly(true);
+        m_useDept->installEventFilter(this);
+        m_useDeptButton = new QPushButton(QStringLiteral("+"), box);
+        m_useDeptButton->setObjectName(QStringLiteral("btnUseDept1"));
+        m_useDeptButton->setFixedWidth(m_useDeptButton->fontMetrics().horizontalAdvance(QStringLiteral("+")) + 16);
+        connect(m_useDeptButton, &QPushButton::clicked, this, &TEqiEditFra::PickDepartment);
+        row->addWidget(m_useDept, 1);
+        row->addWidget(m_useDeptButton);
+        place(new QLabel(QStringLiteral("使用部门")), box, m_useDept);
+        m_fixedControls << m_useDept << m_useDeptButton;
+    }
+    m_fixPlace = combo(QStringLiteral("安装地点"), "edtFixPlace1");
+    m_functionary = combo(QStringLiteral("操作人员"), "cmbFunctionary1");
+    m_status = combo(QStringLiteral("设备状况"), "cmbStatus1");
+    m_chkAcpt = combo(QStringLiteral("验收情况"), "cmbChkAcpt1");
+    m_fundSource = combo(QStringLiteral("资金来源"), "edtFundSource1");
+    m_financeType = edit(QStringLiteral("财务类别"), "edtFinanceType1");
+    m_depreciationYears = edit(QStringLiteral("折旧年限"), "edtDepreciationYears1");
+    m_durableYears = edit(QStringLiteral("耐用年限"), "edtDurableYears1", TEditType::etNumber);
+    const TFieldCaptions &captions = FieldCaptions();
+    for (int i = 0; i < 6; ++i) {
+        const QChar letter = QLatin1Char(char('A' + i));
+        m_class[i] = new TzwComboBox(fields);
+        m_class[i]->setObjectName(QStringLiteral("edtClass%11").arg(letter));
+        m_classLabel[i] = new QLabel(captions.Caption(QStringLiteral("Class") + letter));
+        m_classLabel[i]->setObjectName(QStringLiteral("lblClassName%11").arg(letter));
+        place(m_classLabel[i], m_class[i], m_class[i]);
+        m_fixedControls << m_class[i];
+    }
+    for (int c = 1; c < 6; c += 2)
+        grid->setColumnStretch(c, 1);
+    column->addWidget(fields);
+
+    // the sub-ledger menu and the save and cancel buttons, above the tabs
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(8, 0, 8, 0);
+    auto *accountsButton = new QPushButton(QStringLiteral("子台账"), this);
+    accountsButton->setObjectName(QStringLiteral("Button10"));
+    m_accountMenu = new QMenu(this);
+    m_accountMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    connect(m_accountMenu, &QMenu::aboutToShow, this, &TEqiEditFra::markAccountMenu);
+    connect(m_accountMenu, &QMenu::triggered, this, [this](QAction *item) { ToggleAccount(item->data().toInt()); });
+    connect(accountsButton, &QPushButton::clicked, this, [this, accountsButton] {
+        m_accountMenu->popup(accountsButton->mapToGlobal(QPoint(0, accountsButton->height())));
+    });
+    buttons->addWidget(accountsButton);
+    buttons->addStretch(1);
+    auto bindButton = [this, buttons](QAction *action, const char *name) {
+        auto *b = new QPushButton(action->text(), this);
+        b->setObjectName(QLatin1String(name));
+        connect(b, &QPushButton::clicked, action, &QAction::trigger);
+        connect(action, &QAction::changed, b, [b, action] { b->setEnabled(action->isEnabled()); });
+        buttons->addWidget(b);
+    };
+    bindButton(m_saveAction, "Button8");
+    bindButton(m_cancelAction, "Button9");
+    column->addLayout(buttons);
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("TabControl1"));
+    m_otherPage = new QWidget(m_tabs);
+    m_otherPage->setObjectName(QStringLiteral("Panel2"));
+    auto *other = new QGridLayout(m_otherPage);
+    auto spare = [&](const QString &caption, const QString &name, TEditType type, int row, int col) {
+        auto *e = new TzwEdit(m_otherPage);
+        e->setObjectName(name);
+        e->SetEditType(type);
+        auto *label = new QLabel(caption, m_otherPage);
+        label->setBuddy(e);
+        other->addWidget(label, row, col * 2, Qt::AlignRight);
+        other->addWidget(e, row, col * 2 + 1);
+        m_fixedControls << e;
+        return e;
+    };
+    for (int i = 0; i < 6; ++i)
+        m_str[i] = spare(QStringLiteral("字符型%1").arg(i + 1), QStringLiteral("edtStr%1").arg(i + 1), TEditType::etFree, i, 0);
+    for (int i = 0; i < 9; ++i)
+        m_float[i] = spare(QStringLiteral("数字型%1").arg(i + 1), QStringLiteral("edtFloat%1").arg(i + 1), TEditType::etNumber, i, 1);
+    for (int i = 0; i < 3; ++i)
+        m_date[i] = spare(QStringLiteral("日期型%1").arg(i + 1), QStringLiteral("edtDate%1").arg(i + 1), TEditType::etFree, i, 2);
+    for (int c = 1; c < 6; c += 2)
+        other->setColumnStretch(c, 1);
+    other->setRowStretch(9, 1);
+    m_memo = new TzwMemo(m_tabs);
+    m_memo->setObjectName(QStringLiteral("edtMemo1"));
+    m_fixedControls << m_memo;
+    m_tabs->addTab(m_otherPage, QStringLiteral("其他定义"));
+    m_tabs->addTab(m_memo, QStringLiteral("备注"));
+    column->addWidget(m_tabs, 1);
+}
+
+void TEqiEditFra::fillPickLists()
+{
+    const std::pair<TzwComboBox *, int> lists[] = {
+        {m_eqiName, 18}, {m_partNo, 20},     {m_manufactory, 22}, {m_fixPlace, 24},   {m_functionary, 3},
+        {m_status, 1},   {m_chkAcpt, 0},     {m_fundSource, 19},  {m_class[0], 6},    {m_class[1], 7},
+        {m_class[2], 8}, {m_class[3], 9},    {m_class[4], 10},    {m_class[5], 11},
+    };
+    for (const auto &[combo, position] : lists)
+        combo->addItems(PickListItems(PickLists().GetList(position)));
+}
+
+void TEqiEditFra::watchChanges()
+{
+    for (QWidget *control : std::as_const(m_fixedControls)) {
+        if (auto *e = qobject_cast<TzwEdit *>(control))
+            connect(e, &QLineEdit::textChanged, this, &TEqiEditFra::dataChanged);
+        else if (auto *c = qobject_cast<TzwComboBox *>(control))
+            connect(c, &QComboBox::editTextChanged, this, &TEqiEditFra::dataChanged);
+        else if (auto *m = qobject_cast<TzwMemo *>(control))
+            connect(m, &QPlainTextEdit::textChanged, this, &TEqiEditFra::dataChanged);
+        else if (auto *p = qobject_cast<TzwDateTimePicker *>(control)) {
+            connect(p, &QDateTimeEdit::dateTimeChanged, this, &TEqiEditFra::dataChanged);
+            // ticking or clearing the picker's box changes the value as well
+            if (auto *box = p->findChild<QCheckBox *>())
+                connect(box, &QCheckBox::toggled, this, &TEqiEditFra::dataChanged);
+        }
+    }
+}
+
+bool TEqiEditFra::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_useDept && event->type() == QEvent::MouseButtonDblClick && m_useDept->isEnabled()) {
+        PickDepartment();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- state ----------------------------------------------------------------------------------
+
+void TEqiEditFra::dataChanged()
+{
+    if (!m_loading)
+        setModified(true);
+}
+
+void TEqiEditFra::setModified(bool modified)
+{
+    m_modified = modified;
+    const int id = m_record.Id;
+    m_newAction->setEnabled(!modified);
+    m_deleteAction->setEnabled(!modified && id > 0);
+    m_saveAction->setEnabled(modified);
+    m_cancelAction->setEnabled(modified);
+    m_priorAction->setEnabled(!modified && id > 1);
+    m_nextAction->setEnabled(!modified);
+    m_findAction->setEnabled(!modified);
+    m_refreshAction->setEnabled(!modified);
+}
+
+void TEqiEditFra::setReadOnly(bool readOnly)
+{
+    for (QWidget *control : std::as_const(m_fixedControls))
+        control->setEnabled(!readOnly);
+}
+
+void TEqiEditFra::SetAccounts(const RAccountXs &accounts)
+{
+    m_accounts = accounts;
+    m_accountMenu->clear();
+    for (const RAccountX &account : m_accounts) {
+        QAction *item = m_accountMenu->addAction(account.AcountName);
+        item->setData(account.Id);
+        item->setCheckable(true);
+    }
+}
+
+// ---- showing records ------------------------------------------------------------------------
+
+void TEqiEditFra::ShowRecord(const REquipment &rec, const RAccountDatas &datas)
+{
+    {
+        const QScopedValueRollback<bool> loading(m_loading, true);
+        const int selected = m_tabs->currentIndex();
+
+        m_id->SetAsVariant(idText(rec.Id));
+        m_code->setText(rec.Code);
+        m_eqiName->setEditText(rec.EqiName);
+        m_partNo->setEditText(rec.PartNo);
+        m_manufactory->setEditText(rec.Manufactory);
+        m_mainCode->setText(rec.MainCode);
+        m_factoryDate->SetAsDate(rec.FactoryDate);
+        m_originalValue->SetAsVariant(rec.OriginalValue);
+        m_buyDate->SetAsDate(rec.BuyDate);
+        m_useDate->SetAsDate(rec.UseDate);
+        m_deptId = rec.UseDeptId;
+        m_deptName = rec.UseDeptName;
+        m_useDept->setText(rec.UseDeptPath);
+        m_fixPlace->setEditText(rec.FixPlace);
+        m_functionary->setEditText(rec.Functionary);
+        m_status->setEditText(rec.Status);
+        m_chkAcpt->setEditText(rec.ChkAcpt);
+        m_fundSource->setEditText(rec.FundSource);
+        m_financeType->setText(rec.FinanceType);
+        m_depreciationYears->setText(rec.DepreciationYears);
+        m_durableYears->SetAsVariant(rec.DurableYears);
+        const QString classes[] = {rec.ClassA, rec.ClassB, rec.ClassC, rec.ClassD, rec.ClassE, rec.ClassF};
+        for (int i = 0; i < 6; ++i)
+            m_class[i]->setEditText(classes[i]);
+        const QString strs[] = {rec.Str1, rec.Str2, rec.Str3, rec.Str4, rec.Str5, rec.Str6};
+        for (int i = 0; i < 6; ++i)
+            m_str[i]->setText(strs[i]);
+        const QVariant floats[] = {rec.Float1, rec.Float2, rec.Float3, rec.Float4, rec.Float5,
+                                   rec.Float6, rec.Float7, rec.Float8, rec.Float9};
+        for (int i = 0; i < 9; ++i)
+            m_float[i]->SetAsVariant(floats[i]);
+        const QVariant dates[] = {rec.Date1, rec.Date2, rec.Date3};
+        for (int i = 0; i < 3; ++i)
+            m_date[i]->SetAsDate(dates[i]);
+        m_memo->setPlainText(rec.Remark);
+
+        for (const RAccountData &data : datas) {
+            if (data.RowId < 1)
+                removeAccountTab(data.Id);
+            else
+                showAccountTab(data);
+        }
+        selectTab(selected);
+
+        m_record = rec;
+        m_datas = datas;
+    }
+    setModified(false);
+    setReadOnly(false);
+}
+
+void TEqiEditFra::NewRecord()
+{
+    REquipment blank;
+    ClearEquipment(blank);
+    RAccountDatas datas;
+    for (const RAccountX &account : std::as_const(m_accounts)) {
+        RAccountData data;
+        static_cast<RAccountX &>(data) = account;
+        data.RowId = 0;
+        datas.append(data);
+    }
+    ShowRecord(blank, datas);
+    setModified(true);
+    m_code->setFocus();
+}
+
+void TEqiEditFra::showEmpty()
+{
+    ShowRecord(REquipment(), {});
+    for (const RAccountX &account : std::as_const(m_accounts))
+        removeAccountTab(account.Id);
+    selectTab(m_tabs->currentIndex());
+    setReadOnly(true);
+}
+
+void TEqiEditFra::selectTab(int index)
+{
+    const int count = m_tabs->count();
+    if (count == 0)
+        return;
+    m_tabs->setCurrentIndex(index < 0 ? 0 : std::min(index, count - 1));
+}
+
+// ---- reading the controls -------------------------------------------------------------------
+
+REquipment TEqiEditFra::readRecord() const
+{
+    REquipment rec = m_record;
+    rec.Id = m_id->text().isEmpty() ? 0 : StrToInt(m_id->text());
+    rec.Code = m_code->text();
+    rec.EqiName = m_eqiName->currentText();
+    rec.PartNo = m_partNo->currentText();
+    rec.Manufactory = m_manufactory->currentText();
+    rec.MainCode = m_mainCode->text();
+    rec.FactoryDate = m_factoryDate->AsDate();
+    rec.OriginalValue = m_originalValue->AsVariant();
+    rec.BuyDate = m_buyDate->AsDate();
+    rec.UseDate = m_useDate->AsDate();
+    rec.UseDeptId = m_deptId;
+    rec.UseDeptName = m_deptName;
+    rec.UseDeptPath = m_useDept->text();
+    rec.FixPlace = m_fixPlace->currentText();
+    rec.Functionary = m_functionary->currentText();
+    rec.Status = m_status->currentText();
+    rec.ChkAcpt = m_chkAcpt->currentText();
+    rec.FundSource = m_fundSource->currentText();
+    rec.FinanceType = m_financeType->text();
+    rec.DepreciationYears = m_depreciationYears->text();
+    rec.DurableYears = m_durableYears->AsVariant();
+    QString *classes[] = {&rec.ClassA, &rec.ClassB, &rec.ClassC, &rec.ClassD, &rec.ClassE, &rec.ClassF};
+    for (int i = 0; i < 6; ++i)
+        *classes[i] = m_class[i]->currentText();
+    QString *strs[] = {&rec.Str1, &rec.Str2, &rec.Str3, &rec.Str4, &rec.Str5, &rec.Str6};
+    for (int i = 0; i < 6; ++i)
+        *strs[i] = m_str[i]->text();
+    QVariant *floats[] = {&rec.Float1, &rec.Float2, &rec.Float3, &rec.Float4, &rec.Float5,
+                          &rec.Float6, &rec.Float7, &rec.Float8, &rec.Float9};
+    for (int i = 0; i < 9; ++i)
+        *floats[i] = m_float[i]->AsVariant();
+    QVariant *dates[] = {&rec.Date1, &rec.Date2, &rec.Date3};
+    for (int i = 0; i < 3; ++i)
+        *dates[i] = m_date[i]->AsDate();
+    rec.Remark = m_memo->toPlainText();
+    return rec;
+}
+
+RAccountDatas TEqiEditFra::readAccountDatas() const
+{
+    RAccountDatas datas;
+    for (const RAccountX &account : m_accounts) {
+        if (const TScrollBoxX *panel = AccountPanel(account.Id)) {
+            datas.append(panel->ReadValues());
+        } else {
+            RAccountData data;
+            static_cast<RAccountX &>(data) = account;
+            data.RowId = -1;
+            datas.append(data);
+        }
+    }
+    return datas;
+}
+
+// ---- commands -------------------------------------------------------------------------------
+
+void TEqiEditFra::SaveClick()
+{
+    REquipment rec = readRecord();
+    RAccountDatas datas = readAccountDatas();
+    if (rec.EqiName.isEmpty()) {
+        showText(QStringLiteral("\r设备名称必须填写\t"));
+        m_eqiName->setFocus();
+        return;
+    }
+    if (OnPost && OnPost(rec, datas)) {
+        ShowRecord(rec, datas);
+        DoClose();
+    } else {
+        showText(QStringLiteral("保存失败, 记录不存在或被删除"));
+    }
+}
+
+bool TEqiEditFra::CanClose()
+{
+    if (!m_modified)
+        return true;
+    switch (askYesNoCancel(this, QStringLiteral("\r信息已修改, 是否保存?\t\t"))) {
+    case QMessageBox::No:
+        return true;
+    case QMessageBox::Yes:
+        SaveClick();
+        return !m_modified;
+    default:
+        return false;
+    }
+}
+
+void TEqiEditFra::DoClose()
+{
+    // a save answered from CanClose leaves the editor by itself, through this same call
+    if (m_closing)
+        return;
+    const QScopedValueRollback<bool> closing(m_closing, true);
+    if (OnClose && CanClose())
+        OnClose();
+}
+
+void TEqiEditFra::CancelClick()
+{
+    if (!Confirm(QStringLiteral("确定要放弃所做的修改吗?\t")))
+        return;
+    ShowRecord(m_record, m_datas);
+    setReadOnly(m_record.Id < 1);
+    if (m_record.Id < 1)
+        DoClose();
+}
+
+void TEqiEditFra::PriorClick()
+{
+    REquipment rec = m_record;
+    RAccountDatas datas;
+    if (OnPrior && OnPrior(rec, datas))
+        ShowRecord(rec, datas);
+}
+
+void TEqiEditFra::NextClick()
+{
+    REquipment rec = m_record;
+    RAccountDatas datas;
+    if (OnNext && OnNext(rec, datas))
+        ShowRecord(rec, datas);
+}
+
+void TEqiEditFra::RefreshClick()
+{
+    REquipment rec;
+    if (TEquipmentCustomSet::FindRec(m_record.Id, rec))
+        ShowRecord(rec, TAccountableSet::LoadAccountDatas(m_accounts, rec));
+}
+
+void TEqiEditFra::DeleteClick()
+{
+    if (!ConfirmDelete())
+        return;
+    if (!OnDrop || !OnDrop(m_record)) {
+        showText(QStringLiteral("没有成功撤消该记录"));
+        return;
+    }
+    REquipment rec = m_record;
+    RAccountDatas datas;
+    if ((OnNext && OnNext(rec, datas)) || (OnPrior && OnPrior(rec, datas)))
+        ShowRecord(rec, datas);
+    else
+        showEmpty();
+}
+
+void TEqiEditFra::FindClick()
+{
+    if (OnFind)
+        OnFind();
+}
+
+void TEqiEditFra::PickDepartment()
+{
+    TDeptPickFrm::Execute(m_deptId, [this](const RDept &dept) {
+        m_deptId = dept.Code;
+        m_deptName = dept.Name;
+        m_useDept->setText(dept.Path);
+        return 1;
+    }, this);
+}
+
+// ---- sub-ledger tabs ------------------------------------------------------------------------
+
+TScrollBoxX *TEqiEditFra::AccountPanel(int accountId) const
+{
+    for (int i = 0; i < m_tabs->count(); ++i)
+        if (auto *panel = qobject_cast<TScrollBoxX *>(m_tabs->widget(i)); panel && panel->Definition().Id == accountId)
+            return panel;
+    return nullptr;
+}
+
+void TEqiEditFra::showAccountTab(const RAccountData &data)
+{
+    TScrollBoxX *panel = AccountPanel(data.Id);
+    if (!panel) {
+        panel = new TScrollBoxX(m_tabs, data);
+        panel->hide();
+        panel->SetChangeHandler([this] { dataChanged(); });
+        m_tabs->addTab(panel, data.AcountName);
+    }
+    panel->WriteValues(data);
+}
+
+void TEqiEditFra::removeAccountTab(int accountId)
+{
+    if (TScrollBoxX *panel = AccountPanel(accountId)) {
+        m_tabs->removeTab(m_tabs->indexOf(panel));
+        delete panel;
+    }
+}
+
+void TEqiEditFra::markAccountMenu()
+{
+    for (QAction *item : m_accountMenu->actions())
+        item->setChecked(AccountPanel(item->data().toInt()) != nullptr);
+}
+
+void TEqiEditFra::ToggleAccount(int accountId)
+{
+    if (AccountPanel(accountId)) {
+        removeAccountTab(accountId);
+    } else {
+        for (const RAccountX &account : std::as_const(m_accounts)) {
+            if (account.Id != accountId)
+                continue;
+            RAccountData data = TAccountableSet::LoadAccountData(account, m_record);
+            if (data.RowId == -1)
+                data.RowId = 0;
+            showAccountTab(data);
+            break;
+        }
+    }
+    if (m_tabs->currentIndex() < 0)
+        selectTab(0);
+}

@@ -1,0 +1,167 @@
+#pragma once
+#include "ledger/account.h"
+#include "ledger/equipmentrec.h"
+
+#include <QWidget>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QTabWidget;
+class QToolBar;
+class TScrollBoxX;
+class TzwComboBox;
+class TzwDateTimePicker;
+class TzwEdit;
+class TzwMemo;
+
+// The equipment editor that a ledger window embeds over its whole client area: one equipment
+// with all its columns, a tab per attached sub-ledger, its own toolbar and a menu that the host
+// puts on its menu bar while the editor is in front. The editor stores nothing itself: saving,
+// stepping through the host's list, deleting, finding and leaving go through the hooks.
+class TEqiEditFra : public QWidget {
+    Q_OBJECT
+public:
+    // Stores record and sub-ledger data, handing back the stored values (a new Id, the Ids of
+    // inserted sub-ledger rows); true on success.
+    using TPostEvent = std::function<bool(REquipment &rec, RAccountDatas &datas)>;
+    // Replaces the record by its neighbour in the host's list, with its sub-ledger data; false
+    // when the host has no record to deliver.
+    using TStepEvent = std::function<bool(REquipment &rec, RAccountDatas &datas)>;
+    using TDropEvent = std::function<bool(const REquipment &rec)>;
+    using TNotifyEvent = std::function<void()>;
+
+    explicit TEqiEditFra(QWidget *parent = nullptr);
+    ~TEqiEditFra() override;
+
+    // Keeps the sub-ledger definitions (later changes of the loaded definitions do not reach
+    // this editor) and builds the "子台账" menu from them.
+    void SetAccounts(const RAccountXs &accounts);
+    const RAccountXs &Accounts() const { return m_accounts; }
+
+    // Starts a blank record, modified at once so that it can be saved or cancelled.
+    void NewRecord();
+    // Shows a stored record; an entry of data whose row Id is below 1 has no tab.
+    void ShowRecord(const REquipment &rec, const RAccountDatas &datas);
+
+    const REquipment &CurrentRecord() const { return m_record; }
+    const RAccountDatas &CurrentData() const { return m_datas; }
+    bool Modified() const { return m_modified; }
+    bool CanClose();
+    // Leaves the editor through OnClose when the record may be left.
+    void DoClose();
+
+    // The commands, as toolbar, menu and buttons run them.
+    void SaveClick();
+    void CancelClick();
+    void PriorClick();
+    void NextClick();
+    void RefreshClick();
+    void DeleteClick();
+    void FindClick();
+    // Opens the department picker on the record's department.
+    void PickDepartment();
+    // Attaches or detaches the sub-ledger as a click on its "子台账" item does.
+    void ToggleAccount(int accountId);
+
+    TPostEvent OnPost;
+    TStepEvent OnPrior;
+    TStepEvent OnNext;
+    TDropEvent OnDrop;
+    TNotifyEvent OnClose;
+    TNotifyEvent OnFind;
+
+    QMenuBar *MainMenu1() const { return m_menu; }
+    QToolBar *ToolBar1() const { return m_toolBar; }
+    QMenu *PopupMenu1() const { return m_accountMenu; }
+    QTabWidget *TabControl1() const { return m_tabs; }
+    // The panel of a sub-ledger's tab, or null when the sub-ledger has none.
+    TScrollBoxX *AccountPanel(int accountId) const;
+
+    QAction *NewAction1() const { return m_newAction; }
+    QAction *DeleteAction1() const { return m_deleteAction; }
+    QAction *SaveAction1() const { return m_saveAction; }
+    QAction *CancelAction1() const { return m_cancelAction; }
+    QAction *PriorAction1() const { return m_priorAction; }
+    QAction *NextAction1() const { return m_nextAction; }
+    QAction *FindAction1() const { return m_findAction; }
+    QAction *RefreshAction1() const { return m_refreshAction; }
+    QAction *ExitAction1() const { return m_exitAction; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void buildCommands();
+    void fillPickLists();
+    void setModified(bool modified);
+    void setReadOnly(bool readOnly);
+    void dataChanged();
+    void watchChanges();
+    // The record as the controls show it; a number or date that does not convert throws.
+    REquipment readRecord() const;
+    RAccountDatas readAccountDatas() const;
+    void showAccountTab(const RAccountData &data);
+    void removeAccountTab(int accountId);
+    void selectTab(int index);
+    void markAccountMenu();
+    void showEmpty();
+
+    RAccountXs m_accounts;
+    REquipment m_record;
+    RAccountDatas m_datas;
+    QString m_deptId;
+    QString m_deptName;
+    bool m_loading = false;
+    bool m_modified = false;
+    bool m_closing = false;
+
+    QMenuBar *m_menu;
+    QToolBar *m_toolBar;
+    QMenu *m_accountMenu;
+    QTabWidget *m_tabs;
+    QWidget *m_otherPage;
+    QList<QWidget *> m_fixedControls;
+
+    TzwEdit *m_id;
+    TzwEdit *m_code;
+    TzwComboBox *m_eqiName;
+    TzwComboBox *m_partNo;
+    TzwComboBox *m_manufactory;
+    TzwEdit *m_mainCode;
+    TzwDateTimePicker *m_factoryDate;
+    TzwEdit *m_originalValue;
+    TzwDateTimePicker *m_buyDate;
+    TzwDateTimePicker *m_useDate;
+    TzwEdit *m_useDept;
+    QPushButton *m_useDeptButton;
+    TzwComboBox *m_fixPlace;
+    TzwComboBox *m_functionary;
+    TzwComboBox *m_status;
+    TzwComboBox *m_chkAcpt;
+    TzwComboBox *m_fundSource;
+    TzwEdit *m_financeType;
+    TzwEdit *m_depreciationYears;
+    TzwEdit *m_durableYears;
+    TzwComboBox *m_class[6];
+    QLabel *m_classLabel[6];
+    TzwEdit *m_str[6];
+    TzwEdit *m_float[9];
+    TzwEdit *m_date[3];
+    TzwMemo *m_memo;
+
+    QAction *m_newAction;
+    QAction *m_deleteAction;
+    QAction *m_saveAction;
+    QAction *m_cancelAction;
+    QAction *m_priorAction;
+    QAction *m_nextAction;
+    QAction *m_findAction;
+    QAction *m_refreshAction;
+    QAction *m_exitAction;
+    QAction *m_toolBarItem;
+};

@@ -1,0 +1,331 @@
+// engines: sqlite postgres
+#include "../admin/dialogdriver.h"
+#include "screens/eqieditfra.h"
+#include "screens/eqifindfra.h"
+#include "screens/eqilistfrm.h"
+#include "screens/equipmentgrid.h"
+#include "screens/signinnotice.h"
+#include "screens/zwmenu.h"
+
+#include "admin/operator.h"
+#include "admin/options.h"
+#include "data/recordset.h"
+#include "ledger/account.h"
+#include "ledger/coderight.h"
+#include "ledger/department.h"
+#include "ledger/equipmentset.h"
+#include "ledger/equipmentwhere.h"
+#include "messagerecorder.h"
+#include "testdb.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QToolBar>
+#include <QTest>
+
+namespace {
+
+int count(const QString &sql)
+{
+    TRecordSet set;
+    set.Open(sql);
+    return set.DataSet().Fields(0)->AsInteger();
+}
+
+int store(const QString &code, const QString &name, const QString &partNo = QString())
+{
+    REquipment rec;
+    rec.Code = code;
+    rec.EqiName = name;
+    rec.PartNo = partNo;
+    TEquipmentCustomSet::StoreRec(rec);
+    return rec.Id;
+}
+
+QStringList captions(const QList<QAction *> &actions)
+{
+    QStringList out;
+    for (const QAction *a : actions)
+        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+}
+
+QStringList menuBarCaptions(const QMenuBar *bar) { return bar->isHidden() ? QStringList() : captions(bar->actions()); }
+
+QStringList codes(const TEquipmentSet &set)
+{
+    QStringList out;
+    TDataSet &q = set.Query();
+    for (int row = 0; row < q.RecordCount(); ++row)
+        out << q.CellText(row, set.CodeFld);
+    return out;
+}
+
+} // namespace
+
+class TestEqiListFrm : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> m_db;
+
+    static void signIn(const QString &login)
+    {
+        CurrentOperator().Load(login);
+        TCodeRightSet::LoadCodeRights(login);
+        TSignInNotice::Instance().Notify();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { m_db = std::make_unique<TestDatabase>(); }
+    void cleanupTestCase() { m_db.reset(); }
+    void init()
+    {
+        m_db->Recreate();
+        Options().Load();
+        DeptList().Load();
+        LoadAccountDefs();
+        CurrentOperator().Load(QStringLiteral("sa"));
+        TCodeRightSet::LoadCodeRights(QStringLiteral("sa"));
+    }
+
+    void menus()
+    {
+        TEqiListFrm window;
+        QCOMPARE(window.windowTitle(), QStringLiteral("主台账"));
+        QCOMPARE(menuBarCaptions(window.MenuBar()), (QStringList{"编辑(&E)", "视图(&V)", "输出(&U)"}));
+        const QList<QAction *> tops = window.MainMenu1()->actions();
+        QCOMPARE(captions(tops[0]->menu()->actions()),
+                 (QStringList{"添加", "-", "修改", "删除", "-", "导出到Excel文档", "导出到Html网页文件"}));
+        QCOMPARE(captions(tops[1]->menu()->actions()),
+                 (QStringList{"工具栏", "-", "排序", "-", "列选择", "保存表格样式", "-", "刷新"}));
+        QCOMPARE(captions(window.OutputMenu()->actions()), QStringList{"导出..."});
+        QCOMPARE(captions(window.Grid()->PopupMenuZw()->actions()),
+                 (QStringList{"修改", "-", "排序", "-", "列选择", "保存表格样式", "-", "导出到Excel文档", "导出到Html网页文件", "-", "删除"}));
+
+        QAction *toolBarItem = tops[1]->menu()->actions().constFirst();
+        window.show();
+        QVERIFY(toolBarItem->isChecked());
+        toolBarItem->trigger();
+        QVERIFY(window.ToolBar1()->isHidden());
+        QVERIFY(!toolBarItem->isChecked());
+    }
+
+    // Until someone saves a layout, the list shows the shipped main columns, in their order.
+    void shippedLayout()
+    {
+        TEqiListFrm window;
+        const TzwGridcx *grid = window.Grid();
+        QStringList shown;
+        for (int position = 0; position < grid->ViewColumnCount(); ++position)
+            if (grid->ViewColumnVisible(position))
+                shown << grid->ViewColumnField(position) + QString::number(grid->ViewColumnWidth(position));
+        QCOMPARE(shown, (QStringList{"Code80", "EqiName120", "PartNo100", "Manufactory120", "Status70", "UseDeptName100",
+                                     "FixPlace100", "BuyDate80", "OriginalValue80", "Functionary70"}));
+        ScratchSet().Open(QStringLiteral("select F06 from syscols where F02=0"));
+        QVERIFY(ScratchSet().DataSet().Fields(0)->AsString().startsWith(QStringLiteral("Code=True80\r\nEqiName=True120\r\n")));
+    }
+
+    // list -> finder -> list, list -> editor -> finder -> editor, and "确定" always ends in the
+    // list; the menu bar follows the view in front, and the finder always starts empty.
+    void views()
+    {
+        store(QStringLiteral("A01"), QStringLiteral("车床"));
+        store(QStringLiteral("A02"), QStringLiteral("铣床"));
+        MessageRecorder boxes;
+        TEqiListFrm window;
+        window.show();
+        QCOMPARE(window.CurrentView(), window.PanelList1());
+        QVERIFY(!window.Editor());
+
+        window.FindAction1()->trigger();
+        QCOMPARE(window.CurrentView(), window.PanelFind1());
+        QVERIFY(window.MenuBar()->isHidden());
+        window.Finder()->EquipmentWhere().CodeFld->SetValue(QStringLiteral("A02"));
+        window.Button5()->click();
+        QCOMPARE(window.CurrentView(), window.PanelList1());
+        QCOMPARE(codes(window.ResultSet()), QStringList{"A02"});
+        QCOMPARE(menuBarCaptions(window.MenuBar()), (QStringList{"编辑(&E)", "视图(&V)", "输出(&U)"}));
+
+        window.FindAction1()->trigger();
+        QVERIFY(window.Finder()->EquipmentWhere().CodeFld->AsString().isEmpty());
+        window.Button6()->click();
+        QCOMPARE(window.CurrentView(), window.PanelList1());
+
+        window.EditAction1()->trigger();
+        TEqiEditFra *editor = window.Editor();
+        QVERIFY(editor);
+        QCOMPARE(window.CurrentView(), editor);
+        QCOMPARE(editor->CurrentRecord().Code, QStringLiteral("A02"));
+        QCOMPARE(menuBarCaptions(window.MenuBar()), (QStringList{"编辑(&E)", "视图(&V)"}));
+        editor->FindAction1()->trigger();
+        QCOMPARE(window.CurrentView(), window.PanelFind1());
+        window.Button6()->click();
+        QCOMPARE(window.CurrentView(), editor);
+        editor->FindAction1()->trigger();
+        window.Button5()->click();
+        QCOMPARE(window.CurrentView(), window.PanelList1());
+        QCOMPARE(codes(window.ResultSet()), (QStringList{"A01", "A02"}));
+
+        // the editor is made once and kept
+        window.NewAction1()->trigger();
+        QCOMPARE(window.Editor(), editor);
+        QVERIFY(editor->Modified());
+        QVERIFY(boxes.texts().isEmpty());
+    }
+
+    // Nothing is read before sign-in; every sign-in reads the list again with the rights of
+    // the operator who signed in, in rows and in columns.
+    void searchFollowsSignIn()
+    {
+        store(QStringLiteral("A01"), QStringLiteral("车床"));
+        store(QStringLiteral("B01"), QStringLiteral("钻床"));
+        TOperatorSet operators;
+        operators.Insert(QStringLiteral("clerk"), QStringLiteral("pw"), QString(), QString(), QString(), QString());
+        Database().ExecSQL(QStringLiteral("insert into coderight(LoginId, IsFree, Prefix, ValueVisible, PartnoVisible, FactoryVisible) "
+                                          "values ('clerk', :No, 'B', :No, :No, :Yes)"),
+                           {DBParam(QStringLiteral("No"), false), DBParam(QStringLiteral("Yes"), true)});
+        CurrentOperator().Clear();
+        TEqiListFrm window;
+        QVERIFY(!window.ResultSet().Query().Active());
+
+        signIn(QStringLiteral("sa"));
+        QCOMPARE(codes(window.ResultSet()), (QStringList{"A01", "B01"}));
+        QVERIFY(window.ResultSet().PartNoFld->Visible());
+        QVERIFY(window.ResultSet().OriginalValueFld->Visible());
+
+        signIn(QStringLiteral("clerk"));
+        QCOMPARE(codes(window.ResultSet()), QStringList{"B01"});
+        QVERIFY(!window.ResultSet().PartNoFld->Visible());
+        QVERIFY(!window.ResultSet().OriginalValueFld->Visible());
+        QCOMPARE(window.Grid()->DataSet(), &window.ResultSet().Query());
+    }
+
+    void refreshKeepsRow()
+    {
+        store(QStringLiteral("A01"), QStringLiteral("车床"));
+        const int second = store(QStringLiteral("A02"), QStringLiteral("铣床"));
+        store(QStringLiteral("A03"), QStringLiteral("刨床"));
+        TEqiListFrm window;
+        TDataSet &q = window.ResultSet().Query();
+        q.SetRecNo(1);
+        Database().ExecSQL(QStringLiteral("update equipments set EqiName='数控铣床' where Id=:Id"), {DBParam(QStringLiteral("Id"), second)});
+        window.RefreshAction1()->trigger();
+        // the server may hand the changed row back at another place
+        QCOMPARE(window.ResultSet().IdFld->AsInteger(), second);
+        QCOMPARE(window.ResultSet().EqiNameFld->AsString(), QStringLiteral("数控铣床"));
+        QCOMPARE(q.RecordCount(), 3);
+    }
+
+    void deleteAsks_data()
+    {
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("confirmed") << true;
+    }
+    void deleteAsks()
+    {
+        QFETCH(bool, confirmed);
+        MessageRecorder boxes;
+        boxes.answer = confirmed;
+        const int id = store(QStringLiteral("A01"), QStringLiteral("车床"), QStringLiteral("C6140"));
+        Database().ExecSQL(QStringLiteral("insert into move(Id, EqiId) values (1, :Id)"), {DBParam(QStringLiteral("Id"), id)});
+        TEqiListFrm window;
+        window.DeleteAction1()->trigger();
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown[0].kind, MessageBoxes::Kind::Warning);
+        QCOMPARE(boxes.shown[0].text, QStringLiteral("\r\n确定要删除 A01车床C6140 吗?\t"));
+        QCOMPARE(window.ResultSet().Query().RecordCount(), confirmed ? 0 : 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from equipments")), confirmed ? 0 : 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from move")), confirmed ? 0 : 1);
+
+        // with an empty list nothing is asked
+        boxes.clear();
+        if (confirmed) {
+            window.DeleteAction1()->trigger();
+            QVERIFY(boxes.shown.isEmpty());
+        }
+    }
+
+    // "修改" on an empty list edits a blank record, whose save adds a row to the list; the
+    // added row stays in the list even though it does not match the list's criteria.
+    void addToList()
+    {
+        MessageRecorder boxes;
+        TEqiListFrm window;
+        window.EditAction1()->trigger();
+        TEqiEditFra *editor = window.Editor();
+        QCOMPARE(editor->CurrentRecord().Id, 0);
+        editor->findChild<QComboBox *>(QStringLiteral("edtEqiName1"))->setEditText(QStringLiteral("车床"));
+        editor->SaveClick();
+        QCOMPARE(window.CurrentView(), window.PanelList1());
+        QCOMPARE(window.ResultSet().Query().RecordCount(), 1);
+
+        window.FindAction1()->trigger();
+        window.Finder()->EquipmentWhere().EqiNameFld->SetValue(QStringLiteral("车床"));
+        window.Button5()->click();
+        window.NewAction1()->trigger();
+        editor->findChild<QComboBox *>(QStringLiteral("edtEqiName1"))->setEditText(QStringLiteral("磨床"));
+        editor->SaveClick();
+        QCOMPARE(window.ResultSet().Query().RecordCount(), 2);
+        QCOMPARE(window.ResultSet().EqiNameFld->AsString(), QStringLiteral("磨床"));
+        QVERIFY(window.ResultSet().IdFld->AsInteger() > 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from equipments")), 2);
+        QVERIFY(boxes.texts().isEmpty());
+    }
+
+    // Closing the window while the editor holds unsaved edits offers to save them first.
+    void closingWithUnsavedEdits()
+    {
+        store(QStringLiteral("A01"), QStringLiteral("车床"));
+        QPointer<TEqiListFrm> window = new TEqiListFrm;
+        window->EditAction1()->trigger();
+        window->Editor()->findChild<QLineEdit *>(QStringLiteral("edtMainCode1"))->setText(QStringLiteral("M1"));
+        auto answer = [](const QString &caption) {
+            return [caption](QDialog *dlg) {
+                for (QPushButton *b : dlg->findChildren<QPushButton *>())
+                    if (b->text() == caption)
+                        return b->click();
+            };
+        };
+        {
+            DialogDriver driver({answer(QStringLiteral("取消"))});
+            QVERIFY(!window->close());
+            QCOMPARE(driver.remaining(), 0);
+        }
+        QVERIFY(window);
+        {
+            DialogDriver driver({answer(QStringLiteral("是"))});
+            QVERIFY(window->close());
+            QCOMPARE(driver.remaining(), 0);
+        }
+        QTRY_VERIFY(!window);
+        ScratchSet().Open(QStringLiteral("select MainCode from equipments"));
+        QCOMPARE(ScratchSet().DataSet().Fields(0)->AsString(), QStringLiteral("M1"));
+    }
+
+    // "上一个" on the first row and "下一个" on the last row deliver the same equipment again.
+    void stepping()
+    {
+        const int first = store(QStringLiteral("A01"), QStringLiteral("车床"));
+        const int second = store(QStringLiteral("A02"), QStringLiteral("铣床"));
+        TEqiListFrm window;
+        window.EditAction1()->trigger();
+        TEqiEditFra *editor = window.Editor();
+        QCOMPARE(editor->CurrentRecord().Id, first);
+        editor->PriorClick();
+        QCOMPARE(editor->CurrentRecord().Id, first);
+        editor->NextAction1()->trigger();
+        QCOMPARE(editor->CurrentRecord().Id, second);
+        editor->NextAction1()->trigger();
+        QCOMPARE(editor->CurrentRecord().Id, second);
+        editor->PriorAction1()->trigger();
+        QCOMPARE(editor->CurrentRecord().Id, first);
+    }
+};
+
+QTEST_MAIN(TestEqiListFrm)
+#include "tst_eqilistfrm.moc"
