@@ -137,9 +137,14 @@ void TScrollBoxX::WriteValues(const RAccountData &data)
         case 2:
             static_cast<TzwDateTimePicker *>(control)->SetAsDate(value);
             break;
-        case 3:
-            static_cast<TzwMemo *>(control)->setPlainText(isNull(value) ? QString() : value.toString());
+        case 3: {
+            // setting the same text again would still report a change
+            auto *memo = static_cast<TzwMemo *>(control);
+            const QString text = isNull(value) ? QString() : value.toString();
+            if (memo->toPlainText() != text)
+                memo->setPlainText(text);
             break;
+        }
         case 4:
             static_cast<QCheckBox *>(control)->setChecked(!isNull(value) && value.toBool());
             break;

@@ -2,10 +2,9 @@
 
 namespace {
 
-// Separators carry the caption "-" so they read like the other items.
 QAction *newSeparator(QObject *owner)
 {
-    auto *separator = new QAction(QStringLiteral("-"), owner);
+    auto *separator = new QAction(owner);
     separator->setSeparator(true);
     return separator;
 }

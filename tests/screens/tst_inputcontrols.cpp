@@ -285,8 +285,9 @@ void TestInputControls::popupMenu()
 
     QStringList captions;
     for (QAction *a : menu.actions())
-        captions << a->text() + (a->isSeparator() ? QStringLiteral("|sep") : QString());
-    QCOMPARE(captions, QStringList({"修改", "-|sep", "列选择", "排序", "-|sep", "删除"}));
+        captions << (a->isSeparator() ? QStringLiteral("|sep") + a->text() : a->text());
+    // a separator carries no caption: some styles would draw it
+    QCOMPARE(captions, QStringList({"修改", "|sep", "列选择", "排序", "|sep", "删除"}));
     second->trigger();
     QCOMPARE(clicked, 1);
 
@@ -295,7 +296,8 @@ void TestInputControls::popupMenu()
     tools.AddSeparator();
     tools.AddAction(&edit);
     QCOMPARE(tools.actions().size(), 3);
-    QCOMPARE(tools.actions().at(1)->text(), QStringLiteral("-"));
+    QVERIFY(tools.actions().at(1)->isSeparator());
+    QCOMPARE(tools.actions().at(1)->text(), QString());
 
     menu.ClearItems();
     QVERIFY(menu.actions().isEmpty());

@@ -213,6 +213,11 @@ private Q_SLOTS:
         QCOMPARE(changes, afterDate + 1);
         static_cast<QCheckBox *>(panel.Control(4))->click();
         QCOMPARE(changes, afterDate + 2);
+        // showing the values a row already holds is no change
+        const RAccountData shown = panel.ReadValues();
+        const int beforeShow = changes;
+        panel.WriteValues(shown);
+        QCOMPARE(changes, beforeShow);
     }
 
     void storedAndLoadedAgain()
