@@ -46,6 +46,9 @@ TNewIdResult InsertWithNewId(TDatabase &db, const QString &table, const std::fun
                                                {DBParam(QStringLiteral("Id"), id)});
             if (taken.toInt() == 0)
                 throw;
+            // a workstation that keeps inserting would otherwise win every round: wait a little
+            // longer each time so that it can finish
+            std::this_thread::sleep_for(std::chrono::milliseconds(5 * attempt));
         }
     }
 }
