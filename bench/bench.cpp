@@ -34,10 +34,13 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-double timeMs(const std::function<void()> &work)
+// Median time of work; prepare runs untimed before each repetition.
+double timeMs(const std::function<void()> &work, const std::function<void()> &prepare = {})
 {
     std::vector<double> runs;
     for (int i = 0; i < g_repeat; ++i) {
+        if (prepare)
+            prepare();
         QElapsedTimer t;
         t.start();
         work();
@@ -112,10 +115,10 @@ int main(int argc, char *argv[])
         const double open = timeMs([&] { openLedger(set, where); });
         figure(tag("open"), open, "ms", shellMs(file, {}, "select * from equipments"), 1.5);
 
-        const double sort = timeMs([&] {
-            set.Query().SetSort(QString());
-            set.Query().SetSort(QStringLiteral("EqiName ASC"));
-        });
+        // every repetition sorts the rows from the order of their numbers, not an order left
+        // by the repetition before
+        const double sort = timeMs([&] { set.Query().SetSort(QStringLiteral("EqiName ASC")); },
+                                   [&] { set.Query().SetSort(QStringLiteral("Id ASC")); });
         figure(tag("sort"), sort, "ms", shellMs(file, {}, "select * from equipments order by EqiName"), 2.0);
 
         set.Query().SetRecNo(set.Query().RecordCount() / 2);

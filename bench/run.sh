@@ -3,26 +3,27 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/tools/deps.sh" sqlite3
-cmake -S "$here" -B "$here/bench/build" -DCMAKE_BUILD_TYPE=Release -DTAVLO_BENCH=ON >/dev/null
-cmake --build "$here/bench/build" -j"$(nproc)" --target tavlo_bengen tavlo_bench tavlo
+# the benchmarks share the build folder of run.sh and test.sh, so nothing is compiled twice
+cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=Release -DTAVLO_BENCH=ON >/dev/null
+cmake --build "$here/build" -j"$(nproc)" --target tavlo_bengen tavlo_bench tavlo
 data="$(mktemp -d /tmp/tavlo-bench.XXXXXX)"
 trap 'rm -rf "$data"' EXIT
 out="$data/figures.txt"
 for n in 10000 100000; do
-  "$here/bench/build/bench/tavlo_bengen" "$n" "$data/b$n.mdb" 20081
+  "$here/build/bench/tavlo_bengen" "$n" "$data/b$n.mdb" 20081
 done
-"$here/bench/build/bench/tavlo_bench" 10k "$data/b10000.mdb" | tee -a "$out"
-"$here/bench/build/bench/tavlo_bench" 100k "$data/b100000.mdb" | tee -a "$out"
+"$here/build/bench/tavlo_bench" 10k "$data/b10000.mdb" | tee -a "$out"
+"$here/build/bench/tavlo_bench" 100k "$data/b100000.mdb" | tee -a "$out"
 
 # start-up to the sign-in window: a home folder holding the large database against an empty one
 startup() {
   local home="$data/home-$1"; mkdir -p "$home"
   [ -n "$2" ] && cp "$2" "$home/tavlo.mdb"
-  "$here/bench/build/tavlo" --home "$home" --init-db >/dev/null
+  "$here/build/tavlo" --home "$home" --init-db >/dev/null
   local best=""
   for i in 1 2 3 4 5; do
     local s e; s=$(date +%s%N)
-    QT_QPA_PLATFORM=offscreen "$here/bench/build/tavlo" --home "$home" --quit-at-signin 2>/dev/null
+    QT_QPA_PLATFORM=offscreen "$here/build/tavlo" --home "$home" --quit-at-signin 2>/dev/null
     e=$(date +%s%N); best="$best $(( (e - s) / 1000000 ))"
   done
   echo "$best" | tr ' ' '\n' | sed '/^$/d' | sort -n | sed -n 3p
@@ -34,3 +35,7 @@ awk -v b="$big" -v e="$empty" 'BEGIN { printf "figure startup_100k ours %.1f ms 
 awk '$1 == "figure" && $2 ~ /_10k$/ { n = $2; sub(/_10k$/, "", n); small[n] = $4 }
      $1 == "figure" && $2 ~ /_100k$/ { n = $2; sub(/_100k$/, "", n); if (n in small && n != "peak_rss" && small[n] > 0)
        printf "figure growth_%s ours %.2f x baseline 10 x ratio %.2f target 1.2\n", n, $4 / small[n], $4 / small[n] / 10 }' "$out"
+# the same growth of the sqlite3 shell, for comparison: caches make both grow faster than the rows
+awk '$1 == "figure" && $2 ~ /_10k$/ { n = $2; sub(/_10k$/, "", n); small[n] = $7 }
+     $1 == "figure" && $2 ~ /_100k$/ { n = $2; sub(/_100k$/, "", n); if (n in small && n != "peak_rss" && small[n] > 0)
+       printf "shell growth_%s %.2f x\n", n, $7 / small[n] }' "$out"

@@ -644,16 +644,34 @@ void TDataSet::SetSort(const QString &sortText)
     std::vector<const char *> rows(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         rows[size_t(i)] = m_store.row(i);
+    // The keys of every row are copied out once, next to each other, so that comparing
+    // touches only them and not the rows spread over the whole cache.
     std::vector<std::vector<double>> numbers(keys.size());
+    std::vector<std::vector<QByteArrayView>> texts(keys.size());
+    std::vector<std::unique_ptr<char[]>> keyBytes(keys.size());
     for (size_t k = 0; k < keys.size(); ++k) {
         const TFieldKind kind = keys[k].field->Kind();
-        if (kind == TFieldKind::Integer || kind == TFieldKind::Float || kind == TFieldKind::Boolean) {
-            auto &col = numbers[k];
-            col.resize(size_t(n));
+        const bool numeric = kind == TFieldKind::Integer || kind == TFieldKind::Float || kind == TFieldKind::Boolean;
+        if (numeric) {
+            numbers[k].resize(size_t(n));
             for (int i = 0; i < n; ++i)
-                col[size_t(i)] = TRowStore::nullOf(rows[size_t(i)], keys[k].column)
-                                     ? 0
-                                     : keys[k].field->convert(m_store.cellOf(rows[size_t(i)], keys[k].column)).toDouble();
+                if (!TRowStore::nullOf(rows[size_t(i)], keys[k].column))
+                    numbers[k][size_t(i)] = keys[k].field->convert(m_store.cellOf(rows[size_t(i)], keys[k].column)).toDouble();
+            continue;
+        }
+        texts[k].resize(size_t(n));
+        size_t total = 0;
+        for (int i = 0; i < n; ++i)
+            total += size_t(m_store.cellOf(rows[size_t(i)], keys[k].column).size());
+        keyBytes[k] = std::make_unique<char[]>(total + 1);
+        char *at = keyBytes[k].get();
+        for (int i = 0; i < n; ++i) {
+            if (TRowStore::nullOf(rows[size_t(i)], keys[k].column))
+                continue;
+            const QByteArrayView raw = m_store.cellOf(rows[size_t(i)], keys[k].column);
+            std::memcpy(at, raw.data(), size_t(raw.size()));
+            texts[k][size_t(i)] = QByteArrayView(at, raw.size());
+            at += raw.size();
         }
     }
     std::vector<int> order(static_cast<size_t>(n));
@@ -672,7 +690,7 @@ void TDataSet::SetSort(const QString &sortText)
                 const double x = numbers[k][size_t(a)], y = numbers[k][size_t(b)];
                 c = x < y ? -1 : (x > y ? 1 : 0);
             } else {
-                const QByteArrayView x = m_store.cellOf(ra, col), y = m_store.cellOf(rb, col);
+                const QByteArrayView x = texts[k][size_t(a)], y = texts[k][size_t(b)];
                 const int m = std::memcmp(x.data(), y.data(), size_t(std::min(x.size(), y.size())));
                 c = m != 0 ? m : (x.size() < y.size() ? -1 : (x.size() > y.size() ? 1 : 0));
             }
