@@ -214,14 +214,6 @@ TBasicFrm::TBasicFrm(QWidget *parent) : QWidget(parent), TaFrm(this)
     watchSubWindow();
 }
 
-void TBasicFrm::SetMenusMerged(bool merged)
-{
-    if (m_menusMerged == merged)
-        return;
-    m_menusMerged = merged;
-    Q_EMIT menusChanged();
-}
-
 bool TBasicFrm::event(QEvent *event)
 {
     switch (event->type()) {

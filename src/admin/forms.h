@@ -90,16 +90,9 @@ class TBasicFrm : public QWidget, public TaFrm {
     Q_OBJECT
 public:
     explicit TBasicFrm(QWidget *parent = nullptr);
-    // The menus the window offers now. While the main window shows them in its own menu bar
-    // (merged), the window hides its own.
-    virtual QList<QAction *> MenuActions() const { return {}; }
-    bool MenusMerged() const { return m_menusMerged; }
-    void SetMenusMerged(bool merged);
 
 Q_SIGNALS:
     void activated();
-    // MenuActions() gives other menus than before.
-    void menusChanged();
 
 protected:
     bool event(QEvent *event) override;
@@ -107,7 +100,6 @@ protected:
 private:
     void watchSubWindow();
     QMetaObject::Connection m_subWindowState;
-    bool m_menusMerged = false;
 };
 
 // Adds a row "caption: field" to a form layout; the caption label is the field's buddy, so

@@ -210,7 +210,6 @@ void TmainFrm::buildPanels()
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
         if (sub)
             m_listBox->SelectWindow(sub->widget());
-        mergeMenus(sub ? sub->widget() : nullptr);
     });
 
     // panel 0 takes whatever panels 1 to 3 leave of the bar's width
@@ -228,33 +227,6 @@ void TmainFrm::buildPanels()
         bar->addWidget(panel, width > 0 ? 0 : 1);
         m_panels.append(panel);
     }
-}
-
-void TmainFrm::mergeMenus(QWidget *active)
-{
-    for (const QPointer<QAction> &a : std::as_const(m_mergedActions))
-        if (a)
-            menuBar()->removeAction(a);
-    m_mergedActions.clear();
-    disconnect(m_mergedChanged);
-    auto *frm = qobject_cast<TBasicFrm *>(active);
-    if (m_mergedFrm && m_mergedFrm != frm)
-        m_mergedFrm->SetMenusMerged(false);
-    m_mergedFrm = frm;
-    if (!frm)
-        return;
-    frm->SetMenusMerged(true);
-    const QList<QAction *> top = menuBar()->actions();
-    QAction *before = top.size() > 1 ? top.at(1) : nullptr;
-    for (QAction *a : frm->MenuActions()) {
-        menuBar()->insertAction(before, a);
-        m_mergedActions.append(a);
-    }
-    m_mergedChanged = connect(frm, &TBasicFrm::menusChanged, this, [this, frm] {
-        // re-merging sets the flag again, which emits nothing when it did not change
-        if (m_mergedFrm == frm)
-            mergeMenus(frm);
-    });
 }
 
 QAction *TmainFrm::addCommand(QMenu *menu, const QString &caption, std::function<void()> action)

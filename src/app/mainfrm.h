@@ -5,7 +5,6 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPixmap>
-#include <QPointer>
 #include <functional>
 
 class QAction;
@@ -98,9 +97,6 @@ protected:
 private:
     void buildPanels();
     void buildMenus();
-    // Shows the active list window's menus in the menu bar after "文件(&F)", as MDI frames
-    // merge them, and takes away those of the window shown before.
-    void mergeMenus(QWidget *active);
     QAction *addCommand(QMenu *menu, const QString &caption, std::function<void()> action);
     QAction *addRegistered(QMenu *menu, TCommand which, const QString &caption, int right);
     void runRegistered(TCommand which);
@@ -108,9 +104,6 @@ private:
     void setCaption();
 
     QMdiArea *m_mdiArea = nullptr;
-    QPointer<TBasicFrm> m_mergedFrm;
-    QList<QPointer<QAction>> m_mergedActions;
-    QMetaObject::Connection m_mergedChanged;
     TzwListboxNav *m_listBox = nullptr;
     QWidget *m_titlePanel = nullptr;
     QWidget *m_navPanel = nullptr;

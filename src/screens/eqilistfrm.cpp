@@ -39,7 +39,6 @@ bool hasRows(const TDataSet &ds) { return ds.Active() && !ds.IsEmpty(); }
 TEqiListFrm::TEqiListFrm(QWidget *parent) : TBasicFrm(parent)
 {
     setObjectName(QStringLiteral("EqiListFrm"));
-    connect(this, &TBasicFrm::menusChanged, this, [this] { m_menuBar->setVisible(!m_menuBar->actions().isEmpty() && !MenusMerged()); });
     setWindowTitle(QStringLiteral("主台账"));
 
     auto *column = new QVBoxLayout(this);
@@ -207,11 +206,8 @@ void TEqiListFrm::showView(QWidget *view, QMenuBar *menu)
     m_menuBar->clear();
     if (menu)
         m_menuBar->addActions(menu->actions());
-    m_menuBar->setVisible(menu != nullptr && !MenusMerged());
-    Q_EMIT menusChanged();
+    m_menuBar->setVisible(menu != nullptr);
 }
-
-QList<QAction *> TEqiListFrm::MenuActions() const { return m_menuBar->actions(); }
 
 void TEqiListFrm::ShowList() { showView(m_listPanel, m_mainMenu); }
 

@@ -37,7 +37,6 @@ public:
     TEqiEditFra *Editor() const { return m_editor; }
     // The panel of the view in front: PanelList1, PanelFind1 or the editor.
     QWidget *CurrentView() const;
-    QList<QAction *> MenuActions() const override;
     QWidget *PanelList1() const { return m_listPanel; }
     QWidget *PanelFind1() const { return m_findPanel; }
     // The menu bar on show, and the list view's own menu.

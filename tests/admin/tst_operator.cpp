@@ -5,6 +5,7 @@
 #include "data/errors.h"
 #include "dialogdriver.h"
 #include "messagerecorder.h"
+#include "childwidget.h"
 #include "testdb.h"
 
 #include <QApplication>
@@ -33,13 +34,7 @@ void insertOldOperator(const QString &loginId, const QString &password, const QS
                         DBParam(QStringLiteral("Rights"), rights)});
 }
 
-QLineEdit *edit(QWidget *parent, const char *name)
-{
-    auto *e = parent->findChild<QLineEdit *>(QLatin1String(name));
-    if (!e)
-        qFatal("field %s is missing", name);
-    return e;
-}
+QLineEdit *edit(QWidget *parent, const char *name) { return Child<QLineEdit>(parent, name); }
 
 } // namespace
 

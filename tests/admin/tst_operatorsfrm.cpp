@@ -4,6 +4,7 @@
 #include "admin/rights.h"
 #include "dialogdriver.h"
 #include "messagerecorder.h"
+#include "childwidget.h"
 #include "testdb.h"
 
 #include <QLineEdit>
@@ -13,13 +14,7 @@
 
 namespace {
 
-QLineEdit *edit(QWidget *parent, const char *name)
-{
-    auto *e = parent->findChild<QLineEdit *>(QLatin1String(name));
-    if (!e)
-        qFatal("field %s is missing", name);
-    return e;
-}
+QLineEdit *edit(QWidget *parent, const char *name) { return Child<QLineEdit>(parent, name); }
 
 QStringList listed(const QListWidget *list)
 {

@@ -6,6 +6,7 @@
 #include "data/errors.h"
 #include "dialogdriver.h"
 #include "messagerecorder.h"
+#include "childwidget.h"
 #include "testdb.h"
 
 #include <QLineEdit>
@@ -40,13 +41,7 @@ QString optionList(int key)
     return scalar(QStringLiteral("select List from options where [Key]=:Key"), {DBParam(QStringLiteral("Key"), key)}).toString();
 }
 
-QLineEdit *edit(QWidget *parent, const char *name)
-{
-    auto *e = parent->findChild<QLineEdit *>(QLatin1String(name));
-    if (!e)
-        qFatal("field %s is missing", name);
-    return e;
-}
+QLineEdit *edit(QWidget *parent, const char *name) { return Child<QLineEdit>(parent, name); }
 
 } // namespace
 

@@ -1,7 +1,7 @@
 // The equipment ledger end to end: the program starts on a fresh embedded database, "sa" signs
 // in through the sign-in window, and the ledger opened from the navigation list adds, finds,
 // changes, steps through and deletes equipment, each step checked in the database.
-#include "../admin/dialogdriver.h"
+#include "dialogdriver.h"
 #include "app/appwindows.h"
 #include "app/mainfrm.h"
 #include "app/startup.h"
@@ -11,6 +11,7 @@
 #include "data/recordset.h"
 #include "ledger/department.h"
 #include "ledger/equipmentset.h"
+#include "childwidget.h"
 #include "messagerecorder.h"
 #include "screens/deptpickfrm.h"
 #include "screens/depttree.h"
@@ -57,10 +58,7 @@ int equipmentCount()
 template <typename T>
 T *child(const QWidget *parent, const char *name)
 {
-    T *found = parent->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
+    return Child<T>(parent, name);
 }
 
 void clickAction(QToolBar *bar, QAction *action) { QTest::mouseClick(bar->widgetForAction(action), Qt::LeftButton); }

@@ -1,5 +1,5 @@
 // engines: sqlite postgres
-#include "../admin/dialogdriver.h"
+#include "dialogdriver.h"
 #include "admin/keyvalue.h"
 #include "admin/operator.h"
 #include "admin/product.h"

@@ -1,4 +1,4 @@
-#include "../admin/dialogdriver.h"
+#include "dialogdriver.h"
 #include "admin/product.h"
 #include "app/errorhandler.h"
 #include "app/homefiles.h"

@@ -1,7 +1,7 @@
 // engines: sqlite postgres
 #include "screens/depttree.h"
 
-#include "../admin/dialogdriver.h"
+#include "dialogdriver.h"
 #include "admin/operator.h"
 #include "data/errors.h"
 #include "data/recordset.h"

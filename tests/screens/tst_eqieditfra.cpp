@@ -3,7 +3,7 @@
 #include "screens/scrollboxx.h"
 #include "screens/zwedit.h"
 
-#include "../admin/dialogdriver.h"
+#include "dialogdriver.h"
 #include "admin/operator.h"
 #include "data/errors.h"
 #include "data/recordset.h"
@@ -11,6 +11,7 @@
 #include "ledger/accountfields.h"
 #include "ledger/equipmentset.h"
 #include "messagerecorder.h"
+#include "childwidget.h"
 #include "testdb.h"
 
 #include <QAction>
@@ -67,10 +68,7 @@ RAccountX upkeepLedger()
 template <typename T>
 T *child(const QWidget &parent, const char *name)
 {
-    T *found = parent.findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
+    return Child<T>(&parent, name);
 }
 
 QStringList enabledCommands(const TEqiEditFra &editor)

@@ -3,7 +3,7 @@
 #include "screens/depttree.h"
 #include "screens/eqifindfra.h"
 
-#include "../admin/dialogdriver.h"
+#include "dialogdriver.h"
 #include "admin/options.h"
 #include "ledger/equipment.h"
 #include "ledger/move.h"

@@ -1,5 +1,5 @@
 // engines: sqlite postgres
-#include "../admin/dialogdriver.h"
+#include "dialogdriver.h"
 #include "screens/eqieditfra.h"
 #include "screens/eqifindfra.h"
 #include "screens/eqilistfrm.h"

@@ -5,7 +5,7 @@
 #include "screens/eqipickfrm.h"
 #include "screens/zwgridcx.h"
 
-#include "../admin/dialogdriver.h"
+#include "dialogdriver.h"
 #include "admin/operator.h"
 #include "admin/options.h"
 #include "data/datasetmodel.h"
