@@ -1,6 +1,7 @@
 #include "dataset.h"
 
 #include "errors.h"
+#include "sortkeys.h"
 
 #include <QSqlDriver>
 #include <QSqlField>
@@ -65,7 +66,17 @@ struct SortKey {
     const TField *field;
     int column;
     bool descending;
+    bool numeric;
 };
+
+double numberOf(const TField &field, QByteArrayView raw)
+{
+    double value = 0;
+    const auto [end, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), value);
+    if (ec == std::errc() && end == raw.data() + raw.size())
+        return value;
+    return field.convert(raw).toDouble();
+}
 
 } // namespace
 
@@ -630,7 +641,9 @@ void TDataSet::SetSort(const QString &sortText)
             throw Exception(QStringLiteral("排序字段 '%1' 不存在.").arg(name));
         if (f->IsLookup())
             throw Exception(QStringLiteral("不能按字段 '%1' 排序.").arg(f->DisplayLabel()));
-        keys.push_back({f, f->Column(), descending});
+        const TFieldKind kind = f->Kind();
+        keys.push_back({f, f->Column(), descending,
+                        kind == TFieldKind::Integer || kind == TFieldKind::Float || kind == TFieldKind::Boolean});
     }
     m_sort = sortText;
     if (keys.empty()) {
@@ -639,66 +652,26 @@ void TDataSet::SetSort(const QString &sortText)
     }
     const char *currentRow = m_current >= 0 ? m_store.row(m_current) : nullptr;
 
-    // Numbers and dates compare by value, texts by their bytes; nulls come first.
+    // Numbers compare by value; texts and dates by their bytes (dates are stored so that this
+    // is their order); nulls come first.
     const int n = m_store.rows();
     std::vector<const char *> rows(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        rows[size_t(i)] = m_store.row(i);
-    // The keys of every row are copied out once, next to each other, so that comparing
-    // touches only them and not the rows spread over the whole cache.
-    std::vector<std::vector<double>> numbers(keys.size());
-    std::vector<std::vector<QByteArrayView>> texts(keys.size());
-    std::vector<std::unique_ptr<char[]>> keyBytes(keys.size());
-    for (size_t k = 0; k < keys.size(); ++k) {
-        const TFieldKind kind = keys[k].field->Kind();
-        const bool numeric = kind == TFieldKind::Integer || kind == TFieldKind::Float || kind == TFieldKind::Boolean;
-        if (numeric) {
-            numbers[k].resize(size_t(n));
-            for (int i = 0; i < n; ++i)
-                if (!TRowStore::nullOf(rows[size_t(i)], keys[k].column))
-                    numbers[k][size_t(i)] = keys[k].field->convert(m_store.cellOf(rows[size_t(i)], keys[k].column)).toDouble();
-            continue;
+    TSortKeys sortKeys(n);
+    for (int i = 0; i < n; ++i) {
+        const char *row = rows[size_t(i)] = m_store.row(i);
+        if (i + 8 < n) // the rows lie far apart in a large cache: ask for the next ones early
+            __builtin_prefetch(m_store.row(i + 8));
+        for (const SortKey &key : keys) {
+            if (TRowStore::nullOf(row, key.column))
+                sortKeys.AddNull(key.descending);
+            else if (key.numeric)
+                sortKeys.AddNumber(numberOf(*key.field, m_store.cellOf(row, key.column)), key.descending);
+            else
+                sortKeys.AddText(m_store.cellOf(row, key.column), key.descending);
         }
-        texts[k].resize(size_t(n));
-        size_t total = 0;
-        for (int i = 0; i < n; ++i)
-            total += size_t(m_store.cellOf(rows[size_t(i)], keys[k].column).size());
-        keyBytes[k] = std::make_unique<char[]>(total + 1);
-        char *at = keyBytes[k].get();
-        for (int i = 0; i < n; ++i) {
-            if (TRowStore::nullOf(rows[size_t(i)], keys[k].column))
-                continue;
-            const QByteArrayView raw = m_store.cellOf(rows[size_t(i)], keys[k].column);
-            std::memcpy(at, raw.data(), size_t(raw.size()));
-            texts[k][size_t(i)] = QByteArrayView(at, raw.size());
-            at += raw.size();
-        }
+        sortKeys.EndRow();
     }
-    std::vector<int> order(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        order[size_t(i)] = i;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        for (size_t k = 0; k < keys.size(); ++k) {
-            const char *ra = rows[size_t(a)];
-            const char *rb = rows[size_t(b)];
-            const int col = keys[k].column;
-            const bool na = TRowStore::nullOf(ra, col), nb = TRowStore::nullOf(rb, col);
-            int c;
-            if (na || nb)
-                c = int(nb) - int(na);
-            else if (!numbers[k].empty()) {
-                const double x = numbers[k][size_t(a)], y = numbers[k][size_t(b)];
-                c = x < y ? -1 : (x > y ? 1 : 0);
-            } else {
-                const QByteArrayView x = texts[k][size_t(a)], y = texts[k][size_t(b)];
-                const int m = std::memcmp(x.data(), y.data(), size_t(std::min(x.size(), y.size())));
-                c = m != 0 ? m : (x.size() < y.size() ? -1 : (x.size() > y.size() ? 1 : 0));
-            }
-            if (c != 0)
-                return keys[k].descending ? c > 0 : c < 0;
-        }
-        return false;
-    });
+    const std::vector<uint32_t> order = sortKeys.StableOrder();
     int newCurrent = m_current;
     for (int i = 0; i < n; ++i) {
         m_store.replaceRow(i, rows[size_t(order[size_t(i)])]);

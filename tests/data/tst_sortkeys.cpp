@@ -1,0 +1,94 @@
+#include "data/sortkeys.h"
+
+#include <QTest>
+#include <algorithm>
+#include <optional>
+#include <random>
+
+namespace {
+struct Row {
+    std::optional<QByteArray> text;
+    std::optional<double> number;
+};
+
+// The meaning of a sort: nulls first, numbers by value, texts by their bytes (shorter first
+// on a shared beginning), each key reversed when descending, ties in the original order.
+std::vector<uint32_t> expectedOrder(const std::vector<Row> &rows, bool textDesc, bool numberDesc)
+{
+    auto cmpText = [](const Row &a, const Row &b) {
+        if (!a.text || !b.text)
+            return int(bool(a.text)) - int(bool(b.text));
+        return a.text->compare(*b.text) < 0 ? -1 : (*a.text == *b.text ? 0 : 1);
+    };
+    auto cmpNumber = [](const Row &a, const Row &b) {
+        if (!a.number || !b.number)
+            return int(bool(a.number)) - int(bool(b.number));
+        return *a.number < *b.number ? -1 : (*a.number > *b.number ? 1 : 0);
+    };
+    std::vector<uint32_t> order(rows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = uint32_t(i);
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        int c = cmpText(rows[a], rows[b]);
+        if (c != 0)
+            return textDesc ? c > 0 : c < 0;
+        c = cmpNumber(rows[a], rows[b]);
+        return numberDesc ? c > 0 : c < 0;
+    });
+    return order;
+}
+} // namespace
+
+class TestSortKeys : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void matchesAComparisonSort_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("distinct");
+        QTest::addColumn<bool>("textDesc");
+        QTest::addColumn<bool>("numberDesc");
+        QTest::newRow("empty") << 0 << 1 << false << false;
+        QTest::newRow("one row") << 1 << 1 << true << false;
+        QTest::newRow("below a radix pass") << 31 << 5 << false << true;
+        QTest::newRow("few distinct, many equal") << 5000 << 6 << false << false;
+        QTest::newRow("few distinct, descending") << 5000 << 6 << true << true;
+        QTest::newRow("mostly distinct") << 5000 << 4000 << true << false;
+    }
+    void matchesAComparisonSort()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, distinct);
+        QFETCH(bool, textDesc);
+        QFETCH(bool, numberDesc);
+        // texts that begin one another, hold zero bytes or UTF-8; numbers of both signs and -0
+        const QByteArray stems[] = {"", "a", "ab", QByteArray("a\0b", 3), QByteArray("a\0", 2), "台式计算机", "台式", "\xff"};
+        std::mt19937 rng(uint32_t(rows * 31 + distinct));
+        std::vector<Row> data(static_cast<size_t>(rows));
+        for (Row &r : data) {
+            const int pick = int(rng() % uint32_t(distinct));
+            if (rng() % 10 != 0)
+                r.text = stems[pick % 8] + QByteArray::number(pick / 8);
+            if (rng() % 7 != 0) {
+                const double values[] = {0.0, -0.0, -1.5, 2.0, -1e300, 1e300, 3.25};
+                r.number = values[rng() % 7] * ((pick % 3) + 1);
+            }
+        }
+        TSortKeys keys(rows);
+        for (const Row &r : data) {
+            if (r.text)
+                keys.AddText(*r.text, textDesc);
+            else
+                keys.AddNull(textDesc);
+            if (r.number)
+                keys.AddNumber(*r.number, numberDesc);
+            else
+                keys.AddNull(numberDesc);
+            keys.EndRow();
+        }
+        QCOMPARE(keys.StableOrder(), expectedOrder(data, textDesc, numberDesc));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestSortKeys)
+#include "tst_sortkeys.moc"
