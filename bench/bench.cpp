@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,30 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// Writes over twice the processor's last-level cache, so that a repetition does not find the
+// data of the one before in it: 10,000 rows would fit there and 100,000 would not, and the
+// growth figures would measure the cache size instead of the work. A user sorting or searching
+// after other work starts from cold caches too.
+std::unique_ptr<std::vector<char>> g_junk;
+
+void evictCaches()
+{
+    if (!g_junk)
+        g_junk = std::make_unique<std::vector<char>>(64u << 20);
+    static char round = 0;
+    ++round;
+    for (size_t i = 0; i < g_junk->size(); i += 64)
+        (*g_junk)[i] = round;
+}
+
+// The eviction buffer is not the ledger's memory: it goes back to the system and the peak
+// starts again from what is resident now.
+void forgetEvictionBuffer()
+{
+    g_junk.reset();
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 // Median time of work; prepare runs untimed before each repetition.
 double timeMs(const std::function<void()> &work, const std::function<void()> &prepare = {})
 {
@@ -41,6 +66,7 @@ double timeMs(const std::function<void()> &work, const std::function<void()> &pr
     for (int i = 0; i < g_repeat; ++i) {
         if (prepare)
             prepare();
+        evictCaches();
         QElapsedTimer t;
         t.start();
         work();
@@ -160,6 +186,7 @@ int main(int argc, char *argv[])
                    shellMs(file, {}, QStringLiteral("select * from equipments e, accountable%1 a where e.Id=a.MsrId").arg(AccountDefs().front().Id)),
                    1.5);
         }
+        forgetEvictionBuffer();
         openLedger(set, where);
         std::printf("figure peak_rss_%s ours %ld MB baseline 300 MB ratio %.2f target 1.0\n", name.toUtf8().constData(),
                     peakRssMb(), double(peakRssMb()) / 300.0);

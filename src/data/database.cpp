@@ -203,6 +203,9 @@ void TDatabase::EnsureOpen()
             db.close();
             throw EDatabaseError(text);
         }
+        // The engine's own page cache is 2 MB: a ledger of 100,000 rows would be read from the
+        // file again on every search. 64 MB keeps it in memory; pages are only taken as read.
+        check.exec(QStringLiteral("pragma cache_size = -65536"));
     }
 }
 

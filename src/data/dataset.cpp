@@ -304,6 +304,7 @@ void TDataSet::Close()
         return;
     m_state = State::Inactive;
     m_store.reset(m_dataColumns);
+    m_sortKeys = TSortKeys();
     m_buffer.clear();
     m_current = -1;
     m_eof = m_bof = true;
@@ -650,34 +651,30 @@ void TDataSet::SetSort(const QString &sortText)
         announceReset();
         return;
     }
-    const char *currentRow = m_current >= 0 ? m_store.row(m_current) : nullptr;
-
     // Numbers compare by value; texts and dates by their bytes (dates are stored so that this
     // is their order); nulls come first.
     const int n = m_store.rows();
-    std::vector<const char *> rows(static_cast<size_t>(n));
-    TSortKeys sortKeys(n);
+    m_sortKeys.Clear(n);
     for (int i = 0; i < n; ++i) {
-        const char *row = rows[size_t(i)] = m_store.row(i);
+        const char *row = m_store.row(i);
         if (i + 8 < n) // the rows lie far apart in a large cache: ask for the next ones early
             __builtin_prefetch(m_store.row(i + 8));
         for (const SortKey &key : keys) {
             if (TRowStore::nullOf(row, key.column))
-                sortKeys.AddNull(key.descending);
+                m_sortKeys.AddNull(key.descending);
             else if (key.numeric)
-                sortKeys.AddNumber(numberOf(*key.field, m_store.cellOf(row, key.column)), key.descending);
+                m_sortKeys.AddNumber(numberOf(*key.field, m_store.cellOf(row, key.column)), key.descending);
             else
-                sortKeys.AddText(m_store.cellOf(row, key.column), key.descending);
+                m_sortKeys.AddText(m_store.cellOf(row, key.column), key.descending);
         }
-        sortKeys.EndRow();
+        m_sortKeys.EndRow();
     }
-    const std::vector<uint32_t> order = sortKeys.StableOrder();
+    const std::vector<uint32_t> &order = m_sortKeys.StableOrder();
+    m_store.reorder(order);
     int newCurrent = m_current;
-    for (int i = 0; i < n; ++i) {
-        m_store.replaceRow(i, rows[size_t(order[size_t(i)])]);
-        if (rows[size_t(order[size_t(i)])] == currentRow)
+    for (int i = 0; i < n; ++i)
+        if (int(order[size_t(i)]) == m_current)
             newCurrent = i;
-    }
     m_current = newCurrent;
     announceReset();
 }

@@ -2,6 +2,7 @@
 #include "database.h"
 #include "field.h"
 #include "rowstore.h"
+#include "sortkeys.h"
 
 #include <QObject>
 #include <memory>
@@ -101,6 +102,7 @@ private:
     // result column feeding each store column
     std::vector<int> m_sourceColumn;
     TRowStore m_store;
+    TSortKeys m_sortKeys;
     State m_state = State::Inactive;
     int m_current = -1;
     bool m_eof = true;

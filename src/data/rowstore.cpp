@@ -12,6 +12,7 @@ void TRowStore::reset(int columns)
     m_columns = columns;
     m_rows.clear();
     m_rows.shrink_to_fit();
+    m_reorderScratch = {};
     m_blocks.clear();
     m_blockFree = 0;
     m_blockPos = nullptr;
@@ -87,4 +88,11 @@ QByteArrayView TRowStore::cellOf(const char *row, int column) const
     const uint32_t end = ends[column] & ~NullBit;
     const char *data = row + size_t(m_columns) * sizeof(uint32_t);
     return QByteArrayView(data + begin, qsizetype(end - begin));
+}
+
+void TRowStore::reorder(const std::vector<uint32_t> &order)
+{
+    m_reorderScratch.assign(m_rows.begin(), m_rows.end());
+    for (size_t i = 0; i < order.size(); ++i)
+        m_rows[i] = m_reorderScratch[order[i]];
 }

@@ -26,6 +26,8 @@ public:
     void insertRow(int at, const char *row) { m_rows.insert(m_rows.begin() + at, row); }
     void replaceRow(int at, const char *row) { m_rows[size_t(at)] = row; }
     void removeRow(int at) { m_rows.erase(m_rows.begin() + at); }
+    // Puts the rows in the given order: row i becomes the row that was at order[i].
+    void reorder(const std::vector<uint32_t> &order);
     const char *row(int at) const { return m_rows[size_t(at)]; }
 
     bool isNull(int row, int column) const;
@@ -40,6 +42,7 @@ private:
 
     int m_columns = 0;
     std::vector<const char *> m_rows;
+    std::vector<const char *> m_reorderScratch; // kept for the next sort
     std::vector<std::unique_ptr<char[]>> m_blocks;
     size_t m_blockFree = 0;
     char *m_blockPos = nullptr;

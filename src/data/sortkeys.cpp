@@ -9,11 +9,12 @@ namespace {
 constexpr size_t SmallBucket = 32;
 } // namespace
 
-TSortKeys::TSortKeys(int rows)
+void TSortKeys::Clear(int rows)
 {
-    m_starts.reserve(size_t(rows) + 1);
+    m_bytes.clear();
     m_bytes.reserve(size_t(rows) * 24);
-    m_starts.push_back(0);
+    m_starts.assign(1, 0);
+    m_starts.reserve(size_t(rows) + 1);
 }
 
 // Each key starts with a flag byte (null 0, value 1) so that nulls come first. A descending
@@ -69,23 +70,24 @@ void TSortKeys::AddText(QByteArrayView bytes, bool descending)
     finishKey(start, descending);
 }
 
-void TSortKeys::EndRow() { m_starts.push_back(uint32_t(m_bytes.size())); }
+namespace {
+using Item = TSortKeys::Item;
 
-int TSortKeys::byteAt(uint32_t item, size_t depth) const
+int byteAt(const unsigned char *bytes, const Item &item, size_t depth)
 {
-    const size_t at = m_starts[item] + depth;
-    return at < m_starts[item + 1] ? m_bytes[at] : -1;
+    const size_t at = item.start + depth;
+    return at < item.end ? bytes[at] : -1;
 }
 
-void TSortKeys::insertionSort(uint32_t *items, size_t count, size_t depth) const
+void insertionSort(const unsigned char *bytes, Item *items, size_t count, size_t depth)
 {
-    auto less = [&](uint32_t a, uint32_t b) {
-        const size_t la = m_starts[a + 1] - m_starts[a] - depth, lb = m_starts[b + 1] - m_starts[b] - depth;
-        const int c = std::memcmp(&m_bytes[m_starts[a] + depth], &m_bytes[m_starts[b] + depth], std::min(la, lb));
+    auto less = [&](const Item &a, const Item &b) {
+        const size_t la = a.end - a.start - depth, lb = b.end - b.start - depth;
+        const int c = std::memcmp(bytes + a.start + depth, bytes + b.start + depth, std::min(la, lb));
         return c != 0 ? c < 0 : la < lb;
     };
     for (size_t i = 1; i < count; ++i) {
-        const uint32_t item = items[i];
+        const Item item = items[i];
         size_t j = i;
         for (; j > 0 && less(item, items[j - 1]); --j)
             items[j] = items[j - 1];
@@ -93,32 +95,48 @@ void TSortKeys::insertionSort(uint32_t *items, size_t count, size_t depth) const
     }
 }
 
+// How many bytes from depth on all keys share; at least one when they share the byte at depth.
+size_t sharedPrefix(const unsigned char *bytes, const Item *items, size_t count, size_t depth)
+{
+    const unsigned char *first = bytes + items[0].start + depth;
+    size_t shared = items[0].end - items[0].start - depth;
+    for (size_t i = 1; i < count && shared > 1; ++i) {
+        const size_t length = std::min<size_t>(shared, items[i].end - items[i].start - depth);
+        shared = size_t(std::mismatch(first, first + length, bytes + items[i].start + depth).first - first);
+    }
+    return shared;
+}
+
 // Most significant byte first: a stable counting pass on the byte at depth, then each bucket
 // on its own from the next byte. Keys that end at depth are all equal (prefix-free keys), so
 // their bucket is done. Buckets wait on a list rather than the call stack, so a long shared
 // prefix cannot run the stack out.
-void TSortKeys::sortRange(uint32_t *items, uint32_t *scratch, size_t count, size_t depth) const
+// scratch and byteOf (the byte each item was counted by, for the scatter) hold count entries.
+void radixSort(const unsigned char *bytes, Item *items, Item *scratch, int16_t *byteOf, size_t count)
 {
     struct Bucket {
         size_t first, count, depth;
     };
-    std::vector<Bucket> pending{{0, count, depth}};
+    std::vector<Bucket> pending{{0, count, 0}};
     while (!pending.empty()) {
-        Bucket b = pending.back();
+        const Bucket b = pending.back();
         pending.pop_back();
-        uint32_t *const at = items + b.first;
+        Item *const at = items + b.first;
         if (b.count < SmallBucket) {
-            insertionSort(at, b.count, b.depth);
+            insertionSort(bytes, at, b.count, b.depth);
             continue;
         }
         // counts[0] holds the keys that have ended, counts[1 + v] those with byte v
         std::array<size_t, 257> counts{};
+        int16_t *const seen = byteOf + b.first;
         for (size_t i = 0; i < b.count; ++i)
-            ++counts[size_t(byteAt(at[i], b.depth) + 1)];
+            ++counts[size_t(seen[i] = int16_t(byteAt(bytes, at[i], b.depth) + 1))];
         if (counts[0] == b.count)
             continue;
         if (std::find(counts.begin() + 1, counts.end(), b.count) != counts.end()) {
-            pending.push_back({b.first, b.count, b.depth + 1}); // one byte value for all
+            // one byte value for all: skip the whole prefix they share in one pass (rows with
+            // equal keys would otherwise take a pass per byte)
+            pending.push_back({b.first, b.count, b.depth + sharedPrefix(bytes, at, b.count, b.depth)});
             continue;
         }
         std::array<size_t, 257> fill;
@@ -127,9 +145,9 @@ void TSortKeys::sortRange(uint32_t *items, uint32_t *scratch, size_t count, size
             fill[v] = sum;
             sum += counts[v];
         }
-        uint32_t *const out = scratch + b.first;
+        Item *const out = scratch + b.first;
         for (size_t i = 0; i < b.count; ++i)
-            out[fill[size_t(byteAt(at[i], b.depth) + 1)]++] = at[i];
+            out[fill[size_t(seen[i])]++] = at[i];
         std::copy(out, out + b.count, at);
         // fill[v] is now where bucket v ends
         for (size_t v = 1; v < counts.size(); ++v)
@@ -137,13 +155,21 @@ void TSortKeys::sortRange(uint32_t *items, uint32_t *scratch, size_t count, size
                 pending.push_back({b.first + fill[v] - counts[v], counts[v], b.depth + 1});
     }
 }
+} // namespace
 
-std::vector<uint32_t> TSortKeys::StableOrder() const
+void TSortKeys::EndRow() { m_starts.push_back(uint32_t(m_bytes.size())); }
+
+const std::vector<uint32_t> &TSortKeys::StableOrder()
 {
     const size_t rows = m_starts.size() - 1;
-    std::vector<uint32_t> order(rows), scratch(rows);
+    m_items.resize(rows);
+    m_scratch.resize(rows);
+    m_byteOf.resize(rows);
     for (size_t i = 0; i < rows; ++i)
-        order[i] = uint32_t(i);
-    sortRange(order.data(), scratch.data(), rows, 0);
-    return order;
+        m_items[i] = {m_starts[i], m_starts[i + 1], uint32_t(i)};
+    radixSort(m_bytes.data(), m_items.data(), m_scratch.data(), m_byteOf.data(), rows);
+    m_order.resize(rows);
+    for (size_t i = 0; i < rows; ++i)
+        m_order[i] = m_items[i].row;
+    return m_order;
 }

@@ -74,7 +74,12 @@ private Q_SLOTS:
                 r.number = values[rng() % 7] * ((pick % 3) + 1);
             }
         }
-        TSortKeys keys(rows);
+        TSortKeys keys;
+        // a sort before leaves nothing behind
+        keys.AddText("zz", false);
+        keys.EndRow();
+        keys.StableOrder();
+        keys.Clear(rows);
         for (const Row &r : data) {
             if (r.text)
                 keys.AddText(*r.text, textDesc);
