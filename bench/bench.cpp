@@ -98,7 +98,7 @@ long peakRssMb()
 
 void figure(const char *name, double ours, const char *unit, double baseline, double target)
 {
-    std::printf("figure %s ours %.1f %s baseline %.1f %s ratio %.2f target %.1f\n", name, ours, unit, baseline, unit,
+    std::printf("figure %s ours %.2f %s baseline %.2f %s ratio %.2f target %.1f\n", name, ours, unit, baseline, unit,
                 ours / baseline, target);
     std::fflush(stdout);
 }

@@ -15,20 +15,23 @@ done
 "$here/build/bench/tavlo_bench" 10k "$data/b10000.mdb" | tee -a "$out"
 "$here/build/bench/tavlo_bench" 100k "$data/b100000.mdb" | tee -a "$out"
 
-# start-up to the sign-in window: a home folder holding the large database against an empty one
-startup() {
+# start-up to the sign-in window: a home folder holding the large database against an empty one,
+# run by turns so that both see the same load on the machine; the median of 11 runs each
+home() {
   local home="$data/home-$1"; mkdir -p "$home"
   [ -n "$2" ] && cp "$2" "$home/tavlo.mdb"
   "$here/build/tavlo" --home "$home" --init-db >/dev/null
-  local best=""
-  for i in 1 2 3 4 5; do
-    local s e; s=$(date +%s%N)
-    QT_QPA_PLATFORM=offscreen "$here/build/tavlo" --home "$home" --quit-at-signin 2>/dev/null
-    e=$(date +%s%N); best="$best $(( (e - s) / 1000000 ))"
-  done
-  echo "$best" | tr ' ' '\n' | sed '/^$/d' | sort -n | sed -n 3p
 }
-big=$(startup big "$data/b100000.mdb"); empty=$(startup empty "")
+home big "$data/b100000.mdb"; home empty ""
+runms() {
+  local s e; s=$(date +%s%N)
+  QT_QPA_PLATFORM=offscreen "$here/build/tavlo" --home "$data/home-$1" --quit-at-signin 2>/dev/null
+  e=$(date +%s%N); echo $(( (e - s) / 1000000 ))
+}
+bigs=""; emptys=""
+for i in $(seq 11); do bigs="$bigs $(runms big)"; emptys="$emptys $(runms empty)"; done
+median() { echo "$1" | tr ' ' '\n' | sed '/^$/d' | sort -n | sed -n 6p; }
+big=$(median "$bigs"); empty=$(median "$emptys")
 awk -v b="$big" -v e="$empty" 'BEGIN { printf "figure startup_100k ours %.1f ms baseline %.1f ms ratio %.2f target 1.2\n", b, e, b / e }' | tee -a "$out"
 
 # growth from 10,000 to 100,000 rows: at most linear
