@@ -214,11 +214,14 @@ TBasicFrm::TBasicFrm(QWidget *parent) : QWidget(parent), TaFrm(this)
     watchSubWindow();
 }
 
+bool TBasicFrm::MenusMerged() const { return qobject_cast<QMdiSubWindow *>(parentWidget()) != nullptr; }
+
 bool TBasicFrm::event(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::ParentChange:
         watchSubWindow();
+        Q_EMIT menusChanged();
         break;
     case QEvent::WindowActivate:
         // As a window of its own; inside the main window the sub-window's state tells.

@@ -90,9 +90,15 @@ class TBasicFrm : public QWidget, public TaFrm {
     Q_OBJECT
 public:
     explicit TBasicFrm(QWidget *parent = nullptr);
+    // The menus of the view in front. Inside the main window they are shown in its menu bar
+    // while the window is the active one, and the window does not show them itself.
+    virtual QList<QAction *> MenuActions() const { return {}; }
+    bool MenusMerged() const;
 
 Q_SIGNALS:
     void activated();
+    // MenuActions() or MenusMerged() changed.
+    void menusChanged();
 
 protected:
     bool event(QEvent *event) override;

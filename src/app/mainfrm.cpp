@@ -152,7 +152,11 @@ TmainFrm::TmainFrm(QWidget *parent) : QMainWindow(parent), TaFrm(this)
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-TmainFrm::~TmainFrm() = default;
+TmainFrm::~TmainFrm()
+{
+    // the list windows are freed after this object's members: their going must not call back
+    disconnect(m_mdiArea, nullptr, this, nullptr);
+}
 
 void TmainFrm::setCaption() { setWindowTitle(QStringLiteral("%1 - %2").arg(AppTitle, AppEdition)); }
 
@@ -210,6 +214,7 @@ void TmainFrm::buildPanels()
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
         if (sub)
             m_listBox->SelectWindow(sub->widget());
+        mergeMenus(sub ? qobject_cast<TBasicFrm *>(sub->widget()) : nullptr);
     });
 
     // panel 0 takes whatever panels 1 to 3 leave of the bar's width
@@ -227,6 +232,27 @@ void TmainFrm::buildPanels()
         bar->addWidget(panel, width > 0 ? 0 : 1);
         m_panels.append(panel);
     }
+}
+
+// Only the newly active window is asked for anything: the one shown before may be closing,
+// and what it left in the bar is reached through guarded pointers (its actions take themselves
+// out of the bar when they are freed).
+void TmainFrm::mergeMenus(TBasicFrm *active)
+{
+    for (const QPointer<QAction> &a : std::as_const(m_mergedActions))
+        if (a)
+            menuBar()->removeAction(a);
+    m_mergedActions.clear();
+    disconnect(m_mergedChanged);
+    if (!active)
+        return;
+    const QList<QAction *> top = menuBar()->actions();
+    QAction *before = top.size() > 1 ? top.at(1) : nullptr;
+    for (QAction *a : active->MenuActions()) {
+        menuBar()->insertAction(before, a);
+        m_mergedActions.append(a);
+    }
+    m_mergedChanged = connect(active, &TBasicFrm::menusChanged, this, [this, active] { mergeMenus(active); });
 }
 
 QAction *TmainFrm::addCommand(QMenu *menu, const QString &caption, std::function<void()> action)

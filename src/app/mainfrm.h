@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 #include <functional>
 
 class QAction;
@@ -97,6 +98,8 @@ protected:
 private:
     void buildPanels();
     void buildMenus();
+    // Shows the active list window's menus after "文件(&F)", as MDI frames merge them.
+    void mergeMenus(TBasicFrm *active);
     QAction *addCommand(QMenu *menu, const QString &caption, std::function<void()> action);
     QAction *addRegistered(QMenu *menu, TCommand which, const QString &caption, int right);
     void runRegistered(TCommand which);
@@ -104,6 +107,8 @@ private:
     void setCaption();
 
     QMdiArea *m_mdiArea = nullptr;
+    QList<QPointer<QAction>> m_mergedActions;
+    QMetaObject::Connection m_mergedChanged;
     TzwListboxNav *m_listBox = nullptr;
     QWidget *m_titlePanel = nullptr;
     QWidget *m_navPanel = nullptr;

@@ -48,6 +48,7 @@ TEqiListFrm::TEqiListFrm(QWidget *parent) : TBasicFrm(parent)
     m_menuBar->setObjectName(QStringLiteral("MenuBar"));
     m_menuBar->setNativeMenuBar(false);
     column->setMenuBar(m_menuBar);
+    connect(this, &TBasicFrm::menusChanged, this, &TEqiListFrm::updateMenuBar);
     m_views = new QStackedWidget(this);
     column->addWidget(m_views);
 
@@ -206,8 +207,13 @@ void TEqiListFrm::showView(QWidget *view, QMenuBar *menu)
     m_menuBar->clear();
     if (menu)
         m_menuBar->addActions(menu->actions());
-    m_menuBar->setVisible(menu != nullptr);
+    updateMenuBar();
+    Q_EMIT menusChanged();
 }
+
+void TEqiListFrm::updateMenuBar() { m_menuBar->setVisible(!m_menuBar->actions().isEmpty() && !MenusMerged()); }
+
+QList<QAction *> TEqiListFrm::MenuActions() const { return m_menuBar->actions(); }
 
 void TEqiListFrm::ShowList() { showView(m_listPanel, m_mainMenu); }
 

@@ -37,6 +37,7 @@ public:
     TEqiEditFra *Editor() const { return m_editor; }
     // The panel of the view in front: PanelList1, PanelFind1 or the editor.
     QWidget *CurrentView() const;
+    QList<QAction *> MenuActions() const override;
     QWidget *PanelList1() const { return m_listPanel; }
     QWidget *PanelFind1() const { return m_findPanel; }
     // The menu bar on show, and the list view's own menu.
@@ -90,6 +91,7 @@ private:
     void openEditor();
     void openFinder(std::function<void()> findReturn);
     void showView(QWidget *view, QMenuBar *menu);
+    void updateMenuBar();
     bool step(REquipment &rec, RAccountDatas &datas, bool forward);
 
     std::unique_ptr<TEquipmentSet> m_set;

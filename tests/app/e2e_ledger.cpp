@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -102,6 +103,24 @@ void clickRow(TEqiListFrm &window, const QString &code, bool twice = false)
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
+QStringList captions(const QList<QAction *> &actions)
+{
+    QStringList out;
+    for (const QAction *a : actions)
+        out << a->text();
+    return out;
+}
+
+// The active list window's menus stand in the main menu bar right after the first menu, and
+// the window does not show them itself.
+void checkMergedMenus(TmainFrm &main, TEqiListFrm &window)
+{
+    const QStringList merged = captions(window.MenuActions());
+    QVERIFY(!merged.isEmpty());
+    QCOMPARE(captions(main.menuBar()->actions()).mid(1, merged.size()), merged);
+    QVERIFY(window.MenuBar()->isHidden());
+}
+
 } // namespace
 
 class E2eLedger : public QObject {
@@ -132,8 +151,11 @@ class E2eLedger : public QObject {
         QVERIFY(first);
         QVERIFY(first->ResultSet().Query().Active());
         QCOMPARE(first->ResultSet().Query().RecordCount(), 0);
+        checkMergedMenus(main, *first);
+        const int ownMenus = int(main.menuBar()->actions().size()) - int(first->MenuActions().size());
         first->close();
         QTRY_VERIFY(!ledger(main));
+        QCOMPARE(main.menuBar()->actions().size(), ownMenus);
 
         // reference data: a department and an equipment that the search must leave out
         const QString dept = DeptList().AddChild(QString(), QStringLiteral("机修车间"));
@@ -151,12 +173,14 @@ class E2eLedger : public QObject {
         QVERIFY(window);
         QCOMPARE(window->windowTitle(), QStringLiteral("主台账"));
         QCOMPARE(listedCodes(*window), QStringList{"X-900"});
+        checkMergedMenus(main, *window);
         QToolBar *bar = window->ToolBar1();
 
         // add two equipment, the first with a department chosen in the department picker
         clickAction(bar, window->NewAction1());
         TEqiEditFra *editor = window->Editor();
         QCOMPARE(window->CurrentView(), editor);
+        checkMergedMenus(main, *window);
         type(child<QWidget>(editor, "edtCode1"), QStringLiteral("E2E-001"));
         type(child<QComboBox>(editor, "edtEqiName1"), QStringLiteral("车床"));
         type(child<QComboBox>(editor, "edtPartNo1"), QStringLiteral("C6140"));
