@@ -14,7 +14,9 @@
 #include "screens/dataexport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -59,11 +61,14 @@ void forgetEvictionBuffer()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// Median time of work; prepare runs untimed before each repetition.
+// Median time of work; prepare runs untimed before each repetition. Quick work is repeated
+// until 300 ms of it were timed (at most 101 times), so that the median of a figure under a
+// millisecond is as steady as that of a long one.
 double timeMs(const std::function<void()> &work, const std::function<void()> &prepare = {})
 {
     std::vector<double> runs;
-    for (int i = 0; i < g_repeat; ++i) {
+    double total = 0;
+    for (int i = 0; i < g_repeat || (total < 300 && i < 101); ++i) {
         if (prepare)
             prepare();
         evictCaches();
@@ -71,6 +76,7 @@ double timeMs(const std::function<void()> &work, const std::function<void()> &pr
         t.start();
         work();
         runs.push_back(double(t.nsecsElapsed()) / 1e6);
+        total += runs.back();
     }
     return median(runs);
 }
@@ -157,7 +163,11 @@ int main(int argc, char *argv[])
         QList<const TField *> csvFields;
         for (const QString &c : csvColumns)
             csvFields << set.Query().FieldByName(c);
-        QTemporaryDir out;
+        // Both exports write to memory where the system has it: the figure is about the work of
+        // exporting, and the disk of a virtual machine varies more than that work does (ours
+        // also waits for the file to be on the disk before it replaces the old one).
+        QTemporaryDir out(QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm/tavlo-bench-XXXXXX")
+                                                                              : QDir::tempPath() + QStringLiteral("/tavlo-bench-XXXXXX"));
         const double csv = timeMs([&] {
             WriteDataExport(out.filePath("ours.csv"), set.Query(), csvFields, TDataExportFormat::Csv);
         });

@@ -12,8 +12,25 @@ out="$data/figures.txt"
 for n in 10000 100000; do
   "$here/build/bench/tavlo_bengen" "$n" "$data/b$n.mdb" 20081
 done
-"$here/build/bench/tavlo_bench" 10k "$data/b10000.mdb" | tee -a "$out"
-"$here/build/bench/tavlo_bench" 100k "$data/b100000.mdb" | tee -a "$out"
+# The machine's speed drifts while the benchmark runs (other work, other guests on the host).
+# The two sizes are therefore measured by turns, five rounds, and each figure is the median of
+# its rounds, so that the growth figures compare both sizes under the same conditions.
+rounds=5
+for r in $(seq "$rounds"); do
+  echo "round $r of $rounds" >&2
+  "$here/build/bench/tavlo_bench" 10k "$data/b10000.mdb" >>"$data/rounds.txt"
+  "$here/build/bench/tavlo_bench" 100k "$data/b100000.mdb" >>"$data/rounds.txt"
+done
+awk '$1 == "figure" {
+       n = $2; if (!(n in count)) { order[++names] = n; unit[n] = $5; target[n] = $12 }
+       c = ++count[n]; ours[n, c] = $4; base[n, c] = $7 }
+     function median(a, n, k,   i, j, v, t) {
+       for (i = 1; i <= k; i++) v[i] = a[n, i] + 0
+       for (i = 2; i <= k; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+       return v[int((k + 1) / 2)] }
+     END { for (i = 1; i <= names; i++) { n = order[i]; o = median(ours, n, count[n]); b = median(base, n, count[n])
+             printf "figure %s ours %.2f %s baseline %.2f %s ratio %.2f target %s\n", n, o, unit[n], b, unit[n], o / b, target[n] } }' \
+  "$data/rounds.txt" | tee -a "$out"
 
 # start-up to the sign-in window: a home folder holding the large database against an empty one,
 # run by turns so that both see the same load on the machine; the median of 11 runs each
