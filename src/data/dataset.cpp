@@ -657,8 +657,12 @@ void TDataSet::SetSort(const QString &sortText)
     m_sortKeys.Clear(n);
     for (int i = 0; i < n; ++i) {
         const char *row = m_store.row(i);
-        if (i + 16 < n) // the rows lie far apart in a large cache: ask for the next ones early
-            __builtin_prefetch(m_store.row(i + 16));
+        if (i + 16 < n) { // the rows lie far apart in a large cache: ask early for the head of a
+            // row (cell offsets) and the cells after it
+            const char *ahead = m_store.row(i + 16);
+            for (int line = 0; line < 4; ++line)
+                __builtin_prefetch(ahead + 64 * line);
+        }
         for (const SortKey &key : keys) {
             if (TRowStore::nullOf(row, key.column))
                 m_sortKeys.AddNull(key.descending);
