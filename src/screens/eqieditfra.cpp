@@ -4,6 +4,7 @@
 #include "eqifindfra.h"
 #include "scrollboxx.h"
 #include "zwedit.h"
+#include "zwmenu.h"
 
 #include "admin/options.h"
 #include "data/zwlib.h"
@@ -77,10 +78,7 @@ TEqiEditFra::~TEqiEditFra() = default;
 void TEqiEditFra::buildCommands()
 {
     auto action = [this](const QString &caption, const char *name, QStyle::StandardPixmap icon, void (TEqiEditFra::*run)()) {
-        auto *a = new QAction(style()->standardIcon(icon), caption, this);
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, [this, run] { (this->*run)(); });
-        return a;
+        return NewCommandAction(this, caption, name, icon, [this, run] { (this->*run)(); });
     };
     m_newAction = action(QStringLiteral("添加"), "NewAction1", QStyle::SP_FileIcon, &TEqiEditFra::NewRecord);
     m_deleteAction = action(QStringLiteral("删除"), "DeleteAction1", QStyle::SP_TrashIcon, &TEqiEditFra::DeleteClick);

@@ -111,10 +111,7 @@ void TEqiListFrm::buildListView()
     m_views->addWidget(m_listPanel);
 
     auto action = [this](const QString &caption, const char *name, QStyle::StandardPixmap icon, void (TEqiListFrm::*run)()) {
-        auto *a = new QAction(style()->standardIcon(icon), caption, this);
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, [this, run] { (this->*run)(); });
-        return a;
+        return NewCommandAction(this, caption, name, icon, [this, run] { (this->*run)(); });
     };
     m_newAction = action(QStringLiteral("添加"), "NewAction1", QStyle::SP_FileIcon, &TEqiListFrm::NewAction1Execute);
     m_editAction = action(QStringLiteral("修改"), "EditAction1", QStyle::SP_FileDialogDetailedView, &TEqiListFrm::EditAction1Execute);

@@ -67,3 +67,12 @@ QAction *TzwMenuItem::AddAction(QAction *action)
 }
 
 void PopupUnder(QMenu *menu, QWidget *button) { menu->popup(button->mapToGlobal(QPoint(0, button->height()))); }
+
+QAction *NewCommandAction(QWidget *owner, const QString &caption, const char *name, QStyle::StandardPixmap icon,
+                          std::function<void()> run)
+{
+    auto *a = new QAction(owner->style()->standardIcon(icon), caption, owner);
+    a->setObjectName(QLatin1String(name));
+    QObject::connect(a, &QAction::triggered, owner, [run = std::move(run)] { run(); });
+    return a;
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include <QMenu>
+#include <QStyle>
 #include <functional>
 
 // Context menus assembled by the list windows around the commands of their grid. The items of a
@@ -28,6 +29,11 @@ public:
     QAction *AddSeparator();
     QAction *AddAction(QAction *action);
 };
+
+// A command of a window's tool bar and menus: a standard icon, a caption and an object name,
+// owned by the window and running run when triggered.
+QAction *NewCommandAction(QWidget *owner, const QString &caption, const char *name, QStyle::StandardPixmap icon,
+                          std::function<void()> run);
 
 // Shows Menu just under Button, at its bottom-left corner.
 void PopupUnder(QMenu *menu, QWidget *button);
