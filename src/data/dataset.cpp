@@ -657,8 +657,9 @@ void TDataSet::SetSort(const QString &sortText)
     m_sortKeys.Clear(n);
     for (int i = 0; i < n; ++i) {
         const char *row = m_store.row(i);
-        if (i + 16 < n) { // the rows lie far apart in a large cache: ask early for the head of a
-            // row (cell offsets) and the cells after it
+        // the rows lie far apart in a large cache: ask early for the head of a row ahead (its
+        // cell offsets) and the first cells after it
+        if (i + 16 < n) {
             const char *ahead = m_store.row(i + 16);
             for (int line = 0; line < 4; ++line)
                 __builtin_prefetch(ahead + 64 * line);

@@ -110,8 +110,8 @@ size_t sharedPrefix(const unsigned char *bytes, const Item *items, size_t count,
 // Most significant byte first: a stable counting pass on the byte at depth, then each bucket
 // on its own from the next byte. Keys that end at depth are all equal (prefix-free keys), so
 // their bucket is done. Buckets wait on a list rather than the call stack, so a long shared
-// prefix cannot run the stack out.
-// scratch and byteOf (the byte each item was counted by, for the scatter) hold count entries.
+// prefix cannot run the stack out. scratch and byteOf (the byte each item was counted by, for
+// the scatter) hold count entries.
 void radixSort(const unsigned char *bytes, Item *items, Item *scratch, int16_t *byteOf, size_t count)
 {
     struct Bucket {
