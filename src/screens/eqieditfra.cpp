@@ -77,18 +77,24 @@ TEqiEditFra::~TEqiEditFra() = default;
 
 void TEqiEditFra::buildCommands()
 {
-    auto action = [this](const QString &caption, const char *name, QStyle::StandardPixmap icon, void (TEqiEditFra::*run)()) {
-        return NewCommandAction(this, caption, name, icon, [this, run] { (this->*run)(); });
-    };
-    m_newAction = action(QStringLiteral("添加"), "NewAction1", QStyle::SP_FileIcon, &TEqiEditFra::NewRecord);
-    m_deleteAction = action(QStringLiteral("删除"), "DeleteAction1", QStyle::SP_TrashIcon, &TEqiEditFra::DeleteClick);
-    m_saveAction = action(QStringLiteral("保存"), "SaveAction1", QStyle::SP_DialogSaveButton, &TEqiEditFra::SaveClick);
-    m_cancelAction = action(QStringLiteral("取消"), "CancelAction1", QStyle::SP_DialogCancelButton, &TEqiEditFra::CancelClick);
-    m_priorAction = action(QStringLiteral("上一个"), "PriorAction1", QStyle::SP_ArrowUp, &TEqiEditFra::PriorClick);
-    m_nextAction = action(QStringLiteral("下一个"), "NextAction1", QStyle::SP_ArrowDown, &TEqiEditFra::NextClick);
-    m_findAction = action(QStringLiteral("查找"), "FindAction1", QStyle::SP_FileDialogContentsView, &TEqiEditFra::FindClick);
-    m_refreshAction = action(QStringLiteral("刷新"), "RefreshAction1", QStyle::SP_BrowserReload, &TEqiEditFra::RefreshClick);
-    m_exitAction = action(QStringLiteral("退出"), "ExitAction1", QStyle::SP_DialogCloseButton, &TEqiEditFra::DoClose);
+    m_newAction = NewCommandAction(this, QStringLiteral("添加"), "NewAction1",
+                                   QStyle::SP_FileIcon, &TEqiEditFra::NewRecord);
+    m_deleteAction = NewCommandAction(this, QStringLiteral("删除"), "DeleteAction1",
+                                      QStyle::SP_TrashIcon, &TEqiEditFra::DeleteClick);
+    m_saveAction = NewCommandAction(this, QStringLiteral("保存"), "SaveAction1",
+                                    QStyle::SP_DialogSaveButton, &TEqiEditFra::SaveClick);
+    m_cancelAction = NewCommandAction(this, QStringLiteral("取消"), "CancelAction1",
+                                      QStyle::SP_DialogCancelButton, &TEqiEditFra::CancelClick);
+    m_priorAction = NewCommandAction(this, QStringLiteral("上一个"), "PriorAction1",
+                                     QStyle::SP_ArrowUp, &TEqiEditFra::PriorClick);
+    m_nextAction = NewCommandAction(this, QStringLiteral("下一个"), "NextAction1",
+                                    QStyle::SP_ArrowDown, &TEqiEditFra::NextClick);
+    m_findAction = NewCommandAction(this, QStringLiteral("查找"), "FindAction1",
+                                    QStyle::SP_FileDialogContentsView, &TEqiEditFra::FindClick);
+    m_refreshAction = NewCommandAction(this, QStringLiteral("刷新"), "RefreshAction1",
+                                       QStyle::SP_BrowserReload, &TEqiEditFra::RefreshClick);
+    m_exitAction = NewCommandAction(this, QStringLiteral("退出"), "ExitAction1",
+                                    QStyle::SP_DialogCloseButton, &TEqiEditFra::DoClose);
 
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("ToolBar1"));

@@ -110,14 +110,16 @@ void TEqiListFrm::buildListView()
     m_grid = new TEquipmentGrid(m_listPanel);
     m_views->addWidget(m_listPanel);
 
-    auto action = [this](const QString &caption, const char *name, QStyle::StandardPixmap icon, void (TEqiListFrm::*run)()) {
-        return NewCommandAction(this, caption, name, icon, [this, run] { (this->*run)(); });
-    };
-    m_newAction = action(QStringLiteral("添加"), "NewAction1", QStyle::SP_FileIcon, &TEqiListFrm::NewAction1Execute);
-    m_editAction = action(QStringLiteral("修改"), "EditAction1", QStyle::SP_FileDialogDetailedView, &TEqiListFrm::EditAction1Execute);
-    m_deleteAction = action(QStringLiteral("删除"), "DeleteAction1", QStyle::SP_TrashIcon, &TEqiListFrm::DeleteAction1Execute);
-    m_findAction = action(QStringLiteral("查找"), "FindAction1", QStyle::SP_FileDialogContentsView, &TEqiListFrm::FindAction1Execute);
-    m_refreshAction = action(QStringLiteral("刷新"), "RefreshAction1", QStyle::SP_BrowserReload, &TEqiListFrm::RefreshAction1Execute);
+    m_newAction = NewCommandAction(this, QStringLiteral("添加"), "NewAction1",
+                                   QStyle::SP_FileIcon, &TEqiListFrm::NewAction1Execute);
+    m_editAction = NewCommandAction(this, QStringLiteral("修改"), "EditAction1",
+                                    QStyle::SP_FileDialogDetailedView, &TEqiListFrm::EditAction1Execute);
+    m_deleteAction = NewCommandAction(this, QStringLiteral("删除"), "DeleteAction1",
+                                      QStyle::SP_TrashIcon, &TEqiListFrm::DeleteAction1Execute);
+    m_findAction = NewCommandAction(this, QStringLiteral("查找"), "FindAction1",
+                                    QStyle::SP_FileDialogContentsView, &TEqiListFrm::FindAction1Execute);
+    m_refreshAction = NewCommandAction(this, QStringLiteral("刷新"), "RefreshAction1",
+                                       QStyle::SP_BrowserReload, &TEqiListFrm::RefreshAction1Execute);
     m_sortAction = new QAction(style()->standardIcon(QStyle::SP_ArrowDown), QStringLiteral("排序"), this);
     m_sortAction->setObjectName(QStringLiteral("SortAction1"));
     connect(m_sortAction, &QAction::triggered, m_grid, &TzwGridcx::SortClick);

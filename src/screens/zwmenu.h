@@ -34,6 +34,14 @@ public:
 // owned by the window and running run when triggered.
 QAction *NewCommandAction(QWidget *owner, const QString &caption, const char *name, QStyle::StandardPixmap icon,
                           std::function<void()> run);
+// The same, running one of the owner's own commands.
+template <typename Owner>
+QAction *NewCommandAction(Owner *owner, const QString &caption, const char *name, QStyle::StandardPixmap icon,
+                          void (Owner::*run)())
+{
+    return NewCommandAction(static_cast<QWidget *>(owner), caption, name, icon,
+                            std::function<void()>([owner, run] { (owner->*run)(); }));
+}
 
 // Shows Menu just under Button, at its bottom-left corner.
 void PopupUnder(QMenu *menu, QWidget *button);
