@@ -3,8 +3,8 @@
 #include "deptpickfrm.h"
 #include "eqifindfra.h"
 #include "scrollboxx.h"
-#include "zwedit.h"
-#include "zwmenu.h"
+#include "widgets/zwedit.h"
+#include "widgets/zwmenu.h"
 
 #include "admin/options.h"
 #include "data/zwlib.h"

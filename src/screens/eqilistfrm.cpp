@@ -5,7 +5,7 @@
 #include "eqifindfra.h"
 #include "equipmentgrid.h"
 #include "signinnotice.h"
-#include "zwmenu.h"
+#include "widgets/zwmenu.h"
 
 #include "data/zwlib.h"
 #include "ledger/accountable.h"

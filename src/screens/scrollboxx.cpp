@@ -1,6 +1,6 @@
 #include "scrollboxx.h"
 
-#include "zwedit.h"
+#include "widgets/zwedit.h"
 
 #include "data/zwlib.h"
 #include "ledger/fieldvalues.h"

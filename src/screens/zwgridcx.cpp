@@ -2,7 +2,7 @@
 
 #include "cxvisiblefrm.h"
 #include "sortfrm.h"
-#include "zwmenu.h"
+#include "widgets/zwmenu.h"
 
 #include "admin/rights.h"
 #include "data/database.h"

@@ -1,7 +1,7 @@
 // engines: sqlite postgres
 #include "screens/eqieditfra.h"
 #include "screens/scrollboxx.h"
-#include "screens/zwedit.h"
+#include "widgets/zwedit.h"
 
 #include "dialogdriver.h"
 #include "admin/operator.h"

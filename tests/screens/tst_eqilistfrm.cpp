@@ -5,7 +5,7 @@
 #include "screens/eqilistfrm.h"
 #include "screens/equipmentgrid.h"
 #include "screens/signinnotice.h"
-#include "screens/zwmenu.h"
+#include "widgets/zwmenu.h"
 
 #include "admin/operator.h"
 #include "admin/options.h"

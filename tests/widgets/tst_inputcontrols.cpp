@@ -1,6 +1,6 @@
-#include "screens/zwdbctrls.h"
-#include "screens/zwedit.h"
-#include "screens/zwmenu.h"
+#include "widgets/zwdbctrls.h"
+#include "widgets/zwedit.h"
+#include "widgets/zwmenu.h"
 
 #include "data/clientdataset.h"
 #include "data/errors.h"
