@@ -56,7 +56,7 @@ bool isSectionHeader(const QString &line, QString *name)
 } // namespace
 
 TDBConfiger::TDBConfiger(const QString &iniPath)
-    : m_ini(iniPath.isEmpty() ? AppHome::File(QStringLiteral("cfg.ini")) : iniPath)
+    : m_ini(TIniFile::Shared(iniPath.isEmpty() ? AppHome::File(QStringLiteral("cfg.ini")) : iniPath))
 {
     ProviderIdx = m_ini.ReadInteger(Db, QStringLiteral("providerIdx"), SqlServer);
     DefaultCon = m_ini.ReadBool(Db, QStringLiteral("defaultCon"), true);

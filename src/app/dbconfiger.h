@@ -58,5 +58,5 @@ private:
     void writeScrambled(const QString &key, const QString &value);
     QString buildConnStr();
 
-    TIniFile m_ini;
+    TIniFile &m_ini;
 };

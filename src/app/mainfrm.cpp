@@ -61,7 +61,7 @@ QString cfgFile() { return AppHome::File(QStringLiteral("cfg.ini")); }
 // or calculator=), else the first of the usual programs found on PATH.
 QStringList desktopProgram(const QString &key, const QStringList &candidates)
 {
-    const QString configured = TIniFile(cfgFile()).ReadString(QStringLiteral("tools"), key, QString());
+    const QString configured = TIniFile::Shared(cfgFile()).ReadString(QStringLiteral("tools"), key, QString());
     if (!configured.isEmpty())
         return QProcess::splitCommand(configured);
     for (const QString &name : candidates) {

@@ -133,16 +133,16 @@ int TStartup::Execute()
 
 void TStartup::ApplyPublisherTag()
 {
-    const QString cfg = cfgFile();
-    const bool exists = QFileInfo::exists(cfg);
-    SetAppBuild(BuildLabel(exists, exists ? TIniFile(cfg).ReadString(QStringLiteral("publish"), QStringLiteral("b"), QString())
-                                          : QString()));
+    // a file that cannot be used counts as missing
+    const TIniFile &cfg = TIniFile::Shared(cfgFile());
+    const bool exists = QFileInfo::exists(cfg.FileName()) && cfg.Problem().isEmpty();
+    SetAppBuild(BuildLabel(exists, exists ? cfg.ReadString(QStringLiteral("publish"), QStringLiteral("b"), QString()) : QString()));
 }
 
 bool TStartup::tryConnect(TDBConfigFrm &dialog)
 {
     const TDBConfiger settings;
-    if (settings.ProviderIdx == TDBConfiger::Jet && settings.DefaultCon) {
+    if (FirstStart && settings.ProviderIdx == TDBConfiger::Jet && settings.DefaultCon) {
         try {
             TSchema::CreateEmbedded(TDBConfiger::DefaultDatabaseFile());
         } catch (const Exception &e) {
