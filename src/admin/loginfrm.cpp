@@ -2,6 +2,9 @@
 
 #include "operator.h"
 
+#include "data/database.h"
+#include "data/readonlydb.h"
+
 #include <QComboBox>
 #include <QFormLayout>
 #include <QKeyEvent>
@@ -52,7 +55,8 @@ bool TLoginFrm::CanClose()
         m_password->selectAll();
         return false;
     }
-    if (candidate.PasswordNeedsHash())
+    // an old plain-text password is replaced by its hash once the database can be written
+    if (candidate.PasswordNeedsHash() && !DatabaseIsReadOnly(Database()))
         candidate.SetPassword(m_password->text());
     CurrentOperator() = candidate;
     if (m_storeLastLogin)
