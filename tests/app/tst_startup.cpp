@@ -172,7 +172,7 @@ private slots:
         QTest::newRow("options too short") << QStringList{"delete from options where [Key]>=60"} << "选项表(options)只有 60 行";
         QTest::newRow("company with nulls") << QStringList{"delete from Company", "insert into Company(Id) values (0)"} << QString();
         QTest::newRow("no key value 1") << QStringList{"delete from keyvalue where KeyId=1"} << QString();
-        QTest::newRow("no tables") << QStringList{"drop table options"} << "读取数据库中的基础资料时失败";
+        QTest::newRow("no tables") << QStringList{"drop table options"} << "缺少数据表 options";
     }
     // A damaged database is reported and the connection dialog offered; what is only
     // incomplete loads.
