@@ -6,10 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
+#include <map>
 #include <memory>
 
 namespace fs = std::filesystem;
@@ -113,7 +113,7 @@ TIniFile::TIniFile(QString fileName) : m_fileName(std::move(fileName)) {}
 
 TIniFile &TIniFile::Shared(const QString &fileName)
 {
-    static QHash<QString, std::unique_ptr<TIniFile>> files;
+    static std::map<QString, std::unique_ptr<TIniFile>> files;
     const QString key = QFileInfo(fileName).absoluteFilePath();
     std::unique_ptr<TIniFile> &file = files[key];
     if (!file)
