@@ -1,6 +1,6 @@
 #include "accountable.h"
 
-#include "equipmentmap.h"
+#include "eqicolumns.h"
 #include "coderight.h"
 #include "criteria.h"
 #include "data/errors.h"
@@ -85,41 +85,11 @@ TAccountableSet::TAccountableSet(const RAccount &account, TDatabase &db)
     : TQuerySet(db), m_account(account), m_fields(std::make_unique<TAccountfieldsSet>(db)),
       m_where(std::make_unique<TAccountableWhere>())
 {
-    const TFieldCaptions &cap = FieldCaptions();
-    const TDataRights &rights = DataRights();
-    auto text = [&](const QString &n, int size, bool visible = true) { return AddField(TFieldKind::WideString, n, cap[n], visible, size); };
-    auto typed = [&](TFieldKind kind, const QString &n, bool visible = true) { return AddField(kind, n, cap[n], visible); };
     IdFld = AddField(TFieldKind::Integer, QStringLiteral("Id"), QString());
     MsrIdFld = AddField(TFieldKind::Integer, QStringLiteral("MsrId"), QString(), false);
-    CodeFld = text(QStringLiteral("Code"), 30);
-    EqiNameFld = text(QStringLiteral("EqiName"), 50);
-    PartNoFld = text(QStringLiteral("PartNo"), 50, rights.PartnoVisible);
-    MainCodeFld = text(QStringLiteral("MainCode"), 50);
-    ManufactoryFld = text(QStringLiteral("Manufactory"), 50, rights.FactoryVisible);
-    for (int i = 0; i < 6; ++i)
-        ClassFld[i] = text(QStringLiteral("Class") + QChar(u'A' + i), 30);
-    DurableYearsFld = typed(TFieldKind::Integer, QStringLiteral("DurableYears"));
-    BuyDateFld = typed(TFieldKind::DateTime, QStringLiteral("BuyDate"));
-    ChkAcptFld = text(QStringLiteral("ChkAcpt"), 20);
-    StatusFld = text(QStringLiteral("Status"), 20);
-    UseDeptFld = TDeptFld(Query());
-    FixPlaceFld = text(QStringLiteral("FixPlace"), 50);
-    FactoryDateFld = typed(TFieldKind::DateTime, QStringLiteral("FactoryDate"));
-    FactoryCodeFld = text(QStringLiteral("FactoryCode"), 50);
-    UseDateFld = typed(TFieldKind::DateTime, QStringLiteral("UseDate"));
-    FundSourceFld = text(QStringLiteral("FundSource"), 50);
-    FunctionaryFld = text(QStringLiteral("Functionary"), 20);
-    OriginalValueFld = typed(TFieldKind::Float, QStringLiteral("OriginalValue"), rights.ValueVisible);
-    RemarkFld = typed(TFieldKind::Memo, QStringLiteral("Remark"), false);
-    FinanceTypeFld = text(QStringLiteral("FinanceType"), 20);
-    DepreciationYearsFld = text(QStringLiteral("DepreciationYears"), 20);
-    for (int i = 0; i < 6; ++i)
-        StrFld[i] = text(QStringLiteral("Str%1").arg(i + 1), 50);
-    for (int i = 0; i < 9; ++i)
-        FloatFld[i] = typed(TFieldKind::Float, QStringLiteral("Float%1").arg(i + 1));
-    for (int i = 0; i < 3; ++i)
-        DateFld[i] = typed(TFieldKind::DateTime, QStringLiteral("Date%1").arg(i + 1));
-    AddTimeFld = typed(TFieldKind::DateTime, QStringLiteral("AddTime"));
+    AddEqiFields(Query(), [](const TEqiColumn &c) { return c.InSubLedger; });
+    CodeFld = Query().FieldByName(QStringLiteral("Code"));
+    UseDeptFld = DeptFieldsOf(Query());
 
     m_fields->OpenFields(m_account.Id);
     TDataSet &f = m_fields->Query();

@@ -226,8 +226,8 @@ private Q_SLOTS:
         TEquipmentCustomSet hidden;
         QVERIFY(!hidden.OriginalValueFld->Visible());
         QVERIFY(!hidden.PartNoFld->Visible());
-        QVERIFY(hidden.ManufactoryFld->Visible());
-        QVERIFY(!hidden.RemarkFld->Visible());
+        QVERIFY(hidden.Query().FieldByName("Manufactory")->Visible());
+        QVERIFY(!hidden.Query().FieldByName("Remark")->Visible());
         hidden.OpenById(e.Id);
         QCOMPARE(hidden.OriginalValueFld->AsFloat(), 1000.0);
         DataRights().ValueVisible = true;
@@ -262,8 +262,8 @@ private Q_SLOTS:
         Options().Load();
         LoadFieldCaptions();
         TEquipmentCustomSet set;
-        QCOMPARE(set.ClassAFld->DisplayLabel(), QString("机型"));
-        QCOMPARE(set.Str1Fld->DisplayLabel(), QString("字符型1"));
+        QCOMPARE(set.Query().FieldByName("ClassA")->DisplayLabel(), QString("机型"));
+        QCOMPARE(set.Query().FieldByName("Str1")->DisplayLabel(), QString("字符型1"));
         FieldCaptions().SetAtPosition(12, "类别一");
     }
 
