@@ -9,6 +9,7 @@
 
 #include "admin/operator.h"
 #include "admin/options.h"
+#include "data/errors.h"
 #include "data/recordset.h"
 #include "ledger/account.h"
 #include "ledger/coderight.h"
@@ -274,6 +275,34 @@ private Q_SLOTS:
         QCOMPARE(window.ResultSet().EqiNameFld->AsString(), QStringLiteral("磨床"));
         QVERIFY(window.ResultSet().IdFld->AsInteger() > 0);
         QCOMPARE(count(QStringLiteral("select count(*) from equipments")), 2);
+        QVERIFY(boxes.texts().isEmpty());
+    }
+
+    // A save whose sub-ledger step fails stores nothing, however often it is tried; once the
+    // fault is mended the next save stores the equipment once.
+    void failedSubLedgerStepStoresNothing()
+    {
+        Database().Execute(QStringLiteral("insert into accounts(Id,AcountName) values (5,'无表')"));
+        LoadAccountDefs();
+        MessageRecorder boxes;
+        TEqiListFrm window;
+        window.NewAction1()->trigger();
+        TEqiEditFra *editor = window.Editor();
+        editor->findChild<QComboBox *>(QStringLiteral("edtEqiName1"))->setEditText(QStringLiteral("车床"));
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            QVERIFY_THROWS_EXCEPTION(EDatabaseError, editor->SaveClick());
+            QCOMPARE(count(QStringLiteral("select count(*) from equipments")), 0);
+            QCOMPARE(editor->CurrentRecord().Id, 0);
+            QCOMPARE(window.CurrentView(), static_cast<QWidget *>(editor));
+            QVERIFY(editor->Modified());
+        }
+        QCOMPARE(window.ResultSet().Query().RecordCount(), 0);
+
+        Database().Execute(QStringLiteral("create table accountable5(Id int primary key, MsrId int)"));
+        editor->SaveClick();
+        QCOMPARE(count(QStringLiteral("select count(*) from equipments where EqiName='车床'")), 1);
+        QCOMPARE(window.ResultSet().Query().RecordCount(), 1);
+        QCOMPARE(window.CurrentView(), window.PanelList1());
         QVERIFY(boxes.texts().isEmpty());
     }
 
