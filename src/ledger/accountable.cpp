@@ -5,6 +5,7 @@
 #include "criteria.h"
 #include "data/errors.h"
 #include "data/recordset.h"
+#include "data/textlimits.h"
 #include "fieldcaptions.h"
 #include "fieldvalues.h"
 #include "newid.h"
@@ -98,7 +99,7 @@ TAccountableSet::TAccountableSet(const RAccount &account, TDatabase &db)
         m_fields->GetRec(field);
         m_defFields.append(field);
         const TFieldKind kind = KindOfFldType(field.FldType);
-        AddField(kind, field.FieldName, field.FldLabel, true, kind == TFieldKind::WideString ? 50 : -1);
+        AddField(kind, field.FieldName, field.FldLabel, true, kind == TFieldKind::WideString ? SubLedgerTextSize : -1);
     }
     f.First();
 }
@@ -193,6 +194,8 @@ TDBParameters typedValues(const RAccountData &data)
     for (qsizetype i = 0; i < qsizetype(data.Values.size()); ++i) {
         const TDBParameter &v = data.Values[size_t(i)];
         const int fldType = i < data.Fields.size() ? data.Fields[i].FldType : 1;
+        if (fldType == 1)
+            CheckTextLength(i < data.Fields.size() ? data.Fields[i].FldLabel : v.Name, v.Value.toString(), SubLedgerTextSize);
         out.push_back(DBParam(v.Name, Typed(TAccountableSet::KindOfFldType(fldType), v.Value)));
     }
     return out;

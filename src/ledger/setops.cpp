@@ -1,5 +1,6 @@
 #include "setops.h"
 
+#include "data/textlimits.h"
 #include "newid.h"
 
 namespace {
@@ -11,6 +12,7 @@ bool SaveCurrentById(TQuerySet &set, TField *idField, const TSaveStatements &sql
                      const std::function<TDBParameters(int id)> &params, const std::function<void()> &beforeInsert,
                      const TSaveStep &then)
 {
+    CheckTextLengths(set.Query());
     TDatabase &db = set.Db();
     int id = idField->IsNull() ? 0 : idField->AsInteger();
     int rows;

@@ -6,6 +6,7 @@
 #include "zwedit.h"
 #include "zwmenu.h"
 
+#include "admin/inputlimits.h"
 #include "admin/options.h"
 #include "data/zwlib.h"
 #include "ledger/accountable.h"
@@ -64,6 +65,8 @@ QVariant idText(int id) { return id == 0 ? QVariant() : QVariant(id); }
 // A column's value shown in its input, and read back from it.
 void showValue(QWidget *input, const TEqiColumn &column, const QVariant &value)
 {
+    if (column.Text)
+        LimitLength(input, column.Size, value.toString());
     if (auto *combo = qobject_cast<TzwComboBox *>(input))
         combo->setEditText(value.toString());
     else if (auto *memo = qobject_cast<TzwMemo *>(input))
@@ -336,6 +339,7 @@ void TEqiEditFra::bindColumns()
         auto *input = findChild<QWidget *>(QLatin1String(column.Control));
         if (!input)
             throw Exception(QStringLiteral("设备编辑窗口缺少输入框 %1.").arg(QLatin1String(column.Control)));
+        LimitLength(input, column.Size);
         m_bound.push_back({&column, input});
     }
 }
@@ -520,6 +524,27 @@ void TEqiEditFra::SaveClick()
         showText(QStringLiteral("\r设备名称必须填写\t"));
         m_eqiName->setFocus();
         return;
+    }
+    for (const auto &[column, input] : std::as_const(m_bound)) {
+        if (!column->Text)
+            continue;
+        const QString tooLong = TooLongText(FieldCaptions()[QLatin1String(column->Name)], rec.*column->Text, column->Size);
+        if (!tooLong.isEmpty()) {
+            showText(tooLong);
+            input->setFocus();
+            return;
+        }
+    }
+    for (const RAccountData &data : std::as_const(datas)) {
+        for (qsizetype i = 0; i < data.Fields.size() && i < qsizetype(data.Values.size()); ++i) {
+            const QString tooLong = data.Fields[i].FldType == 1
+                ? TooLongText(data.Fields[i].FldLabel, data.Values[size_t(i)].Value.toString(), SubLedgerTextSize)
+                : QString();
+            if (!tooLong.isEmpty()) {
+                showText(tooLong);
+                return;
+            }
+        }
     }
     if (OnPost && OnPost(rec, datas)) {
         ShowRecord(rec, datas);
