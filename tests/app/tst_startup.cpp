@@ -204,7 +204,7 @@ private slots:
         for (const QString &sql : statements) {
             // unprepared, so the server engine takes "drop table" as well
             QSqlQuery query(Database().Handle());
-            QVERIFY2(query.exec(Database().Dialect().translate(sql)), qPrintable(query.lastError().text()));
+            QVERIFY2(query.exec(Database().Dialect().Translate(sql)), qPrintable(query.lastError().text()));
         }
         Database().SetConnected(false);
         configureDatabase(m_db->ConnectionString());

@@ -72,7 +72,7 @@ private Q_SLOTS:
     void tableDefinitionsRun()
     {
         Database().Execute("create table accountable9(  Id int PRIMARY KEY,  MsrId int CONSTRAINT accountable9_MsrId_constraint1 REFERENCES equipments)");
-        Database().Execute("ALTER TABLE accountable9 ADD f1 " + Database().Dialect().columnType(1) + " null");
+        Database().Execute("ALTER TABLE accountable9 ADD f1 " + Database().Dialect().ColumnType(1) + " null");
         Database().Execute("drop table accountable9");
     }
 
