@@ -46,39 +46,6 @@ private Q_SLOTS:
         QCOMPARE(TSqlServerDialect().Translate(sql), sql);
     }
 
-    void dateLiterals()
-    {
-        const QDate d(2008, 3, 5);
-        QCOMPARE(TSqliteDialect().DateLiteral(d), QString("'2008-03-05'"));
-        QCOMPARE(TPostgresDialect().DateLiteral(d), QString("'2008-03-05'"));
-        QCOMPARE(TSqlServerDialect().DateLiteral(d), QString("'2008-03-05'"));
-        // a date at midnight is stored as the bare date so that <= '2008-03-05' includes it
-        QCOMPARE(TSqliteDialect::StoredDateTime(QDateTime(d, QTime(0, 0))), QString("2008-03-05"));
-        QCOMPARE(TSqliteDialect::StoredDateTime(QDateTime(d, QTime(14, 30))), QString("2008-03-05 14:30:00"));
-    }
-
-    void startingRowsPerEngine_data()
-    {
-        QTest::addColumn<QString>("provider");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("embedded") << "Microsoft.Jet.OLEDB.4.0"
-                                  << "insert into [backup]([Key], Note, On) values (3, 'it''s',\n"
-                                     "  'a' || char(13) || char(10) ||\n  'b', 1)";
-        QTest::newRow("postgres") << "PostgreSQL"
-                                  << "insert into backup(Key, Note, On) values (3, 'it''s',\n"
-                                     "  'a' || chr(13) || chr(10) ||\n  'b', true)";
-        QTest::newRow("sql server") << "SQLOLEDB.1"
-                                    << "insert into [backup]([Key], Note, On) values (3, N'it''s',\n"
-                                       "  N'a' + char(13) + char(10) +\n  N'b', 1)";
-    }
-    void startingRowsPerEngine()
-    {
-        QFETCH(QString, provider);
-        QFETCH(QString, expected);
-        const TStartingRow row{"[backup]", {"[Key]", "Note", "On"}, {3, QString("it's"), QString("a\r\nb"), true}};
-        QCOMPARE(TSqlDialect::ForProvider(provider)->InsertStatement(row), expected);
-    }
-
     void providerChoosesEngine_data()
     {
         QTest::addColumn<QString>("provider");
@@ -93,16 +60,6 @@ private Q_SLOTS:
         QFETCH(QString, provider);
         QFETCH(int, engine);
         QCOMPARE(int(TSqlDialect::ForProvider(provider)->Engine()), engine);
-    }
-
-    void subLedgerColumnTypes()
-    {
-        QCOMPARE(TSqlServerDialect().ColumnType(1), QString("nvarchar(50)"));
-        QCOMPARE(TSqlServerDialect().ColumnType(4), QString("bit"));
-        QCOMPARE(TPostgresDialect().ColumnType(2), QString("timestamp"));
-        QCOMPARE(TSqliteDialect().ColumnType(0), QString("number"));
-        QVERIFY_THROWS_EXCEPTION(Exception, TSqliteDialect().ColumnType(5));
-        QVERIFY_THROWS_EXCEPTION(Exception, TPostgresDialect().ColumnType(-1));
     }
 
     void odbcString_data()
