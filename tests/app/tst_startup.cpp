@@ -12,7 +12,7 @@
 #include "data/connstr.h"
 #include "data/schema.h"
 #include "messagerecorder.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -88,12 +88,11 @@ void configureDatabase(const QString &connStr)
 
 } // namespace
 
-class TestStartup : public QObject {
+class TestStartup : public DatabaseTest {
     Q_OBJECT
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<TestDatabase> m_db;
 
     QString missingFile() const { return m_dir.filePath(QStringLiteral("nowhere/gone.mdb")); }
 
@@ -102,9 +101,8 @@ private slots:
     {
         AppHome::SetDir(m_dir.path());
         qputenv("FREETDSCONF", m_dir.filePath(QStringLiteral("freetds.conf")).toLocal8Bit());
-        m_db = std::make_unique<TestDatabase>();
+        DatabaseTest::initTestCase();
     }
-    void cleanupTestCase() { m_db.reset(); }
     void init()
     {
         TmainFrm::ClearRegistrations();

@@ -4,7 +4,7 @@
 #include "data/recordset.h"
 #include "data/schema.h"
 #include "messagerecorder.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -17,18 +17,14 @@ QStringList g_warnings;
 void recordWarning(QtMsgType, const QMessageLogContext &, const QString &text) { g_warnings << text; }
 } // namespace
 
-class TestDatabaseLayer : public QObject {
+class TestDatabaseLayer : public DatabaseTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_db;
-    MessageRecorder m_boxes;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_db = std::make_unique<TestDatabase>();
+        DatabaseTest::initTestCase();
     }
-    void cleanupTestCase() { m_db.reset(); }
-    void init() { m_boxes.clear(); }
 
     void shippedRows()
     {
