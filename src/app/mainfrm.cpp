@@ -15,7 +15,6 @@
 #include "data/apphome.h"
 #include "data/database.h"
 #include "data/errors.h"
-#include "data/readonlydb.h"
 #include "data/zwlib.h"
 #include "ledger/account.h"
 #include "ledger/coderight.h"
@@ -148,7 +147,7 @@ TmainFrm::TmainFrm(QWidget *parent) : QMainWindow(parent), TaFrm(this)
     buildPanels();
     buildMenus();
     StatusPanel(0)->setText(Database().DataSource());
-    if (DatabaseIsReadOnly(Database()))
+    if (Database().IsReadOnly())
         StatusPanel(2)->setText(QStringLiteral("只读"));
     LoadToolsMenu();
     LoadDocMenu();

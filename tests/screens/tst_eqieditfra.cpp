@@ -11,7 +11,7 @@
 #include "ledger/equipmentset.h"
 #include "messagerecorder.h"
 #include "childwidget.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include <QAction>
 #include <QMenu>
@@ -81,13 +81,10 @@ QStringList enabledCommands(const TEqiEditFra &editor)
 
 } // namespace
 
-class TestEqiEditFra : public QObject {
+class TestEqiEditFra : public DatabaseTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_db;
 
 private Q_SLOTS:
-    void initTestCase() { m_db = std::make_unique<TestDatabase>(); }
-    void cleanupTestCase() { m_db.reset(); }
     void init()
     {
         m_db->Recreate();

@@ -16,7 +16,8 @@
 #include "ledger/equipmentset.h"
 #include "ledger/equipmentwhere.h"
 #include "messagerecorder.h"
-#include "testdb.h"
+#include "databasetest.h"
+#include "records.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -38,12 +39,10 @@ int count(const QString &sql)
 
 int store(const QString &code, const QString &name, const QString &partNo = QString())
 {
-    REquipment rec;
-    rec.Code = code;
-    rec.EqiName = name;
-    rec.PartNo = partNo;
-    TEquipmentCustomSet::StoreRec(rec);
-    return rec.Id;
+    return StoreEquipment(code, [&](REquipment &r) {
+        r.EqiName = name;
+        r.PartNo = partNo;
+    });
 }
 
 QStringList captions(const QList<QAction *> &actions)
@@ -67,9 +66,8 @@ QStringList codes(const TEquipmentSet &set)
 
 } // namespace
 
-class TestEqiListFrm : public QObject {
+class TestEqiListFrm : public DatabaseTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_db;
 
     static void signIn(const QString &login)
     {
@@ -79,8 +77,6 @@ class TestEqiListFrm : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { m_db = std::make_unique<TestDatabase>(); }
-    void cleanupTestCase() { m_db.reset(); }
     void init()
     {
         m_db->Recreate();
