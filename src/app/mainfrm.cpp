@@ -313,7 +313,7 @@ void TmainFrm::buildMenus()
     addCommand(m_toolsMenu, QStringLiteral("记事本"), [this] { NotepadCommand(); });
     addCommand(m_toolsMenu, QStringLiteral("计算器"), [this] { CalculatorCommand(); });
     m_toolsMenu->addSeparator();
-    if (addRegistered(m_toolsMenu, TCommand::ToolsConfig, QStringLiteral("配置..."), -1))
+    if (addRegistered(m_toolsMenu, TCommand::ToolsConfig, QStringLiteral("配置..."), 9))
         m_toolsMenu->addSeparator();
     m_toolsKept = int(m_toolsMenu->actions().size());
 
@@ -577,6 +577,10 @@ void TmainFrm::showEvent(QShowEvent *event)
 void TmainFrm::closeEvent(QCloseEvent *event)
 {
     event->accept();
+    // a second close (the program's end closing what is left) must not run the steps again
+    if (m_closeStepsRun)
+        return;
+    m_closeStepsRun = true;
     hide();
     if (Database().Connected())
         TErrorHandler::Guard([this] {
