@@ -167,7 +167,8 @@ private Q_SLOTS:
             TBackup::BackupTo(path(QStringLiteral("no/such/folder/x.bak")));
             QFAIL("a backup into a missing folder succeeded");
         } catch (const Exception &e) {
-            QVERIFY(e.message().startsWith(TBackup::BackupFailed + QStringLiteral("\r\n")));
+            const QString expected = TestDatabase::IsPostgres() ? QStringLiteral("备份时,") : TBackup::BackupFailed + QStringLiteral("\r\n");
+            QVERIFY2(e.message().startsWith(expected), qPrintable(e.message()));
         }
 
         const QString file = path(QStringLiteral("bak20260105.bak"));
@@ -182,7 +183,7 @@ private Q_SLOTS:
         try {
             TBackup::BackupTo(file);
         } catch (const Exception &e) {
-            failed = e.message().startsWith(TestDatabase::IsPostgres() ? QStringLiteral("备份时") : TBackup::BackupFailed);
+            failed = e.message().startsWith(QStringLiteral("备份时,"));
         }
         setrlimit(RLIMIT_FSIZE, &old);
         QVERIFY(failed);
