@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -27,30 +28,33 @@ bool askWarning(const QString &text)
     return boxes && boxes->ask(MessageBoxes::Kind::Warning, text);
 }
 
-// Shows the progress of a long copy in steps; it appears only when the copy takes a while.
+// Shows the progress of a long copy in steps; it appears only once a copy reports steps and
+// takes a while (the server's tools report none: the wait cursor stands for them).
 class TCopyProgress {
 public:
-    TCopyProgress(QWidget *parent, const QString &label) : m_dialog(label, QString(), 0, 100, parent)
-    {
-        m_dialog.setObjectName(QStringLiteral("BackupProgress"));
-        m_dialog.setWindowTitle(QStringLiteral("请稍候"));
-        m_dialog.setCancelButton(nullptr);
-        m_dialog.setWindowModality(Qt::WindowModal);
-        m_dialog.setMinimumDuration(500);
-        m_dialog.setAutoClose(false);
-        m_dialog.setValue(0);
-    }
+    TCopyProgress(QWidget *parent, const QString &label) : m_parent(parent), m_label(label) {}
     TBackup::Progress callback()
     {
         return [this](int done, int total) {
-            m_dialog.setMaximum(total > 0 ? total : 1);
-            m_dialog.setValue(done);
+            if (!m_dialog) {
+                m_dialog = std::make_unique<QProgressDialog>(m_label, QString(), 0, 100, m_parent);
+                m_dialog->setObjectName(QStringLiteral("BackupProgress"));
+                m_dialog->setWindowTitle(QStringLiteral("请稍候"));
+                m_dialog->setCancelButton(nullptr);
+                m_dialog->setWindowModality(Qt::WindowModal);
+                m_dialog->setMinimumDuration(500);
+                m_dialog->setAutoClose(false);
+            }
+            m_dialog->setMaximum(total > 0 ? total : 1);
+            m_dialog->setValue(done);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         };
     }
 
 private:
-    QProgressDialog m_dialog;
+    QWidget *m_parent;
+    QString m_label;
+    std::unique_ptr<QProgressDialog> m_dialog;
 };
 
 // The wait cursor for as long as it lives.
@@ -166,33 +170,29 @@ QString TFrmBackup::chooseFile(bool save)
 void TFrmBackup::BackupClick()
 {
     const QString file = chooseFile(true);
-    if (file.isEmpty())
-        return;
-    try {
-        TWaitCursor wait;
-        TCopyProgress progress(this, QStringLiteral("正在备份数据库..."));
-        TBackup::BackupTo(file, progress.callback());
-    } catch (const Exception &e) {
-        ShowMessage(QStringLiteral("\r\n") + e.message());
-        return;
-    }
-    ShowMessage(QStringLiteral("\r\n备份操作执行成功!"));
+    if (!file.isEmpty())
+        runCopy(QStringLiteral("正在备份数据库..."), [&file](const TBackup::Progress &progress) { TBackup::BackupTo(file, progress); },
+                QStringLiteral("\r\n备份操作执行成功!"));
 }
 
 void TFrmBackup::RestoreClick()
 {
     const QString file = chooseFile(false);
-    if (file.isEmpty())
+    if (file.isEmpty() || !askWarning(QStringLiteral("\r\n您确定要进行数据恢复操作吗?\t")))
         return;
-    if (!askWarning(QStringLiteral("\r\n您确定要进行数据恢复操作吗?\t")))
-        return;
+    runCopy(QStringLiteral("正在恢复数据库..."), [&file](const TBackup::Progress &progress) { TBackup::RestoreFrom(file, progress); },
+            QStringLiteral("\r\n恢复操作执行成功!"));
+}
+
+void TFrmBackup::runCopy(const QString &label, const std::function<void(const TBackup::Progress &)> &copy, const QString &success)
+{
     try {
         TWaitCursor wait;
-        TCopyProgress progress(this, QStringLiteral("正在恢复数据库..."));
-        TBackup::RestoreFrom(file, progress.callback());
+        TCopyProgress progress(this, label);
+        copy(progress.callback());
     } catch (const Exception &e) {
         ShowMessage(QStringLiteral("\r\n") + e.message());
         return;
     }
-    ShowMessage(QStringLiteral("\r\n恢复操作执行成功!"));
+    ShowMessage(success);
 }

@@ -1,5 +1,9 @@
 #pragma once
+#include "backup.h"
+
 #include "admin/forms.h"
+
+#include <functional>
 
 class QComboBox;
 class QFileDialog;
@@ -38,6 +42,8 @@ protected:
 private:
     // A file dialog over the plan's directory with the backup files' filter.
     QString chooseFile(bool save);
+    // Runs a backup or restore with the wait cursor and progress; shows success or the failure.
+    void runCopy(const QString &label, const std::function<void(const TBackup::Progress &)> &copy, const QString &success);
 
     QComboBox *m_plan;
     QLineEdit *m_dir;

@@ -109,7 +109,9 @@ void TPgTools::CheckArchive(const QString &fileName)
 {
     if (!QFileInfo(fileName).isFile())
         throw Exception(QStringLiteral("文件 %1 不存在.").arg(fileName));
-    runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), fileName}, nullptr);
+    // reading the whole archive into a script that goes nowhere finds a truncated one too,
+    // which the table of contents alone would not show
+    runTool(QStringLiteral("pg_restore"), {QStringLiteral("--file=") + QProcess::nullDevice(), fileName}, nullptr);
 }
 
 void TPgTools::Restore(const Target &target, const QString &fileName)

@@ -22,7 +22,7 @@ public:
     // pg_dump --format=custom into a temporary file beside FileName, renamed into place when
     // complete.
     static void Dump(const Target &target, const QString &fileName);
-    // Refuses a file that pg_restore cannot read as an archive.
+    // Refuses a file that pg_restore cannot read whole as an archive.
     static void CheckArchive(const QString &fileName);
     // pg_restore --clean --if-exists --single-transaction --no-owner into the target database:
     // all of it or nothing. A lock held by another session ends it after a while instead of

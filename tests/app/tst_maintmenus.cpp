@@ -11,6 +11,7 @@
 #include "maintenance/shell.h"
 #include "maintenance/support.h"
 #include "messagerecorder.h"
+#include "shellrecorder.h"
 #include "testdb.h"
 
 #include <QCheckBox>
@@ -39,17 +40,13 @@ class TestMaintMenus : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
     std::unique_ptr<TestDatabase> m_db;
-    QList<QUrl> m_opened;
+    ShellRecorder m_shell;
 
 private Q_SLOTS:
     void initTestCase()
     {
         AppHome::SetDir(m_dir.path());
         m_db = std::make_unique<TestDatabase>();
-        TShell::SetUrlOpener([this](const QUrl &url) {
-            m_opened << url;
-            return true;
-        });
     }
     void cleanupTestCase() { m_db.reset(); }
     void init()
@@ -58,7 +55,7 @@ private Q_SLOTS:
         m_db->Recreate();
         LoadAccountDefs();
         CurrentOperator().Load(QStringLiteral("sa"));
-        m_opened.clear();
+        m_shell.opened.clear();
         RegisterWindows();
     }
 
@@ -112,16 +109,16 @@ private Q_SLOTS:
 
         tools->actions().at(toolsKept)->trigger();
         docs->actions().at(docsKept)->trigger();
-        QCOMPARE(m_opened.size(), 2);
-        QCOMPARE(m_opened[0], QUrl(QStringLiteral("https://example.com/")));
-        QCOMPARE(m_opened[1].toLocalFile(), TempPath() + QStringLiteral("手册.txt"));
+        QCOMPARE(m_shell.opened.size(), 2);
+        QCOMPARE(m_shell.opened[0], QUrl(QStringLiteral("https://example.com/")));
+        QCOMPARE(m_shell.opened[1].toLocalFile(), TempPath() + QStringLiteral("手册.txt"));
 
         // an item whose row was deleted meanwhile does nothing
         Database().Execute(QStringLiteral("delete from link"));
         Database().Execute(QStringLiteral("delete from doc"));
         tools->actions().at(toolsKept)->trigger();
         docs->actions().at(docsKept)->trigger();
-        QCOMPARE(m_opened.size(), 2);
+        QCOMPARE(m_shell.opened.size(), 2);
         QCOMPARE(boxes.texts(), QStringList());
     }
 

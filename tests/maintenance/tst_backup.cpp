@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
@@ -57,9 +58,10 @@ QStringList leftovers(const QString &dir)
 // Enough stored bytes that a backup takes several steps and more than a small size limit.
 void addBulk()
 {
-    QByteArray data(300 * 1024, 'x');
-    for (int i = 0; i < data.size(); i += 7)
-        data[i] = char(i * 31);
+    // random bytes, so that a compressing dump is as large as the table
+    QByteArray data(300 * 1024, Qt::Uninitialized);
+    QRandomGenerator random(20260105);
+    random.fillRange(reinterpret_cast<quint32 *>(data.data()), data.size() / 4);
     Database().Execute(QStringLiteral("insert into doc(Title, DocData) values('bulk', :DocData)"),
                        {DBParam(QStringLiteral("DocData"), data)});
 }

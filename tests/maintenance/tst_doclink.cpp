@@ -8,6 +8,7 @@
 #include "maintenance/shell.h"
 #include "maintenance/toolsfrm.h"
 #include "messagerecorder.h"
+#include "shellrecorder.h"
 #include "testdb.h"
 
 #include <QFile>
@@ -40,8 +41,7 @@ class TestDocLink : public QObject {
     Q_OBJECT
     std::unique_ptr<TestDatabase> m_db;
     QTemporaryDir m_dir;
-    QList<QUrl> m_opened;
-    QList<QStringList> m_started;
+    ShellRecorder m_shell;
 
     QString writeFile(const QString &name, const QByteArray &bytes)
     {
@@ -56,21 +56,13 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_db = std::make_unique<TestDatabase>();
-        TShell::SetUrlOpener([this](const QUrl &url) {
-            m_opened << url;
-            return true;
-        });
-        TShell::SetProgramStarter([this](const QString &program, const QStringList &arguments) {
-            m_started << (QStringList{program} + arguments);
-            return true;
-        });
     }
     void cleanupTestCase() { m_db.reset(); }
     void init()
     {
         m_db->Recreate();
-        m_opened.clear();
-        m_started.clear();
+        m_shell.opened.clear();
+        m_shell.started.clear();
     }
 
     // The stored bytes come back unchanged; a new description touches neither bytes nor source.
@@ -110,7 +102,7 @@ private Q_SLOTS:
         QCOMPARE(loaded.Data, bytes);
 
         loaded.ShellOpen(nullptr);
-        QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(TempPath() + QStringLiteral("manual.bin"))});
+        QCOMPARE(m_shell.opened, QList<QUrl>{QUrl::fromLocalFile(TempPath() + QStringLiteral("manual.bin"))});
         QFile temp(TempPath() + QStringLiteral("manual.bin"));
         QVERIFY(temp.open(QIODevice::ReadOnly));
         QCOMPARE(temp.readAll(), bytes);
@@ -223,10 +215,10 @@ private Q_SLOTS:
             QCOMPARE(e.message(), error);
         }
         const QString openedLocal = local(opened);
-        QCOMPARE(m_opened, opened.isEmpty() ? QList<QUrl>() : QList<QUrl>{opened.startsWith(QLatin1Char('@')) ? QUrl::fromLocalFile(openedLocal) : QUrl(opened)});
+        QCOMPARE(m_shell.opened, opened.isEmpty() ? QList<QUrl>() : QList<QUrl>{opened.startsWith(QLatin1Char('@')) ? QUrl::fromLocalFile(openedLocal) : QUrl(opened)});
         if (!started.isEmpty())
             started[0] = local(started[0]);
-        QCOMPARE(m_started, started.isEmpty() ? QList<QStringList>() : QList<QStringList>{started});
+        QCOMPARE(m_shell.started, started.isEmpty() ? QList<QStringList>() : QList<QStringList>{started});
     }
 
     // The tool editor's checks, each problem on its own line of one message.

@@ -9,6 +9,7 @@
 #include "maintenance/shell.h"
 #include "maintenance/toolsfrm.h"
 #include "messagerecorder.h"
+#include "shellrecorder.h"
 #include "testdb.h"
 
 #include <QComboBox>
@@ -59,22 +60,18 @@ class TestMaintFrms : public QObject {
     Q_OBJECT
     std::unique_ptr<TestDatabase> m_db;
     QTemporaryDir m_dir;
-    QList<QUrl> m_opened;
+    ShellRecorder m_shell;
 
 private Q_SLOTS:
     void initTestCase()
     {
         m_db = std::make_unique<TestDatabase>();
-        TShell::SetUrlOpener([this](const QUrl &url) {
-            m_opened << url;
-            return true;
-        });
     }
     void cleanupTestCase() { m_db.reset(); }
     void init()
     {
         m_db->Recreate();
-        m_opened.clear();
+        m_shell.opened.clear();
     }
 
     // The plan is stored on OK; "备份" and "恢复" work without it.
@@ -158,7 +155,7 @@ private Q_SLOTS:
                          QStringList{QStringLiteral("采购合同|") + source + QStringLiteral("|第二批")});
 
                 Child<QPushButton>(dlg, "btnOpen")->click();
-                QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(TempPath() + QStringLiteral("合同.pdf"))});
+                QCOMPARE(m_shell.opened, QList<QUrl>{QUrl::fromLocalFile(TempPath() + QStringLiteral("合同.pdf"))});
                 Child<QPushButton>(dlg, "btnSaveAs")->click();
                 QFile out(exported);
                 QVERIFY(out.open(QIODevice::ReadOnly));
