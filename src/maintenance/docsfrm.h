@@ -1,7 +1,7 @@
 #pragma once
 #include "doc.h"
 
-#include "admin/forms.h"
+#include "widgets/forms.h"
 
 class QLineEdit;
 class QListWidget;

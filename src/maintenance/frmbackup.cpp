@@ -22,12 +22,6 @@
 
 namespace {
 
-bool askWarning(const QString &text)
-{
-    MessageBoxes *boxes = InstalledMessageBoxes();
-    return boxes && boxes->ask(MessageBoxes::Kind::Warning, text);
-}
-
 // Shows the progress of a long copy in steps; it appears only once a copy reports steps and
 // takes a while (the server's tools report none: the wait cursor stands for them).
 class TCopyProgress {
@@ -178,7 +172,7 @@ void TFrmBackup::BackupClick()
 void TFrmBackup::RestoreClick()
 {
     const QString file = chooseFile(false);
-    if (file.isEmpty() || !askWarning(QStringLiteral("\r\n您确定要进行数据恢复操作吗?\t")))
+    if (file.isEmpty() || !ConfirmOkCancel(QStringLiteral("\r\n您确定要进行数据恢复操作吗?\t"), MessageBoxes::Kind::Warning))
         return;
     runCopy(QStringLiteral("正在恢复数据库..."), [&file](const TBackup::Progress &progress) { TBackup::RestoreFrom(file, progress); },
             QStringLiteral("\r\n恢复操作执行成功!"));

@@ -1,7 +1,7 @@
 #pragma once
 #include "backup.h"
 
-#include "admin/forms.h"
+#include "widgets/forms.h"
 
 #include <functional>
 

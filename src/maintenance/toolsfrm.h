@@ -1,7 +1,7 @@
 #pragma once
 #include "link.h"
 
-#include "admin/forms.h"
+#include "widgets/forms.h"
 
 class QLineEdit;
 class QListWidget;
