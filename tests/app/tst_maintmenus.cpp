@@ -7,6 +7,7 @@
 #include "data/apphome.h"
 #include "dialogdriver.h"
 #include "ledger/account.h"
+#include "maintenance/backup.h"
 #include "maintenance/backupplan.h"
 #include "maintenance/shell.h"
 #include "maintenance/support.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -119,6 +121,29 @@ private Q_SLOTS:
         tools->actions().at(toolsKept)->trigger();
         docs->actions().at(docsKept)->trigger();
         QCOMPARE(m_shell.opened.size(), 2);
+        QCOMPARE(boxes.texts(), QStringList());
+    }
+
+    // After a restore nothing shows the replaced database: the menus are rebuilt and the list
+    // windows open afresh.
+    void restoreReloads()
+    {
+        MessageRecorder boxes;
+        TmainFrm main;
+        QMenu *tools = main.MenuItem(QStringLiteral("工具(&T)"))->menu();
+        const int toolsKept = int(tools->actions().size());
+        DialogDriver driver({[](QDialog *frm) { frm->reject(); }});
+        main.MenuItem(QStringLiteral("自动备份与恢复"))->trigger();
+        const QString file = m_dir.filePath(QStringLiteral("reload.bak"));
+        QFile::remove(file);
+        TBackup::BackupTo(file);
+        Database().Execute(QStringLiteral("insert into link(GroupId, Title, lpFile, lpParameters, [Note]) values(0, '后加的', 'IEXPLORE.EXE', 'http://x', '')"));
+        main.LoadToolsMenu();
+        QCOMPARE(itemsAfter(tools, toolsKept).size(), 1);
+
+        TBackup::RestoreFrom(file);
+        QCOMPARE(itemsAfter(tools, toolsKept), QStringList());
+        QCOMPARE(main.MdiArea()->subWindowList().size(), 1);
         QCOMPARE(boxes.texts(), QStringList());
     }
 

@@ -173,6 +173,19 @@ private Q_SLOTS:
             QVERIFY2(e.message().startsWith(expected), qPrintable(e.message()));
         }
 
+        if (TestDatabase::IsPostgres()) {
+            // without the server's client tools the message says what to install
+            const QByteArray searchPath = qgetenv("PATH");
+            qputenv("PATH", "/nonexistent");
+            try {
+                TBackup::BackupTo(path(QStringLiteral("tools.bak")));
+                QFAIL("a backup without pg_dump succeeded");
+            } catch (const Exception &e) {
+                QVERIFY2(e.message().contains(QStringLiteral("postgresql-client")), qPrintable(e.message()));
+            }
+            qputenv("PATH", searchPath);
+        }
+
         const QString file = path(QStringLiteral("bak20260105.bak"));
         writeFile(file, "previous backup");
         rlimit old{};
