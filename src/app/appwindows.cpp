@@ -53,7 +53,7 @@ void reloadAfterRestore(TmainFrm &main)
 
 void ReadSupportSettings()
 {
-    const TIniFile ini(AppHome::File(QStringLiteral("cfg.ini")));
+    const TIniFile &ini = TIniFile::Shared(AppHome::File(QStringLiteral("cfg.ini")));
     const QString section = QStringLiteral("support");
     SupportSettings() = {ini.ReadString(section, QStringLiteral("url"), QString()), ini.ReadString(section, QStringLiteral("qq"), QString()),
                          ini.ReadString(section, QStringLiteral("mail"), QString())};

@@ -124,6 +124,23 @@ private Q_SLOTS:
         QCOMPARE(boxes.texts(), QStringList());
     }
 
+    // The support address and contacts come from cfg.ini, empty when not set.
+    void supportSettings()
+    {
+        const QString cfg = AppHome::File(QStringLiteral("cfg.ini"));
+        QFile file(cfg);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[db]\r\nproviderIdx=0\r\n[support]\r\nurl=https://support.test/back.asp\r\nqq=10001\r\n");
+        file.close();
+        ReadSupportSettings();
+        QCOMPARE(SupportSettings().Url, QStringLiteral("https://support.test/back.asp"));
+        QCOMPARE(SupportSettings().Qq, QStringLiteral("10001"));
+        QCOMPARE(SupportSettings().Mail, QString());
+        QFile::remove(cfg);
+        ReadSupportSettings();
+        QCOMPARE(SupportSettings().Url, QString());
+    }
+
     // After a restore nothing shows the replaced database: the menus are rebuilt and the list
     // windows open afresh.
     void restoreReloads()
