@@ -11,6 +11,7 @@
 #include "ledger/equipmentwhere.h"
 #include "ledger/fieldcaptions.h"
 #include "ledger/move.h"
+#include "maintenance/backup.h"
 #include "screens/dataexport.h"
 
 #include <QCoreApplication>
@@ -181,6 +182,10 @@ int main(int argc, char *argv[])
                 throw Exception(QStringLiteral("sqlite3 -csv failed"));
         });
         figure(tag("csv_export"), csv, "ms", shellCsvMs, 1.5);
+
+        // the backups go to memory too, against the shell's own online backup of the same file
+        const double backup = timeMs([&] { TBackup::BackupTo(out.filePath("ours.bak")); });
+        figure(tag("backup"), backup, "ms", shellMs(file, {}, QStringLiteral(".backup '%1'").arg(out.filePath("shell.bak"))), 1.5);
 
         TMoveWhere moveWhere;
         moveWhere.MoveReasonFld->SetValue(QStringLiteral("调整"));

@@ -322,7 +322,7 @@ void TmainFrm::buildMenus()
 
     if (IsRegistered(TCommand::DocManager)) {
         m_docMenu = bar->addMenu(QStringLiteral("文档(&D)"));
-        addRegistered(m_docMenu, TCommand::DocManager, QStringLiteral("文档管理..."), 7);
+        addRegistered(m_docMenu, TCommand::DocManager, QStringLiteral("文档管理..."), Rights::DocumentMenu);
         m_docMenu->addSeparator();
         m_docKept = int(m_docMenu->actions().size());
     }
@@ -589,6 +589,10 @@ void TmainFrm::showEvent(QShowEvent *event)
 void TmainFrm::closeEvent(QCloseEvent *event)
 {
     event->accept();
+    // a second close (the program's end closing what is left) must not run the steps again
+    if (m_closeStepsRun)
+        return;
+    m_closeStepsRun = true;
     hide();
     if (Database().Connected())
         TErrorHandler::Guard([this] {
