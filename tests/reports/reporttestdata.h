@@ -1,0 +1,39 @@
+#pragma once
+#include "reports/reportdata.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QRegularExpression>
+#include <memory>
+
+// A data set for report tests from a small text file: field names on the first line, values
+// separated by ";"; whole numbers, decimals and yyyy-mm-dd dates are read as such.
+inline std::unique_ptr<TTableReportData> ReadTestData(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    std::vector<QVariantList> rows;
+    static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        QVariantList row;
+        for (const QString &cell : lines[i].split(QLatin1Char(';'))) {
+            bool isInt = false, isDouble = false;
+            const qlonglong n = cell.toLongLong(&isInt);
+            const double d = cell.toDouble(&isDouble);
+            if (cell.isEmpty())
+                row << QVariant();
+            else if (isInt)
+                row << n;
+            else if (isDouble)
+                row << d;
+            else if (date.match(cell).hasMatch())
+                row << QDateTime(QDate::fromString(cell, Qt::ISODate), QTime(0, 0));
+            else
+                row << cell;
+        }
+        rows.push_back(row);
+    }
+    return std::make_unique<TTableReportData>(lines.value(0).split(QLatin1Char(';')), std::move(rows));
+}
