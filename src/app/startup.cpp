@@ -23,6 +23,8 @@
 #include "ledger/account.h"
 #include "ledger/department.h"
 #include "ledger/fieldcaptions.h"
+#include "reports/defaultreports.h"
+#include "reports/reportcommand.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -65,6 +67,9 @@ int TStartup::Run(int argc, char *argv[])
         QTextStream err(stderr);
         return InitDatabase(initDbArgument(args, initDb), out, err);
     }
+
+    if (args.contains(QStringLiteral("--report")))
+        return ReportCommand(argc, argv, args);
 
     TApplication app(argc, argv);
     // the program ends when the main window's close steps are done, not with its last window
@@ -142,15 +147,21 @@ void TStartup::ApplyPublisherTag()
 bool TStartup::tryConnect(TDBConfigFrm &dialog)
 {
     const TDBConfiger settings;
+    bool created = false;
     if (settings.ProviderIdx == TDBConfiger::Jet && settings.DefaultCon) {
         try {
-            TSchema::CreateEmbedded(TDBConfiger::DefaultDatabaseFile());
+            created = TSchema::CreateEmbedded(TDBConfiger::DefaultDatabaseFile());
         } catch (const Exception &e) {
             InfoBox(QStringLiteral("无法建立内置数据库,提示如下:\r\n%1").arg(e.message()));
             return false;
         }
     }
-    return Database().Connect(dialog.GetConnStr());
+    if (!Database().Connect(dialog.GetConnStr()))
+        return false;
+    // the shipped report templates belong to the starting rows of a new database
+    if (created)
+        TDefaultReports::EnsureAll(Database());
+    return true;
 }
 
 bool TStartup::ConnectAndLoad(TSplashFrm &splash)
@@ -218,6 +229,38 @@ void TStartup::armQuitAtSignIn()
     timer->start(10);
 }
 
+int TStartup::ReportCommand(int argc, char *argv[], const QStringList &args)
+{
+    // fonts need a GUI application, but no window is shown: no display is needed
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    AppHome::Init(args);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    try {
+        const TReportCommand command = TReportCommand::Parse(args);
+        InstallHomeFiles(AppHome::Dir());
+        TDBConfiger settings;
+        const bool created = settings.ProviderIdx == TDBConfiger::Jet && settings.DefaultCon
+                             && TSchema::CreateEmbedded(TDBConfiger::DefaultDatabaseFile());
+        Database().Open(settings.GetConnStr());
+        if (created)
+            TDefaultReports::EnsureAll(Database());
+        LoadReferenceData();
+        // the lists are those "sa" sees, with blank criteria
+        CurrentOperator().Load(QStringLiteral("sa"));
+        const int pages = command.Run();
+        out << QStringLiteral("已输出 %1 页到 %2\n").arg(pages).arg(QDir::toNativeSeparators(command.Pdf));
+        Database().SetConnected(false);
+        return 0;
+    } catch (const Exception &e) {
+        Database().SetConnected(false);
+        err << QStringLiteral("报表输出失败: %1\n").arg(e.message());
+        return 1;
+    }
+}
+
 int TStartup::InitDatabase(const QString &connStr, QTextStream &out, QTextStream &err)
 {
     try {
@@ -232,6 +275,7 @@ int TStartup::InitDatabase(const QString &connStr, QTextStream &out, QTextStream
         }
         Database().Open(connStr);
         TSchema::Create(Database());
+        TDefaultReports::EnsureAll(Database());
         out << QStringLiteral("已在数据库 %1 中建立全部数据表.\n").arg(Database().DataSource());
         Database().SetConnected(false);
         return 0;
