@@ -278,7 +278,13 @@ TDesignerFrm::TDesignerFrm(TRep &rep, QWidget *parent) : QDialog(parent), TaFrm(
     resize(1100, 760);
 }
 
-TDesignerFrm::~TDesignerFrm() { TDesignItem::OnGeometryChanged = nullptr; }
+TDesignerFrm::~TDesignerFrm()
+{
+    TDesignItem::OnGeometryChanged = nullptr;
+    // the items go before the panel they would report their selection to
+    m_scene->blockSignals(true);
+    m_scene->clear();
+}
 
 void TDesignerFrm::fillFieldList()
 {
