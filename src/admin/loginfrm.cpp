@@ -2,9 +2,10 @@
 
 #include "operator.h"
 
+#include "widgets/inputfilters.h"
+
 #include <QComboBox>
 #include <QFormLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -35,6 +36,7 @@ TLoginFrm::TLoginFrm(QWidget *owner, const QString &lastLoginId, StoreLastLogin 
     m_login->addItems(operators.JoinValues(operators.UserIdField(), QStringLiteral("\n")).split(QLatin1Char('\n'), Qt::SkipEmptyParts));
     m_login->setEditText(lastLoginId.isEmpty() ? QStringLiteral("sa") : lastLoginId);
     m_password->setFocus();
+    EnterMovesFocus()->PressOnEnter(m_password, OkBtn1());
 }
 
 bool TLoginFrm::SignIn(QWidget *owner, const QString &lastLoginId, StoreLastLogin storeLastLogin)
@@ -58,16 +60,6 @@ bool TLoginFrm::CanClose()
     if (m_storeLastLogin)
         m_storeLastLogin(candidate.LoginId());
     return true;
-}
-
-void TLoginFrm::keyPressEvent(QKeyEvent *event)
-{
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && focusWidget() == m_password) {
-        OkBtn1()->click();
-        return;
-    }
-    TADlgFrm::keyPressEvent(event);
 }
 
 void TLoginFrm::showEvent(QShowEvent *event)

@@ -2,6 +2,7 @@
 
 #include "data/errors.h"
 #include "data/zwlib.h"
+#include "widgets/inputfilters.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,7 +10,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -154,9 +154,7 @@ TDBConfigFrm::TDBConfigFrm(QWidget *parent) : QDialog(parent)
     connect(ok, &QPushButton::clicked, this, &TDBConfigFrm::onOk);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    const QList<QWidget *> children = findChildren<QWidget *>();
-    for (QWidget *child : children)
-        child->installEventFilter(this);
+    new TEnterMovesFocus(this);
 
     loadControls();
 }
@@ -244,18 +242,3 @@ void TDBConfigFrm::onOk()
     accept();
 }
 
-bool TDBConfigFrm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        const auto *widget = qobject_cast<QWidget *>(watched);
-        // Pop-up lists (the provider drop-down) keep Enter for choosing their entry.
-        if (enter && widget && widget->window() == this
-            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}

@@ -19,9 +19,6 @@ public:
     // The connection string to try now (asked before the dialog is ever shown).
     QString GetConnStr() { return m_configer.GetConnStr(); }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void loadControls();
     void storeControls();

@@ -274,7 +274,7 @@ QAction *TmainFrm::addRegistered(QMenu *menu, TCommand which, const QString &cap
     if (!IsRegistered(which))
         return nullptr;
     return addCommand(menu, caption, [this, which, right] {
-        if (right >= 0)
+        if (right != Rights::None)
             CheckRight(right);
         runRegistered(which);
         switch (which) {
@@ -296,13 +296,13 @@ void TmainFrm::buildMenus()
 
     QMenu *file = bar->addMenu(QStringLiteral("文件(&F)"));
     addCommand(file, QStringLiteral("公司信息"), [this] { CompanyCommand(); });
-    addRegistered(file, TCommand::Operators, QStringLiteral("操作员及权限"), 100001);
-    addRegistered(file, TCommand::Departments, QStringLiteral("部门设置"), 107);
-    addRegistered(file, TCommand::AccountSettings, QStringLiteral("子台账设置"), -1);
-    addRegistered(file, TCommand::Options, QStringLiteral("选项"), 107);
+    addRegistered(file, TCommand::Operators, QStringLiteral("操作员及权限"), Rights::Operators);
+    addRegistered(file, TCommand::Departments, QStringLiteral("部门设置"), Rights::Options);
+    addRegistered(file, TCommand::AccountSettings, QStringLiteral("子台账设置"), Rights::None);
+    addRegistered(file, TCommand::Options, QStringLiteral("选项"), Rights::Options);
     file->addSeparator();
-    addRegistered(file, TCommand::ClearData, QStringLiteral("初始化数据..."), 0);
-    addRegistered(file, TCommand::Backup, QStringLiteral("自动备份与恢复"), 9);
+    addRegistered(file, TCommand::ClearData, QStringLiteral("初始化数据..."), Rights::ClearData);
+    addRegistered(file, TCommand::Backup, QStringLiteral("自动备份与恢复"), Rights::Backup);
     file->addSeparator();
     addCommand(file, QStringLiteral("重新登陆"), [this] { SignIn(); });
     addCommand(file, QStringLiteral("更改我的登陆密码"), [this] { CurrentOperator().ChangePassword(this); });
@@ -313,7 +313,7 @@ void TmainFrm::buildMenus()
     addCommand(m_toolsMenu, QStringLiteral("记事本"), [this] { NotepadCommand(); });
     addCommand(m_toolsMenu, QStringLiteral("计算器"), [this] { CalculatorCommand(); });
     m_toolsMenu->addSeparator();
-    if (addRegistered(m_toolsMenu, TCommand::ToolsConfig, QStringLiteral("配置..."), -1))
+    if (addRegistered(m_toolsMenu, TCommand::ToolsConfig, QStringLiteral("配置..."), Rights::None))
         m_toolsMenu->addSeparator();
     m_toolsKept = int(m_toolsMenu->actions().size());
 
@@ -369,7 +369,7 @@ void TmainFrm::buildMenus()
     addCommand(help, QStringLiteral("自述文件"), [] { TProject::ShowReadme(); });
     addCommand(help, QStringLiteral("最新功能"), [] { TProject::ShowWhatsNew(); });
     help->addSeparator();
-    addRegistered(help, TCommand::Feedback, QStringLiteral("在线反馈"), -1);
+    addRegistered(help, TCommand::Feedback, QStringLiteral("在线反馈"), Rights::None);
     addCommand(help, QStringLiteral("浏览官方网站"), [] { TProject::OpenWebSite(); });
     addCommand(help, QStringLiteral("发送电子邮件给作者"), [] { TProject::SendMail(); });
     help->addSeparator();
@@ -519,7 +519,7 @@ bool TmainFrm::SignIn()
 
 void TmainFrm::CompanyCommand()
 {
-    CheckRight(10000);
+    CheckRight(Rights::Company);
     Company().Edit(false, this);
 }
 

@@ -15,6 +15,7 @@
 #include "admin/operator.h"
 #include "admin/options.h"
 #include "admin/product.h"
+#include "admin/rights.h"
 #include "data/apphome.h"
 #include "data/database.h"
 #include "data/errors.h"
@@ -203,7 +204,7 @@ void TStartup::LoadReferenceData()
 void TStartup::FirstRunPrompts(TmainFrm &main)
 {
     TErrorHandler::Guard([&main] {
-        if (CurrentOperator().HasRight(10000) && !Company().IsFilled())
+        if (CurrentOperator().HasRight(Rights::Company) && !Company().IsFilled())
             main.CompanyCommand();
     });
     TErrorHandler::Guard([&main] {

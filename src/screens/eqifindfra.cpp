@@ -1,7 +1,7 @@
 #include "eqifindfra.h"
 
 #include "deptpickfrm.h"
-#include "zwdbctrls.h"
+#include "widgets/zwdbctrls.h"
 
 #include "admin/options.h"
 #include "ledger/equipment.h"

@@ -5,7 +5,7 @@
 #include "eqifindfra.h"
 #include "equipmentgrid.h"
 #include "signinnotice.h"
-#include "zwmenu.h"
+#include "widgets/zwmenu.h"
 
 #include "data/zwlib.h"
 #include "ledger/accountable.h"
@@ -25,12 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-bool askWarning(const QString &text)
-{
-    MessageBoxes *boxes = InstalledMessageBoxes();
-    return boxes && boxes->ask(MessageBoxes::Kind::Warning, text);
-}
 
 bool hasRows(const TDataSet &ds) { return ds.Active() && !ds.IsEmpty(); }
 
@@ -282,7 +276,7 @@ void TEqiListFrm::DeleteAction1Execute()
     if (!hasRows(m_set->Query()))
         return;
     const QString what = m_set->CodeFld->AsString() + m_set->EqiNameFld->AsString() + m_set->PartNoFld->AsString();
-    if (askWarning(QStringLiteral("\r\n确定要删除 ") + what + QStringLiteral(" 吗?\t")))
+    if (ConfirmOkCancel(QStringLiteral("\r\n确定要删除 ") + what + QStringLiteral(" 吗?\t"), MessageBoxes::Kind::Warning))
         m_set->DeleteCurrent();
 }
 
