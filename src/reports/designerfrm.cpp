@@ -143,7 +143,7 @@ TDesignerFrm::TDesignerFrm(TRep &rep, QWidget *parent) : QDialog(parent), TaFrm(
                 f();
             } catch (const EAbort &) {
             } catch (const Exception &e) {
-                ShowMessage(e.message());
+                ShowError(e.message());
             }
         };
     };
@@ -476,7 +476,7 @@ void TDesignerFrm::AddObject(const QString &tag)
     if (target && !TReportLayout::IsBandTag(target->Tag()))
         target = target->Parent();
     if (!target || !TReportLayout::IsBandTag(target->Tag())) {
-        ShowMessage(QStringLiteral("请先选中一个带区."));
+        Inform(QStringLiteral("请先选中一个带区."));
         return;
     }
     const QString name = newName(tag.mid(4).remove(QStringLiteral("View")));
@@ -759,11 +759,20 @@ void TDesignerFrm::PreviewClick() { TPreviewFrm::ShowReport(m_rep, this); }
 
 void TDesignerFrm::closeEvent(QCloseEvent *event)
 {
-    if (!m_undo->isClean() && Confirm(QStringLiteral("报表已经修改,要保存吗?"))) {
-        try {
-            Save();
-        } catch (const Exception &e) {
-            ShowMessage(e.message());
+    if (!m_undo->isClean()) {
+        switch (AskYesNoCancel(QStringLiteral("报表已经修改,要保存吗?"))) {
+        case MessageBoxes::Answer::Yes:
+            try {
+                Save();
+            } catch (const Exception &e) {
+                ShowError(e.message());
+                event->ignore();
+                return;
+            }
+            break;
+        case MessageBoxes::Answer::No:
+            break;
+        default:
             event->ignore();
             return;
         }

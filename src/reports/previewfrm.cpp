@@ -61,7 +61,7 @@ void guarded(F f)
         f();
     } catch (const EAbort &) {
     } catch (const Exception &e) {
-        ShowMessage(e.message());
+        ShowError(e.message());
     }
 }
 

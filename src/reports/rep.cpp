@@ -155,13 +155,13 @@ TProjRep::TProjRep()
 
 void TProjRep::Print(const TReportDataSets &dataSets, int groupId, QWidget *parent)
 {
-    CheckRight(10002);
+    CheckRight(Rights::Print);
     // a database from before the shipped templates gets them when its group is first printed
     TDefaultReports::EnsureGroup(groupId, Database());
     TProjRep rep;
     rep.AddDataSets(dataSets);
     TReporterFrm frm(parent);
-    frm.SetCanDesign(HasRight(10003));
+    frm.SetCanDesign(HasRight(Rights::PrintDesign));
     frm.SetGroupId(groupId);
     frm.SetReper(&rep);
     frm.exec();
@@ -169,7 +169,7 @@ void TProjRep::Print(const TReportDataSets &dataSets, int groupId, QWidget *pare
 
 void TProjRep::PreviewReport(const TReportDataSets &dataSets, int id, QWidget *parent)
 {
-    CheckRight(10002);
+    CheckRight(Rights::Print);
     TProjRep rep;
     rep.AddDataSets(dataSets);
     rep.Preview(id, parent);

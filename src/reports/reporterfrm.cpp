@@ -138,9 +138,7 @@ void TReporterFrm::DeleteClick()
     const int id = selectedId();
     if (id == 0)
         return;
-    MessageBoxes *boxes = InstalledMessageBoxes();
-    const QString question = QStringLiteral("确定要删除") + m_list->currentItem()->text() + QStringLiteral("吗?");
-    if (!boxes || !boxes->ask(MessageBoxes::Kind::Warning, question))
+    if (!ConfirmOkCancel(QStringLiteral("确定要删除") + m_list->currentItem()->text() + QStringLiteral("吗?"), MessageBoxes::Kind::Warning))
         return;
     TRep::DeleteReport(id);
     Reload();

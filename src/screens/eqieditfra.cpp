@@ -11,6 +11,7 @@
 #include "ledger/accountable.h"
 #include "ledger/equipmentset.h"
 #include "ledger/fieldcaptions.h"
+#include "reports/rep.h"
 
 #include <QAction>
 #include <algorithm>
@@ -65,6 +66,8 @@ void TEqiEditFra::buildCommands()
                                     QStyle::SP_FileDialogContentsView, &TEqiEditFra::FindClick);
     m_refreshAction = NewCommandAction(this, QStringLiteral("刷新"), "RefreshAction1",
                                        QStyle::SP_BrowserReload, &TEqiEditFra::RefreshClick);
+    m_printAction = NewCommandAction(this, QStringLiteral("打印"), "PrintAction1",
+                                     QStyle::SP_FileDialogInfoView, &TEqiEditFra::PrintClick);
     m_exitAction = NewCommandAction(this, QStringLiteral("退出"), "ExitAction1",
                                     QStyle::SP_DialogCloseButton, &TEqiEditFra::DoClose);
 
@@ -76,6 +79,8 @@ void TEqiEditFra::buildCommands()
     m_toolBar->addActions({m_saveAction, m_cancelAction});
     m_toolBar->addSeparator();
     m_toolBar->addActions({m_priorAction, m_nextAction, m_findAction, m_refreshAction});
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(m_printAction);
     m_toolBar->addSeparator();
     // the toolbar's exit button has a wider caption than the menu's item
     auto *exitButton = new QAction(m_exitAction->icon(), QStringLiteral("  退出  "), m_toolBar);
@@ -90,6 +95,8 @@ void TEqiEditFra::buildCommands()
     edit->addAction(m_newAction);
     edit->addSeparator();
     edit->addActions({m_saveAction, m_cancelAction});
+    edit->addSeparator();
+    edit->addAction(m_printAction);
     edit->addSeparator();
     edit->addAction(m_deleteAction);
     QMenu *view = m_menu->addMenu(QStringLiteral("视图(&V)"));
@@ -320,6 +327,7 @@ void TEqiEditFra::setModified(bool modified)
     m_nextAction->setEnabled(!modified);
     m_findAction->setEnabled(!modified);
     m_refreshAction->setEnabled(!modified);
+    m_printAction->setEnabled(!modified && id > 0);
 }
 
 void TEqiEditFra::setReadOnly(bool readOnly)
@@ -566,6 +574,8 @@ void TEqiEditFra::RefreshClick()
     if (TEquipmentCustomSet::FindRec(m_record.Id, rec))
         ShowRecord(rec, TAccountableSet::LoadAccountDatas(m_accounts, rec));
 }
+
+void TEqiEditFra::PrintClick() { TProjRep::PrintRec(m_record.Id, this); }
 
 void TEqiEditFra::DeleteClick()
 {
