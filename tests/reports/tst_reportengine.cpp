@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QProcess>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,16 +60,6 @@ Prepared prepare(const QString &templatePath, const QString &dataDir)
     return out;
 }
 
-QString pdfText(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    // the CJK faces map some ideographs and their radical forms to one glyph, and Qt's PDF
-    // writer names such a glyph by the radical: compare the ideographs (厂 and 页 here)
-    QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-    return text.replace(QChar(0x2EDA), QChar(0x9875));
-}
 
 } // namespace
 
@@ -260,7 +249,7 @@ void TestReportEngine::pdfCarriesTheTexts()
     QTemporaryDir tmp;
     const QString pdf = tmp.filePath(QStringLiteral("list.pdf"));
     TReportExport::Pdf(*p.report, pdf);
-    const QString text = pdfText(pdf);
+    const QString text = PdfText(pdf);
     for (const char *expected : {"华东机械厂设备清单", "A001", "设备25", "25000.50", "合计 25 台", "325,012.50", "第1页 共3页", "第3页 共3页"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + QStringLiteral(" not in ") + text));
     QProcess info;

@@ -1,5 +1,6 @@
 // The print window, the preview and the designer driven as a person would, on a fresh
 // database, checking the catalogue after each step.
+#include "reporttestdata.h"
 #include "admin/company.h"
 #include "admin/operator.h"
 #include "childwidget.h"
@@ -23,7 +24,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -81,13 +81,6 @@ DialogDriver::Step chooseFile(const QString &path)
     };
 }
 
-QString pdfText(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-}
 
 } // namespace
 
@@ -193,7 +186,7 @@ private Q_SLOTS:
         TProjRep::Print({ReportData(list.Query())}, 1);
         QCOMPARE(driver.remaining(), 0);
         QCOMPARE(driver.unexpected, 0);
-        const QString text = pdfText(pdf);
+        const QString text = PdfText(pdf);
         QVERIFY2(text.contains(QStringLiteral("A01")) && text.contains(QStringLiteral("合计: 1 条")), qPrintable(text));
     }
 
