@@ -11,9 +11,13 @@
 #include "ledger/equipmentwhere.h"
 #include "ledger/fieldcaptions.h"
 #include "ledger/move.h"
+#include "reports/defaultreports.h"
+#include "reports/preparedreport.h"
+#include "reports/rep.h"
+#include "reports/reportexport.h"
 #include "screens/dataexport.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -124,7 +128,10 @@ void openLedger(TEquipmentSet &set, TEquipmentWhere &where)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // the report figures lay out and draw text: fonts need a GUI application, not a display
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     if (argc < 3) {
         std::fprintf(stderr, "usage: tavlo_bench NAME FILE [REPEAT]\n");
         return 2;
@@ -195,6 +202,28 @@ int main(int argc, char *argv[])
             figure(tag("subledger_query"), account, "ms",
                    shellMs(file, {}, QStringLiteral("select * from equipments e, accountable%1 a where e.Id=a.MsrId").arg(AccountDefs().front().Id)),
                    1.5);
+        }
+        if (name == QLatin1String("10k")) {
+            // the shipped equipment list over every row, against the shell's CSV export of its
+            // columns
+            TProjRep rep;
+            rep.LoadFromBytes(TDefaultReports::Shipped(1, QStringLiteral("设备台账清单")));
+            rep.AddDataSets({ReportData(set.Query()), ReportData(where.DataSet())});
+            const QString reportColumns = QStringLiteral("Code,EqiName,PartNo,UseDeptId,FixPlace,Status,BuyDate,OriginalValue");
+            const QString shellReportCsv = out.filePath("report.csv");
+            const double shellReportMs = timeMs([&] {
+                QProcess p;
+                p.setStandardOutputFile(shellReportCsv);
+                p.start(QStringLiteral("sqlite3"), {QStringLiteral("-csv"), file, QStringLiteral("select %1 from equipments").arg(reportColumns)});
+                if (!p.waitForFinished(-1) || p.exitCode() != 0)
+                    throw Exception(QStringLiteral("sqlite3 -csv failed"));
+            });
+            std::unique_ptr<TPreparedReport> prepared;
+            const double prepare = timeMs([&] { prepared = rep.Prepare(); });
+            figure("report_prepare_10k", prepare, "ms", shellReportMs, 15);
+            std::fprintf(stderr, "report pages: %d\n", prepared->PageCount());
+            const double pdf = timeMs([&] { TReportExport::Pdf(*prepared, out.filePath("report.pdf")); });
+            figure("report_pdf_10k", pdf, "ms", shellReportMs, 50);
         }
         forgetEvictionBuffer();
         openLedger(set, where);

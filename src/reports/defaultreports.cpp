@@ -11,13 +11,13 @@ static void initReportsResource() { Q_INIT_RESOURCE(reports); }
 
 namespace {
 
-struct Shipped {
+struct ShippedTemplate {
     int group;
     const char *title;
     const char *file;
 };
 
-const Shipped shipped[] = {
+const ShippedTemplate shipped[] = {
     {1, "设备台账清单", "equipment-list.fr3"}, {1, "设备标签", "equipment-labels.fr3"},
     {100, "设备调拨清单", "move-list.fr3"},    {101, "设备维修清单", "repair-list.fr3"},
     {114, "设备卡片", "equipment-card.fr3"},   {115, "设备维修单", "repair-form.fr3"},
@@ -40,7 +40,7 @@ int TDefaultReports::EnsureGroup(int groupId, TDatabase &db)
     if (ScalarValue(db, QStringLiteral("select count(*) from report where GrpId=:GroupId"), {DBParam(QStringLiteral("GroupId"), groupId)}).toInt() > 0)
         return 0;
     int stored = 0;
-    for (const Shipped &s : shipped) {
+    for (const ShippedTemplate &s : shipped) {
         if (s.group != groupId)
             continue;
         QByteArray bytes = templateBytes(s.file);
@@ -55,6 +55,14 @@ int TDefaultReports::EnsureGroup(int groupId, TDatabase &db)
         ++stored;
     }
     return stored;
+}
+
+QByteArray TDefaultReports::Shipped(int groupId, const QString &title)
+{
+    for (const ShippedTemplate &s : shipped)
+        if (s.group == groupId && QString::fromUtf8(s.title) == title)
+            return templateBytes(s.file);
+    return QByteArray();
 }
 
 int TDefaultReports::EnsureAll(TDatabase &db)

@@ -1,4 +1,6 @@
 #pragma once
+#include <QByteArray>
+#include <QString>
 
 class TDatabase;
 
@@ -11,4 +13,6 @@ public:
     // entries of its own is left as it is. Returns how many were stored.
     static int EnsureGroup(int groupId, TDatabase &db);
     static int EnsureAll(TDatabase &db);
+    // The shipped template of a group by its title; empty when there is none.
+    static QByteArray Shipped(int groupId, const QString &title);
 };

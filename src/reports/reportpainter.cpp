@@ -18,6 +18,16 @@ void drawFrame(QPainter &p, const TViewStyle &s, const QRectF &r)
     if (s.frameTyp == 0)
         return;
     p.setPen(framePen(s));
+    if ((s.frameTyp & 15) == 15) {
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r);
+        return;
+    }
+    if ((s.frameTyp & 15) == 15) {
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r);
+        return;
+    }
     if (s.frameTyp & 1)
         p.drawLine(r.topLeft(), r.bottomLeft());
     if (s.frameTyp & 2)
@@ -32,46 +42,22 @@ void drawFrame(QPainter &p, const TViewStyle &s, const QRectF &r)
 
 QSizeF TReportPainter::PageSizePx(const TPreparedPage &page) { return page.sizeMm * PxPerMm; }
 
-void TReportPainter::DrawItem(QPainter &p, const TPreparedItem &item)
+namespace {
+
+// fills, pictures, shapes and barcodes: what texts and frames are drawn over
+void drawBody(QPainter &p, const TPreparedItem &item)
 {
     const TViewStyle &s = *item.style;
     const QRectF &r = item.rect;
     switch (s.kind) {
-    case TViewKind::Memo: {
+    case TViewKind::Memo:
         if (s.fill.isValid())
             p.fillRect(r, s.fill);
-        if (!item.text.isEmpty()) {
-            p.setFont(s.font);
-            p.setPen(s.textColor);
-            const QRectF inner = r.adjusted(s.gapX, s.gapY, -s.gapX, -s.gapY);
-            int flags = int(s.align);
-            if (s.wordWrap)
-                flags |= Qt::TextWordWrap;
-            if (s.rotation == 90 || s.rotation == 270) {
-                p.save();
-                p.translate(r.center());
-                p.rotate(-s.rotation);
-                p.drawText(QRectF(-inner.height() / 2, -inner.width() / 2, inner.height(), inner.width()), flags, item.text);
-                p.restore();
-            } else {
-                p.save();
-                p.setClipRect(r, Qt::IntersectClip);
-                p.drawText(inner, flags, item.text);
-                p.restore();
-            }
-        }
-        drawFrame(p, s, r);
         break;
-    }
-    case TViewKind::Line: {
-        // a line runs from its corner by its width and height: one of them is 0 unless it is diagonal
+    case TViewKind::Line:
+        break;
+    case TViewKind::Shape:
         p.setPen(framePen(s));
-        p.drawLine(r.topLeft(), QPointF(r.left() + r.width(), r.top() + r.height()));
-        break;
-    }
-    case TViewKind::Shape: {
-        QPen pen = framePen(s);
-        p.setPen(pen);
         p.setBrush(s.fill.isValid() ? QBrush(s.fill) : Qt::NoBrush);
         switch (s.shape) {
         case 1: p.drawRoundedRect(r, qMin(r.width(), r.height()) / 8, qMin(r.width(), r.height()) / 8); break;
@@ -83,7 +69,6 @@ void TReportPainter::DrawItem(QPainter &p, const TPreparedItem &item)
         }
         p.setBrush(Qt::NoBrush);
         break;
-    }
     case TViewKind::Picture: {
         QRectF target = r;
         if (s.keepAspect) {
@@ -92,16 +77,62 @@ void TReportPainter::DrawItem(QPainter &p, const TPreparedItem &item)
                             size.height());
         }
         p.drawImage(target, s.picture);
-        drawFrame(p, s, r);
         break;
     }
     case TViewKind::BarCode:
         if (s.fill.isValid())
             p.fillRect(r, s.fill);
         TBarcode::Draw(p, r, s.symbology, item.text, s.calcChecksum, s.showText);
-        drawFrame(p, s, r);
         break;
     }
+}
+
+void drawText(QPainter &p, const TPreparedItem &item)
+{
+    const TViewStyle &s = *item.style;
+    if (s.kind != TViewKind::Memo || item.text.isEmpty())
+        return;
+    const QRectF &r = item.rect;
+    p.setFont(s.font);
+    p.setPen(s.textColor);
+    const QRectF inner = r.adjusted(s.gapX, s.gapY, -s.gapX, -s.gapY);
+    int flags = int(s.align);
+    if (s.wordWrap)
+        flags |= Qt::TextWordWrap;
+    if (s.rotation == 90 || s.rotation == 270) {
+        p.save();
+        p.translate(r.center());
+        p.rotate(-s.rotation);
+        p.drawText(QRectF(-inner.height() / 2, -inner.width() / 2, inner.height(), inner.width()), flags, item.text);
+        p.restore();
+        return;
+    }
+    // texts are cut at the memo's edges, as the old program's are
+    p.setClipRect(r);
+    p.drawText(inner, flags, item.text);
+    p.setClipping(false);
+}
+
+void drawLines(QPainter &p, const TPreparedItem &item)
+{
+    const TViewStyle &s = *item.style;
+    const QRectF &r = item.rect;
+    if (s.kind == TViewKind::Line) {
+        // a line runs from its corner by its width and height: one of them is 0 unless it is diagonal
+        p.setPen(framePen(s));
+        p.drawLine(r.topLeft(), QPointF(r.left() + r.width(), r.top() + r.height()));
+    } else if (s.kind != TViewKind::Shape) {
+        drawFrame(p, s, r);
+    }
+}
+
+} // namespace
+
+void TReportPainter::DrawItem(QPainter &p, const TPreparedItem &item)
+{
+    drawBody(p, item);
+    drawText(p, item);
+    drawLines(p, item);
 }
 
 void TReportPainter::DrawPage(QPainter &p, const TPreparedPage &page)
@@ -109,7 +140,12 @@ void TReportPainter::DrawPage(QPainter &p, const TPreparedPage &page)
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
+    // in three passes, so that the pen and font change seldom: bodies, texts, then frames and lines
     for (const TPreparedItem &item : page.items)
-        DrawItem(p, item);
+        drawBody(p, item);
+    for (const TPreparedItem &item : page.items)
+        drawText(p, item);
+    for (const TPreparedItem &item : page.items)
+        drawLines(p, item);
     p.restore();
 }
