@@ -1,5 +1,6 @@
 #include "designerfrm.h"
 
+#include "commandguard.h"
 #include "data/errors.h"
 #include "data/zwlib.h"
 #include "designitems.h"
@@ -137,16 +138,7 @@ TDesignerFrm::TDesignerFrm(TRep &rep, QWidget *parent) : QDialog(parent), TaFrm(
             a->setShortcut(key);
         return a;
     };
-    auto guarded = [](auto f) {
-        return [f] {
-            try {
-                f();
-            } catch (const EAbort &) {
-            } catch (const Exception &e) {
-                ShowError(e.message());
-            }
-        };
-    };
+    auto guarded = [](std::function<void()> f) { return [f] { RunGuarded(f); }; };
     add(QStringLiteral("保存"), "SaveAction", guarded([this] { Save(); }), QKeySequence::Save);
     add(QStringLiteral("另存为..."), "SaveAsAction", guarded([this] { SaveAsClick(); }));
     add(QStringLiteral("打开..."), "OpenAction", guarded([this] { OpenClick(); }), QKeySequence::Open);
@@ -519,48 +511,30 @@ void TDesignerFrm::DeleteSelected()
     });
 }
 
-void TDesignerFrm::AlignLeft()
-{
-    const auto items = SelectedItems();
-    if (items.size() < 2)
-        return;
-    double left = 1e9;
-    for (TDesignItem *i : items)
-        left = qMin(left, i->Node()->Number(QStringLiteral("Left")));
-    QStringList names;
-    for (TDesignItem *i : items)
-        names << i->Node()->Name();
-    change(QStringLiteral("左对齐"), [&](TReportNode &root) {
-        for (const QString &n : names)
-            if (TReportNode *node = root.FindByName(n); node && !TReportLayout::IsBandTag(node->Tag()))
-                node->SetNumber(QStringLiteral("Left"), left);
-    });
-    for (const QString &n : names)
-        for (QGraphicsItem *i : m_scene->items())
-            if (i->type() == TDesignItem::Type && static_cast<TDesignItem *>(i)->Node()->Name() == n)
-                i->setSelected(true);
-}
+void TDesignerFrm::AlignLeft() { alignSelected(QStringLiteral("Left"), QStringLiteral("左对齐")); }
 
-void TDesignerFrm::AlignTop()
+void TDesignerFrm::AlignTop() { alignSelected(QStringLiteral("Top"), QStringLiteral("顶端对齐")); }
+
+void TDesignerFrm::alignSelected(const QString &edge, const QString &what)
 {
     const auto items = SelectedItems();
     if (items.size() < 2)
         return;
-    double top = 1e9;
+    double to = 1e9;
     QStringList names;
     for (TDesignItem *i : items) {
-        top = qMin(top, i->Node()->Number(QStringLiteral("Top")));
+        to = qMin(to, i->Node()->Number(edge));
         names << i->Node()->Name();
     }
-    change(QStringLiteral("顶端对齐"), [&](TReportNode &root) {
+    change(what, [&](TReportNode &root) {
         for (const QString &n : names)
             if (TReportNode *node = root.FindByName(n); node && !TReportLayout::IsBandTag(node->Tag()))
-                node->SetNumber(QStringLiteral("Top"), top);
+                node->SetNumber(edge, to);
     });
-    for (const QString &n : names)
-        for (QGraphicsItem *i : m_scene->items())
-            if (i->type() == TDesignItem::Type && static_cast<TDesignItem *>(i)->Node()->Name() == n)
-                i->setSelected(true);
+    // the objects stay selected for the next step
+    for (QGraphicsItem *i : m_scene->items())
+        if (i->type() == TDesignItem::Type && names.contains(static_cast<TDesignItem *>(i)->Node()->Name()))
+            i->setSelected(true);
 }
 
 void TDesignerFrm::Nudge(int dx, int dy, bool resize)

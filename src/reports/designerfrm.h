@@ -93,6 +93,8 @@ private:
     TReportNode *page() const;
     QString newName(const QString &base) const;
     void geometryChanged(TDesignItem *item);
+    // Moves the selected objects' edge (Left or Top) to the smallest one among them.
+    void alignSelected(const QString &edge, const QString &what);
     QString askFile(bool save);
 
     friend class TSnapshotCommand;

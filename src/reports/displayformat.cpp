@@ -39,10 +39,8 @@ QString fixed(double value, int decimals, const QString &decimalSep, const QStri
 
 } // namespace
 
-bool ToNumber(const QVariant &value, double &out)
+bool IsNumberValue(const QVariant &value)
 {
-    if (!value.isValid() || value.isNull())
-        return false;
     switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
@@ -50,11 +48,19 @@ bool ToNumber(const QVariant &value, double &out)
     case QMetaType::ULongLong:
     case QMetaType::Double:
     case QMetaType::Float:
-    case QMetaType::Bool:
-        out = value.toDouble();
         return true;
     default:
-        break;
+        return false;
+    }
+}
+
+bool ToNumber(const QVariant &value, double &out)
+{
+    if (!value.isValid() || value.isNull())
+        return false;
+    if (IsNumberValue(value) || value.typeId() == QMetaType::Bool) {
+        out = value.toDouble();
+        return true;
     }
     bool ok = false;
     QString text = value.toString().trimmed();

@@ -27,5 +27,7 @@ QString FormatNumberPicture(const QString &pattern, double value, const QString 
                             const QString &thousandSep = QStringLiteral(","));
 // Date patterns of that language: yyyy, mm (minutes after hours), dd, hh, nn, ss, "quoted".
 QString FormatDelphiDate(const QString &pattern, const QDateTime &value);
+// The value holds a number (not a text that reads as one).
+bool IsNumberValue(const QVariant &value);
 // Reads numbers that come as text as well.
 bool ToNumber(const QVariant &value, double &out);

@@ -1,5 +1,6 @@
 #include "previewfrm.h"
 
+#include "commandguard.h"
 #include "data/errors.h"
 #include "data/zwlib.h"
 #include "preparedreport.h"
@@ -51,22 +52,6 @@ protected:
     }
 };
 
-namespace {
-
-// the command runs; a failure is shown and the preview stays as it was
-template <typename F>
-void guarded(F f)
-{
-    try {
-        f();
-    } catch (const EAbort &) {
-    } catch (const Exception &e) {
-        ShowError(e.message());
-    }
-}
-
-} // namespace
-
 TPreviewFrm::TPreviewFrm(std::unique_ptr<TPreparedReport> report, QWidget *parent)
     : QDialog(parent), TaFrm(this), m_report(std::move(report))
 {
@@ -85,10 +70,10 @@ TPreviewFrm::TPreviewFrm(std::unique_ptr<TPreparedReport> report, QWidget *paren
             a->setShortcut(key);
         return a;
     };
-    m_print = add(QStringLiteral("打印"), "PrintAction", [this] { guarded([this] { PrintClick(); }); }, QKeySequence::Print);
-    m_pdf = add(QStringLiteral("导出PDF"), "PdfAction", [this] { guarded([this] { ExportPdfClick(); }); });
-    m_image = add(QStringLiteral("导出图片"), "ImageAction", [this] { guarded([this] { ExportImagesClick(); }); });
-    m_xlsx = add(QStringLiteral("导出Excel"), "XlsxAction", [this] { guarded([this] { ExportXlsxClick(); }); });
+    m_print = add(QStringLiteral("打印"), "PrintAction", [this] { RunGuarded([this] { PrintClick(); }); }, QKeySequence::Print);
+    m_pdf = add(QStringLiteral("导出PDF"), "PdfAction", [this] { RunGuarded([this] { ExportPdfClick(); }); });
+    m_image = add(QStringLiteral("导出图片"), "ImageAction", [this] { RunGuarded([this] { ExportImagesClick(); }); });
+    m_xlsx = add(QStringLiteral("导出Excel"), "XlsxAction", [this] { RunGuarded([this] { ExportXlsxClick(); }); });
     m_toolBar->addSeparator();
     add(QStringLiteral("整页"), "WholePageAction", [this] { SetZoom(Zoom::WholePage); });
     add(QStringLiteral("页宽"), "PageWidthAction", [this] { SetZoom(Zoom::PageWidth); });

@@ -108,12 +108,17 @@ void TReporterFrm::DesignClick()
     m_reper->Design(id, this);
 }
 
-void TReporterFrm::NewClick()
+bool TReporterFrm::askTitle(const QString &caption, const QString &prompt, QString &title)
 {
     bool ok = false;
-    const QString title = QInputDialog::getText(this, QStringLiteral("添加报表"), QStringLiteral("请输入报表名称:\t\t"), QLineEdit::Normal,
-                                                QString(), &ok);
-    if (!ok)
+    title = QInputDialog::getText(this, caption, prompt, QLineEdit::Normal, title, &ok);
+    return ok;
+}
+
+void TReporterFrm::NewClick()
+{
+    QString title;
+    if (!askTitle(QStringLiteral("添加报表"), QStringLiteral("请输入报表名称:\t\t"), title))
         return;
     TRep::AddReport(title, m_groupId);
     Reload();
@@ -124,10 +129,8 @@ void TReporterFrm::RenameClick()
     const int id = selectedId();
     if (id == 0)
         return;
-    bool ok = false;
-    const QString title = QInputDialog::getText(this, QStringLiteral("修改报表标题"), QStringLiteral("请输入新的报表名称:\t\t"),
-                                                QLineEdit::Normal, m_list->currentItem()->text(), &ok);
-    if (!ok)
+    QString title = m_list->currentItem()->text();
+    if (!askTitle(QStringLiteral("修改报表标题"), QStringLiteral("请输入新的报表名称:\t\t"), title))
         return;
     TRep::RenameReport(id, title);
     Reload();

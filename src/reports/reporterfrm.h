@@ -49,6 +49,8 @@ protected:
 private:
     // The selected entry's Id; shows the selection message and gives 0 when none is selected.
     int selectedId();
+    // The input box for a title, starting with title; false when cancelled.
+    bool askTitle(const QString &caption, const QString &prompt, QString &title);
 
     int m_groupId = 0;
     TRep *m_reper = nullptr;

@@ -61,6 +61,20 @@ void paintPages(const TPreparedReport &report, QPaintDevice &device, int from, i
         painter.end();
 }
 
+// The file written beside the target takes its place; a failed one is removed.
+void commit(bool written, const QString &partial, const QString &path)
+{
+    if (!written || QFileInfo(partial).size() == 0) {
+        QFile::remove(partial);
+        throw Exception(QStringLiteral("无法写入文件 \"%1\".").arg(path));
+    }
+    QFile::remove(path);
+    if (!QFile::rename(partial, path)) {
+        QFile::remove(partial);
+        throw Exception(QStringLiteral("无法写入文件 \"%1\".").arg(path));
+    }
+}
+
 } // namespace
 
 void TReportExport::Pdf(const TPreparedReport &report, const QString &path, int fromPage, int toPage)
@@ -70,7 +84,8 @@ void TReportExport::Pdf(const TPreparedReport &report, const QString &path, int 
         throw Exception(QStringLiteral("报表没有页面,没有输出."));
     // written beside the target and renamed at the end, so a failure leaves no broken file
     const QString partial = path + QStringLiteral(".part");
-    {
+    bool written = true;
+    try {
         QPdfWriter writer(partial);
         writer.setResolution(600);
         writer.setCreator(QStringLiteral("Tavlo设备管理系统"));
@@ -79,17 +94,10 @@ void TReportExport::Pdf(const TPreparedReport &report, const QString &path, int 
             writer.setPageLayout(layoutOf(page));
             return first || writer.newPage();
         });
+    } catch (const Exception &) {
+        written = false;
     }
-    QFile out(partial);
-    if (!out.exists() || out.size() == 0) {
-        QFile::remove(partial);
-        throw Exception(QStringLiteral("无法写入文件 \"%1\".").arg(path));
-    }
-    QFile::remove(path);
-    if (!QFile::rename(partial, path)) {
-        QFile::remove(partial);
-        throw Exception(QStringLiteral("无法写入文件 \"%1\".").arg(path));
-    }
+    commit(written, partial, path);
 }
 
 QStringList TReportExport::Images(const TPreparedReport &report, const QString &path, int dpi)
@@ -158,15 +166,7 @@ void TReportExport::Xlsx(const TPreparedReport &report, const QString &path)
             }
         }
     }
-    if (workbook_close(book) != LXW_NO_ERROR) {
-        QFile::remove(partial);
-        throw Exception(QStringLiteral("无法写入文件 \"%1\".").arg(path));
-    }
-    QFile::remove(path);
-    if (!QFile::rename(partial, path)) {
-        QFile::remove(partial);
-        throw Exception(QStringLiteral("无法写入文件 \"%1\".").arg(path));
-    }
+    commit(workbook_close(book) == LXW_NO_ERROR, partial, path);
 }
 
 void TReportExport::Print(const TPreparedReport &report, QPrinter &printer, int fromPage, int toPage)

@@ -230,25 +230,10 @@ private:
     bool m_inAngle = false;
 };
 
-bool isNumber(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QVariant arithmetic(const QString &op, const QVariant &a, const QVariant &b)
 {
     double x = 0, y = 0;
-    const bool nums = (isNumber(a) || !a.isValid() || a.isNull()) && (isNumber(b) || !b.isValid() || b.isNull());
+    const bool nums = (IsNumberValue(a) || !a.isValid() || a.isNull()) && (IsNumberValue(b) || !b.isValid() || b.isNull());
     if (op == QLatin1String("+") && !nums)
         return ReportText(a) + ReportText(b);
     ToNumber(a, x);

@@ -2,7 +2,9 @@
 #include "reports/reportdata.h"
 
 #include <QDateTime>
+#include <QDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QProcess>
 #include <QRegularExpression>
 #include <memory>
@@ -55,4 +57,18 @@ inline QString PdfText(const QString &pdf, bool layout = true)
     for (const auto &[radical, ideograph] : radicals)
         text.replace(QChar(radical), QChar(ideograph));
     return text;
+}
+
+// Answers a file dialog with a path, for the dialog drivers of the window tests.
+inline auto ChooseFile(const QString &path)
+{
+    return [path](QDialog *d) {
+        auto *dialog = qobject_cast<QFileDialog *>(d);
+        if (!dialog) {
+            d->reject();
+            return;
+        }
+        dialog->selectFile(path);
+        static_cast<QDialog *>(dialog)->accept();
+    };
 }

@@ -56,16 +56,6 @@ DialogDriver::Step exportTo(const char *actionName)
     };
 }
 
-DialogDriver::Step chooseFile(const QString &path)
-{
-    return [path](QDialog *d) {
-        auto *dialog = qobject_cast<QFileDialog *>(d);
-        QVERIFY(dialog);
-        dialog->selectFile(path);
-        static_cast<QDialog *>(dialog)->accept();
-    };
-}
-
 DialogDriver::Step pick(const QString &title)
 {
     return [title](QDialog *d) {
@@ -125,7 +115,7 @@ private Q_SLOTS:
 
         const QString pdf = m_tmp.filePath(QStringLiteral("ledger.pdf"));
         {
-            DialogDriver preview({exportTo("PdfAction"), chooseFile(pdf)});
+            DialogDriver preview({exportTo("PdfAction"), ChooseFile(pdf)});
             listItem->trigger();
             QCOMPARE(preview.remaining(), 0);
             QCOMPARE(preview.unexpected, 0);
@@ -137,7 +127,7 @@ private Q_SLOTS:
         // "打印" in the toolbar: the label sheet, one image per page
         const QString png = m_tmp.filePath(QStringLiteral("labels.png"));
         {
-            DialogDriver labels({pick(QStringLiteral("设备标签")), exportTo("ImageAction"), chooseFile(png)});
+            DialogDriver labels({pick(QStringLiteral("设备标签")), exportTo("ImageAction"), ChooseFile(png)});
             QTest::mouseClick(window.ToolBar1()->widgetForAction(window.PrintAction1()), Qt::LeftButton);
             QCOMPARE(labels.remaining(), 0);
             QCOMPARE(labels.unexpected, 0);
@@ -150,7 +140,7 @@ private Q_SLOTS:
         TEqiEditFra *editor = window.Editor();
         QVERIFY(editor && editor->PrintAction1()->isEnabled());
         const QString xlsx = m_tmp.filePath(QStringLiteral("card.xlsx"));
-        DialogDriver card({pick(QStringLiteral("设备卡片")), exportTo("XlsxAction"), chooseFile(xlsx)});
+        DialogDriver card({pick(QStringLiteral("设备卡片")), exportTo("XlsxAction"), ChooseFile(xlsx)});
         editor->PrintAction1()->trigger();
         QCOMPARE(card.remaining(), 0);
         QCOMPARE(card.unexpected, 0);

@@ -70,17 +70,6 @@ void selectItem(QListWidget *list, const QString &text)
 
 QAction *actionNamed(const QWidget *w, const char *name) { return Child<QAction>(w, name); }
 
-// Answers a file dialog with a path.
-DialogDriver::Step chooseFile(const QString &path)
-{
-    return [path](QDialog *d) {
-        auto *dialog = qobject_cast<QFileDialog *>(d);
-        QVERIFY(dialog);
-        dialog->selectFile(path);
-        static_cast<QDialog *>(dialog)->accept();
-    };
-}
-
 
 } // namespace
 
@@ -181,7 +170,7 @@ private Q_SLOTS:
                 QVERIFY(preview->Scale() < 1);
                 preview->close();
             },
-            chooseFile(pdf),
+            ChooseFile(pdf),
         });
         TProjRep::Print({ReportData(list.Query())}, 1);
         QCOMPARE(driver.remaining(), 0);
@@ -327,8 +316,8 @@ private Q_SLOTS:
                 QCOMPARE(catalogue().first(), QStringLiteral("1 1 设备台账清单"));
                 designer->close();
             },
-            chooseFile(saveAs),
-            chooseFile(other),
+            ChooseFile(saveAs),
+            ChooseFile(other),
         });
         TProjRep::Print({ReportData(list.Query())}, 1);
         QCOMPARE(driver.remaining(), 0);
