@@ -69,7 +69,6 @@ DialogDriver::Step pick(const QString &title)
     };
 }
 
-
 } // namespace
 
 class TestPrintEquipment : public QObject {

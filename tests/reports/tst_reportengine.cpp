@@ -60,7 +60,6 @@ Prepared prepare(const QString &templatePath, const QString &dataDir)
     return out;
 }
 
-
 } // namespace
 
 class TestReportEngine : public QObject {

@@ -70,7 +70,6 @@ void selectItem(QListWidget *list, const QString &text)
 
 QAction *actionNamed(const QWidget *w, const char *name) { return Child<QAction>(w, name); }
 
-
 } // namespace
 
 class TestReporterFrm : public QObject {
