@@ -9,11 +9,15 @@
 #include "reports/defaultreports.h"
 #include "reports/preparedreport.h"
 #include "reports/rep.h"
+#include "reports/reportcommand.h"
 #include "reports/reportfile.h"
 #include "reports/repset.h"
+#include "ledger/equipmentset.h"
+#include "reporttestdata.h"
 #include "testdb.h"
 
 #include <QBuffer>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -147,6 +151,54 @@ private Q_SLOTS:
             TProjRep rep;
             rep.LoadFromDatabase(all.DataSet().CellValue(r, all.DataSet().Fields(0)).toInt());
             QVERIFY(rep.Prepare()->PageCount() >= 1);
+        }
+    }
+
+    // What "tavlo --report ... --pdf" does once connected, and the reasons it gives for failing.
+    void commandLine()
+    {
+        TDefaultReports::EnsureAll(Database());
+        REquipment rec;
+        rec.Code = QStringLiteral("A01");
+        rec.EqiName = QStringLiteral("车床");
+        QVERIFY(TEquipmentCustomSet::StoreRec(rec));
+        QTemporaryDir tmp;
+        const QString pdf = tmp.filePath(QStringLiteral("out.pdf"));
+        auto run = [&](QStringList args) { return TReportCommand::Parse(QStringList{QStringLiteral("tavlo")} + args).Run(); };
+        QCOMPARE(run({"--report", "1", "--pdf", pdf}), 1);
+        QVERIFY(PdfText(pdf).contains(QStringLiteral("A01")));
+        QCOMPARE(run({"--report", "5", "--id", QString::number(rec.Id), "--pdf", pdf}), 1);
+        QVERIFY(PdfText(pdf).contains(QStringLiteral("车床")));
+        const QString file = tmp.filePath(QStringLiteral("card.fr3"));
+        {
+            TRep stored;
+            stored.LoadFromDatabase(5);
+            TReportFile::SaveFile(stored.Report(), file);
+        }
+        QCOMPARE(run({"--report", file, "--group", "114", "--id", QString::number(rec.Id), "--pdf", pdf}), 1);
+
+        const QString broken = tmp.filePath(QStringLiteral("broken.fr3"));
+        QFile f(broken);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<TfrxReport><TfrxReportPage");
+        f.close();
+        const QList<std::pair<QStringList, QString>> failures = {
+            {{"--report", "1"}, QStringLiteral("缺少 --pdf 输出文件.")},
+            {{"--pdf", pdf}, QStringLiteral("缺少 --report 报表编号或模板文件.")},
+            {{"--report", "99", "--pdf", pdf}, QStringLiteral("没有编号为 99 的报表模板.")},
+            {{"--report", "5", "--pdf", pdf}, QStringLiteral("打印一台设备要用 --id 指定设备的 Id.")},
+            {{"--report", "5", "--id", "x", "--pdf", pdf}, QStringLiteral("参数 --id 的取值 \"x\" 不是整数.")},
+            {{"--report", tmp.filePath("none.fr3"), "--pdf", pdf}, QStringLiteral("报表模板文件 \"%1\" 不存在.").arg(tmp.filePath("none.fr3"))},
+            {{"--report", broken, "--pdf", pdf}, QStringLiteral("报表模板已损坏")},
+            {{"--report", "1", "--group", "7", "--pdf", pdf}, QStringLiteral("没有编号为 7 的报表组.")},
+        };
+        for (const auto &[args, message] : failures) {
+            try {
+                run(args);
+                QFAIL(qPrintable(args.join(' ')));
+            } catch (const Exception &e) {
+                QVERIFY2(e.message().startsWith(message), qPrintable(e.message()));
+            }
         }
     }
 };
