@@ -15,9 +15,12 @@
 #include "reports/preparedreport.h"
 #include "reports/rep.h"
 #include "reports/reportexport.h"
+#include "reports/reportpainter.h"
 #include "screens/dataexport.h"
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -203,6 +206,11 @@ int main(int argc, char *argv[])
                    shellMs(file, {}, QStringLiteral("select * from equipments e, accountable%1 a where e.Id=a.MsrId").arg(AccountDefs().front().Id)),
                    1.5);
         }
+        forgetEvictionBuffer();
+        openLedger(set, where);
+        std::printf("figure peak_rss_%s ours %ld MB baseline 300 MB ratio %.2f target 1.0\n", name.toUtf8().constData(),
+                    peakRssMb(), double(peakRssMb()) / 300.0);
+        // the reports come after the ledger's own peak, which they would otherwise raise
         if (name == QLatin1String("10k")) {
             // the shipped equipment list over every row, against the shell's CSV export of its
             // columns
@@ -224,11 +232,18 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "report pages: %d\n", prepared->PageCount());
             const double pdf = timeMs([&] { TReportExport::Pdf(*prepared, out.filePath("report.pdf")); });
             figure("report_pdf_10k", pdf, "ms", shellReportMs, 50);
+            // previewing: the prepared pages are kept, each page drawn when it is shown
+            prepared.reset();
+            forgetEvictionBuffer();
+            prepared = rep.Prepare();
+            QImage screen(1000, 1400, QImage::Format_RGB32);
+            for (const TPreparedPage &page : prepared->pages) {
+                QPainter painter(&screen);
+                TReportPainter::DrawPage(painter, page);
+            }
+            std::printf("figure report_preview_rss_10k ours %ld MB baseline 300 MB ratio %.2f target 1.0\n", peakRssMb(),
+                        double(peakRssMb()) / 300.0);
         }
-        forgetEvictionBuffer();
-        openLedger(set, where);
-        std::printf("figure peak_rss_%s ours %ld MB baseline 300 MB ratio %.2f target 1.0\n", name.toUtf8().constData(),
-                    peakRssMb(), double(peakRssMb()) / 300.0);
     } catch (const Exception &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
