@@ -106,9 +106,22 @@ private:
         return node;
     }
 
+    // Nesting deeper than any real expression (brackets, minus signs) is refused rather than
+    // followed into a stack overflow.
+    struct Depth {
+        explicit Depth(int &d) : depth(d)
+        {
+            if (++depth > 200)
+                throw 0;
+        }
+        ~Depth() { --depth; }
+        int &depth;
+    };
+
     // inside <...> the closing > ends the bracket, so comparisons stop there
     std::unique_ptr<TExprNode> comparison()
     {
+        Depth guard(m_depth);
         auto left = additive();
         while (m_tok.type == Token::Op && !m_inAngle
                && (m_tok.text == QLatin1String("=") || m_tok.text == QLatin1String("<>") || m_tok.text == QLatin1String("<")
@@ -145,6 +158,7 @@ private:
     std::unique_ptr<TExprNode> factor()
     {
         if (isOp("-")) {
+            Depth guard(m_depth);
             next();
             auto node = std::make_unique<TExprNode>();
             node->kind = TExprNode::Kind::Negate;
@@ -228,6 +242,7 @@ private:
     qsizetype m_pos = 0;
     Token m_tok;
     bool m_inAngle = false;
+    int m_depth = 0;
 };
 
 QVariant arithmetic(const QString &op, const QVariant &a, const QVariant &b)

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -317,6 +318,17 @@ TReportLayout::TReportLayout(const TReportNode &root)
             case TBandKind::PageHeader: if (!page->pageHeader) page->pageHeader = b; break;
             case TBandKind::PageFooter: if (!page->pageFooter) page->pageFooter = b; break;
             default: break;
+            }
+        }
+        // a chain of child bands that comes back to itself is cut where it closes
+        for (TBandDef *b : order) {
+            QSet<TBandDef *> seen{b};
+            for (TBandDef *c = b; c->child; c = c->child) {
+                if (seen.contains(c->child)) {
+                    c->child = nullptr;
+                    break;
+                }
+                seen.insert(c->child);
             }
         }
         TBandDef *lastMaster = nullptr;

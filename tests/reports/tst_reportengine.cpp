@@ -76,6 +76,7 @@ private slots:
     void pageColumnsFillDownThenAcross();
     void pdfCarriesTheTexts();
     void cancelStopsPreparation();
+    void oddTemplatesLayOut();
 };
 
 void TestReportEngine::golden_data()
@@ -275,6 +276,27 @@ void TestReportEngine::cancelStopsPreparation()
     };
     QVERIFY(!engine.Prepare());
     QCOMPARE(calls, 1000 / 256 + 1);
+}
+
+// Templates other programs could have written that must neither hang nor crash the layout.
+void TestReportEngine::oddTemplatesLayOut()
+{
+    const QString deep = QString(5000, QLatin1Char('(')) + QStringLiteral("1") + QString(5000, QLatin1Char(')'));
+    const QByteArray bytes = "<TfrxReport><TfrxReportPage Name=\"P\">"
+                             "<TfrxReportTitle Name=\"T\" Height=\"20\" Child=\"C1\">"
+                             "<TfrxMemoView Name=\"Deep\" Width=\"100\" Height=\"20\" Text=\"a[" + deep.toUtf8() + "]b\"/>"
+                             "<TfrxMemoView Name=\"Minus\" Width=\"100\" Height=\"20\" Text=\"[" + QByteArray(5000, '-') + "1]\"/>"
+                             "</TfrxReportTitle>"
+                             "<TfrxChild Name=\"C1\" Top=\"30\" Height=\"20\" Child=\"C2\"><TfrxMemoView Name=\"M1\" Width=\"9\" Height=\"9\" Text=\"one\"/></TfrxChild>"
+                             "<TfrxChild Name=\"C2\" Top=\"60\" Height=\"20\" Child=\"C1\"><TfrxMemoView Name=\"M2\" Width=\"9\" Height=\"9\" Text=\"two\"/></TfrxChild>"
+                             "<TfrxMasterData Name=\"D\" Top=\"90\" Height=\"0\" RowCount=\"3\"/>"
+                             "</TfrxReportPage></TfrxReport>";
+    auto root = TReportFile::Load(bytes);
+    TReportEngine engine(*root);
+    auto report = engine.Prepare();
+    QCOMPARE(report->PageCount(), 1);
+    // the over-deep expressions print empty; the child chain prints once round
+    QCOMPARE(report->Texts(), (QStringList{QStringLiteral("ab"), QStringLiteral("one"), QStringLiteral("two")}));
 }
 
 QTEST_MAIN(TestReportEngine)
