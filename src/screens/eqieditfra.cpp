@@ -14,6 +14,7 @@
 #include "data/errors.h"
 #include "ledger/equipmentset.h"
 #include "ledger/fieldcaptions.h"
+#include "reports/rep.h"
 
 #include <QAction>
 #include <algorithm>
@@ -106,6 +107,8 @@ void TEqiEditFra::buildCommands()
                                     QStyle::SP_FileDialogContentsView, &TEqiEditFra::FindClick);
     m_refreshAction = NewCommandAction(this, QStringLiteral("刷新"), "RefreshAction1",
                                        QStyle::SP_BrowserReload, &TEqiEditFra::RefreshClick);
+    m_printAction = NewCommandAction(this, QStringLiteral("打印"), "PrintAction1",
+                                     QStyle::SP_FileDialogInfoView, &TEqiEditFra::PrintClick);
     m_exitAction = NewCommandAction(this, QStringLiteral("退出"), "ExitAction1",
                                     QStyle::SP_DialogCloseButton, &TEqiEditFra::DoClose);
 
@@ -117,6 +120,8 @@ void TEqiEditFra::buildCommands()
     m_toolBar->addActions({m_saveAction, m_cancelAction});
     m_toolBar->addSeparator();
     m_toolBar->addActions({m_priorAction, m_nextAction, m_findAction, m_refreshAction});
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(m_printAction);
     m_toolBar->addSeparator();
     // the toolbar's exit button has a wider caption than the menu's item
     auto *exitButton = new QAction(m_exitAction->icon(), QStringLiteral("  退出  "), m_toolBar);
@@ -131,6 +136,8 @@ void TEqiEditFra::buildCommands()
     edit->addAction(m_newAction);
     edit->addSeparator();
     edit->addActions({m_saveAction, m_cancelAction});
+    edit->addSeparator();
+    edit->addAction(m_printAction);
     edit->addSeparator();
     edit->addAction(m_deleteAction);
     QMenu *view = m_menu->addMenu(QStringLiteral("视图(&V)"));
@@ -374,6 +381,7 @@ void TEqiEditFra::setModified(bool modified)
     m_nextAction->setEnabled(!modified);
     m_findAction->setEnabled(!modified);
     m_refreshAction->setEnabled(!modified);
+    m_printAction->setEnabled(!modified && id > 0);
 }
 
 void TEqiEditFra::setReadOnly(bool readOnly)
@@ -583,6 +591,8 @@ void TEqiEditFra::RefreshClick()
     if (TEquipmentCustomSet::FindRec(m_record.Id, rec))
         ShowRecord(rec, TAccountableSet::LoadAccountDatas(m_accounts, rec));
 }
+
+void TEqiEditFra::PrintClick() { TProjRep::PrintRec(m_record.Id, this); }
 
 void TEqiEditFra::DeleteClick()
 {

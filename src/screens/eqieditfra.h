@@ -62,6 +62,8 @@ public:
     void PriorClick();
     void NextClick();
     void RefreshClick();
+    // "打印": the shown equipment through the print window of report group 114.
+    void PrintClick();
     void DeleteClick();
     void FindClick();
     // Opens the department picker on the record's department.
@@ -91,6 +93,7 @@ public:
     QAction *NextAction1() const { return m_nextAction; }
     QAction *FindAction1() const { return m_findAction; }
     QAction *RefreshAction1() const { return m_refreshAction; }
+    QAction *PrintAction1() const { return m_printAction; }
     QAction *ExitAction1() const { return m_exitAction; }
 
 protected:
@@ -167,6 +170,7 @@ private:
     QAction *m_nextAction;
     QAction *m_findAction;
     QAction *m_refreshAction;
+    QAction *m_printAction;
     QAction *m_exitAction;
     QAction *m_toolBarItem;
 };
