@@ -37,8 +37,6 @@ QVariant idText(int id) { return id == 0 ? QVariant() : QVariant(id); }
 // A column's value shown in its input, and read back from it.
 void showValue(QWidget *input, const TEqiColumn &column, const QVariant &value)
 {
-    if (column.Text)
-        LimitLength(input, column.Size, value.toString());
     if (auto *combo = qobject_cast<TzwComboBox *>(input))
         combo->setEditText(value.toString());
     else if (auto *memo = qobject_cast<TzwMemo *>(input))

@@ -4,6 +4,7 @@
 #include "screens/eqilistfrm.h"
 #include "screens/equipmentgrid.h"
 #include "screens/signinnotice.h"
+#include "widgets/inputlimits.h"
 #include "widgets/zwmenu.h"
 
 #include "admin/operator.h"
@@ -314,10 +315,18 @@ private Q_SLOTS:
         window.NewAction1()->trigger();
         TEqiEditFra *editor = window.Editor();
         auto *name = editor->findChild<QComboBox *>(QStringLiteral("edtEqiName1"));
-        QCOMPARE(editor->findChild<QLineEdit *>(QStringLiteral("edtCode1"))->maxLength(), 30);
-        QCOMPARE(editor->findChild<QLineEdit *>(QStringLiteral("edtStr1"))->maxLength(), 50);
+        auto *code = editor->findChild<QLineEdit *>(QStringLiteral("edtCode1"));
         QTest::keyClicks(name->lineEdit(), QString(51, QLatin1Char('x')));
         QCOMPARE(name->currentText(), QString(50, QLatin1Char('x')));
+        // a pasted text is refused whole, not cut
+        code->insert(QString(31, QLatin1Char('1')));
+        QCOMPARE(code->text(), QString());
+        code->insert(QString(30, QLatin1Char('1')));
+        QCOMPARE(code->text(), QString(30, QLatin1Char('1')));
+        QCoreApplication::processEvents();
+        QCOMPARE(boxes.texts(), (QStringList{EntryRefusedMessage(QStringLiteral("设备名称"), 50),
+                                             EntryRefusedMessage(QStringLiteral("设备编号"), 30)}));
+        boxes.clear();
 
         REquipment longer;
         longer.EqiName = QString(51, QChar(u'床'));
