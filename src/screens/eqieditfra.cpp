@@ -382,13 +382,23 @@ void TEqiEditFra::setReadOnly(bool readOnly)
 
 void TEqiEditFra::SetAccounts(const RAccountXs &accounts)
 {
-    m_accounts = accounts;
+    m_accounts.clear();
     m_accountMenu->clear();
-    for (const RAccountX &account : m_accounts) {
+    QStringList missing;
+    for (const RAccountX &account : accounts) {
         QAction *item = m_accountMenu->addAction(account.AcountName);
         item->setData(account.Id);
         item->setCheckable(true);
+        // a sub-ledger without its table stays in the menu, disabled, and is neither read nor stored
+        if (TAccountableSet::HasTable(account)) {
+            m_accounts.append(account);
+        } else {
+            item->setEnabled(false);
+            missing << TAccountableSet::MissingTableMessage(account);
+        }
     }
+    if (!missing.isEmpty())
+        Inform(missing.join(QStringLiteral("\r\n\r\n")));
 }
 
 // ---- showing records ------------------------------------------------------------------------
