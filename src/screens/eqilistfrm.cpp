@@ -302,7 +302,7 @@ void TEqiListFrm::EditAction1Execute()
     REquipment rec;
     if (hasRows(m_set->Query()))
         m_set->GetRec(rec);
-    m_editor->ShowRecord(rec, TAccountableSet::LoadAccountDatas(AccountDefs(), rec));
+    m_editor->ShowRecord(rec, TAccountableSet::LoadAccountDatas(m_editor->Accounts(), rec));
 }
 
 void TEqiListFrm::DeleteAction1Execute()
@@ -358,7 +358,7 @@ bool TEqiListFrm::step(REquipment &rec, RAccountDatas &datas, bool forward)
     else
         q.Prior();
     m_set->GetRec(rec);
-    datas = TAccountableSet::LoadAccountDatas(AccountDefs(), rec);
+    datas = TAccountableSet::LoadAccountDatas(m_editor->Accounts(), rec);
     return true;
 }
 
