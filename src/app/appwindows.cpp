@@ -7,6 +7,7 @@
 #include "admin/options.h"
 #include "ledger/cleardatafrm.h"
 #include "ledger/fieldcaptions.h"
+#include "screens/eqiimportfrm.h"
 #include "screens/eqilistfrm.h"
 #include "screens/deptpickfrm.h"
 
@@ -35,5 +36,10 @@ void RegisterWindows()
         TOptionEditorFrm::Execute(captions, &main);
     });
     TmainFrm::RegisterCommand(TmainFrm::TCommand::Departments, [](TmainFrm &main) { TDeptPickFrm::ShowSetup(&main); });
+    TmainFrm::RegisterCommand(TmainFrm::TCommand::EquipmentImport, [](TmainFrm &main) {
+        const QList<int> ids = ImportEquipment(&main);
+        for (TEqiListFrm *list : main.findChildren<TEqiListFrm *>())
+            list->ShowImported(ids);
+    });
     TmainFrm::RegisterCommand(TmainFrm::TCommand::ClearData, [](TmainFrm &main) { TClearDataFrm::Execute(&main); });
 }

@@ -69,6 +69,8 @@ public:
     void Button5Click();
     void Button6Click();
     void BuildOutputMenu();
+    // After an import: the list again, on the first imported equipment.
+    void ShowImported(const QList<int> &ids);
 
     // The editor's hooks.
     bool PostEquipment(REquipment &rec, RAccountDatas &datas);

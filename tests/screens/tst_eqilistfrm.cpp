@@ -101,7 +101,7 @@ private Q_SLOTS:
                  (QStringList{"添加", "-", "修改", "删除", "-", "导出到Excel文档", "导出到Html网页文件"}));
         QCOMPARE(captions(tops[1]->menu()->actions()),
                  (QStringList{"工具栏", "-", "排序", "-", "列选择", "保存表格样式", "-", "刷新"}));
-        QCOMPARE(captions(window.OutputMenu()->actions()), QStringList{"导出..."});
+        QCOMPARE(captions(window.OutputMenu()->actions()), (QStringList{"导出...", "导入..."}));
         QCOMPARE(captions(window.Grid()->PopupMenuZw()->actions()),
                  (QStringList{"修改", "-", "排序", "-", "列选择", "保存表格样式", "-", "导出到Excel文档", "导出到Html网页文件", "-", "删除"}));
 
