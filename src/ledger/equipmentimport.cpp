@@ -78,15 +78,6 @@ bool parseNumber(QString text, double &number)
     return ok && std::isfinite(number);
 }
 
-QString csvValue(QString text)
-{
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
-        && !text.contains(QLatin1Char('\r')))
-        return text;
-    text.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
 } // namespace
 
 QString TEquipmentImport::TRowCheck::Reasons() const
@@ -396,7 +387,7 @@ void TEquipmentImport::WriteRejected(const QString &fileName) const
     auto line = [&](const QStringList &values) {
         QStringList quoted;
         for (const QString &v : values)
-            quoted << csvValue(v);
+            quoted << CsvField(v);
         text += quoted.join(QLatin1Char(',')) + QStringLiteral("\r\n");
     };
     line(titles);

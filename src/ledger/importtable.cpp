@@ -124,6 +124,16 @@ QChar detectSeparator(const QString &text)
 
 } // namespace
 
+QString CsvField(const QString &text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\r'))
+        && !text.contains(QLatin1Char('\n')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
 TImportTable ParseCsvText(const QString &text)
 {
     const QChar sep = detectSeparator(text);

@@ -23,6 +23,10 @@ inline constexpr qint64 MaxImportFileBytes = 64 * 1024 * 1024;
 // More columns than this is not a table of equipment.
 inline constexpr int MaxImportColumns = 1024;
 
+// A value of a comma-separated line: quoted, with its quotes doubled, when it holds a comma,
+// a quote or a line break (RFC 4180); as it is otherwise.
+QString CsvField(const QString &text);
+
 // Reads a comma-, semicolon- or tab-separated text file: UTF-8 with or without its mark,
 // UTF-16 with its mark, otherwise code page 936; the separator is the one the title line uses
 // most; quoted values may hold separators, doubled quotes and line breaks. Throws with a

@@ -1,4 +1,5 @@
 #include "eqiimportfrm.h"
+#include "wizardpages.h"
 
 #include "admin/keyvalue.h"
 #include "admin/rights.h"
@@ -129,14 +130,7 @@ TEqiImportFrm::~TEqiImportFrm() = default;
 
 int TEqiImportFrm::Page() const { return m_pages->currentIndex(); }
 
-void TEqiImportFrm::showPage(int page)
-{
-    for (int i = 0; i < m_pages->count(); ++i)
-        m_pages->setTabVisible(i, i == page);
-    m_pages->setCurrentIndex(page);
-    m_prior->setEnabled(page > 0);
-    m_next->setText(page == m_pages->count() - 1 ? QStringLiteral("导入(&I)") : QStringLiteral("下一步(&N)"));
-}
+void TEqiImportFrm::showPage(int page) { ShowWizardPage(m_pages, m_prior, m_next, page, QStringLiteral("导入(&I)")); }
 
 void TEqiImportFrm::reject()
 {
