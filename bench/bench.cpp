@@ -7,6 +7,7 @@
 #include "ledger/accountable.h"
 #include "ledger/coderight.h"
 #include "ledger/department.h"
+#include "ledger/equipmentimport.h"
 #include "ledger/equipmentset.h"
 #include "ledger/equipmentwhere.h"
 #include "ledger/fieldcaptions.h"
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -25,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -182,6 +185,7 @@ int main(int argc, char *argv[])
         });
         figure(tag("csv_export"), csv, "ms", shellCsvMs, 1.5);
 
+
         TMoveWhere moveWhere;
         moveWhere.MoveReasonFld->SetValue(QStringLiteral("调整"));
         TEquipmentSet byMove;
@@ -200,6 +204,43 @@ int main(int argc, char *argv[])
         openLedger(set, where);
         std::printf("figure peak_rss_%s ours %ld MB baseline 300 MB ratio %.2f target 1.0\n", name.toUtf8().constData(),
                     peakRssMb(), double(peakRssMb()) / 300.0);
+
+        if (name == QLatin1String("100k")) {
+            // After the peak memory: the import holds its own rows. The exported rows imported again into an empty copy of the ledger, against the
+            // shell's .import of the same file into a fresh table. One repetition each: a run
+            // takes seconds, and the rounds of run.sh give the median.
+            const QString csvFile = out.filePath("ours.csv");
+            const QString copyFile = out.filePath("import.mdb");
+            const QString shellFile = out.filePath("shell.db");
+            TDatabase copy(QStringLiteral("import"));
+            const int repeat = std::exchange(g_repeat, 1);
+            int imported = 0;
+            const double import = timeMs(
+                [&] {
+                    TEquipmentImport imp(ReadCsvFile(csvFile), copy);
+                    imp.AutoMap();
+                    imp.Check();
+                    imported = imp.Write().Imported;
+                },
+                [&] {
+                    copy.SetConnected(false);
+                    QFile::remove(copyFile);
+                    QFile::copy(file, copyFile);
+                    copy.Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;").arg(copyFile));
+                    copy.Execute(QStringLiteral("delete from equipments"));
+                });
+            const double shellImport = timeMs(
+                [&] {
+                    QProcess p;
+                    p.start(QStringLiteral("sqlite3"), {shellFile, QStringLiteral(".import --csv %1 t").arg(csvFile)});
+                    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+                        throw Exception(QStringLiteral("sqlite3 .import failed"));
+                },
+                [&] { QFile::remove(shellFile); });
+            g_repeat = repeat;
+            std::fprintf(stderr, "imported %d rows\n", imported);
+            figure("import_csv_100k", import, "ms", shellImport, 3.0);
+        }
     } catch (const Exception &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
