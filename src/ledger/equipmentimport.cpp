@@ -8,10 +8,13 @@
 #include "eqicolumns.h"
 #include "equipmentset.h"
 #include "fieldcaptions.h"
+#include "fieldvalues.h"
+#include "newid.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <cmath>
 
@@ -171,11 +174,10 @@ QString TEquipmentImport::CellText(const QVariant &cell)
 QVariant TEquipmentImport::CellValue(const TEqiColumn &column, const QVariant &cell)
 {
     const QString text = CellText(cell).trimmed();
-    const QString caption = captionOf(column);
     if (column.Text) {
         const QString value = cell.typeId() == QMetaType::Double ? text : cell.toString();
         if (column.Size > 0 && TextLength(value) > column.Size)
-            throw Exception(TextTooLongMessage(caption, column.Size));
+            throw Exception(TextTooLongMessage(captionOf(column), column.Size));
         return value;
     }
     if (text.isEmpty())
@@ -185,13 +187,13 @@ QVariant TEquipmentImport::CellValue(const TEqiColumn &column, const QVariant &c
         const bool dayNumber = cell.typeId() == QMetaType::Double;
         const QDateTime date = dayNumber ? fromDayNumber(cell.toDouble()) : parseDate(text);
         if (!date.isValid() || date.date().year() < 1800 || date.date().year() > 9999)
-            throw Exception(QStringLiteral("\"%1\"不是日期: %2").arg(caption, text));
+            throw Exception(QStringLiteral("\"%1\"不是日期: %2").arg(captionOf(column), text));
         return date;
     }
     case TFieldKind::Integer: {
         double number = 0;
         if (!parseNumber(text, number) || number != std::floor(number) || std::fabs(number) > 2147483647.0)
-            throw Exception(QStringLiteral("\"%1\"不是整数: %2").arg(caption, text));
+            throw Exception(QStringLiteral("\"%1\"不是整数: %2").arg(captionOf(column), text));
         return int(number);
     }
     default: {
@@ -199,7 +201,7 @@ QVariant TEquipmentImport::CellValue(const TEqiColumn &column, const QVariant &c
         if (cell.typeId() == QMetaType::Double)
             return cell.toDouble();
         if (!parseNumber(text, number))
-            throw Exception(QStringLiteral("\"%1\"不是数字: %2").arg(caption, text));
+            throw Exception(QStringLiteral("\"%1\"不是数字: %2").arg(captionOf(column), text));
         return number;
     }
     }
@@ -252,24 +254,50 @@ void TEquipmentImport::Check()
         if (it.value() == QLatin1String("Code"))
             codeColumn = it.key();
 
+    QList<std::pair<int, const TEqiColumn *>> columns;
+    for (auto it = m_mapping.cbegin(); it != m_mapping.cend(); ++it)
+        columns.append({it.key(), FindEqiColumn(it.value())});
+    // a department named in many rows is looked up once: its code, a path to create, or why not
+    struct TDept {
+        QString Code, NewPath, Problem;
+    };
+    QHash<QString, TDept> depts;
+    auto department = [&](const QString &text) {
+        auto found = depts.find(text);
+        if (found == depts.end()) {
+            TDept d;
+            try {
+                d.Code = departmentOf(text, d.NewPath);
+            } catch (const Exception &e) {
+                d.Problem = e.message();
+            }
+            found = depts.insert(text, d);
+        }
+        if (!found->Problem.isEmpty())
+            throw Exception(found->Problem);
+        return *found;
+    };
+
     QHash<QString, int> seen; // code -> line of its first row
     m_checked.clear();
     m_checked.reserve(m_table.Rows.size());
     for (const TImportRow &row : m_table.Rows) {
         TRowCheck check;
-        for (auto it = m_mapping.cbegin(); it != m_mapping.cend(); ++it) {
-            const TEqiColumn *column = FindEqiColumn(it.value());
-            const QVariant cell = row.Cell(it.key());
+        for (const auto &[index, column] : columns) {
+            const QVariant cell = row.Cell(index);
             try {
                 if (isDepartment(*column)) {
                     const QString text = CellText(cell).trimmed();
-                    if (!text.isEmpty())
-                        check.Rec.UseDeptId = departmentOf(text, check.NewDeptPath);
+                    if (!text.isEmpty()) {
+                        const TDept &d = department(text);
+                        check.Rec.UseDeptId = d.Code;
+                        check.NewDeptPath = d.NewPath;
+                    }
                 } else {
                     SetEqiValue(check.Rec, *column, CellValue(*column, cell));
                 }
             } catch (const Exception &e) {
-                check.Problems.insert(it.key(), e.message());
+                check.Problems.insert(index, e.message());
             }
         }
         check.Rec.Code = check.Rec.Code.trimmed();
@@ -330,45 +358,45 @@ TEquipmentImport::TResult TEquipmentImport::Write(const std::function<bool(int d
     result.Skipped = BadCount();
     QHash<QString, QString> created;
     try {
-        TTransaction t(m_db);
-        TEquipmentCustomSet set(m_db);
-        set.OpenById(0);
-        int done = 0;
-        for (const TRowCheck &check : std::as_const(m_checked)) {
-            if (!check.Good())
-                continue;
-            if (progress && !progress(done, total))
-                throw EAbort();
-            REquipment rec = check.Rec;
-            if (!check.NewDeptPath.isEmpty())
-                rec.UseDeptId = createDepartment(check.NewDeptPath, created);
-            bool stored;
-            if (check.ExistingId > 0) {
-                // the columns the file does not give keep their stored values
-                REquipment old;
-                if (!TEquipmentCustomSet::FindRec(check.ExistingId, old, m_db))
-                    throw Exception(QStringLiteral("设备编号\"%1\"的设备已被删除.").arg(rec.Code));
-                for (auto it = m_mapping.cbegin(); it != m_mapping.cend(); ++it) {
-                    const TEqiColumn *column = FindEqiColumn(it.value());
-                    if (isDepartment(*column))
-                        old.UseDeptId = rec.UseDeptId;
-                    else
-                        SetEqiValue(old, *column, EqiValue(rec, *column));
+        // New equipment takes the numbers after the largest Id, all in one transaction; when
+        // another workstation took one of them meanwhile, everything is done again afresh.
+        InsertWithNewId(m_db, QStringLiteral("equipments"), [&](int firstId) {
+            if (!created.isEmpty())
+                DeptList().Load();
+            created.clear();
+            result.Ids.clear();
+            int nextId = firstId;
+            const QDateTime now = m_db.ServerNow();
+            const QString &insertSql = TEquipmentCustomSet::InsertStatement();
+            const std::unique_ptr<QSqlQuery> insert = m_db.CreateCommand(insertSql);
+            for (const TRowCheck &check : std::as_const(m_checked)) {
+                if (!check.Good())
+                    continue;
+                if (progress && !progress(int(result.Ids.size()), total))
+                    throw EAbort();
+                REquipment rec = check.Rec;
+                if (!check.NewDeptPath.isEmpty())
+                    rec.UseDeptId = createDepartment(check.NewDeptPath, created);
+                if (check.ExistingId > 0) {
+                    result.Ids << update(check.ExistingId, rec);
+                    continue;
                 }
-                rec = old;
-                stored = TEquipmentCustomSet::StoreRec(rec, m_db);
-            } else {
-                rec.Id = 0;
-                stored = set.SaveRec(rec);
+                rec.Id = nextId++;
+                rec.AddTime = now;
+                for (const TEqiColumn &c : EqiColumns())
+                    if (c.Param)
+                        insert->bindValue(QLatin1Char(':') + QLatin1String(c.Param),
+                                          m_db.Dialect().bindValue(c.Text ? QVariant(FieldValues::Text(rec.*c.Text))
+                                                                          : FieldValues::Typed(c.Kind, rec.*c.Value)));
+                insert->bindValue(QStringLiteral(":Id"), rec.Id);
+                if (!insert->exec())
+                    throw EDatabaseError(insert->lastError().text(), insertSql);
+                result.Ids << rec.Id;
             }
-            if (!stored)
-                throw Exception(QStringLiteral("设备\"%1\"没有保存成功.").arg(rec.EqiName));
-            result.Ids << rec.Id;
-            ++done;
-        }
-        if (progress && !progress(done, total))
-            throw EAbort();
-        t.Commit();
+            if (progress && !progress(int(result.Ids.size()), total))
+                throw EAbort();
+            return int(result.Ids.size());
+        });
     } catch (...) {
         // the departments created on the way were rolled back with the rest
         if (!created.isEmpty())
@@ -377,6 +405,24 @@ TEquipmentImport::TResult TEquipmentImport::Write(const std::function<bool(int d
     }
     result.Imported = int(result.Ids.size());
     return result;
+}
+
+int TEquipmentImport::update(int id, const REquipment &rec)
+{
+    // the columns the file does not give keep their stored values
+    REquipment stored;
+    if (!TEquipmentCustomSet::FindRec(id, stored, m_db))
+        throw Exception(QStringLiteral("设备编号\"%1\"的设备已被删除.").arg(rec.Code));
+    for (auto it = m_mapping.cbegin(); it != m_mapping.cend(); ++it) {
+        const TEqiColumn *column = FindEqiColumn(it.value());
+        if (isDepartment(*column))
+            stored.UseDeptId = rec.UseDeptId;
+        else
+            SetEqiValue(stored, *column, EqiValue(rec, *column));
+    }
+    if (!TEquipmentCustomSet::StoreRec(stored, m_db))
+        throw Exception(QStringLiteral("设备\"%1\"没有保存成功.").arg(rec.EqiName));
+    return stored.Id;
 }
 
 void TEquipmentImport::WriteRejected(const QString &fileName) const

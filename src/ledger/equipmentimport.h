@@ -79,6 +79,8 @@ public:
 private:
     QString departmentOf(const QString &value, QString &newPath) const;
     QString createDepartment(const QString &path, QHash<QString, QString> &created);
+    // Stores the file's columns over an equipment's stored ones; returns its Id.
+    int update(int id, const REquipment &rec);
 
     TImportTable m_table;
     TDatabase &m_db;
