@@ -70,8 +70,11 @@ private Q_SLOTS:
 
         MessageRecorder boxes;
         TEqiListFrm list;
-        QAction *importItem = list.OutputMenu()->actions().last();
-        QCOMPARE(importItem->text(), QString("导入..."));
+        QAction *importItem = nullptr;
+        for (QAction *a : list.OutputMenu()->actions())
+            if (a->text() == QLatin1String("导入..."))
+                importItem = a;
+        QVERIFY(importItem);
 
         DialogDriver driver({
             [&](QDialog *d) {
