@@ -386,7 +386,7 @@ TEquipmentImport::TResult TEquipmentImport::Write(const std::function<bool(int d
                 for (const TEqiColumn &c : EqiColumns())
                     if (c.Param)
                         insert->bindValue(QLatin1Char(':') + QLatin1String(c.Param),
-                                          m_db.Dialect().bindValue(c.Text ? QVariant(FieldValues::Text(rec.*c.Text))
+                                          m_db.Dialect().BindValue(c.Text ? QVariant(FieldValues::Text(rec.*c.Text))
                                                                           : FieldValues::Typed(c.Kind, rec.*c.Value)));
                 insert->bindValue(QStringLiteral(":Id"), rec.Id);
                 if (!insert->exec())

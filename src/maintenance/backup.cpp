@@ -75,21 +75,21 @@ QString TBackup::SafetyCopyName(const QString &databaseFile, const QDateTime &wh
 void TBackup::BackupTo(const QString &fileName, const Progress &progress)
 {
     switch (Database().Engine()) {
-    case TSqlDialect::Engine::Sqlite:
+    case TSqlEngine::Sqlite:
         try {
             TSqliteBackup::CopyTo(nativeHandle(), fileName, progress);
         } catch (const Exception &e) {
             failWith(BackupFailed, e);
         }
         break;
-    case TSqlDialect::Engine::Postgres:
+    case TSqlEngine::Postgres:
         try {
             TPgTools::Dump(TPgTools::FromConnection(Database()), fileName);
         } catch (const Exception &e) {
             failWith(QStringLiteral("备份时,导出数据库失败."), e);
         }
         break;
-    case TSqlDialect::Engine::SqlServer:
+    case TSqlEngine::SqlServer:
         TSqlServerBackup::Backup(sqlServerRunner(), catalog(), fileName);
         break;
     }
@@ -99,7 +99,7 @@ void TBackup::RestoreFrom(const QString &fileName, const Progress &progress)
 {
     const QString unchanged = QStringLiteral("所选文件不能用于恢复,数据库没有任何改动.");
     switch (Database().Engine()) {
-    case TSqlDialect::Engine::Sqlite: {
+    case TSqlEngine::Sqlite: {
         try {
             TSqliteBackup::Check(fileName);
         } catch (const Exception &e) {
@@ -118,7 +118,7 @@ void TBackup::RestoreFrom(const QString &fileName, const Progress &progress)
         }
         break;
     }
-    case TSqlDialect::Engine::Postgres: {
+    case TSqlEngine::Postgres: {
         try {
             TPgTools::CheckArchive(fileName);
         } catch (const Exception &e) {
@@ -135,7 +135,7 @@ void TBackup::RestoreFrom(const QString &fileName, const Progress &progress)
         }
         break;
     }
-    case TSqlDialect::Engine::SqlServer:
+    case TSqlEngine::SqlServer:
         TSqlServerBackup::Restore(sqlServerRunner(), catalog(), fileName);
         break;
     }
@@ -150,7 +150,7 @@ void TBackup::AutoBackup(const QDate &today)
         if (!TBackupPlan::IsDue(plan.TypeId, today))
             return;
         // on SQL Server the directory is one of the server's machine and stays as stored
-        const bool server = Database().Engine() == TSqlDialect::Engine::SqlServer;
+        const bool server = Database().Engine() == TSqlEngine::SqlServer;
         const QString dir = server ? plan.BackDir : TBackupPlan::LocalDir(plan.BackDir);
         if (!server && TBackupPlan::IsDefaultDir(plan.BackDir))
             QDir().mkpath(dir);

@@ -144,7 +144,7 @@ bool TFrmBackup::CanClose()
 
 QString TFrmBackup::chooseFile(bool save)
 {
-    const bool server = Database().Engine() == TSqlDialect::Engine::SqlServer;
+    const bool server = Database().Engine() == TSqlEngine::SqlServer;
     QString dir = server ? m_dir->text() : TBackupPlan::LocalDir(m_dir->text());
     if (!server && TBackupPlan::IsDefaultDir(m_dir->text()))
         QDir().mkpath(dir);
