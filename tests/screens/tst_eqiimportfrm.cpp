@@ -72,7 +72,7 @@ private Q_SLOTS:
         TEqiListFrm list;
         QAction *importItem = nullptr;
         for (QAction *a : list.OutputMenu()->actions())
-            if (a->text() == QLatin1String("导入..."))
+            if (a->text() == QStringLiteral("导入..."))
                 importItem = a;
         QVERIFY(importItem);
 
