@@ -7,6 +7,7 @@
 #include "ledger/accountable.h"
 #include "ledger/coderight.h"
 #include "ledger/department.h"
+#include "ledger/equipmentimport.h"
 #include "ledger/equipmentset.h"
 #include "ledger/equipmentwhere.h"
 #include "ledger/fieldcaptions.h"
@@ -24,6 +25,7 @@
 #include <QPainter>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -33,6 +35,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -248,6 +251,42 @@ int main(int argc, char *argv[])
             }
             std::printf("figure report_preview_rss_10k ours %ld MB baseline 300 MB ratio %.2f target 1.0\n", peakRssMb(),
                         double(peakRssMb()) / 300.0);
+        }
+        if (name == QLatin1String("100k")) {
+            // the exported rows imported again into an empty copy of the ledger, against the
+            // shell's .import of the same file into a fresh table; one repetition each: a run
+            // takes seconds, and the rounds of run.sh give the median
+            const QString csvFile = out.filePath("ours.csv");
+            const QString copyFile = out.filePath("import.mdb");
+            const QString shellFile = out.filePath("shell.db");
+            TDatabase copy(QStringLiteral("import"));
+            const int repeat = std::exchange(g_repeat, 1);
+            int imported = 0;
+            const double import = timeMs(
+                [&] {
+                    TEquipmentImport imp(ReadCsvFile(csvFile), copy);
+                    imp.AutoMap();
+                    imp.Check();
+                    imported = imp.Write().Imported;
+                },
+                [&] {
+                    copy.SetConnected(false);
+                    QFile::remove(copyFile);
+                    QFile::copy(file, copyFile);
+                    copy.Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;").arg(copyFile));
+                    copy.Execute(QStringLiteral("delete from equipments"));
+                });
+            const double shellImport = timeMs(
+                [&] {
+                    QProcess p;
+                    p.start(QStringLiteral("sqlite3"), {shellFile, QStringLiteral(".import --csv %1 t").arg(csvFile)});
+                    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+                        throw Exception(QStringLiteral("sqlite3 .import failed"));
+                },
+                [&] { QFile::remove(shellFile); });
+            g_repeat = repeat;
+            std::fprintf(stderr, "imported %d rows\n", imported);
+            figure("import_csv_100k", import, "ms", shellImport, 3.0);
         }
     } catch (const Exception &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));

@@ -17,6 +17,7 @@
 #include "maintenance/support.h"
 #include "maintenance/supportfrms.h"
 #include "maintenance/toolsfrm.h"
+#include "screens/eqiimportfrm.h"
 #include "screens/eqilistfrm.h"
 #include "screens/deptpickfrm.h"
 
@@ -69,6 +70,11 @@ void RegisterWindows()
         TOptionEditorFrm::Execute(captions, &main);
     });
     TmainFrm::RegisterCommand(TmainFrm::TCommand::Departments, [](TmainFrm &main) { TDeptPickFrm::ShowSetup(&main); });
+    TmainFrm::RegisterCommand(TmainFrm::TCommand::EquipmentImport, [](TmainFrm &main) {
+        const QList<int> ids = ImportEquipment(&main);
+        for (TEqiListFrm *list : main.findChildren<TEqiListFrm *>())
+            list->ShowImported(ids);
+    });
     TmainFrm::RegisterCommand(TmainFrm::TCommand::ClearData, [](TmainFrm &main) { TClearDataFrm::Execute(&main); });
     TmainFrm::RegisterCommand(TmainFrm::TCommand::Backup, [](TmainFrm &main) {
         TBackup::SetRestoredHandler([&main] { reloadAfterRestore(main); });

@@ -1,6 +1,7 @@
 #include "eqilistfrm.h"
 
 #include "dataexporterfrm.h"
+#include "eqiimportfrm.h"
 #include "eqieditfra.h"
 #include "eqifindfra.h"
 #include "equipmentgrid.h"
@@ -194,6 +195,8 @@ void TEqiListFrm::BuildOutputMenu()
     m_outputMenu->clear();
     QAction *exportItem = m_outputMenu->addAction(QStringLiteral("导出..."));
     connect(exportItem, &QAction::triggered, this, [this] { ExportDataSet(&m_set->Query(), this); });
+    QAction *importItem = m_outputMenu->addAction(QStringLiteral("导入..."));
+    connect(importItem, &QAction::triggered, this, [this] { ShowImported(ImportEquipment(this)); });
     QAction *design = m_outputMenu->addAction(QStringLiteral("打印设计..."));
     design->setObjectName(QStringLiteral("DesignReportsItem"));
     connect(design, &QAction::triggered, this, &TEqiListFrm::DesignReportsClick);
@@ -221,6 +224,15 @@ void TEqiListFrm::DesignReportsClick()
 }
 
 void TEqiListFrm::PrintReportClick(int id) { TProjRep::PreviewReport(printData(), id, this); }
+
+void TEqiListFrm::ShowImported(const QList<int> &ids)
+{
+    if (ids.isEmpty() || !m_set->Query().Active())
+        return;
+    // imported codes outside the current criteria are shown too: the list starts afresh
+    SearchAll();
+    m_set->Query().Locate(QStringLiteral("Id"), ids.first());
+}
 
 void TEqiListFrm::PrintAction1Execute() { TProjRep::Print(printData(), 1, this); }
 

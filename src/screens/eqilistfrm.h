@@ -78,6 +78,8 @@ public:
     void DesignReportsClick();
     // The preview of one template, without the print window.
     void PrintReportClick(int id);
+    // After an import: the list again, on the first imported equipment.
+    void ShowImported(const QList<int> &ids);
 
     // The editor's hooks.
     bool PostEquipment(REquipment &rec, RAccountDatas &datas);
