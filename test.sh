@@ -25,5 +25,7 @@ run_pg "$pgbin/pg_ctl" -D "$pgdata" -l "$pgdata/server.log" -w \
 
 export TAVLO_TEST_PG="host=127.0.0.1;port=$port;user=tavlo"
 export QT_QPA_PLATFORM=offscreen
+# texts sort in the order of the system's language; the tests expect the program's own, Chinese
+export LC_ALL=C.UTF-8
 cd "$here/build"
 ctest --output-on-failure -j"$(nproc)" "$@"
