@@ -133,6 +133,8 @@ QString TPostgresDialect::translate(const QString &sql) const
 {
     static const QRegularExpression bracket(QStringLiteral("\\[([^\\]]+)\\]"));
     static const QRegularExpression len(QStringLiteral("\\blen\\s*\\("), QRegularExpression::CaseInsensitiveOption);
+    // the program's like ignores case, as it does on the embedded engine
+    static const QRegularExpression like(QStringLiteral("\\blike\\b"), QRegularExpression::CaseInsensitiveOption);
     const QString rewritten = rewriteOutsideLiterals(sql, [](QString code) {
         QString out;
         qsizetype last = 0;
@@ -145,6 +147,7 @@ QString TPostgresDialect::translate(const QString &sql) const
         }
         out += code.mid(last);
         out.replace(len, QStringLiteral("length("));
+        out.replace(like, QStringLiteral("ilike"));
         return out;
     });
     return topToLimit(rewritten);

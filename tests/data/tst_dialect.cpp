@@ -23,6 +23,8 @@ private Q_SLOTS:
         QTest::newRow("len") << "select count(code) from department where code<=left(a.code,len(a.code)-2)"
                              << "select count(code) from department where code<=left(a.code,length(a.code)-2)";
         QTest::newRow("blen is no len") << "select blen(x) from t" << "select blen(x) from t";
+        QTest::newRow("like ignores case") << "select * from t where Code like :p1 escape '\\' and Name Like 'like %'"
+                                           << "select * from t where Code ilike :p1 escape '\\' and Name ilike 'like %'";
     }
     void postgresRewrite()
     {
