@@ -145,7 +145,7 @@ TmainFrm::TmainFrm(QWidget *parent) : QMainWindow(parent), TaFrm(this)
     setCaption();
     buildPanels();
     buildMenus();
-    StatusPanel(0)->setText(Database().DataSource());
+    StatusPanel(0)->setText(Database().Location());
     LoadToolsMenu();
     LoadDocMenu();
     LoadNavigation();

@@ -233,7 +233,7 @@ int TStartup::InitDatabase(const QString &connStr, QTextStream &out, QTextStream
         }
         Database().Open(connStr);
         TSchema::Create(Database());
-        out << QStringLiteral("已在数据库 %1 中建立全部数据表.\n").arg(Database().DataSource());
+        out << QStringLiteral("已在数据库 %1 中建立全部数据表.\n").arg(Database().Location());
         Database().SetConnected(false);
         return 0;
     } catch (const Exception &e) {

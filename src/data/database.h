@@ -55,6 +55,8 @@ public:
 
     QString ConnValue(const QString &key) const;
     QString DataSource() const { return ConnValue(QStringLiteral("Data Source")); }
+    // Where the data lives, for the user to read: the embedded file, or "host:port/database".
+    QString Location() const { return m_dialect ? m_dialect->location(m_connStr) : DataSource(); }
     QString Provider() const { return ConnValue(QStringLiteral("Provider")); }
     bool IsSqlServer() const { return Provider() != TSqlDialect::JetProvider; }
     const TSqlDialect &Dialect() const;

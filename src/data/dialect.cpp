@@ -79,6 +79,11 @@ QString TSqlDialect::dateLiteral(const QDate &date) const
     return QLatin1Char('\'') + date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
 }
 
+QString TSqlDialect::location(const QString &connStr) const
+{
+    return ConnStrValue(connStr + QLatin1Char(';'), QStringLiteral("Data Source"));
+}
+
 // ---- embedded engine ---------------------------------------------------------------------
 
 QString TSqliteDialect::translate(const QString &sql) const
@@ -153,6 +158,14 @@ QString TPostgresDialect::translate(const QString &sql) const
     return topToLimit(rewritten);
 }
 
+QString TPostgresDialect::location(const QString &connStr) const
+{
+    const QString s = connStr + QLatin1Char(';');
+    const int port = ConnStrValue(s, QStringLiteral("Port")).toInt();
+    return QStringLiteral("%1:%2/%3").arg(ConnStrValue(s, QStringLiteral("Data Source"))).arg(port > 0 ? port : 5432)
+        .arg(ConnStrValue(s, QStringLiteral("Initial Catalog")));
+}
+
 QString TPostgresDialect::serverNowSql() const { return QStringLiteral("select localtimestamp"); }
 
 QString TPostgresDialect::columnType(int fldType) const
@@ -170,6 +183,13 @@ QString TPostgresDialect::columnType(int fldType) const
 // ---- SQL Server --------------------------------------------------------------------------
 
 QString TSqlServerDialect::serverNowSql() const { return QStringLiteral("select GetDate()"); }
+
+QString TSqlServerDialect::location(const QString &connStr) const
+{
+    // the server may carry its port as "host,port"
+    const QString s = connStr + QLatin1Char(';');
+    return ConnStrValue(s, QStringLiteral("Data Source")) + QLatin1Char('/') + ConnStrValue(s, QStringLiteral("Initial Catalog"));
+}
 
 QString TSqlServerDialect::columnType(int fldType) const
 {

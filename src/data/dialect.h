@@ -23,6 +23,9 @@ public:
     virtual QVariant bindValue(const QVariant &value) const { return value; }
     // Column type names for sub-ledger fields of kind 0..4 (number, text, date, memo, yes/no).
     virtual QString columnType(int fldType) const = 0;
+    // Where a connection string's data lives, as the user reads it: the embedded engine's file,
+    // a server's host, port and database.
+    virtual QString location(const QString &connStr) const;
 
     // Chosen by the connection string's provider: the Jet provider selects the embedded engine,
     // "PostgreSQL" the server engine, anything else SQL Server.
@@ -52,6 +55,7 @@ public:
     QString translate(const QString &sql) const override;
     QString serverNowSql() const override;
     QString columnType(int fldType) const override;
+    QString location(const QString &connStr) const override;
 };
 
 class TSqlServerDialect : public TSqlDialect {
@@ -61,6 +65,7 @@ public:
     QString translate(const QString &sql) const override { return sql; }
     QString serverNowSql() const override;
     QString columnType(int fldType) const override;
+    QString location(const QString &connStr) const override;
     // ODBC connection string for the FreeTDS driver built from an SQLOLEDB one. A server
     // written "host,port" gives that port; otherwise FreeTDS's alias of that name applies.
     static QString odbcConnectString(const QString &oledb);
