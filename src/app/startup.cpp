@@ -103,8 +103,10 @@ int TStartup::Execute()
 {
     QCoreApplication::setApplicationName(AppTitle);
     QCoreApplication::processEvents();
-    InstallHomeFiles(AppHome::Dir());
+    // the publisher tag is looked for before the default cfg.ini is written, so a first start
+    // shows the bare build label
     ApplyPublisherTag();
+    InstallHomeFiles(AppHome::Dir());
 
     auto splash = std::make_unique<TSplashFrm>();
     splash->show();
