@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "commandline.h"
 #include "dbconfiger.h"
 #include "dbconfigfrm.h"
 #include "errorhandler.h"
@@ -43,12 +44,6 @@ constexpr int OptionRows = 65;
 
 QString cfgFile() { return AppHome::File(QStringLiteral("cfg.ini")); }
 
-// The connection string argument of "--init-db", or an empty text for the embedded database.
-QString initDbArgument(const QStringList &args, qsizetype at)
-{
-    return at + 1 < args.size() && !args.at(at + 1).startsWith(QLatin1String("--")) ? args.at(at + 1) : QString();
-}
-
 } // namespace
 
 int TStartup::Run(int argc, char *argv[])
@@ -56,15 +51,32 @@ int TStartup::Run(int argc, char *argv[])
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
-
-    const qsizetype initDb = args.indexOf(QStringLiteral("--init-db"));
-    if (initDb > 0) {
-        // no window is needed, so no display either
+    const TCommandLine commandLine(args);
+    auto homeFolder = [&commandLine] {
+        if (commandLine.Home.isEmpty())
+            AppHome::Init({});
+        else
+            AppHome::SetDir(commandLine.Home);
+    };
+    // none of these needs a window, so none needs a display either
+    if (!commandLine.Error.isEmpty() || commandLine.Help || commandLine.Version || commandLine.InitDb) {
         QCoreApplication app(argc, argv);
-        AppHome::Init(args);
         QTextStream out(stdout);
         QTextStream err(stderr);
-        return InitDatabase(initDbArgument(args, initDb), out, err);
+        if (!commandLine.Error.isEmpty()) {
+            err << commandLine.Error << Qt::endl;
+            return 2;
+        }
+        if (commandLine.Help) {
+            out << commandLine.HelpText();
+            return 0;
+        }
+        if (commandLine.Version) {
+            out << TCommandLine::VersionText() << Qt::endl;
+            return 0;
+        }
+        homeFolder();
+        return InitDatabase(commandLine.InitConnStr, out, err);
     }
 
     TApplication app(argc, argv);
@@ -74,14 +86,13 @@ int TStartup::Run(int argc, char *argv[])
     if (qtTexts.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTexts);
     app.setWindowIcon(QIcon(QStringLiteral(":/images/tavlo.png")));
-    AppHome::Init(args);
+    homeFolder();
     TMessageBoxes boxes;
     InstallMessageBoxes(&boxes);
 
     RegisterWindows();
     TStartup startup;
-    startup.QuitAtSignIn = args.contains(QStringLiteral("--quit-at-signin"))
-                           || qEnvironmentVariable("TAVLO_QUIT_AT_SIGNIN") == QLatin1String("1");
+    startup.QuitAtSignIn = commandLine.QuitAtSignIn || qEnvironmentVariable("TAVLO_QUIT_AT_SIGNIN") == QLatin1String("1");
     int code = 1;
     try {
         code = startup.Execute();
