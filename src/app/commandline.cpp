@@ -3,6 +3,8 @@
 #include "admin/product.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -44,7 +46,15 @@ TCommandLine::TCommandLine(const QStringList &arguments) : m_parser(std::make_un
 
     const QString hint = QStringLiteral("\n请用 --help 查看可用的选项.");
     if (!parser.parse(arguments)) {
-        const QStringList unknown = parser.unknownOptionNames();
+        // the parser names an unknown option without its dashes; the user reads it as typed
+        QStringList unknown;
+        for (const QString &name : parser.unknownOptionNames()) {
+            static const QRegularExpression dashes(QStringLiteral("^-+"));
+            const auto typed = std::find_if(arguments.begin() + 1, arguments.end(), [&name](const QString &arg) {
+                return arg.startsWith(QLatin1Char('-')) && arg.section(QLatin1Char('='), 0, 0).remove(dashes) == name;
+            });
+            unknown << (typed == arguments.end() ? name : typed->section(QLatin1Char('='), 0, 0));
+        }
         Error = unknown.isEmpty() ? parser.errorText() + hint
                                   : QStringLiteral("不认识的命令行选项: %1").arg(unknown.join(QStringLiteral(", "))) + hint;
         return;

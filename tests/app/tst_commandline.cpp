@@ -25,7 +25,9 @@ private Q_SLOTS:
                                           << false << "";
         QTest::newRow("quit at sign-in") << QStringList{"--quit-at-signin", "-platform", "offscreen"} << "" << false << "" << true
                                          << "";
-        QTest::newRow("unknown option") << QStringList{"--init-bd"} << "" << false << "" << false << "不认识的命令行选项: init-bd";
+        QTest::newRow("unknown option") << QStringList{"--init-bd"} << "" << false << "" << false << "不认识的命令行选项: --init-bd";
+        QTest::newRow("unknown Qt-like option") << QStringList{"-plaform=offscreen"} << "" << false << "" << false
+                                                << "不认识的命令行选项: -plaform";
         QTest::newRow("home without folder") << QStringList{"--home"} << "" << false << "" << false << "Missing value";
         QTest::newRow("stray argument") << QStringList{"tavlo.mdb"} << "" << false << "" << false << "多余的命令行参数: tavlo.mdb";
         QTest::newRow("two connections") << QStringList{"--init-db", "a", "b"} << "" << true << "" << false << "多余的命令行参数: b";
