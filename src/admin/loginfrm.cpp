@@ -2,6 +2,8 @@
 
 #include "operator.h"
 
+#include "data/database.h"
+#include "data/readonlydb.h"
 #include "widgets/inputfilters.h"
 
 #include <QComboBox>
@@ -54,7 +56,8 @@ bool TLoginFrm::CanClose()
         m_password->selectAll();
         return false;
     }
-    if (candidate.PasswordNeedsHash())
+    // an old plain-text password is replaced by its hash once the database can be written
+    if (candidate.PasswordNeedsHash() && !DatabaseIsReadOnly(Database()))
         candidate.SetPassword(m_password->text());
     CurrentOperator() = candidate;
     if (m_storeLastLogin)

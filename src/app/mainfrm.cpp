@@ -14,6 +14,8 @@
 #include "admin/rights.h"
 #include "data/apphome.h"
 #include "data/database.h"
+#include "data/errors.h"
+#include "data/readonlydb.h"
 #include "data/zwlib.h"
 #include "ledger/account.h"
 #include "ledger/coderight.h"
@@ -61,7 +63,7 @@ QString cfgFile() { return AppHome::File(QStringLiteral("cfg.ini")); }
 // or calculator=), else the first of the usual programs found on PATH.
 QStringList desktopProgram(const QString &key, const QStringList &candidates)
 {
-    const QString configured = TIniFile(cfgFile()).ReadString(QStringLiteral("tools"), key, QString());
+    const QString configured = TIniFile::Shared(cfgFile()).ReadString(QStringLiteral("tools"), key, QString());
     if (!configured.isEmpty())
         return QProcess::splitCommand(configured);
     for (const QString &name : candidates) {
@@ -146,6 +148,8 @@ TmainFrm::TmainFrm(QWidget *parent) : QMainWindow(parent), TaFrm(this)
     buildPanels();
     buildMenus();
     StatusPanel(0)->setText(Database().Location());
+    if (DatabaseIsReadOnly(Database()))
+        StatusPanel(2)->setText(QStringLiteral("只读"));
     LoadToolsMenu();
     LoadDocMenu();
     LoadNavigation();
@@ -505,9 +509,18 @@ void TmainFrm::LoadDocMenu()
 
 bool TmainFrm::SignIn()
 {
-    const QString lastLogin = TIniFile(cfgFile()).ReadString(QStringLiteral("Login"), QStringLiteral("LastLoginId"), QString());
-    const bool ok = TLoginFrm::SignIn(this, lastLogin, [](const QString &loginId) {
-        TIniFile(cfgFile()).WriteString(QStringLiteral("Login"), QStringLiteral("LastLoginId"), loginId);
+    const QString lastLogin = TIniFile::Shared(cfgFile()).ReadString(QStringLiteral("Login"), QStringLiteral("LastLoginId"), QString());
+    const bool ok = TLoginFrm::SignIn(this, lastLogin, [this](const QString &loginId) {
+        // remembering the name is a convenience: the operator signs in all the same, and the
+        // status bar says once why the name will not be offered next time
+        try {
+            TIniFile::Shared(cfgFile()).WriteString(QStringLiteral("Login"), QStringLiteral("LastLoginId"), loginId);
+        } catch (const Exception &e) {
+            if (StatusPanel(3)->text().isEmpty()) {
+                StatusPanel(3)->setText(QStringLiteral("登陆名未记住"));
+                StatusPanel(3)->setToolTip(e.message());
+            }
+        }
     });
     if (ok) {
         StatusPanel(1)->setText(CurrentOperator().LoginId());
