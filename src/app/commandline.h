@@ -10,6 +10,8 @@ class QCommandLineParser;
 //   --init-db [CONN]      creates the default embedded database, or the tables in the empty
 //                         server database CONN, without any window
 //   --quit-at-signin      ends the program as soon as the sign-in window is shown
+//   --report ID|FILE [--group N] [--id N] --pdf OUT
+//                         renders a report into a PDF without any window
 //   --help, --version
 // Qt's own options (-platform offscreen, -style ...) pass to Qt. Anything else is refused, so
 // that a misspelt option is never taken for a connection string.
@@ -27,6 +29,8 @@ public:
     bool InitDb = false;
     QString InitConnStr;
     bool QuitAtSignIn = false;
+    // --report was given; the report command reads its own values.
+    bool Report = false;
 
     // Names the program as the running application does, so ask once it exists.
     QString HelpText() const;

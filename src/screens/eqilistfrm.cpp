@@ -11,6 +11,7 @@
 #include "ledger/accountable.h"
 #include "ledger/equipmentset.h"
 #include "ledger/equipmentwhere.h"
+#include "reports/repset.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -114,6 +115,8 @@ void TEqiListFrm::buildListView()
                                     QStyle::SP_FileDialogContentsView, &TEqiListFrm::FindAction1Execute);
     m_refreshAction = NewCommandAction(this, QStringLiteral("刷新"), "RefreshAction1",
                                        QStyle::SP_BrowserReload, &TEqiListFrm::RefreshAction1Execute);
+    m_printAction = NewCommandAction(this, QStringLiteral("打印"), "PrintAction1",
+                                     QStyle::SP_FileDialogInfoView, &TEqiListFrm::PrintAction1Execute);
     m_sortAction = new QAction(style()->standardIcon(QStyle::SP_ArrowDown), QStringLiteral("排序"), this);
     m_sortAction->setObjectName(QStringLiteral("SortAction1"));
     connect(m_sortAction, &QAction::triggered, m_grid, &TzwGridcx::SortClick);
@@ -141,6 +144,7 @@ void TEqiListFrm::buildListView()
     m_toolBar->addSeparator();
     m_toolBar->addWidget(dropDown(QStringLiteral("  导出  "), "tbExport1", QStyle::SP_DialogSaveButton,
                                   {m_grid->ActionExport2Excel(), m_grid->ActionExport2Html()}));
+    m_toolBar->addAction(m_printAction);
     m_toolBar->addWidget(dropDown(QStringLiteral("配置"), "tbConfig1", QStyle::SP_FileDialogListView,
                                   {m_grid->ActionColVisible(), m_grid->ActionTableStyleSave()}));
     m_toolBar->addSeparator();
@@ -165,6 +169,8 @@ void TEqiListFrm::buildMenus()
     edit->addActions({m_editAction, m_deleteAction});
     edit->addSeparator();
     edit->addActions({m_grid->ActionExport2Excel(), m_grid->ActionExport2Html()});
+    edit->addSeparator();
+    edit->addAction(m_printAction);
 
     QMenu *view = m_mainMenu->addMenu(QStringLiteral("视图(&V)"));
     m_toolBarItem = view->addAction(QStringLiteral("工具栏"));
@@ -188,7 +194,35 @@ void TEqiListFrm::BuildOutputMenu()
     m_outputMenu->clear();
     QAction *exportItem = m_outputMenu->addAction(QStringLiteral("导出..."));
     connect(exportItem, &QAction::triggered, this, [this] { ExportDataSet(&m_set->Query(), this); });
+    QAction *design = m_outputMenu->addAction(QStringLiteral("打印设计..."));
+    design->setObjectName(QStringLiteral("DesignReportsItem"));
+    connect(design, &QAction::triggered, this, &TEqiListFrm::DesignReportsClick);
+    m_outputMenu->addSeparator();
+    TRepSet reports;
+    reports.OpenGroup(1);
+    const TDataSet &list = reports.DataSet();
+    for (int row = 0; row < list.RecordCount(); ++row) {
+        QAction *item = m_outputMenu->addAction(list.CellText(row, reports.TitleField));
+        const int id = list.CellValue(row, reports.IdField).toInt();
+        item->setData(id);
+        connect(item, &QAction::triggered, this, [this, id] { PrintReportClick(id); });
+    }
 }
+
+TReportDataSets TEqiListFrm::printData() const
+{
+    return {ReportData(m_set->Query()), ReportData(m_finder->EquipmentWhere().DataSet())};
+}
+
+void TEqiListFrm::DesignReportsClick()
+{
+    TProjRep::Print(printData(), 1, this);
+    BuildOutputMenu();
+}
+
+void TEqiListFrm::PrintReportClick(int id) { TProjRep::PreviewReport(printData(), id, this); }
+
+void TEqiListFrm::PrintAction1Execute() { TProjRep::Print(printData(), 1, this); }
 
 // ---- views ----------------------------------------------------------------------------------
 
@@ -268,7 +302,7 @@ void TEqiListFrm::EditAction1Execute()
     REquipment rec;
     if (hasRows(m_set->Query()))
         m_set->GetRec(rec);
-    m_editor->ShowRecord(rec, TAccountableSet::LoadAccountDatas(AccountDefs(), rec));
+    m_editor->ShowRecord(rec, TAccountableSet::LoadAccountDatas(m_editor->Accounts(), rec));
 }
 
 void TEqiListFrm::DeleteAction1Execute()
@@ -324,7 +358,7 @@ bool TEqiListFrm::step(REquipment &rec, RAccountDatas &datas, bool forward)
     else
         q.Prior();
     m_set->GetRec(rec);
-    datas = TAccountableSet::LoadAccountDatas(AccountDefs(), rec);
+    datas = TAccountableSet::LoadAccountDatas(m_editor->Accounts(), rec);
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include "widgets/forms.h"
 #include "ledger/account.h"
 #include "ledger/equipmentrec.h"
+#include "reports/rep.h"
 
 #include <functional>
 #include <memory>
@@ -54,6 +55,7 @@ public:
     QAction *FindAction1() const { return m_findAction; }
     QAction *RefreshAction1() const { return m_refreshAction; }
     QAction *SortAction1() const { return m_sortAction; }
+    QAction *PrintAction1() const { return m_printAction; }
 
     // Every equipment the signed-in operator may see, from fresh criteria: the first list, and
     // the list again when an operator signs in.
@@ -68,7 +70,14 @@ public:
     // "确定" and "取消" of the finder.
     void Button5Click();
     void Button6Click();
+    // "导出...", "打印设计..." and one direct preview per template of report group 1.
     void BuildOutputMenu();
+    // "打印": the print window of report group 1 with the listed rows and the criteria.
+    void PrintAction1Execute();
+    // The print window from the output menu; the menu is built again afterwards.
+    void DesignReportsClick();
+    // The preview of one template, without the print window.
+    void PrintReportClick(int id);
 
     // The editor's hooks.
     bool PostEquipment(REquipment &rec, RAccountDatas &datas);
@@ -83,6 +92,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // d0 the listed rows, d1 the equipment criteria.
+    TReportDataSets printData() const;
     void buildListView();
     void buildFindView();
     void buildMenus();
@@ -115,6 +126,7 @@ private:
     QAction *m_findAction;
     QAction *m_refreshAction;
     QAction *m_sortAction;
+    QAction *m_printAction;
     QAction *m_exitAction;
     QAction *m_toolBarItem;
 };

@@ -25,6 +25,8 @@ private Q_SLOTS:
                                           << false << "";
         QTest::newRow("quit at sign-in") << QStringList{"--quit-at-signin", "-platform", "offscreen"} << "" << false << "" << true
                                          << "";
+        QTest::newRow("report") << QStringList{"--home", "/d", "--report", "1", "--id", "7", "--pdf", "o.pdf"} << "/d" << false << ""
+                                << false << "";
         QTest::newRow("unknown option") << QStringList{"--init-bd"} << "" << false << "" << false << "不认识的命令行选项: --init-bd";
         QTest::newRow("unknown Qt-like option") << QStringList{"-plaform=offscreen"} << "" << false << "" << false
                                                 << "不认识的命令行选项: -plaform";
@@ -47,6 +49,7 @@ private Q_SLOTS:
         QTEST(line.InitDb, "initDb");
         QTEST(line.InitConnStr, "connStr");
         QTEST(line.QuitAtSignIn, "quit");
+        QCOMPARE(line.Report, args.contains("--report"));
         QVERIFY(!line.Help && !line.Version);
     }
 

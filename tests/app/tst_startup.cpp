@@ -13,8 +13,8 @@
 #include "data/connstr.h"
 #include "data/schema.h"
 #include "messagerecorder.h"
+#include "databasetest.h"
 #include "testconfig.h"
-#include "testdb.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -69,12 +69,11 @@ void enterDatabase(TDBConfigFrm &dlg, const QString &connStr)
 
 } // namespace
 
-class TestStartup : public QObject {
+class TestStartup : public DatabaseTest {
     Q_OBJECT
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<TestDatabase> m_db;
 
     QString missingFile() const { return m_dir.filePath(QStringLiteral("nowhere/gone.mdb")); }
 
@@ -83,9 +82,8 @@ private slots:
     {
         AppHome::SetDir(m_dir.path());
         qputenv("FREETDSCONF", m_dir.filePath(QStringLiteral("freetds.conf")).toLocal8Bit());
-        m_db = std::make_unique<TestDatabase>();
+        DatabaseTest::initTestCase();
     }
-    void cleanupTestCase() { m_db.reset(); }
     void init()
     {
         TmainFrm::ClearRegistrations();
@@ -201,7 +199,7 @@ private slots:
         for (const QString &sql : statements) {
             // unprepared, so the server engine takes "drop table" as well
             QSqlQuery query(Database().Handle());
-            QVERIFY2(query.exec(Database().Dialect().translate(sql)), qPrintable(query.lastError().text()));
+            QVERIFY2(query.exec(Database().Dialect().Translate(sql)), qPrintable(query.lastError().text()));
         }
         Database().SetConnected(false);
         ConfigureDatabase(m_db->ConnectionString());
