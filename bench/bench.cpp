@@ -2,6 +2,7 @@
 // same work on the same file, and prints one "figure" line per measurement.
 #include "admin/options.h"
 #include "data/datasetmodel.h"
+#include "data/sortkeys.h"
 #include "data/errors.h"
 #include "ledger/account.h"
 #include "ledger/accountable.h"
@@ -165,7 +166,25 @@ int main(int argc, char *argv[])
         // by the repetition before
         const double sort = timeMs([&] { set.Query().SetSort(QStringLiteral("EqiName ASC")); },
                                    [&] { set.Query().SetSort(QStringLiteral("Id ASC")); });
-        figure(tag("sort"), sort, "ms", shellMs(file, {}, "select * from equipments order by EqiName"), 2.0);
+        const double shellSort = shellMs(file, {}, "select * from equipments order by EqiName");
+        figure(tag("sort"), sort, "ms", shellSort, 2.0);
+        // the part of the sort that orders the names in the user's language: their collation
+        // keys, built alone (against the same baseline)
+        {
+            std::vector<QByteArray> names;
+            const TField *name = set.Query().FieldByName(QStringLiteral("EqiName"));
+            for (int row = 0; row < set.Query().RecordCount(); ++row)
+                names.push_back(set.Query().CellText(row, name).toUtf8());
+            TSortKeys keys;
+            const double building = timeMs([&] {
+                keys.Clear(int(names.size()));
+                for (const QByteArray &text : names) {
+                    keys.AddCollatedText(text, TCollator::Program(), false);
+                    keys.EndRow();
+                }
+            });
+            figure(tag("sort_keys"), building, "ms", shellSort, 2.0);
+        }
 
         set.Query().SetRecNo(set.Query().RecordCount() / 2);
         const double requery = timeMs([&] { set.Requery(QStringLiteral("Id")); });

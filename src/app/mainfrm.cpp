@@ -146,7 +146,7 @@ TmainFrm::TmainFrm(QWidget *parent) : QMainWindow(parent), TaFrm(this)
     setCaption();
     buildPanels();
     buildMenus();
-    StatusPanel(0)->setText(Database().DataSource());
+    StatusPanel(0)->setText(Database().Location());
     if (Database().IsReadOnly())
         StatusPanel(2)->setText(QStringLiteral("只读"));
     LoadToolsMenu();

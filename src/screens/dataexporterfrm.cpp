@@ -243,7 +243,7 @@ bool TDataExporterFrm::writeFile()
         return false;
     }
     if (QFileInfo::exists(fileName)
-        && !ConfirmOkCancel(QStringLiteral("\r\n该文件已经存在,是否继续执行并覆盖文件?"), MessageBoxes::Kind::Warning))
+        && AskYesNo(QStringLiteral("\r\n该文件已经存在,是否继续执行并覆盖文件?"), MessageBoxes::Kind::Warning) != MessageBoxes::Answer::Yes)
         return false;
     QList<const TField *> fields;
     for (int i = 0; i < m_chosen->count(); ++i)

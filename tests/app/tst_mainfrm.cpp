@@ -27,6 +27,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -142,7 +143,12 @@ private slots:
         QVERIFY(main.windowState().testFlag(Qt::WindowMaximized));
         QVERIFY(main.TitlePanel()->isHidden());
         QVERIFY(!main.NavPanel()->isHidden());
-        QCOMPARE(main.StatusPanel(0)->text(), Database().DataSource());
+        // the embedded engine's file, or the server's host, port and database
+        QCOMPARE(main.StatusPanel(0)->text(), Database().Location());
+        if (TestDatabase::IsPostgres())
+            QVERIFY(QRegularExpression(QStringLiteral("^127\\.0\\.0\\.1:\\d+/\\w+$")).match(main.StatusPanel(0)->text()).hasMatch());
+        else
+            QCOMPARE(main.StatusPanel(0)->text(), Database().DataSource());
         QVERIFY(!Database().DataSource().isEmpty());
         for (int i = 1; i < 4; ++i)
             QVERIFY(main.StatusPanel(i)->text().isEmpty());
@@ -445,7 +451,7 @@ private slots:
         QCOMPARE(text("lblProduct"), AppTitle);
         QCOMPARE(text("lblVersion"), QStringLiteral("通用版 2.2 ") + AppBuild());
         QCOMPARE(text("lblCode"), QStringLiteral("DUDOVAR"));
-        QCOMPARE(text("lblData"), Database().DataSource());
+        QCOMPARE(text("lblData"), Database().Location());
         QVERIFY(text("lblPath").contains(QStringLiteral("file://") + AppHome::Dir()));
         QVERIFY(text("lblSupport").contains(QStringLiteral("mailto:") + MakerSupportMail));
         QStringList captions;
