@@ -13,6 +13,7 @@
 #include "ledger/equipmentset.h"
 #include "childwidget.h"
 #include "messagerecorder.h"
+#include "typing.h"
 #include "screens/deptpickfrm.h"
 #include "screens/depttree.h"
 #include "screens/eqieditfra.h"
@@ -70,16 +71,6 @@ void clickTool(QToolBar *bar, const QString &caption)
         if (action->text() == caption)
             return clickAction(bar, action);
     QFAIL("no such toolbar button");
-}
-
-// Types the text key by key, as an input method delivers characters without a key code.
-void type(QWidget *field, const QString &text)
-{
-    if (auto *combo = qobject_cast<QComboBox *>(field))
-        field = combo->lineEdit();
-    field->setFocus();
-    for (const QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
 }
 
 QStringList listedCodes(const TEqiListFrm &window)
@@ -181,10 +172,10 @@ class E2eLedger : public QObject {
         TEqiEditFra *editor = window->Editor();
         QCOMPARE(window->CurrentView(), editor);
         checkMergedMenus(main, *window);
-        type(child<QWidget>(editor, "edtCode1"), QStringLiteral("E2E-001"));
-        type(child<QComboBox>(editor, "edtEqiName1"), QStringLiteral("车床"));
-        type(child<QComboBox>(editor, "edtPartNo1"), QStringLiteral("C6140"));
-        type(child<QWidget>(editor, "edtOriginalValue1"), QStringLiteral("12500.5"));
+        TypeText(child<QWidget>(editor, "edtCode1"), QStringLiteral("E2E-001"));
+        TypeText(child<QComboBox>(editor, "edtEqiName1"), QStringLiteral("车床"));
+        TypeText(child<QComboBox>(editor, "edtPartNo1"), QStringLiteral("C6140"));
+        TypeText(child<QWidget>(editor, "edtOriginalValue1"), QStringLiteral("12500.5"));
         {
             DialogDriver picker({[&dept](QDialog *dlg) {
                 auto *frm = static_cast<TDeptPickFrm *>(dlg);
@@ -204,8 +195,8 @@ class E2eLedger : public QObject {
         QCOMPARE(added.value("originalvalue").toDouble(), 12500.5);
 
         clickAction(bar, window->NewAction1());
-        type(child<QWidget>(editor, "edtCode1"), QStringLiteral("E2E-002"));
-        type(child<QComboBox>(editor, "edtEqiName1"), QStringLiteral("铣床"));
+        TypeText(child<QWidget>(editor, "edtCode1"), QStringLiteral("E2E-002"));
+        TypeText(child<QComboBox>(editor, "edtEqiName1"), QStringLiteral("铣床"));
         QTest::mouseClick(child<QPushButton>(editor, "Button8"), Qt::LeftButton);
         QVERIFY(!row(QStringLiteral("E2E-002")).isEmpty());
         QCOMPARE(equipmentCount(), 3);
@@ -214,7 +205,7 @@ class E2eLedger : public QObject {
         // find them by a part of their code
         clickAction(bar, window->FindAction1());
         QCOMPARE(window->CurrentView(), window->PanelFind1());
-        type(child<QLineEdit>(window->Finder(), "edtCode1"), QStringLiteral("E2E"));
+        TypeText(child<QLineEdit>(window->Finder(), "edtCode1"), QStringLiteral("E2E"));
         QTest::mouseClick(window->Button5(), Qt::LeftButton);
         QCOMPARE(window->CurrentView(), window->PanelList1());
         QCOMPARE(listedCodes(*window), (QStringList{"E2E-001", "E2E-002"}));
@@ -223,8 +214,8 @@ class E2eLedger : public QObject {
         clickRow(*window, QStringLiteral("E2E-001"), true);
         QCOMPARE(window->CurrentView(), editor);
         QCOMPARE(editor->CurrentRecord().Id, added.value("id").toInt());
-        type(child<QComboBox>(editor, "cmbStatus1"), QStringLiteral("完好"));
-        type(child<QComboBox>(editor, "edtFixPlace1"), QStringLiteral("一号厂房"));
+        TypeText(child<QComboBox>(editor, "cmbStatus1"), QStringLiteral("完好"));
+        TypeText(child<QComboBox>(editor, "edtFixPlace1"), QStringLiteral("一号厂房"));
         QTest::mouseClick(child<QPushButton>(editor, "Button8"), Qt::LeftButton);
         const QVariantMap changed = row(QStringLiteral("E2E-001"));
         QCOMPARE(changed.value("status").toString(), QStringLiteral("完好"));
