@@ -9,19 +9,22 @@
 #include <QLayout>
 #include <memory>
 
-// A ledger of records of equipment, Rec, kept in the set Set and edited in the form TForm: the
-// move and repair ledgers. The list shows every record of the search; a new record is made for
-// an equipment chosen in the equipment picker; deleting needs the form's deletion right.
-template <typename Rec, typename Set, typename TForm>
+// A ledger of records of equipment, Rec, kept in the set Set, searched by the criteria Where and
+// edited in the form TForm: the move and repair ledgers. The list shows every record of the
+// search; a new record is made for an equipment chosen in the equipment picker; deleting needs
+// the form's deletion right.
+template <typename Rec, typename Set, typename Where, typename TForm>
 class TLedgerListFrm : public TListWindowFrm {
 public:
     ~TLedgerListFrm() override
     {
-        // the grid, a child, outlives the result set it shows
+        // the grid and the criteria controls, children, outlive the set and the criteria they show
         m_grid->SetDataSet(nullptr);
+        delete PanelFind1();
     }
 
     Set &ResultSet() const { return *m_set; }
+    Where &Criteria() const { return *m_where; }
     TzwGridcx *Grid() const { return m_grid; }
     // The form, or null before the first "添加" or "修改".
     TForm *EditForm() const { return static_cast<TForm *>(editor()); }
@@ -52,7 +55,7 @@ public:
 protected:
     // DefaultLayout: the columns shown until someone saves a layout for the key.
     TLedgerListFrm(int layoutKey, const QString &defaultLayout, const QString &viewCaption, bool toolBarItem, QWidget *parent)
-        : TListWindowFrm(parent), m_set(std::make_unique<Set>())
+        : TListWindowFrm(parent), m_set(std::make_unique<Set>()), m_where(std::make_unique<Where>())
     {
         m_grid = new TzwGridcx(PanelList1());
         m_grid->setObjectName(QStringLiteral("Grid1"));
@@ -76,6 +79,7 @@ protected:
     }
 
     TQuerySet &listSet() const override { return *m_set; }
+    void clearCriteria() override { m_where->Clear(); }
 
     TRecordEditFra *createEditor() override
     {
@@ -123,6 +127,7 @@ private:
     }
 
     std::unique_ptr<Set> m_set;
+    std::unique_ptr<Where> m_where;
     TzwGridcx *m_grid;
     QString m_defaultLayout;
 };

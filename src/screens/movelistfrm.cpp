@@ -13,23 +13,14 @@ const char *const DefaultLayout = "EqiCode=True80\r\nEqiName=True120\r\nMoveDate
 } // namespace
 
 TMoveListFrm::TMoveListFrm(QWidget *parent)
-    : TLedgerListFrm(LayoutKey, QString::fromUtf8(DefaultLayout), QStringLiteral("查看(&V)"), false, parent),
-      m_where(std::make_unique<TMoveWhere>())
+    : TLedgerListFrm(LayoutKey, QString::fromUtf8(DefaultLayout), QStringLiteral("查看(&V)"), false, parent)
 {
     setObjectName(QStringLiteral("MoveListFrm"));
     setWindowTitle(QStringLiteral("调拨台账"));
     TCriteriaPage page(QStringLiteral("TabSheet1"));
-    AddMoveCriteria(page, *m_where, this);
+    AddMoveCriteria(page, Criteria(), this);
     static_cast<QVBoxLayout *>(PanelFind1()->layout())->addWidget(page.Finish(), 1);
     finishWindow();
 }
 
-TMoveListFrm::~TMoveListFrm()
-{
-    // the criteria controls unbind before their criteria record goes
-    delete PanelFind1();
-}
-
-void TMoveListFrm::clearCriteria() { m_where->Clear(); }
-
-void TMoveListFrm::search() { ResultSet().Search(*m_where); }
+void TMoveListFrm::search() { ResultSet().Search(Criteria()); }

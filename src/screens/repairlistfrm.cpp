@@ -18,8 +18,7 @@ const char *const DefaultLayout = "EqiCode=True80\r\nEqiName=True120\r\nSendDate
 } // namespace
 
 TRepairListFrm::TRepairListFrm(QWidget *parent)
-    : TLedgerListFrm(LayoutKey, QString::fromUtf8(DefaultLayout), QStringLiteral("视图(&V)"), true, parent),
-      m_where(std::make_unique<TRepairWhere>())
+    : TLedgerListFrm(LayoutKey, QString::fromUtf8(DefaultLayout), QStringLiteral("视图(&V)"), true, parent)
 {
     setObjectName(QStringLiteral("RepairListFrm"));
     setWindowTitle(QStringLiteral("维修台账"));
@@ -32,14 +31,14 @@ TRepairListFrm::TRepairListFrm(QWidget *parent)
     // between the tool bar and the grid
     static_cast<QVBoxLayout *>(PanelList1()->layout())->insertWidget(1, m_lines);
 
-    TRepairWhere &w = *m_where;
+    TRepairWhere &w = Criteria();
     const TFieldCaptions &captions = FieldCaptions();
     auto list = [](int position) { return Options().GetList(position); };
     TCriteriaPage page(QStringLiteral("TabSheet1"));
     page.DateRange(QStringLiteral("送修日期"), QStringLiteral("edtSendDate"), w.SendDate1Fld, w.SendDate2Fld);
     page.DateRange(QStringLiteral("修复日期"), QStringLiteral("edtRepairDate"), w.RepairDate1Fld, w.RepairDate2Fld);
     page.DeptEdit(QStringLiteral("使用部门"), QStringLiteral("edtUseDept1"), w.UseDeptIdFld.PathFld, QStringLiteral("btnUseDept1"),
-                  [this] { PickDeptCode(m_where->UseDeptIdFld.Field, this); })
+                  [this] { PickDeptCode(Criteria().UseDeptIdFld.Field, this); })
         ->setReadOnly(true);
     page.Edit(QStringLiteral("型号规格"), QStringLiteral("edtEqiPartNo1"), w.EqiPartNoFld);
     page.Combo(captions.Caption(QStringLiteral("ClassA")), QStringLiteral("cmbEqiClassA1"), w.EqiClassAFld, list(6));
@@ -52,14 +51,6 @@ TRepairListFrm::TRepairListFrm(QWidget *parent)
     static_cast<QVBoxLayout *>(PanelFind1()->layout())->addWidget(page.Finish(), 1);
     finishWindow();
 }
-
-TRepairListFrm::~TRepairListFrm()
-{
-    // the criteria controls unbind before their criteria record goes
-    delete PanelFind1();
-}
-
-void TRepairListFrm::clearCriteria() { m_where->Clear(); }
 
 void TRepairListFrm::search()
 {
@@ -76,5 +67,5 @@ void TRepairListFrm::search()
             box->setFixedHeight(int(lines.size()) * box->sizeHintForRow(0) + 5);
         }
     } show{this, lines};
-    ResultSet().Search(*m_where, lines);
+    ResultSet().Search(Criteria(), lines);
 }

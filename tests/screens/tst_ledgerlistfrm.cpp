@@ -462,7 +462,7 @@ private Q_SLOTS:
             frm->Button1()->click();
         }});
         field<QPushButton>(window.PanelFind1(), "btnUseDept1")->click();
-        QCOMPARE(window.Where().UseDeptIdFld->AsString(), dept);
+        QCOMPARE(window.Criteria().UseDeptIdFld->AsString(), dept);
         TypeText(field<QLineEdit>(window.PanelFind1(), "edtEqiPartNo1"), QStringLiteral("C61"));
         window.Button5()->click();
         QCOMPARE(lines->count(), 2);
