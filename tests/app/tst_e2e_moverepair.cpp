@@ -267,6 +267,7 @@ private Q_SLOTS:
         // search by the repair level from the form; the description follows
         click(form->ToolBar1(), form->FindAction1());
         TypeText(Child<QComboBox>(window->PanelFind1(), "cmbRepairClass1"), QStringLiteral("中"));
+        screenshot(window, QStringLiteral("repairfind"));
         QTest::mouseClick(window->Button5(), Qt::LeftButton);
         QCOMPARE(window->CurrentView(), window->PanelList1());
         QCOMPARE(window->ResultSet().Query().RecordCount(), 1);
