@@ -2,7 +2,7 @@
 
 #include "deptpickfrm.h"
 #include "eqifindfra.h"
-#include "zwdbctrls.h"
+#include "widgets/zwdbctrls.h"
 
 #include "admin/options.h"
 #include "ledger/move.h"

@@ -3,6 +3,8 @@
 #include "ledger/equipmentrec.h"
 #include "recordeditfra.h"
 
+#include <vector>
+
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -12,6 +14,7 @@ class TzwComboBox;
 class TzwDateTimePicker;
 class TzwEdit;
 class TzwMemo;
+struct TEqiColumn;
 
 // The equipment editor that a ledger window embeds over its whole client area: one equipment
 // with all its columns, a tab per attached sub-ledger, its own toolbar and a menu that the host
@@ -72,6 +75,8 @@ protected:
 
 private:
     void buildControls();
+    // Pairs every equipment column that has an input here with that input.
+    void bindColumns();
     void fillPickLists();
     // The record as the controls show it; a number or date that does not convert throws.
     REquipment readRecord() const;
@@ -83,6 +88,7 @@ private:
     void showEmpty();
 
     RAccountXs m_accounts;
+    std::vector<std::pair<const TEqiColumn *, QWidget *>> m_bound;
     REquipment m_record;
     RAccountDatas m_datas;
     QString m_deptId;

@@ -16,16 +16,6 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 
-namespace {
-
-bool askWarning(const QString &text)
-{
-    MessageBoxes *boxes = InstalledMessageBoxes();
-    return boxes && boxes->ask(MessageBoxes::Kind::Warning, text);
-}
-
-} // namespace
-
 TEqiListFrm::TEqiListFrm(QWidget *parent) : TListWindowFrm(parent)
 {
     setObjectName(QStringLiteral("EqiListFrm"));
@@ -118,18 +108,13 @@ void TEqiListFrm::DeleteAction1Execute()
     if (!listHasRows())
         return;
     const QString what = m_set->CodeFld->AsString() + m_set->EqiNameFld->AsString() + m_set->PartNoFld->AsString();
-    if (askWarning(QStringLiteral("\r\n确定要删除 ") + what + QStringLiteral(" 吗?\t")))
+    if (ConfirmOkCancel(QStringLiteral("\r\n确定要删除 ") + what + QStringLiteral(" 吗?\t"), MessageBoxes::Kind::Warning))
         m_set->DeleteCurrent();
 }
 
 // ---- the editor's hooks ---------------------------------------------------------------------
 
-bool TEqiListFrm::PostEquipment(REquipment &rec, RAccountDatas &datas)
-{
-    if (!m_set->SaveRec(rec))
-        return false;
-    return TAccountableSet::SaveAccountDatas(rec, datas);
-}
+bool TEqiListFrm::PostEquipment(REquipment &rec, RAccountDatas &datas) { return m_set->SaveRec(rec, datas); }
 
 bool TEqiListFrm::step(REquipment &rec, RAccountDatas &datas, bool forward)
 {

@@ -2,7 +2,8 @@
 
 #include "criteriapage.h"
 #include "eqifindfra.h"
-#include "zwedit.h"
+#include "widgets/inputlimits.h"
+#include "widgets/zwedit.h"
 
 #include "data/field.h"
 
@@ -30,12 +31,6 @@ const TEquipmentBox EquipmentBoxes[] = {
 };
 
 QString dateText(const QVariant &value) { return value.isNull() ? QString() : value.toDate().toString(ShortDateFormat); }
-
-void limitTo(QLineEdit *edit, const TField *column)
-{
-    if (column && column->Size() > 0)
-        edit->setMaxLength(column->Size());
-}
 
 } // namespace
 
@@ -101,10 +96,10 @@ QString TLedgerEditFra::EquipmentText(const char *name) const
 
 void TLedgerEditFra::showEquipment(const REqiColumns &eqi, int id)
 {
+    const REquipment &e = eqi.Eqi;
     const QString texts[] = {
-        id > 0 ? QString::number(id) : QString(), eqi.EqiCode, eqi.EqiName, eqi.EqiPartNo, eqi.Manufactory,
-        dateText(eqi.FactoryDate), dateText(eqi.BuyDate), dateText(eqi.UseDate), eqi.UseDeptPath, eqi.Functionary,
-        eqi.FixPlace, eqi.Status,
+        id > 0 ? QString::number(id) : QString(), e.Code, e.EqiName, e.PartNo, e.Manufactory, dateText(e.FactoryDate),
+        dateText(e.BuyDate), dateText(e.UseDate), e.UseDeptPath, e.Functionary, e.FixPlace, e.Status,
     };
     for (int i = 0; i < m_equipment.size(); ++i)
         m_equipment[i]->setText(texts[i]);
@@ -136,11 +131,28 @@ void TLedgerEditFra::finishLayout()
         m_own->setRowStretch((m_cell + 1) / 2, 1);
 }
 
+void TLedgerEditFra::limit(QWidget *input, const TField *column)
+{
+    if (!column)
+        return;
+    LimitToField(input, column);
+    m_sizes.insert(input, column->Size());
+}
+
+void TLedgerEditFra::showText(QWidget *input, const QString &text)
+{
+    LimitLength(input, m_sizes.value(input), text);
+    if (auto *combo = qobject_cast<QComboBox *>(input))
+        combo->setEditText(text);
+    else if (auto *edit = qobject_cast<QLineEdit *>(input))
+        edit->setText(text);
+}
+
 TzwEdit *TLedgerEditFra::addEdit(const QString &caption, const char *name, const TField *column)
 {
     auto *edit = new TzwEdit(m_own->parentWidget());
     edit->setObjectName(QLatin1String(name));
-    limitTo(edit, column);
+    limit(edit, column);
     place(caption, edit, nullptr);
     addDataControl(edit);
     return edit;
@@ -151,7 +163,7 @@ TzwComboBox *TLedgerEditFra::addCombo(const QString &caption, const char *name, 
     auto *combo = new TzwComboBox(m_own->parentWidget());
     combo->setObjectName(QLatin1String(name));
     combo->addItems(PickListItems(list));
-    limitTo(combo->lineEdit(), column);
+    limit(combo, column);
     combo->setEditText(QString());
     place(caption, combo, nullptr);
     addDataControl(combo);
@@ -192,7 +204,7 @@ TzwEdit *TLedgerEditFra::addDeptBox(const QString &caption, const char *name, co
     QWidget *parent = m_own->parentWidget();
     auto *edit = new TzwEdit(parent);
     edit->setObjectName(QLatin1String(name));
-    limitTo(edit, column);
+    limit(edit, column);
     QWidget *cell = NewPickerCell(parent, edit, caption, QStringLiteral("btn") + QLatin1String(name).mid(3), [this, edit] {
         PickDeptFullName(edit->text(), this, [edit](const QString &path) { edit->setText(path); });
     });

@@ -5,6 +5,7 @@
 #include "data/zwlib.h"
 #include "ledger/eqicolumns.h"
 
+#include <QHash>
 #include <QScopedValueRollback>
 
 class QGridLayout;
@@ -40,16 +41,21 @@ protected:
     TzwMemo *addMemo(const QString &caption, const char *name);
     // A text box with a "..." button that puts a chosen department's full name into it.
     TzwEdit *addDeptBox(const QString &caption, const char *name, const TField *column);
+    // Shows a text in a text box or drop-down; a stored text longer than its column stays whole
+    // (saving it is refused then).
+    void showText(QWidget *input, const QString &text);
 
     // Once the fields are placed: without a multi-line field the spare height goes below them.
     void finishLayout();
 
 private:
     void place(const QString &caption, QWidget *field, QWidget *cell, bool wholeRow = false);
+    void limit(QWidget *input, const TField *column);
 
     QGridLayout *m_own;
     int m_cell = 0;
     bool m_growing = false;
+    QHash<const QWidget *, int> m_sizes;
     QList<TzwEdit *> m_equipment;
 };
 
@@ -104,7 +110,7 @@ public:
         Rec rec = m_record;
         readControls(rec);
         if (QWidget *missing = requiredMissing(rec)) {
-            showText(requiredMessage());
+            Inform(requiredMessage());
             missing->setFocus();
             return;
         }
@@ -112,7 +118,7 @@ public:
             ShowRecord(rec);
             DoClose();
         } else {
-            showText(QStringLiteral("保存失败, 记录不存在或被删除"));
+            Inform(QStringLiteral("保存失败, 记录不存在或被删除"));
         }
     }
 
@@ -142,7 +148,7 @@ public:
         if (!ConfirmDelete())
             return;
         if (!Set::DeleteRec(m_record)) {
-            showText(QStringLiteral("没有成功撤消该记录"));
+            Inform(QStringLiteral("没有成功撤消该记录"));
             return;
         }
         Rec rec = m_record;

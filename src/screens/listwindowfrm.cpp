@@ -2,7 +2,7 @@
 
 #include "recordeditfra.h"
 #include "zwgridcx.h"
-#include "zwmenu.h"
+#include "widgets/zwmenu.h"
 
 #include "data/queryset.h"
 

@@ -1,6 +1,6 @@
 #include "moveeditfra.h"
 
-#include "zwedit.h"
+#include "widgets/zwedit.h"
 
 #include "admin/options.h"
 
@@ -25,15 +25,15 @@ TMoveEditFra::TMoveEditFra(QWidget *parent) : TLedgerForm(QStringLiteral("MoveEd
 void TMoveEditFra::writeControls(const RMove &rec)
 {
     m_moveDate->SetAsDate(rec.MoveDate);
-    m_reason->setText(rec.MoveReason);
-    m_formerDept->setText(rec.FormerDept);
-    m_currentDept->setText(rec.CurrentDept);
-    m_formerPlace->setEditText(rec.FormerPlace);
-    m_currentPlace->setEditText(rec.CurrentPlace);
-    m_formerOpman->setEditText(rec.FormerOpman);
-    m_currentOpman->setEditText(rec.CurrentOpman);
-    m_sanctionman->setEditText(rec.Sanctionman);
-    m_remark->setText(rec.Remark);
+    showText(m_reason, rec.MoveReason);
+    showText(m_formerDept, rec.FormerDept);
+    showText(m_currentDept, rec.CurrentDept);
+    showText(m_formerPlace, rec.FormerPlace);
+    showText(m_currentPlace, rec.CurrentPlace);
+    showText(m_formerOpman, rec.FormerOpman);
+    showText(m_currentOpman, rec.CurrentOpman);
+    showText(m_sanctionman, rec.Sanctionman);
+    showText(m_remark, rec.Remark);
 }
 
 void TMoveEditFra::readControls(RMove &rec) const

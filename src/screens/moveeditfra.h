@@ -8,7 +8,7 @@
 class TMoveEditFra : public TLedgerForm<RMove, TMoveSet> {
 public:
     // Deleting a move needs this right.
-    static constexpr int DeleteRight = 102;
+    static constexpr int DeleteRight = Rights::Moves;
 
     explicit TMoveEditFra(QWidget *parent = nullptr);
 

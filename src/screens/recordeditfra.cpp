@@ -1,7 +1,7 @@
 #include "recordeditfra.h"
 
-#include "zwedit.h"
-#include "zwmenu.h"
+#include "widgets/zwedit.h"
+#include "widgets/zwmenu.h"
 
 #include "data/zwlib.h"
 
@@ -9,33 +9,10 @@
 #include <QCheckBox>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <QToolBar>
-
-namespace {
-
-// The one three-way question of the forms: Yes, No or Cancel.
-QMessageBox::StandardButton askYesNoCancel(QWidget *parent, const QString &text)
-{
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(QMessageBox::Question, QStringLiteral("确认"), shown, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                    parent);
-    box.setObjectName(QStringLiteral("MessageBox"));
-    box.setTextFormat(Qt::PlainText);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("否"));
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
-    box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::Cancel);
-    return QMessageBox::StandardButton(box.exec());
-}
-
-} // namespace
 
 TRecordEditFra::TRecordEditFra(const QString &priorCaption, const QString &nextCaption, QWidget *parent) : QWidget(parent)
 {
@@ -146,22 +123,14 @@ QPushButton *TRecordEditFra::actionButton(QAction *action, const char *name)
     return b;
 }
 
-void TRecordEditFra::showText(const QString &text)
-{
-    if (MessageBoxes *boxes = InstalledMessageBoxes())
-        boxes->show(MessageBoxes::Kind::Information, text);
-    else
-        qWarning("%s", qPrintable(text));
-}
-
 bool TRecordEditFra::CanClose()
 {
     if (!m_modified)
         return true;
-    switch (askYesNoCancel(this, QStringLiteral("\r信息已修改, 是否保存?\t\t"))) {
-    case QMessageBox::No:
+    switch (AskYesNoCancel(QStringLiteral("\r信息已修改, 是否保存?\t\t"))) {
+    case MessageBoxes::Answer::No:
         return true;
-    case QMessageBox::Yes:
+    case MessageBoxes::Answer::Yes:
         SaveClick();
         return !m_modified;
     default:

@@ -71,9 +71,6 @@ protected:
     // A push button below the form that runs Action and follows its enabled state.
     QPushButton *actionButton(QAction *action, const char *name);
 
-    // A message exactly as given, without the framing of InfoBox.
-    static void showText(const QString &text);
-
     bool m_loading = false;
 
 private:

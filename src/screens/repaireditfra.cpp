@@ -1,6 +1,6 @@
 #include "repaireditfra.h"
 
-#include "zwedit.h"
+#include "widgets/zwedit.h"
 
 #include "admin/options.h"
 #include "ledger/fieldcaptions.h"
@@ -28,12 +28,12 @@ void TRepairEditFra::writeControls(const RRepair &rec)
 {
     m_sendDate->SetAsDate(rec.SendDate);
     m_repairDate->SetAsDate(rec.RepairDate);
-    m_repairClass->setEditText(rec.RepairClass);
-    m_handman->setEditText(rec.Handman);
-    m_sanctionman->setEditText(rec.Sanctionman);
-    m_repairFactory->setEditText(rec.RepairFactory);
+    showText(m_repairClass, rec.RepairClass);
+    showText(m_handman, rec.Handman);
+    showText(m_sanctionman, rec.Sanctionman);
+    showText(m_repairFactory, rec.RepairFactory);
     m_repairCost->SetAsVariant(rec.RepairCost);
-    m_remark->setText(rec.Remark);
+    showText(m_remark, rec.Remark);
     m_trouble->setPlainText(rec.Trouble);
     m_repairDetails->setPlainText(rec.RepairDetails);
 }

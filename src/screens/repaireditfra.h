@@ -8,7 +8,7 @@
 class TRepairEditFra : public TLedgerForm<RRepair, TRepairSet> {
 public:
     // Deleting a repair needs this right.
-    static constexpr int DeleteRight = 103;
+    static constexpr int DeleteRight = Rights::Repairs;
 
     explicit TRepairEditFra(QWidget *parent = nullptr);
 

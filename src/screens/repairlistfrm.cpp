@@ -1,7 +1,7 @@
 #include "repairlistfrm.h"
 
 #include "criteriapage.h"
-#include "zwdbctrls.h"
+#include "widgets/zwdbctrls.h"
 
 #include "admin/options.h"
 #include "ledger/fieldcaptions.h"

@@ -1,6 +1,7 @@
 #include "scrollboxx.h"
 
-#include "zwedit.h"
+#include "widgets/inputlimits.h"
+#include "widgets/zwedit.h"
 
 #include "data/zwlib.h"
 #include "ledger/fieldvalues.h"
@@ -18,15 +19,6 @@ constexpr int CheckBoxDrop = 2;
 constexpr int EditWidth = 200;
 constexpr int MemoWidth = 300;
 constexpr int MemoHeight = 90;
-
-void unknownType(int fldType)
-{
-    const QString text = QStringLiteral("\r\n不能识别的字段类型%1,配置不正确.").arg(fldType);
-    if (MessageBoxes *boxes = InstalledMessageBoxes())
-        boxes->show(MessageBoxes::Kind::Warning, text);
-    else
-        qWarning("%s", qPrintable(text));
-}
 
 bool isNull(const QVariant &v) { return !v.isValid() || v.isNull(); }
 
@@ -63,6 +55,8 @@ TScrollBoxX::TScrollBoxX(QWidget *owner, const RAccountX &definition) : QScrollA
         case 1: {
             auto *edit = new TzwEdit(content);
             edit->SetEditType(f.FldType == 0 ? TEditType::etNumber : TEditType::etFree);
+            if (f.FldType == 1)
+                LimitLength(edit, SubLedgerTextSize);
             connect(edit, &QLineEdit::textChanged, this, &TScrollBoxX::changed);
             control = edit;
             break;
@@ -90,7 +84,7 @@ TScrollBoxX::TScrollBoxX(QWidget *owner, const RAccountX &definition) : QScrollA
             break;
         }
         default:
-            unknownType(f.FldType);
+            Warn(QStringLiteral("\r\n不能识别的字段类型%1,配置不正确.").arg(f.FldType));
             break;
         }
         m_controls.push_back(control);
@@ -131,9 +125,12 @@ void TScrollBoxX::WriteValues(const RAccountData &data)
         case 0:
             static_cast<TzwEdit *>(control)->SetAsVariant(value);
             break;
-        case 1:
-            static_cast<TzwEdit *>(control)->setText(isNull(value) ? QString() : value.toString());
+        case 1: {
+            const QString text = isNull(value) ? QString() : value.toString();
+            LimitLength(control, SubLedgerTextSize, text);
+            static_cast<TzwEdit *>(control)->setText(text);
             break;
+        }
         case 2:
             static_cast<TzwDateTimePicker *>(control)->SetAsDate(value);
             break;

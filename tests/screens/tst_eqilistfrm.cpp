@@ -1,14 +1,14 @@
 // engines: sqlite postgres
-#include "dialogdriver.h"
 #include "screens/eqieditfra.h"
 #include "screens/eqifindfra.h"
 #include "screens/eqilistfrm.h"
 #include "screens/equipmentgrid.h"
 #include "screens/signinnotice.h"
-#include "screens/zwmenu.h"
+#include "widgets/zwmenu.h"
 
 #include "admin/operator.h"
 #include "admin/options.h"
+#include "data/errors.h"
 #include "data/recordset.h"
 #include "ledger/account.h"
 #include "ledger/coderight.h"
@@ -24,7 +24,6 @@
 #include <QPointer>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QToolBar>
 #include <QTest>
 
@@ -277,6 +276,66 @@ private Q_SLOTS:
         QVERIFY(boxes.texts().isEmpty());
     }
 
+    // A save whose sub-ledger step fails stores nothing, however often it is tried; once the
+    // fault is mended the next save stores the equipment once.
+    void failedSubLedgerStepStoresNothing()
+    {
+        Database().Execute(QStringLiteral("insert into accounts(Id,AcountName) values (5,'无表')"));
+        LoadAccountDefs();
+        MessageRecorder boxes;
+        TEqiListFrm window;
+        window.NewAction1()->trigger();
+        TEqiEditFra *editor = window.Editor();
+        editor->findChild<QComboBox *>(QStringLiteral("edtEqiName1"))->setEditText(QStringLiteral("车床"));
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            QVERIFY_THROWS_EXCEPTION(EDatabaseError, editor->SaveClick());
+            QCOMPARE(count(QStringLiteral("select count(*) from equipments")), 0);
+            QCOMPARE(editor->CurrentRecord().Id, 0);
+            QCOMPARE(window.CurrentView(), static_cast<QWidget *>(editor));
+            QVERIFY(editor->Modified());
+        }
+        QCOMPARE(window.ResultSet().Query().RecordCount(), 0);
+
+        Database().Execute(QStringLiteral("create table accountable5(Id int primary key, MsrId int)"));
+        editor->SaveClick();
+        QCOMPARE(count(QStringLiteral("select count(*) from equipments where EqiName='车床'")), 1);
+        QCOMPARE(window.ResultSet().Query().RecordCount(), 1);
+        QCOMPARE(window.CurrentView(), window.PanelList1());
+        QVERIFY(boxes.texts().isEmpty());
+    }
+
+    // No input takes more characters than its column holds; a longer text that reaches the
+    // editor (stored before the limit was kept) is shown whole and refused at save, naming the
+    // field and its limit, on every engine alike.
+    void textsLongerThanTheirColumn()
+    {
+        MessageRecorder boxes;
+        TEqiListFrm window;
+        window.NewAction1()->trigger();
+        TEqiEditFra *editor = window.Editor();
+        auto *name = editor->findChild<QComboBox *>(QStringLiteral("edtEqiName1"));
+        QCOMPARE(editor->findChild<QLineEdit *>(QStringLiteral("edtCode1"))->maxLength(), 30);
+        QCOMPARE(editor->findChild<QLineEdit *>(QStringLiteral("edtStr1"))->maxLength(), 50);
+        QTest::keyClicks(name->lineEdit(), QString(51, QLatin1Char('x')));
+        QCOMPARE(name->currentText(), QString(50, QLatin1Char('x')));
+
+        REquipment longer;
+        longer.EqiName = QString(51, QChar(u'床'));
+        editor->ShowRecord(longer, {});
+        QCOMPARE(name->currentText(), longer.EqiName);
+        editor->SaveClick();
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("\"设备名称\"最多只能有 50 个字符, 请缩短后再保存.")});
+        QCOMPARE(count(QStringLiteral("select count(*) from equipments")), 0);
+        QCOMPARE(window.CurrentView(), static_cast<QWidget *>(editor));
+        // the table wrapper refuses it before any statement runs
+        QVERIFY_THROWS_EXCEPTION(Exception, TEquipmentCustomSet::StoreRec(longer));
+        QCOMPARE(count(QStringLiteral("select count(*) from equipments")), 0);
+
+        name->setEditText(QString(50, QChar(u'床')));
+        editor->SaveClick();
+        QCOMPARE(count(QStringLiteral("select count(*) from equipments where EqiName='%1'").arg(QString(50, QChar(u'床')))), 1);
+    }
+
     // Closing the window while the editor holds unsaved edits offers to save them first.
     void closingWithUnsavedEdits()
     {
@@ -284,24 +343,13 @@ private Q_SLOTS:
         QPointer<TEqiListFrm> window = new TEqiListFrm;
         window->EditAction1()->trigger();
         window->Editor()->findChild<QLineEdit *>(QStringLiteral("edtMainCode1"))->setText(QStringLiteral("M1"));
-        auto answer = [](const QString &caption) {
-            return [caption](QDialog *dlg) {
-                for (QPushButton *b : dlg->findChildren<QPushButton *>())
-                    if (b->text() == caption)
-                        return b->click();
-            };
-        };
-        {
-            DialogDriver driver({answer(QStringLiteral("取消"))});
-            QVERIFY(!window->close());
-            QCOMPARE(driver.remaining(), 0);
-        }
+        MessageRecorder boxes;
+        boxes.answers = {MessageBoxes::Answer::Cancel, MessageBoxes::Answer::Yes};
+        QVERIFY(!window->close());
         QVERIFY(window);
-        {
-            DialogDriver driver({answer(QStringLiteral("是"))});
-            QVERIFY(window->close());
-            QCOMPARE(driver.remaining(), 0);
-        }
+        QVERIFY(window->close());
+        QCOMPARE(boxes.texts(), (QStringList{"\r信息已修改, 是否保存?\t\t", "\r信息已修改, 是否保存?\t\t"}));
+        QVERIFY(boxes.answers.isEmpty());
         QTRY_VERIFY(!window);
         ScratchSet().Open(QStringLiteral("select MainCode from equipments"));
         QCOMPARE(ScratchSet().DataSet().Fields(0)->AsString(), QStringLiteral("M1"));

@@ -18,7 +18,7 @@
 #include "screens/depttree.h"
 #include "screens/movelistfrm.h"
 #include "screens/repairlistfrm.h"
-#include "screens/zwedit.h"
+#include "widgets/zwedit.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -27,11 +27,11 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
+#include <tuple>
 
 namespace {
 
@@ -102,12 +102,6 @@ T *field(const QWidget *form, const char *name)
     if (!found)
         qFatal("no field %s", name);
     return found;
-}
-
-// Answers the one modal question that comes next with the button of the given role.
-DialogDriver::Step answer(QMessageBox::StandardButton button)
-{
-    return [button](QDialog *d) { static_cast<QMessageBox *>(d)->button(button)->click(); };
 }
 
 } // namespace
@@ -340,44 +334,35 @@ private Q_SLOTS:
     void leaveForm()
     {
         threeMoves();
+        MessageRecorder boxes;
         TMoveListFrm window;
         TMoveEditFra *form = editRow(window, QStringLiteral("乙"));
-        {
-            DialogDriver none({});
-            form->ExitAction1()->trigger();
-            QCOMPARE(none.unexpected, 0);
-        }
+        form->ExitAction1()->trigger();
+        QVERIFY(boxes.shown.isEmpty());
         QCOMPARE(window.CurrentView(), window.PanelList1());
 
+        using A = MessageBoxes::Answer;
         auto *remark = field<QLineEdit>(form, "edtRemark1");
-        QString asked;
-        const auto ask = [&asked](QMessageBox::StandardButton button) {
-            return [&asked, button](QDialog *d) {
-                asked = static_cast<QMessageBox *>(d)->text();
-                answer(button)(d);
-            };
-        };
-        for (const auto &[button, view, stored] :
-             {std::tuple{QMessageBox::Cancel, "form", ""}, std::tuple{QMessageBox::No, "list", ""},
-              std::tuple{QMessageBox::Yes, "list", "备注"}}) {
+        for (const auto &[choice, stays, stored] :
+             {std::tuple{A::Cancel, true, ""}, std::tuple{A::No, false, ""}, std::tuple{A::Yes, false, "备注"}}) {
             form = editRow(window, QStringLiteral("乙"));
             remark->setText(QStringLiteral("备注"));
-            DialogDriver driver({ask(button)});
+            boxes.clear();
+            boxes.answers = {choice};
             form->ExitAction1()->trigger();
-            QCOMPARE(driver.remaining(), 0);
-            QCOMPARE(asked, QStringLiteral("\n信息已修改, 是否保存?\t\t"));
-            QCOMPARE(window.CurrentView() == form, QLatin1String(view) == QLatin1String("form"));
+            QCOMPARE(boxes.texts(), QStringList{"\r信息已修改, 是否保存?\t\t"});
+            QCOMPARE(boxes.shown[0].buttons, MessageBoxes::Buttons::YesNoCancel);
+            QCOMPARE(window.CurrentView() == form, stays);
             QCOMPARE(text(QStringLiteral("select Remark from move where Id=2")), QString::fromUtf8(stored));
-            if (window.CurrentView() == form)
+            if (stays)
                 form->ShowRecord(form->CurrentRecord());
         }
 
         form = editRow(window, QStringLiteral("甲"));
         remark->setText(QStringLiteral("x"));
-        DialogDriver driver({answer(QMessageBox::Cancel)});
+        boxes.answers = {A::Cancel};
         window.show();
         QVERIFY(!window.close());
-        QCOMPARE(driver.remaining(), 0);
     }
 
     // A record deleted elsewhere is not saved: the message, and the form stays modified.
