@@ -3,6 +3,7 @@
 #include "childwidget.h"
 #include "dialogdriver.h"
 #include "messagerecorder.h"
+#include "toolbarclicks.h"
 #include "typing.h"
 #include "testdb.h"
 
@@ -44,16 +45,6 @@ QStringList rows(const QString &table, const QString &column)
     for (int r = 0; r < ds.RecordCount(); ++r)
         out << ds.CellText(r, ds.Fields(0)) + QLatin1Char(':') + ds.CellText(r, ds.Fields(1));
     return out;
-}
-
-void click(QToolBar *bar, QAction *action) { QTest::mouseClick(bar->widgetForAction(action), Qt::LeftButton); }
-
-void click(QToolBar *bar, const QString &caption)
-{
-    for (QAction *action : bar->actions())
-        if (action->text() == caption)
-            return click(bar, action);
-    QFAIL("no such toolbar button");
 }
 
 // In the equipment picker: search by the code, then take the first row found.
@@ -141,7 +132,7 @@ private Q_SLOTS:
         // a move of the lathe starts where the lathe is, and can be saved at once
         {
             DialogDriver picker({pick(QStringLiteral("A01"))});
-            click(bar, window->NewAction1());
+            ClickAction(bar, window->NewAction1());
             QCOMPARE(picker.remaining(), 0);
         }
         TMoveEditFra *form = window->EditForm();
@@ -169,7 +160,7 @@ private Q_SLOTS:
         // a second move, of the mill
         {
             DialogDriver picker({pick(QStringLiteral("B02"))});
-            click(bar, window->NewAction1());
+            ClickAction(bar, window->NewAction1());
         }
         TypeText(Child<QLineEdit>(form, "edtMoveReason1"), QStringLiteral("调剂"));
         QTest::mouseClick(Child<QPushButton>(form, "Button8"), Qt::LeftButton);
@@ -179,7 +170,7 @@ private Q_SLOTS:
 
         // change the first from its row, then step to the second
         window->ResultSet().Query().First();
-        click(bar, window->EditAction1());
+        ClickAction(bar, window->EditAction1());
         QCOMPARE(form->CurrentRecord().Id, 1);
         QVERIFY(!form->PriorAction1()->isEnabled());
         TypeText(Child<QLineEdit>(form, "edtRemark1"), QStringLiteral("已批"));
@@ -187,16 +178,16 @@ private Q_SLOTS:
         QTest::mouseClick(Child<QPushButton>(form, "Button8"), Qt::LeftButton);
         QCOMPARE(rows(QStringLiteral("move"), QStringLiteral("Remark")), (QStringList{"1:已批", "2:"}));
         window->ResultSet().Query().First();
-        click(bar, window->EditAction1());
-        click(form->ToolBar1(), form->NextAction1());
+        ClickAction(bar, window->EditAction1());
+        ClickAction(form->ToolBar1(), form->NextAction1());
         QCOMPARE(Child<QLineEdit>(form, "edtMoveReason1")->text(), QStringLiteral("调剂"));
         QCOMPARE(form->EquipmentText("edtEqiCode1"), QStringLiteral("B02"));
         screenshot(window, QStringLiteral("moveform"));
-        click(form->ToolBar1(), QStringLiteral("  退出  "));
+        ClickTool(form->ToolBar1(), QStringLiteral("  退出  "));
         QCOMPARE(window->CurrentView(), window->PanelList1());
 
         // search by the reason
-        click(bar, window->FindAction1());
+        ClickAction(bar, window->FindAction1());
         TypeText(Child<QLineEdit>(window->PanelFind1(), "edtMoveReason1"), QStringLiteral("检"));
         QTest::mouseClick(window->Button5(), Qt::LeftButton);
         QCOMPARE(window->ResultSet().Query().RecordCount(), 1);
@@ -209,7 +200,7 @@ private Q_SLOTS:
         QCOMPARE(boxes.texts(), QStringList{"\r\n对不起,您没有该功能的操作权限,请与管理员联系(102).\t"});
         QCOMPARE(rows(QStringLiteral("move"), QStringLiteral("MoveReason")).size(), 2);
         CurrentOperator().Load(QStringLiteral("sa"));
-        click(bar, window->DeleteAction1());
+        ClickAction(bar, window->DeleteAction1());
         QCOMPARE(rows(QStringLiteral("move"), QStringLiteral("MoveReason")), QStringList{"2:调剂"});
         QVERIFY(window->ResultSet().Query().IsEmpty());
     }
@@ -227,7 +218,7 @@ private Q_SLOTS:
         // a repair of the lathe; the fault is required
         {
             DialogDriver picker({pick(QStringLiteral("A01"))});
-            click(bar, window->NewAction1());
+            ClickAction(bar, window->NewAction1());
             QCOMPARE(picker.remaining(), 0);
         }
         TRepairEditFra *form = window->EditForm();
@@ -249,7 +240,7 @@ private Q_SLOTS:
 
         {
             DialogDriver picker({pick(QStringLiteral("B02"))});
-            click(bar, window->NewAction1());
+            ClickAction(bar, window->NewAction1());
         }
         TypeText(Child<QPlainTextEdit>(form, "edtTrouble1"), QStringLiteral("漏油"));
         QTest::mouseClick(Child<QPushButton>(form, "Button8"), Qt::LeftButton);
@@ -257,15 +248,15 @@ private Q_SLOTS:
         screenshot(window, QStringLiteral("repairlist"));
 
         // step from the second back to the first
-        click(bar, window->EditAction1());
+        ClickAction(bar, window->EditAction1());
         QCOMPARE(form->CurrentRecord().Id, 2);
-        click(form->ToolBar1(), form->PriorAction1());
+        ClickAction(form->ToolBar1(), form->PriorAction1());
         QCOMPARE(Child<QPlainTextEdit>(form, "edtTrouble1")->toPlainText(), QStringLiteral("主轴异响"));
         QVERIFY(!form->PriorAction1()->isEnabled());
         screenshot(window, QStringLiteral("repairform"));
 
         // search by the repair level from the form; the description follows
-        click(form->ToolBar1(), form->FindAction1());
+        ClickAction(form->ToolBar1(), form->FindAction1());
         TypeText(Child<QComboBox>(window->PanelFind1(), "cmbRepairClass1"), QStringLiteral("中"));
         screenshot(window, QStringLiteral("repairfind"));
         QTest::mouseClick(window->Button5(), Qt::LeftButton);
@@ -274,13 +265,13 @@ private Q_SLOTS:
         QCOMPARE(window->ListBox1()->item(0)->text(), QStringLiteral("查找条件为: \"维修级别\"是\"中\" 的记录如下:"));
 
         // deleting from the form needs right 103; then the form goes blank
-        click(bar, window->EditAction1());
+        ClickAction(bar, window->EditAction1());
         Database().Execute(QStringLiteral("update operator set Rights=',102,' where LoginId='ann'"));
         CurrentOperator().Load(QStringLiteral("ann"));
         QVERIFY_THROWS_EXCEPTION(EAbort, form->DeleteClick());
         QCOMPARE(rows(QStringLiteral("repair"), QStringLiteral("Trouble")).size(), 2);
         CurrentOperator().Load(QStringLiteral("sa"));
-        click(form->ToolBar1(), form->DeleteAction1());
+        ClickAction(form->ToolBar1(), form->DeleteAction1());
         QCOMPARE(rows(QStringLiteral("repair"), QStringLiteral("Trouble")), QStringList{"2:漏油"});
         QCOMPARE(form->CurrentRecord().Id, 0);
         QVERIFY(!Child<QPlainTextEdit>(form, "edtTrouble1")->isEnabled());
