@@ -212,6 +212,10 @@ private Q_SLOTS:
         main.show();
         auto *window = openFromNavigation<TRepairListFrm>(main, QStringLiteral("维修台账"));
         QVERIFY(window);
+        // the navigation list follows the window in front
+        QVERIFY(openFromNavigation<TMoveListFrm>(main, QStringLiteral("调拨台账")));
+        main.MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(window->parentWidget()));
+        QCOMPARE(main.ListBox1()->currentItem()->text(), QStringLiteral("维修台账"));
         QCOMPARE(window->ListBox1()->item(0)->text(), QStringLiteral("查找所有记录如下:"));
         QToolBar *bar = window->ToolBar1();
 
