@@ -14,6 +14,7 @@
 #include "data/errors.h"
 #include "ledger/equipmentset.h"
 #include "ledger/fieldcaptions.h"
+#include "reports/rep.h"
 
 #include <QAction>
 #include <algorithm>
@@ -36,8 +37,6 @@ QVariant idText(int id) { return id == 0 ? QVariant() : QVariant(id); }
 // A column's value shown in its input, and read back from it.
 void showValue(QWidget *input, const TEqiColumn &column, const QVariant &value)
 {
-    if (column.Text)
-        LimitLength(input, column.Size, value.toString());
     if (auto *combo = qobject_cast<TzwComboBox *>(input))
         combo->setEditText(value.toString());
     else if (auto *memo = qobject_cast<TzwMemo *>(input))
@@ -275,13 +274,23 @@ bool TEqiEditFra::eventFilter(QObject *watched, QEvent *event)
 
 void TEqiEditFra::SetAccounts(const RAccountXs &accounts)
 {
-    m_accounts = accounts;
+    m_accounts.clear();
     m_accountMenu->clear();
-    for (const RAccountX &account : m_accounts) {
+    QStringList missing;
+    for (const RAccountX &account : accounts) {
         QAction *item = m_accountMenu->addAction(account.AcountName);
         item->setData(account.Id);
         item->setCheckable(true);
+        // a sub-ledger without its table stays in the menu, disabled, and is neither read nor stored
+        if (TAccountableSet::HasTable(account)) {
+            m_accounts.append(account);
+        } else {
+            item->setEnabled(false);
+            missing << TAccountableSet::MissingTableMessage(account);
+        }
     }
+    if (!missing.isEmpty())
+        Inform(missing.join(QStringLiteral("\r\n\r\n")));
 }
 
 // ---- showing records ------------------------------------------------------------------------
@@ -449,6 +458,8 @@ void TEqiEditFra::RefreshClick()
     if (TEquipmentCustomSet::FindRec(m_record.Id, rec))
         ShowRecord(rec, TAccountableSet::LoadAccountDatas(m_accounts, rec));
 }
+
+void TEqiEditFra::PrintClick() { TProjRep::PrintRec(m_record.Id, this); }
 
 void TEqiEditFra::DeleteClick()
 {

@@ -35,8 +35,10 @@ public:
     ~TEqiEditFra() override;
 
     // Keeps the sub-ledger definitions (later changes of the loaded definitions do not reach
-    // this editor) and builds the "子台账" menu from them.
+    // this editor) and builds the "子台账" menu from them. A sub-ledger whose table is missing is
+    // reported once and left out: its menu entry is disabled and it is neither shown nor stored.
     void SetAccounts(const RAccountXs &accounts);
+    // The sub-ledgers the editor shows and stores.
     const RAccountXs &Accounts() const { return m_accounts; }
 
     // Starts a blank record, modified at once so that it can be saved or cancelled.
@@ -53,6 +55,8 @@ public:
     void PriorClick() override;
     void NextClick() override;
     void RefreshClick() override;
+    // "打印": the shown equipment through the print window of report group 114.
+    void PrintClick() override;
     void DeleteClick() override;
     // Opens the department picker on the record's department.
     void PickDepartment();

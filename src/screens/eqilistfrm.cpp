@@ -10,6 +10,7 @@
 #include "ledger/accountable.h"
 #include "ledger/equipmentset.h"
 #include "ledger/equipmentwhere.h"
+#include "reports/repset.h"
 
 #include <QAction>
 #include <QMenu>
@@ -50,9 +51,39 @@ void TEqiListFrm::BuildOutputMenu()
     m_outputMenu->clear();
     QAction *exportItem = m_outputMenu->addAction(QStringLiteral("导出..."));
     connect(exportItem, &QAction::triggered, this, [this] { ExportDataSet(&m_set->Query(), this); });
+    QAction *design = m_outputMenu->addAction(QStringLiteral("打印设计..."));
+    design->setObjectName(QStringLiteral("DesignReportsItem"));
+    connect(design, &QAction::triggered, this, &TEqiListFrm::DesignReportsClick);
+    m_outputMenu->addSeparator();
+    TRepSet reports;
+    reports.OpenGroup(1);
+    const TDataSet &list = reports.DataSet();
+    for (int row = 0; row < list.RecordCount(); ++row) {
+        QAction *item = m_outputMenu->addAction(list.CellText(row, reports.TitleField));
+        const int id = list.CellValue(row, reports.IdField).toInt();
+        item->setData(id);
+        connect(item, &QAction::triggered, this, [this, id] { PrintReportClick(id); });
+    }
 }
 
 TEqiEditFra *TEqiListFrm::Editor() const { return static_cast<TEqiEditFra *>(editor()); }
+
+TReportDataSets TEqiListFrm::printData() const
+{
+    return {ReportData(m_set->Query()), ReportData(m_finder->EquipmentWhere().DataSet())};
+}
+
+void TEqiListFrm::DesignReportsClick()
+{
+    TProjRep::Print(printData(), 1, this);
+    BuildOutputMenu();
+}
+
+void TEqiListFrm::PrintReportClick(int id) { TProjRep::PreviewReport(printData(), id, this); }
+
+void TEqiListFrm::PrintAction1Execute() { TProjRep::Print(printData(), 1, this); }
+
+// ---- views ----------------------------------------------------------------------------------
 
 TQuerySet &TEqiListFrm::listSet() const { return *m_set; }
 
@@ -100,7 +131,7 @@ void TEqiListFrm::EditAction1Execute()
     REquipment rec;
     if (listHasRows())
         m_set->GetRec(rec);
-    Editor()->ShowRecord(rec, TAccountableSet::LoadAccountDatas(AccountDefs(), rec));
+    Editor()->ShowRecord(rec, TAccountableSet::LoadAccountDatas(Editor()->Accounts(), rec));
 }
 
 void TEqiListFrm::DeleteAction1Execute()
@@ -128,7 +159,7 @@ bool TEqiListFrm::step(REquipment &rec, RAccountDatas &datas, bool forward)
     else
         q.Prior();
     m_set->GetRec(rec);
-    datas = TAccountableSet::LoadAccountDatas(AccountDefs(), rec);
+    datas = TAccountableSet::LoadAccountDatas(Editor()->Accounts(), rec);
     return true;
 }
 

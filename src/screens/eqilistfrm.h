@@ -3,6 +3,7 @@
 
 #include "ledger/account.h"
 #include "ledger/equipmentrec.h"
+#include "reports/rep.h"
 
 #include <memory>
 
@@ -39,7 +40,14 @@ public:
     void NewAction1Execute() override;
     void EditAction1Execute() override;
     void DeleteAction1Execute() override;
+    // "导出...", "打印设计..." and one direct preview per template of report group 1.
     void BuildOutputMenu();
+    // "打印": the print window of report group 1 with the listed rows and the criteria.
+    void PrintAction1Execute() override;
+    // The print window from the output menu; the menu is built again afterwards.
+    void DesignReportsClick();
+    // The preview of one template, without the print window.
+    void PrintReportClick(int id);
 
     // The editor's hooks.
     bool PostEquipment(REquipment &rec, RAccountDatas &datas);
@@ -54,6 +62,8 @@ protected:
     TRecordEditFra *createEditor() override;
 
 private:
+    // d0 the listed rows, d1 the equipment criteria.
+    TReportDataSets printData() const;
     void resetResultSet();
     bool step(REquipment &rec, RAccountDatas &datas, bool forward);
 

@@ -133,15 +133,12 @@ void TLedgerEditFra::finishLayout()
 
 void TLedgerEditFra::limit(QWidget *input, const TField *column)
 {
-    if (!column)
-        return;
-    LimitToField(input, column);
-    m_sizes.insert(input, column->Size());
+    if (column)
+        LimitToField(input, column);
 }
 
 void TLedgerEditFra::showText(QWidget *input, const QString &text)
 {
-    LimitLength(input, m_sizes.value(input), text);
     if (auto *combo = qobject_cast<QComboBox *>(input))
         combo->setEditText(text);
     else if (auto *edit = qobject_cast<QLineEdit *>(input))

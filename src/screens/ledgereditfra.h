@@ -4,8 +4,8 @@
 #include "admin/rights.h"
 #include "data/zwlib.h"
 #include "ledger/eqicolumns.h"
+#include "reports/rep.h"
 
-#include <QHash>
 #include <QScopedValueRollback>
 
 class QGridLayout;
@@ -55,7 +55,6 @@ private:
     QGridLayout *m_own;
     int m_cell = 0;
     bool m_growing = false;
-    QHash<const QWidget *, int> m_sizes;
     QList<TzwEdit *> m_equipment;
 };
 
@@ -130,6 +129,18 @@ public:
         setReadOnly(m_record.Id < 1);
     }
 
+    // The print window of the form's report group with the record shown.
+    void PrintClick() override
+    {
+        Set shown;
+        TDataSet &row = shown.Query();
+        row.CreateDataSet();
+        row.Append();
+        shown.SetRec(m_record);
+        row.Post();
+        TProjRep::Print({ReportData(row)}, m_printGroup, this);
+    }
+
     void PriorClick() override { step(OnPrior); }
     void NextClick() override { step(OnNext); }
 
@@ -161,8 +172,8 @@ public:
     }
 
 protected:
-    TLedgerForm(const QString &objectName, const QString &title, int deleteRight, QWidget *parent)
-        : TLedgerEditFra(objectName, title, parent), m_deleteRight(deleteRight)
+    TLedgerForm(const QString &objectName, const QString &title, int deleteRight, int printGroup, QWidget *parent)
+        : TLedgerEditFra(objectName, title, parent), m_deleteRight(deleteRight), m_printGroup(printGroup)
     {
     }
 
@@ -195,4 +206,5 @@ private:
 
     Rec m_record;
     int m_deleteRight;
+    int m_printGroup;
 };

@@ -5,6 +5,7 @@
 
 #include "admin/rights.h"
 #include "data/zwlib.h"
+#include "reports/rep.h"
 
 #include <QLayout>
 #include <memory>
@@ -31,6 +32,11 @@ public:
 
     void NewAction1Execute() override { pickEquipment(); }
 
+    void PrintAction1Execute() override
+    {
+        TProjRep::Print({ReportData(m_set->Query()), ReportData(m_where->DataSet())}, m_reportGroup, this);
+    }
+
     // Nothing to change on an empty list: a record that names no equipment would be stored
     // where no list shows it.
     void EditAction1Execute() override
@@ -54,8 +60,9 @@ public:
 
 protected:
     // DefaultLayout: the columns shown until someone saves a layout for the key.
-    TLedgerListFrm(int layoutKey, const QString &defaultLayout, const QString &viewCaption, bool toolBarItem, QWidget *parent)
-        : TListWindowFrm(parent), m_set(std::make_unique<Set>()), m_where(std::make_unique<Where>())
+    TLedgerListFrm(int layoutKey, int reportGroup, const QString &defaultLayout, const QString &viewCaption, bool toolBarItem,
+                   QWidget *parent)
+        : TListWindowFrm(parent), m_set(std::make_unique<Set>()), m_where(std::make_unique<Where>()), m_reportGroup(reportGroup)
     {
         m_grid = new TzwGridcx(PanelList1());
         m_grid->setObjectName(QStringLiteral("Grid1"));
@@ -130,4 +137,5 @@ private:
     std::unique_ptr<Where> m_where;
     TzwGridcx *m_grid;
     QString m_defaultLayout;
+    int m_reportGroup;
 };

@@ -56,6 +56,8 @@ TListWindowFrm::TListWindowFrm(QWidget *parent) : TBasicFrm(parent)
                                     &TListWindowFrm::FindAction1Execute);
     m_refreshAction = NewCommandAction(this, QStringLiteral("刷新"), "RefreshAction1", QStyle::SP_BrowserReload,
                                        &TListWindowFrm::RefreshAction1Execute);
+    m_printAction = NewCommandAction(this, QStringLiteral("打印"), "PrintAction1", QStyle::SP_FileDialogInfoView,
+                                     [this] { PrintAction1Execute(); });
     m_exitAction = new QAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("退出"), this);
     m_exitAction->setObjectName(QStringLiteral("tbPopMenus1"));
     connect(m_exitAction, &QAction::triggered, this, &QWidget::close);
@@ -95,6 +97,7 @@ void TListWindowFrm::buildListCommands(TzwGridcx *grid, const QString &viewCapti
     m_toolBar->addSeparator();
     m_toolBar->addWidget(dropDown(QStringLiteral("  导出  "), "tbExport1", QStyle::SP_DialogSaveButton,
                                   {grid->ActionExport2Excel(), grid->ActionExport2Html()}));
+    m_toolBar->addAction(m_printAction);
     m_toolBar->addWidget(dropDown(QStringLiteral("配置"), "tbConfig1", QStyle::SP_FileDialogListView,
                                   {grid->ActionColVisible(), grid->ActionTableStyleSave()}));
     m_toolBar->addSeparator();
@@ -113,6 +116,8 @@ void TListWindowFrm::buildListCommands(TzwGridcx *grid, const QString &viewCapti
     edit->addActions({m_editAction, m_deleteAction});
     edit->addSeparator();
     edit->addActions({grid->ActionExport2Excel(), grid->ActionExport2Html()});
+    edit->addSeparator();
+    edit->addAction(m_printAction);
 
     QMenu *view = m_mainMenu->addMenu(viewCaption);
     if (toolBarItem) {

@@ -46,11 +46,14 @@ public:
     QAction *FindAction1() const { return m_findAction; }
     QAction *RefreshAction1() const { return m_refreshAction; }
     QAction *SortAction1() const { return m_sortAction; }
+    QAction *PrintAction1() const { return m_printAction; }
 
     // The commands of the list page.
     virtual void NewAction1Execute() = 0;
     virtual void EditAction1Execute() = 0;
     virtual void DeleteAction1Execute() = 0;
+    // "打印": the print window of the list's report group with its rows and criteria.
+    virtual void PrintAction1Execute() = 0;
     // Fresh criteria on the find page, which "取消" leaves for the list.
     void FindAction1Execute();
     // Reads the list again and returns to the same row.
@@ -108,5 +111,6 @@ private:
     QAction *m_findAction;
     QAction *m_refreshAction;
     QAction *m_sortAction = nullptr;
+    QAction *m_printAction;
     QAction *m_exitAction;
 };

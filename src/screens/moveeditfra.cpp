@@ -4,7 +4,7 @@
 
 #include "admin/options.h"
 
-TMoveEditFra::TMoveEditFra(QWidget *parent) : TLedgerForm(QStringLiteral("MoveEditFra"), QStringLiteral("设备调拨"), DeleteRight, parent)
+TMoveEditFra::TMoveEditFra(QWidget *parent) : TLedgerForm(QStringLiteral("MoveEditFra"), QStringLiteral("设备调拨"), DeleteRight, PrintGroup, parent)
 {
     const TMoveSet columns;
     const QString places = PickLists().GetList(24);

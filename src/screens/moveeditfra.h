@@ -10,6 +10,9 @@ public:
     // Deleting a move needs this right.
     static constexpr int DeleteRight = Rights::Moves;
 
+    // The report group of the form's print window.
+    static constexpr int PrintGroup = 116;
+
     explicit TMoveEditFra(QWidget *parent = nullptr);
 
 protected:

@@ -13,7 +13,7 @@ const char *const DefaultLayout = "EqiCode=True80\r\nEqiName=True120\r\nMoveDate
 } // namespace
 
 TMoveListFrm::TMoveListFrm(QWidget *parent)
-    : TLedgerListFrm(LayoutKey, QString::fromUtf8(DefaultLayout), QStringLiteral("查看(&V)"), false, parent)
+    : TLedgerListFrm(LayoutKey, ReportGroup, QString::fromUtf8(DefaultLayout), QStringLiteral("查看(&V)"), false, parent)
 {
     setObjectName(QStringLiteral("MoveListFrm"));
     setWindowTitle(QStringLiteral("调拨台账"));

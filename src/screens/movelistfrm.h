@@ -7,6 +7,8 @@ class TMoveListFrm : public TLedgerListFrm<RMove, TMoveSet, TMoveWhere, TMoveEdi
     Q_OBJECT
 public:
     static constexpr int LayoutKey = 100;
+    // The report group of the list's print window.
+    static constexpr int ReportGroup = 100;
 
     explicit TMoveListFrm(QWidget *parent = nullptr);
 

@@ -27,6 +27,8 @@ TRecordEditFra::TRecordEditFra(const QString &priorCaption, const QString &nextC
                                     &TRecordEditFra::FindClick);
     m_refreshAction = NewCommandAction(this, QStringLiteral("刷新"), "RefreshAction1", QStyle::SP_BrowserReload,
                                        [this] { RefreshClick(); });
+    m_printAction = NewCommandAction(this, QStringLiteral("打印"), "PrintAction1", QStyle::SP_FileDialogInfoView,
+                                     [this] { PrintClick(); });
     m_exitAction = NewCommandAction(this, QStringLiteral("退出"), "ExitAction1", QStyle::SP_DialogCloseButton, &TRecordEditFra::DoClose);
 
     m_toolBar = new QToolBar(this);
@@ -37,6 +39,8 @@ TRecordEditFra::TRecordEditFra(const QString &priorCaption, const QString &nextC
     m_toolBar->addActions({m_saveAction, m_cancelAction});
     m_toolBar->addSeparator();
     m_toolBar->addActions({m_priorAction, m_nextAction, m_findAction, m_refreshAction});
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(m_printAction);
     m_toolBar->addSeparator();
     // the toolbar's exit button has a wider caption than the menu's item
     auto *exitButton = new QAction(m_exitAction->icon(), QStringLiteral("  退出  "), m_toolBar);
@@ -51,6 +55,8 @@ TRecordEditFra::TRecordEditFra(const QString &priorCaption, const QString &nextC
     edit->addAction(m_newAction);
     edit->addSeparator();
     edit->addActions({m_saveAction, m_cancelAction});
+    edit->addSeparator();
+    edit->addAction(m_printAction);
     edit->addSeparator();
     edit->addAction(m_deleteAction);
     QMenu *view = m_menu->addMenu(QStringLiteral("视图(&V)"));
@@ -105,6 +111,7 @@ void TRecordEditFra::setModified(bool modified)
     m_nextAction->setEnabled(!modified);
     m_findAction->setEnabled(!modified);
     m_refreshAction->setEnabled(!modified);
+    m_printAction->setEnabled(!modified && id > 0);
 }
 
 void TRecordEditFra::setReadOnly(bool readOnly)

@@ -36,6 +36,7 @@ public:
     virtual void PriorClick() = 0;
     virtual void NextClick() = 0;
     virtual void RefreshClick() = 0;
+    virtual void PrintClick() = 0;
     virtual void DeleteClick() = 0;
     void FindClick();
 
@@ -52,6 +53,7 @@ public:
     QAction *NextAction1() const { return m_nextAction; }
     QAction *FindAction1() const { return m_findAction; }
     QAction *RefreshAction1() const { return m_refreshAction; }
+    QAction *PrintAction1() const { return m_printAction; }
     QAction *ExitAction1() const { return m_exitAction; }
 
 protected:
@@ -88,6 +90,7 @@ private:
     QAction *m_nextAction;
     QAction *m_findAction;
     QAction *m_refreshAction;
+    QAction *m_printAction;
     QAction *m_exitAction;
     QAction *m_toolBarItem;
 };

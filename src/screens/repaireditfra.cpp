@@ -6,7 +6,7 @@
 #include "ledger/fieldcaptions.h"
 
 TRepairEditFra::TRepairEditFra(QWidget *parent)
-    : TLedgerForm(QStringLiteral("RepairEditFra"), QStringLiteral("设备维修"), DeleteRight, parent)
+    : TLedgerForm(QStringLiteral("RepairEditFra"), QStringLiteral("设备维修"), DeleteRight, PrintGroup, parent)
 {
     const TRepairSet columns;
     const QString people = PickLists().GetList(3);

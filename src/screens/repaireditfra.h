@@ -10,6 +10,9 @@ public:
     // Deleting a repair needs this right.
     static constexpr int DeleteRight = Rights::Repairs;
 
+    // The report group of the form's print window.
+    static constexpr int PrintGroup = 115;
+
     explicit TRepairEditFra(QWidget *parent = nullptr);
 
 protected:

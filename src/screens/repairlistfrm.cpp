@@ -18,7 +18,7 @@ const char *const DefaultLayout = "EqiCode=True80\r\nEqiName=True120\r\nSendDate
 } // namespace
 
 TRepairListFrm::TRepairListFrm(QWidget *parent)
-    : TLedgerListFrm(LayoutKey, QString::fromUtf8(DefaultLayout), QStringLiteral("视图(&V)"), true, parent)
+    : TLedgerListFrm(LayoutKey, ReportGroup, QString::fromUtf8(DefaultLayout), QStringLiteral("视图(&V)"), true, parent)
 {
     setObjectName(QStringLiteral("RepairListFrm"));
     setWindowTitle(QStringLiteral("维修台账"));

@@ -10,6 +10,8 @@ class TRepairListFrm : public TLedgerListFrm<RRepair, TRepairSet, TRepairWhere, 
     Q_OBJECT
 public:
     static constexpr int LayoutKey = 101;
+    // The report group of the list's print window.
+    static constexpr int ReportGroup = 101;
 
     explicit TRepairListFrm(QWidget *parent = nullptr);
     // The description of the last search, one line per criterion.
