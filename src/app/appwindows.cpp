@@ -20,6 +20,8 @@
 #include "screens/eqiimportfrm.h"
 #include "screens/eqilistfrm.h"
 #include "screens/deptpickfrm.h"
+#include "screens/movelistfrm.h"
+#include "screens/repairlistfrm.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -64,6 +66,10 @@ void RegisterWindows()
 {
     TmainFrm::RegisterNavigationWindow(TmainFrm::TNavWindow::Equipment, &TEqiListFrm::staticMetaObject,
                                        [] { return new TEqiListFrm; });
+    TmainFrm::RegisterNavigationWindow(TmainFrm::TNavWindow::Repairs, &TRepairListFrm::staticMetaObject,
+                                       [] { return new TRepairListFrm; });
+    TmainFrm::RegisterNavigationWindow(TmainFrm::TNavWindow::Moves, &TMoveListFrm::staticMetaObject,
+                                       [] { return new TMoveListFrm; });
     TmainFrm::RegisterCommand(TmainFrm::TCommand::Operators, [](TmainFrm &main) { TOperatorsFrm::Execute(&main); });
     TmainFrm::RegisterCommand(TmainFrm::TCommand::Options, [](TmainFrm &main) {
         TEquipmentOptionCaptions captions;

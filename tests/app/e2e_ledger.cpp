@@ -13,6 +13,8 @@
 #include "ledger/equipmentset.h"
 #include "childwidget.h"
 #include "messagerecorder.h"
+#include "toolbarclicks.h"
+#include "typing.h"
 #include "screens/deptpickfrm.h"
 #include "screens/depttree.h"
 #include "screens/eqieditfra.h"
@@ -60,26 +62,6 @@ template <typename T>
 T *child(const QWidget *parent, const char *name)
 {
     return Child<T>(parent, name);
-}
-
-void clickAction(QToolBar *bar, QAction *action) { QTest::mouseClick(bar->widgetForAction(action), Qt::LeftButton); }
-
-void clickTool(QToolBar *bar, const QString &caption)
-{
-    for (QAction *action : bar->actions())
-        if (action->text() == caption)
-            return clickAction(bar, action);
-    QFAIL("no such toolbar button");
-}
-
-// Types the text key by key, as an input method delivers characters without a key code.
-void type(QWidget *field, const QString &text)
-{
-    if (auto *combo = qobject_cast<QComboBox *>(field))
-        field = combo->lineEdit();
-    field->setFocus();
-    for (const QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
 }
 
 QStringList listedCodes(const TEqiListFrm &window)
@@ -177,14 +159,14 @@ class E2eLedger : public QObject {
         QToolBar *bar = window->ToolBar1();
 
         // add two equipment, the first with a department chosen in the department picker
-        clickAction(bar, window->NewAction1());
+        ClickAction(bar, window->NewAction1());
         TEqiEditFra *editor = window->Editor();
         QCOMPARE(window->CurrentView(), editor);
         checkMergedMenus(main, *window);
-        type(child<QWidget>(editor, "edtCode1"), QStringLiteral("E2E-001"));
-        type(child<QComboBox>(editor, "edtEqiName1"), QStringLiteral("车床"));
-        type(child<QComboBox>(editor, "edtPartNo1"), QStringLiteral("C6140"));
-        type(child<QWidget>(editor, "edtOriginalValue1"), QStringLiteral("12500.5"));
+        TypeText(child<QWidget>(editor, "edtCode1"), QStringLiteral("E2E-001"));
+        TypeText(child<QComboBox>(editor, "edtEqiName1"), QStringLiteral("车床"));
+        TypeText(child<QComboBox>(editor, "edtPartNo1"), QStringLiteral("C6140"));
+        TypeText(child<QWidget>(editor, "edtOriginalValue1"), QStringLiteral("12500.5"));
         {
             DialogDriver picker({[&dept](QDialog *dlg) {
                 auto *frm = static_cast<TDeptPickFrm *>(dlg);
@@ -203,18 +185,18 @@ class E2eLedger : public QObject {
         QCOMPARE(added.value("usedeptid").toString(), dept);
         QCOMPARE(added.value("originalvalue").toDouble(), 12500.5);
 
-        clickAction(bar, window->NewAction1());
-        type(child<QWidget>(editor, "edtCode1"), QStringLiteral("E2E-002"));
-        type(child<QComboBox>(editor, "edtEqiName1"), QStringLiteral("铣床"));
+        ClickAction(bar, window->NewAction1());
+        TypeText(child<QWidget>(editor, "edtCode1"), QStringLiteral("E2E-002"));
+        TypeText(child<QComboBox>(editor, "edtEqiName1"), QStringLiteral("铣床"));
         QTest::mouseClick(child<QPushButton>(editor, "Button8"), Qt::LeftButton);
         QVERIFY(!row(QStringLiteral("E2E-002")).isEmpty());
         QCOMPARE(equipmentCount(), 3);
         QCOMPARE(listedCodes(*window), (QStringList{"X-900", "E2E-001", "E2E-002"}));
 
         // find them by a part of their code
-        clickAction(bar, window->FindAction1());
+        ClickAction(bar, window->FindAction1());
         QCOMPARE(window->CurrentView(), window->PanelFind1());
-        type(child<QLineEdit>(window->Finder(), "edtCode1"), QStringLiteral("E2E"));
+        TypeText(child<QLineEdit>(window->Finder(), "edtCode1"), QStringLiteral("E2E"));
         QTest::mouseClick(window->Button5(), Qt::LeftButton);
         QCOMPARE(window->CurrentView(), window->PanelList1());
         QCOMPARE(listedCodes(*window), (QStringList{"E2E-001", "E2E-002"}));
@@ -223,8 +205,8 @@ class E2eLedger : public QObject {
         clickRow(*window, QStringLiteral("E2E-001"), true);
         QCOMPARE(window->CurrentView(), editor);
         QCOMPARE(editor->CurrentRecord().Id, added.value("id").toInt());
-        type(child<QComboBox>(editor, "cmbStatus1"), QStringLiteral("完好"));
-        type(child<QComboBox>(editor, "edtFixPlace1"), QStringLiteral("一号厂房"));
+        TypeText(child<QComboBox>(editor, "cmbStatus1"), QStringLiteral("完好"));
+        TypeText(child<QComboBox>(editor, "edtFixPlace1"), QStringLiteral("一号厂房"));
         QTest::mouseClick(child<QPushButton>(editor, "Button8"), Qt::LeftButton);
         const QVariantMap changed = row(QStringLiteral("E2E-001"));
         QCOMPARE(changed.value("status").toString(), QStringLiteral("完好"));
@@ -235,17 +217,17 @@ class E2eLedger : public QObject {
         // step from it to the next one
         clickRow(*window, QStringLiteral("E2E-001"), true);
         QToolBar *editorBar = editor->ToolBar1();
-        clickAction(editorBar, editor->NextAction1());
+        ClickAction(editorBar, editor->NextAction1());
         const QVariantMap next = row(QStringLiteral("E2E-002"));
         QCOMPARE(editor->CurrentRecord().Id, next.value("id").toInt());
         QCOMPARE(child<QLineEdit>(editor, "edtCode1")->text(), QStringLiteral("E2E-002"));
         QCOMPARE(child<QComboBox>(editor, "edtEqiName1")->currentText(), next.value("eqiname").toString());
-        clickTool(editorBar, QStringLiteral("  退出  "));
+        ClickTool(editorBar, QStringLiteral("  退出  "));
         QCOMPARE(window->CurrentView(), window->PanelList1());
 
         // delete it
         clickRow(*window, QStringLiteral("E2E-002"));
-        clickAction(bar, window->DeleteAction1());
+        ClickAction(bar, window->DeleteAction1());
         QCOMPARE(boxes.texts().value(0), QStringLiteral("\r\n确定要删除 E2E-002铣床 吗?\t"));
         QVERIFY(row(QStringLiteral("E2E-002")).isEmpty());
         QCOMPARE(equipmentCount(), 2);
