@@ -7,8 +7,13 @@
 #include "admin/options.h"
 #include "ledger/cleardatafrm.h"
 #include "ledger/fieldcaptions.h"
-#include "screens/eqilistfrm.h"
+#include "screens/accountablefrm.h"
+#include "screens/accountlistfrm.h"
 #include "screens/deptpickfrm.h"
+#include "screens/eqilistfrm.h"
+#include "screens/zwlistboxnav.h"
+
+#include <QMdiSubWindow>
 
 namespace {
 
@@ -36,4 +41,11 @@ void RegisterWindows()
     });
     TmainFrm::RegisterCommand(TmainFrm::TCommand::Departments, [](TmainFrm &main) { TDeptPickFrm::ShowSetup(&main); });
     TmainFrm::RegisterCommand(TmainFrm::TCommand::ClearData, [](TmainFrm &main) { TClearDataFrm::Execute(&main); });
+    TmainFrm::RegisterCommand(TmainFrm::TCommand::AccountSettings, [](TmainFrm &main) { TAccountListFrm::Execute(&main); });
+    TmainFrm::RegisterAccountWindows(
+        [](QWidget *window, const RAccount &) {
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+                ShowMdiChild(sub->mdiArea(), window);
+        },
+        [](const RAccount &account) { return new TAccountableFrm(account); });
 }

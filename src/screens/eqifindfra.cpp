@@ -1,5 +1,6 @@
 #include "eqifindfra.h"
 
+#include "criteriapage.h"
 #include "deptpickfrm.h"
 #include "zwdbctrls.h"
 
@@ -8,13 +9,9 @@
 #include "ledger/move.h"
 #include "ledger/repair.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
-#include <functional>
+#include <QVBoxLayout>
 
 QStringList PickListItems(const QString &list)
 {
@@ -25,106 +22,6 @@ QStringList PickListItems(const QString &list)
 }
 
 namespace {
-
-// Lays the labelled controls of one page out in two columns, each caption the buddy of its
-// control.
-class TCriteriaPage {
-public:
-    explicit TCriteriaPage(const QString &name) : m_page(new QWidget), m_grid(new QGridLayout(m_page))
-    {
-        m_page->setObjectName(name);
-        m_grid->setColumnStretch(1, 1);
-        m_grid->setColumnStretch(3, 1);
-    }
-
-    QWidget *Finish()
-    {
-        m_grid->setRowStretch((m_count + 1) / 2, 1);
-        return m_page;
-    }
-
-    TDBEdit *Edit(const QString &caption, const QString &name, TField *field)
-    {
-        auto *edit = new TDBEdit(m_page);
-        edit->setObjectName(name);
-        edit->SetField(field);
-        add(caption, edit);
-        return edit;
-    }
-
-    TDBComboBox *Combo(const QString &caption, const QString &name, TField *field, const QString &list)
-    {
-        auto *combo = new TDBComboBox(m_page);
-        combo->setObjectName(name);
-        combo->SetField(field);
-        combo->addItems(PickListItems(list));
-        add(caption, combo);
-        return combo;
-    }
-
-    // "caption [from] 至 [to]"
-    void DateRange(const QString &caption, const QString &name, TField *from, TField *to)
-    {
-        auto *cell = new QWidget(m_page);
-        auto *first = dateEdit(cell, name + QLatin1Char('1'), from);
-        auto *second = dateEdit(cell, name + QLatin1Char('2'), to);
-        auto *until = new QLabel(QStringLiteral("至"), cell);
-        until->setBuddy(second);
-        auto *row = new QHBoxLayout(cell);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(first, 1);
-        row->addWidget(until);
-        row->addWidget(second, 1);
-        add(caption, first, cell);
-    }
-
-    // An edit with a "..." button that chooses a department.
-    TDBEdit *DeptEdit(const QString &caption, const QString &name, TField *field, const QString &buttonName,
-                      std::function<void()> onClick)
-    {
-        auto *cell = new QWidget(m_page);
-        auto *edit = new TDBEdit(cell);
-        edit->setObjectName(name);
-        edit->SetField(field);
-        auto *button = new QPushButton(QStringLiteral("..."), cell);
-        button->setObjectName(buttonName);
-        button->setAccessibleName(caption);
-        button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
-        QObject::connect(button, &QPushButton::clicked, button, std::move(onClick));
-        auto *row = new QHBoxLayout(cell);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(2);
-        row->addWidget(edit, 1);
-        row->addWidget(button);
-        add(caption, edit, cell);
-        return edit;
-    }
-
-private:
-    static TDBDateTimeEditEh *dateEdit(QWidget *parent, const QString &name, TField *field)
-    {
-        auto *edit = new TDBDateTimeEditEh(parent);
-        edit->setObjectName(name);
-        edit->SetField(field);
-        return edit;
-    }
-
-    void add(const QString &caption, QWidget *field, QWidget *cell = nullptr)
-    {
-        auto *label = new QLabel(caption, m_page);
-        label->setObjectName(QStringLiteral("lbl") + field->objectName());
-        label->setBuddy(field);
-        const int row = m_count / 2;
-        const int column = (m_count % 2) * 2;
-        m_grid->addWidget(label, row, column);
-        m_grid->addWidget(cell ? cell : field, row, column + 1);
-        ++m_count;
-    }
-
-    QWidget *m_page;
-    QGridLayout *m_grid;
-    int m_count = 0;
-};
 
 QString pickList(int position) { return PickLists().GetList(position); }
 
@@ -240,15 +137,8 @@ void TEqiFindFra::Search(TEquipmentSet &set) const
 
 void TEqiFindFra::UseDeptClick()
 {
-    TField *code = m_equipment->UseDeptFld.Field;
     // name and full name are looked up from the code, so the code is all there is to set
-    TDeptPickFrm::Execute(
-        code->AsString(),
-        [code](const RDept &dept) {
-            code->SetValue(dept.Code);
-            return 1;
-        },
-        this);
+    PickDepartmentInto(m_equipment->UseDeptFld.Field, [](const RDept &dept) { return dept.Code; }, this);
 }
 
 void TEqiFindFra::FormerDeptClick() { pickFullName(m_move->FormerDeptFld); }
@@ -257,11 +147,5 @@ void TEqiFindFra::CurrentDeptClick() { pickFullName(m_move->CurrentDeptFld); }
 
 void TEqiFindFra::pickFullName(TField *field)
 {
-    TDeptPickFrm::Execute(
-        field->AsString(),
-        [field](const RDept &dept) {
-            field->SetValue(dept.Path);
-            return 1;
-        },
-        this);
+    PickDepartmentInto(field, [](const RDept &dept) { return dept.Path; }, this);
 }

@@ -4,6 +4,7 @@
 #include "eqieditfra.h"
 #include "eqifindfra.h"
 #include "equipmentgrid.h"
+#include "ledgerviews.h"
 #include "signinnotice.h"
 #include "zwmenu.h"
 
@@ -13,16 +14,10 @@
 #include "ledger/equipmentwhere.h"
 
 #include <QAction>
-#include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
-#include <QStackedWidget>
 #include <QStyle>
 #include <QToolBar>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -36,25 +31,18 @@ bool hasRows(const TDataSet &ds) { return ds.Active() && !ds.IsEmpty(); }
 
 } // namespace
 
-TEqiListFrm::TEqiListFrm(QWidget *parent) : TBasicFrm(parent)
+TEqiListFrm::TEqiListFrm(QWidget *parent) : TLedgerFrm(parent)
 {
     setObjectName(QStringLiteral("EqiListFrm"));
     setWindowTitle(QStringLiteral("主台账"));
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    m_menuBar = new QMenuBar(this);
-    m_menuBar->setObjectName(QStringLiteral("MenuBar"));
-    m_menuBar->setNativeMenuBar(false);
-    column->setMenuBar(m_menuBar);
-    connect(this, &TBasicFrm::menusChanged, this, &TEqiListFrm::updateMenuBar);
-    m_views = new QStackedWidget(this);
-    column->addWidget(m_views);
-
-    buildFindView();
+    Views()->SetEditorHooks([this](REquipment &rec, RAccountDatas &datas) { return PostEquipment(rec, datas); },
+                            [this](REquipment &rec, RAccountDatas &datas) { return ViewPrior(rec, datas); },
+                            [this](REquipment &rec, RAccountDatas &datas) { return ViewNext(rec, datas); },
+                            [this] { FindFromEditor(); });
+    m_finder = new TEqiFindFra;
+    Views()->AddFindView(m_finder, [this] { Button5Click(); });
     buildListView();
-    buildMenus();
 
     // before anyone has signed in there is no operator whose rights could limit the list
     connect(&TSignInNotice::Instance(), &TSignInNotice::signedIn, this, &TEqiListFrm::SearchAll);
@@ -73,120 +61,38 @@ TEqiListFrm::~TEqiListFrm()
 
 // ---- building -------------------------------------------------------------------------------
 
-void TEqiListFrm::buildFindView()
-{
-    m_findPanel = new QWidget(m_views);
-    m_findPanel->setObjectName(QStringLiteral("PanelFind1"));
-    auto *column = new QVBoxLayout(m_findPanel);
-    m_finder = new TEqiFindFra(m_findPanel);
-    column->addWidget(m_finder, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_findOk = new QPushButton(QStringLiteral("确定"), m_findPanel);
-    m_findOk->setObjectName(QStringLiteral("Button5"));
-    m_findOk->setDefault(true);
-    m_findCancel = new QPushButton(QStringLiteral("取消"), m_findPanel);
-    m_findCancel->setObjectName(QStringLiteral("Button6"));
-    buttons->addWidget(m_findOk);
-    buttons->addWidget(m_findCancel);
-    buttons->addStretch(1);
-    column->addLayout(buttons);
-    connect(m_findOk, &QPushButton::clicked, this, &TEqiListFrm::Button5Click);
-    connect(m_findCancel, &QPushButton::clicked, this, &TEqiListFrm::Button6Click);
-    m_views->addWidget(m_findPanel);
-}
-
 void TEqiListFrm::buildListView()
 {
-    m_listPanel = new QWidget(m_views);
-    m_listPanel->setObjectName(QStringLiteral("PanelList1"));
-    auto *column = new QVBoxLayout(m_listPanel);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    m_toolBar = new QToolBar(m_listPanel);
-    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    column->addWidget(m_toolBar);
-    m_grid = new TEquipmentGrid(m_listPanel);
-    m_views->addWidget(m_listPanel);
+    m_grid = new TEquipmentGrid(Views()->AddListView());
+    TLedgerCommands commands;
+    commands.New = NewCommandAction(this, QStringLiteral("添加"), "NewAction1", QStyle::SP_FileIcon, &TEqiListFrm::NewAction1Execute);
+    commands.Edit = NewCommandAction(this, QStringLiteral("修改"), "EditAction1", QStyle::SP_FileDialogDetailedView,
+                                     &TEqiListFrm::EditAction1Execute);
+    commands.Delete = NewCommandAction(this, QStringLiteral("删除"), "DeleteAction1", QStyle::SP_TrashIcon,
+                                       &TEqiListFrm::DeleteAction1Execute);
+    commands.Find = NewCommandAction(this, QStringLiteral("查找"), "FindAction1", QStyle::SP_FileDialogContentsView,
+                                     &TEqiListFrm::FindAction1Execute);
+    commands.Refresh = NewCommandAction(this, QStringLiteral("刷新"), "RefreshAction1", QStyle::SP_BrowserReload,
+                                        &TEqiListFrm::RefreshAction1Execute);
+    commands.Sort = NewCommandAction(this, QStringLiteral("排序"), "SortAction1", QStyle::SP_ArrowDown, [this] { m_grid->SortClick(); });
+    commands.Exit = NewCommandAction(this, QStringLiteral("退出"), "tbPopMenus1", QStyle::SP_DialogCloseButton, [this] { close(); });
+    m_grid->SetOnDblClick([this] { EditAction1()->trigger(); });
 
-    m_newAction = NewCommandAction(this, QStringLiteral("添加"), "NewAction1",
-                                   QStyle::SP_FileIcon, &TEqiListFrm::NewAction1Execute);
-    m_editAction = NewCommandAction(this, QStringLiteral("修改"), "EditAction1",
-                                    QStyle::SP_FileDialogDetailedView, &TEqiListFrm::EditAction1Execute);
-    m_deleteAction = NewCommandAction(this, QStringLiteral("删除"), "DeleteAction1",
-                                      QStyle::SP_TrashIcon, &TEqiListFrm::DeleteAction1Execute);
-    m_findAction = NewCommandAction(this, QStringLiteral("查找"), "FindAction1",
-                                    QStyle::SP_FileDialogContentsView, &TEqiListFrm::FindAction1Execute);
-    m_refreshAction = NewCommandAction(this, QStringLiteral("刷新"), "RefreshAction1",
-                                       QStyle::SP_BrowserReload, &TEqiListFrm::RefreshAction1Execute);
-    m_sortAction = new QAction(style()->standardIcon(QStyle::SP_ArrowDown), QStringLiteral("排序"), this);
-    m_sortAction->setObjectName(QStringLiteral("SortAction1"));
-    connect(m_sortAction, &QAction::triggered, m_grid, &TzwGridcx::SortClick);
-    m_exitAction = new QAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("退出"), this);
-    m_exitAction->setObjectName(QStringLiteral("tbPopMenus1"));
-    connect(m_exitAction, &QAction::triggered, this, &QWidget::close);
-    m_grid->SetOnDblClick([this] { m_editAction->trigger(); });
-
-    // the toolbar's drop-down buttons offer the grid's own commands
-    auto dropDown = [this](const QString &caption, const char *name, QStyle::StandardPixmap icon, QList<QAction *> items) {
-        auto *menu = new QMenu(this);
-        menu->addActions(items);
-        auto *button = new QToolButton(m_toolBar);
-        button->setObjectName(QLatin1String(name));
-        button->setText(caption);
-        button->setIcon(style()->standardIcon(icon));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setPopupMode(QToolButton::InstantPopup);
-        button->setMenu(menu);
-        return button;
-    };
-    m_toolBar->addActions({m_newAction, m_editAction, m_deleteAction});
-    m_toolBar->addSeparator();
-    m_toolBar->addActions({m_findAction, m_refreshAction, m_sortAction});
-    m_toolBar->addSeparator();
-    m_toolBar->addWidget(dropDown(QStringLiteral("  导出  "), "tbExport1", QStyle::SP_DialogSaveButton,
-                                  {m_grid->ActionExport2Excel(), m_grid->ActionExport2Html()}));
-    m_toolBar->addWidget(dropDown(QStringLiteral("配置"), "tbConfig1", QStyle::SP_FileDialogListView,
-                                  {m_grid->ActionColVisible(), m_grid->ActionTableStyleSave()}));
-    m_toolBar->addSeparator();
-    m_toolBar->addAction(m_exitAction);
+    auto *toolBarItem = new QAction(QStringLiteral("工具栏"), this);
+    toolBarItem->setObjectName(QStringLiteral("N1"));
+    toolBarItem->setCheckable(true);
+    toolBarItem->setChecked(true);
+    connect(toolBarItem, &QAction::triggered, this, [this](bool on) { ToolBar1()->setVisible(on); });
+    SetCommands(commands, m_grid, QStringLiteral("  导出  "), QStringLiteral("配置"), toolBarItem);
+    m_outputMenu = MainMenu1()->addMenu(QStringLiteral("输出(&U)"));
+    BuildOutputMenu();
 
     // the grid's context menu: "修改" above its own items, "删除" below them
     TzwPopupMenu *popup = m_grid->PopupMenuZw();
     popup->AddSeparator(0);
-    popup->AddAction(m_editAction, 0);
+    popup->AddAction(commands.Edit, 0);
     popup->AddSeparator();
-    popup->AddAction(m_deleteAction);
-}
-
-void TEqiListFrm::buildMenus()
-{
-    m_mainMenu = new QMenuBar(this);
-    m_mainMenu->setObjectName(QStringLiteral("MainMenu1"));
-    m_mainMenu->hide();
-    QMenu *edit = m_mainMenu->addMenu(QStringLiteral("编辑(&E)"));
-    edit->addAction(m_newAction);
-    edit->addSeparator();
-    edit->addActions({m_editAction, m_deleteAction});
-    edit->addSeparator();
-    edit->addActions({m_grid->ActionExport2Excel(), m_grid->ActionExport2Html()});
-
-    QMenu *view = m_mainMenu->addMenu(QStringLiteral("视图(&V)"));
-    m_toolBarItem = view->addAction(QStringLiteral("工具栏"));
-    m_toolBarItem->setObjectName(QStringLiteral("N1"));
-    m_toolBarItem->setCheckable(true);
-    m_toolBarItem->setChecked(true);
-    connect(m_toolBarItem, &QAction::triggered, this, [this](bool on) { m_toolBar->setVisible(on); });
-    view->addSeparator();
-    view->addAction(m_grid->ActionSort());
-    view->addSeparator();
-    view->addActions({m_grid->ActionColVisible(), m_grid->ActionTableStyleSave()});
-    view->addSeparator();
-    view->addAction(m_refreshAction);
-
-    m_outputMenu = m_mainMenu->addMenu(QStringLiteral("输出(&U)"));
-    BuildOutputMenu();
+    popup->AddAction(commands.Delete);
 }
 
 void TEqiListFrm::BuildOutputMenu()
@@ -198,50 +104,10 @@ void TEqiListFrm::BuildOutputMenu()
 
 // ---- views ----------------------------------------------------------------------------------
 
-QWidget *TEqiListFrm::CurrentView() const { return m_views->currentWidget(); }
-
-void TEqiListFrm::showView(QWidget *view, QMenuBar *menu)
-{
-    m_views->setCurrentWidget(view);
-    m_menuBar->clear();
-    if (menu)
-        m_menuBar->addActions(menu->actions());
-    updateMenuBar();
-    Q_EMIT menusChanged();
-}
-
-void TEqiListFrm::updateMenuBar() { m_menuBar->setVisible(!m_menuBar->actions().isEmpty() && !MenusMerged()); }
-
-QList<QAction *> TEqiListFrm::MenuActions() const { return m_menuBar->actions(); }
-
-void TEqiListFrm::ShowList() { showView(m_listPanel, m_mainMenu); }
-
-void TEqiListFrm::ShowEditor() { showView(m_editor, m_editor->MainMenu1()); }
-
-void TEqiListFrm::createEditor()
-{
-    m_editor = new TEqiEditFra(m_views);
-    m_editor->OnPost = [this](REquipment &rec, RAccountDatas &datas) { return PostEquipment(rec, datas); };
-    m_editor->OnPrior = [this](REquipment &rec, RAccountDatas &datas) { return ViewPrior(rec, datas); };
-    m_editor->OnNext = [this](REquipment &rec, RAccountDatas &datas) { return ViewNext(rec, datas); };
-    m_editor->OnClose = [this] { ShowList(); };
-    m_editor->OnFind = [this] { FindFromEditor(); };
-    m_editor->SetAccounts(AccountDefs());
-    m_views->addWidget(m_editor);
-}
-
-void TEqiListFrm::openEditor()
-{
-    if (!m_editor)
-        createEditor();
-    ShowEditor();
-}
-
-void TEqiListFrm::openFinder(std::function<void()> findReturn)
+void TEqiListFrm::openFinder(bool fromEditor)
 {
     m_finder->Clear();
-    m_findReturn = std::move(findReturn);
-    showView(m_findPanel, nullptr);
+    Views()->ShowFinder(fromEditor);
 }
 
 // ---- commands -------------------------------------------------------------------------------
@@ -262,19 +128,15 @@ void TEqiListFrm::SearchAll()
     m_set->Search(m_finder->EquipmentWhere());
 }
 
-void TEqiListFrm::NewAction1Execute()
-{
-    openEditor();
-    m_editor->NewRecord();
-}
+void TEqiListFrm::NewAction1Execute() { Views()->OpenEditor()->NewRecord(); }
 
 void TEqiListFrm::EditAction1Execute()
 {
-    openEditor();
+    TEqiEditFra *editor = Views()->OpenEditor();
     REquipment rec;
     if (hasRows(m_set->Query()))
         m_set->GetRec(rec);
-    m_editor->ShowRecord(rec, TAccountableSet::LoadAccountDatas(AccountDefs(), rec));
+    editor->ShowRecord(rec, TAccountableSet::LoadAccountDatas(AccountDefs(), rec));
 }
 
 void TEqiListFrm::DeleteAction1Execute()
@@ -286,15 +148,9 @@ void TEqiListFrm::DeleteAction1Execute()
         m_set->DeleteCurrent();
 }
 
-void TEqiListFrm::FindAction1Execute()
-{
-    openFinder([this] { ShowList(); });
-}
+void TEqiListFrm::FindAction1Execute() { openFinder(false); }
 
-void TEqiListFrm::FindFromEditor()
-{
-    openFinder([this] { ShowEditor(); });
-}
+void TEqiListFrm::FindFromEditor() { openFinder(true); }
 
 void TEqiListFrm::RefreshAction1Execute()
 {
@@ -308,11 +164,7 @@ void TEqiListFrm::Button5Click()
     ShowList();
 }
 
-void TEqiListFrm::Button6Click()
-{
-    if (m_findReturn)
-        m_findReturn();
-}
+void TEqiListFrm::Button6Click() { Views()->FindReturn(); }
 
 // ---- the editor's hooks ---------------------------------------------------------------------
 
@@ -325,15 +177,8 @@ bool TEqiListFrm::PostEquipment(REquipment &rec, RAccountDatas &datas)
 
 bool TEqiListFrm::step(REquipment &rec, RAccountDatas &datas, bool forward)
 {
-    TDataSet &q = m_set->Query();
-    if (!hasRows(q))
+    if (!StepFromRow(m_set->Query(), QStringLiteral("Id"), rec.Id, forward))
         return false;
-    // without a row of that Id the step starts from the current row
-    q.Locate(QStringLiteral("Id"), rec.Id);
-    if (forward)
-        q.Next();
-    else
-        q.Prior();
     m_set->GetRec(rec);
     datas = TAccountableSet::LoadAccountDatas(AccountDefs(), rec);
     return true;
@@ -342,12 +187,3 @@ bool TEqiListFrm::step(REquipment &rec, RAccountDatas &datas, bool forward)
 bool TEqiListFrm::ViewPrior(REquipment &rec, RAccountDatas &datas) { return step(rec, datas, false); }
 
 bool TEqiListFrm::ViewNext(REquipment &rec, RAccountDatas &datas) { return step(rec, datas, true); }
-
-void TEqiListFrm::closeEvent(QCloseEvent *event)
-{
-    if (m_editor && CurrentView() == m_editor && !m_editor->CanClose()) {
-        event->ignore();
-        return;
-    }
-    TBasicFrm::closeEvent(event);
-}

@@ -1,18 +1,16 @@
 // The equipment ledger end to end: the program starts on a fresh embedded database, "sa" signs
 // in through the sign-in window, and the ledger opened from the navigation list adds, finds,
 // changes, steps through and deletes equipment, each step checked in the database.
-#include "dialogdriver.h"
-#include "app/appwindows.h"
 #include "app/mainfrm.h"
-#include "app/startup.h"
-#include "data/apphome.h"
 #include "data/database.h"
 #include "data/datasetmodel.h"
 #include "data/recordset.h"
 #include "ledger/department.h"
 #include "ledger/equipmentset.h"
 #include "childwidget.h"
+#include "dialogdriver.h"
 #include "messagerecorder.h"
+#include "programrun.h"
 #include "screens/deptpickfrm.h"
 #include "screens/depttree.h"
 #include "screens/eqieditfra.h"
@@ -62,24 +60,12 @@ T *child(const QWidget *parent, const char *name)
     return Child<T>(parent, name);
 }
 
-void clickAction(QToolBar *bar, QAction *action) { QTest::mouseClick(bar->widgetForAction(action), Qt::LeftButton); }
-
 void clickTool(QToolBar *bar, const QString &caption)
 {
     for (QAction *action : bar->actions())
         if (action->text() == caption)
-            return clickAction(bar, action);
+            return ClickToolButton(bar, action);
     QFAIL("no such toolbar button");
-}
-
-// Types the text key by key, as an input method delivers characters without a key code.
-void type(QWidget *field, const QString &text)
-{
-    if (auto *combo = qobject_cast<QComboBox *>(field))
-        field = combo->lineEdit();
-    field->setFocus();
-    for (const QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
 }
 
 QStringList listedCodes(const TEqiListFrm &window)
@@ -127,14 +113,6 @@ class E2eLedger : public QObject {
     Q_OBJECT
     QTemporaryDir m_home;
 
-    TmainFrm *mainWindow() const
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *main = qobject_cast<TmainFrm *>(w))
-                return main;
-        return nullptr;
-    }
-
     static TEqiListFrm *ledger(TmainFrm &main)
     {
         QMdiSubWindow *sub = main.MdiArea()->activeSubWindow();
@@ -177,14 +155,14 @@ class E2eLedger : public QObject {
         QToolBar *bar = window->ToolBar1();
 
         // add two equipment, the first with a department chosen in the department picker
-        clickAction(bar, window->NewAction1());
+        ClickToolButton(bar, window->NewAction1());
         TEqiEditFra *editor = window->Editor();
         QCOMPARE(window->CurrentView(), editor);
         checkMergedMenus(main, *window);
-        type(child<QWidget>(editor, "edtCode1"), QStringLiteral("E2E-001"));
-        type(child<QComboBox>(editor, "edtEqiName1"), QStringLiteral("车床"));
-        type(child<QComboBox>(editor, "edtPartNo1"), QStringLiteral("C6140"));
-        type(child<QWidget>(editor, "edtOriginalValue1"), QStringLiteral("12500.5"));
+        TypeText(child<QWidget>(editor, "edtCode1"), QStringLiteral("E2E-001"));
+        TypeText(child<QComboBox>(editor, "edtEqiName1"), QStringLiteral("车床"));
+        TypeText(child<QComboBox>(editor, "edtPartNo1"), QStringLiteral("C6140"));
+        TypeText(child<QWidget>(editor, "edtOriginalValue1"), QStringLiteral("12500.5"));
         {
             DialogDriver picker({[&dept](QDialog *dlg) {
                 auto *frm = static_cast<TDeptPickFrm *>(dlg);
@@ -203,18 +181,18 @@ class E2eLedger : public QObject {
         QCOMPARE(added.value("usedeptid").toString(), dept);
         QCOMPARE(added.value("originalvalue").toDouble(), 12500.5);
 
-        clickAction(bar, window->NewAction1());
-        type(child<QWidget>(editor, "edtCode1"), QStringLiteral("E2E-002"));
-        type(child<QComboBox>(editor, "edtEqiName1"), QStringLiteral("铣床"));
+        ClickToolButton(bar, window->NewAction1());
+        TypeText(child<QWidget>(editor, "edtCode1"), QStringLiteral("E2E-002"));
+        TypeText(child<QComboBox>(editor, "edtEqiName1"), QStringLiteral("铣床"));
         QTest::mouseClick(child<QPushButton>(editor, "Button8"), Qt::LeftButton);
         QVERIFY(!row(QStringLiteral("E2E-002")).isEmpty());
         QCOMPARE(equipmentCount(), 3);
         QCOMPARE(listedCodes(*window), (QStringList{"X-900", "E2E-001", "E2E-002"}));
 
         // find them by a part of their code
-        clickAction(bar, window->FindAction1());
+        ClickToolButton(bar, window->FindAction1());
         QCOMPARE(window->CurrentView(), window->PanelFind1());
-        type(child<QLineEdit>(window->Finder(), "edtCode1"), QStringLiteral("E2E"));
+        TypeText(child<QLineEdit>(window->Finder(), "edtCode1"), QStringLiteral("E2E"));
         QTest::mouseClick(window->Button5(), Qt::LeftButton);
         QCOMPARE(window->CurrentView(), window->PanelList1());
         QCOMPARE(listedCodes(*window), (QStringList{"E2E-001", "E2E-002"}));
@@ -223,8 +201,8 @@ class E2eLedger : public QObject {
         clickRow(*window, QStringLiteral("E2E-001"), true);
         QCOMPARE(window->CurrentView(), editor);
         QCOMPARE(editor->CurrentRecord().Id, added.value("id").toInt());
-        type(child<QComboBox>(editor, "cmbStatus1"), QStringLiteral("完好"));
-        type(child<QComboBox>(editor, "edtFixPlace1"), QStringLiteral("一号厂房"));
+        TypeText(child<QComboBox>(editor, "cmbStatus1"), QStringLiteral("完好"));
+        TypeText(child<QComboBox>(editor, "edtFixPlace1"), QStringLiteral("一号厂房"));
         QTest::mouseClick(child<QPushButton>(editor, "Button8"), Qt::LeftButton);
         const QVariantMap changed = row(QStringLiteral("E2E-001"));
         QCOMPARE(changed.value("status").toString(), QStringLiteral("完好"));
@@ -235,7 +213,7 @@ class E2eLedger : public QObject {
         // step from it to the next one
         clickRow(*window, QStringLiteral("E2E-001"), true);
         QToolBar *editorBar = editor->ToolBar1();
-        clickAction(editorBar, editor->NextAction1());
+        ClickToolButton(editorBar, editor->NextAction1());
         const QVariantMap next = row(QStringLiteral("E2E-002"));
         QCOMPARE(editor->CurrentRecord().Id, next.value("id").toInt());
         QCOMPARE(child<QLineEdit>(editor, "edtCode1")->text(), QStringLiteral("E2E-002"));
@@ -245,7 +223,7 @@ class E2eLedger : public QObject {
 
         // delete it
         clickRow(*window, QStringLiteral("E2E-002"));
-        clickAction(bar, window->DeleteAction1());
+        ClickToolButton(bar, window->DeleteAction1());
         QCOMPARE(boxes.texts().value(0), QStringLiteral("\r\n确定要删除 E2E-002铣床 吗?\t"));
         QVERIFY(row(QStringLiteral("E2E-002")).isEmpty());
         QCOMPARE(equipmentCount(), 2);
@@ -256,37 +234,7 @@ class E2eLedger : public QObject {
 private Q_SLOTS:
     void ledger()
     {
-        AppHome::SetDir(m_home.path());
-        RegisterWindows();
-        // sign in as "sa" with the empty password, then pass the first-run prompts (company
-        // profile, daily tip); the ledger's own steps follow in the main window's event loop
-        bool ran = false;
-        std::unique_ptr<DialogDriver> prompts;
-        prompts = std::make_unique<DialogDriver>(QList<DialogDriver::Step>{
-            [](QDialog *dlg) {
-                QCOMPARE(dlg->objectName(), QStringLiteral("LoginFrm"));
-                child<QPushButton>(dlg, "OkBtn1")->click();
-            },
-            [](QDialog *dlg) { dlg->reject(); },
-            [this, &prompts, &ran](QDialog *dlg) {
-                dlg->reject();
-                QTimer::singleShot(0, this, [this, &prompts, &ran] {
-                    prompts.reset();
-                    if (TmainFrm *main = mainWindow()) {
-                        ran = true;
-                        scenario(*main);
-                        main->close();
-                    } else {
-                        QCoreApplication::quit();
-                    }
-                });
-            }});
-        // a prompt that never comes must not leave the program running
-        QTimer::singleShot(120000, qApp, &QCoreApplication::quit);
-        TStartup startup;
-        QCOMPARE(startup.Execute(), 0);
-        QVERIFY(ran);
-        QVERIFY(!prompts);
+        QVERIFY(RunSignedIn(m_home.path(), [this](TmainFrm &main) { scenario(main); }));
     }
 };
 
