@@ -14,7 +14,7 @@ QString ShownColumnsLayout(const TDataSet &dataSet, const QStringList &fieldName
         if (!field || !field->Visible())
             continue;
         // display widths count characters; a Chinese character takes about two
-        const int width = std::clamp(field->DisplayWidth() * 4, 60, 160);
+        const int width = std::clamp(field->DisplayWidth() * 2 + 20, 70, 120);
         text += QStringLiteral("%1=True%2\r\n").arg(name).arg(width);
     }
     return text;
