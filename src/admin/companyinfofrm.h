@@ -1,5 +1,5 @@
 #pragma once
-#include "forms.h"
+#include "widgets/forms.h"
 
 class QLineEdit;
 class QPlainTextEdit;

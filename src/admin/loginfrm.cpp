@@ -2,9 +2,12 @@
 
 #include "operator.h"
 
+#include "data/database.h"
+#include "data/readonlydb.h"
+#include "widgets/inputfilters.h"
+
 #include <QComboBox>
 #include <QFormLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -35,6 +38,7 @@ TLoginFrm::TLoginFrm(QWidget *owner, const QString &lastLoginId, StoreLastLogin 
     m_login->addItems(operators.JoinValues(operators.UserIdField(), QStringLiteral("\n")).split(QLatin1Char('\n'), Qt::SkipEmptyParts));
     m_login->setEditText(lastLoginId.isEmpty() ? QStringLiteral("sa") : lastLoginId);
     m_password->setFocus();
+    EnterMovesFocus()->PressOnEnter(m_password, OkBtn1());
 }
 
 bool TLoginFrm::SignIn(QWidget *owner, const QString &lastLoginId, StoreLastLogin storeLastLogin)
@@ -52,22 +56,13 @@ bool TLoginFrm::CanClose()
         m_password->selectAll();
         return false;
     }
-    if (candidate.PasswordNeedsHash())
+    // an old plain-text password is replaced by its hash once the database can be written
+    if (candidate.PasswordNeedsHash() && !DatabaseIsReadOnly(Database()))
         candidate.SetPassword(m_password->text());
     CurrentOperator() = candidate;
     if (m_storeLastLogin)
         m_storeLastLogin(candidate.LoginId());
     return true;
-}
-
-void TLoginFrm::keyPressEvent(QKeyEvent *event)
-{
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && focusWidget() == m_password) {
-        OkBtn1()->click();
-        return;
-    }
-    TADlgFrm::keyPressEvent(event);
 }
 
 void TLoginFrm::showEvent(QShowEvent *event)

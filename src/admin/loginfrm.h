@@ -1,5 +1,5 @@
 #pragma once
-#include "forms.h"
+#include "widgets/forms.h"
 
 #include <functional>
 
@@ -25,7 +25,6 @@ public:
 protected:
     // Signs in; a wrong login or password keeps the window open with the password selected.
     bool CanClose() override;
-    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

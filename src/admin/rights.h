@@ -2,6 +2,45 @@
 #include <QList>
 #include <QString>
 
+// The rights by name. The numbers are stored in operators' rights texts and never change;
+// RightsList() gives their captions and the order the operator editor lists them in.
+namespace Rights {
+inline constexpr int EquipmentAdd = 118;
+inline constexpr int EquipmentEdit = 119;
+inline constexpr int EquipmentDelete = 120;
+inline constexpr int EquipmentImport = 121;
+inline constexpr int PictureAdd = 113;
+inline constexpr int PictureDelete = 112;
+inline constexpr int PictureEdit = 114;
+inline constexpr int AttachmentAdd = 115;
+inline constexpr int AttachmentEdit = 116;
+inline constexpr int AttachmentDelete = 117;
+inline constexpr int Moves = 102;
+inline constexpr int Repairs = 103;
+inline constexpr int Acceptance = 104;
+inline constexpr int Documents = 105;
+inline constexpr int Options = 107;
+inline constexpr int Departments = 108;
+inline constexpr int Statistics = 109;
+inline constexpr int ClearData = 0;
+inline constexpr int Backup = 9;
+// listed with the caption of Options but tested by no command
+inline constexpr int OptionsOld = 1;
+inline constexpr int DocumentMenu = 7;
+inline constexpr int Company = 10000;
+inline constexpr int Operators = 100001;
+inline constexpr int Print = 10002;
+inline constexpr int PrintDesign = 10003;
+inline constexpr int ExportGrid = 10004;
+inline constexpr int PickColumns = 10008;
+inline constexpr int SaveLayout = 10006;
+// listed with the caption of Backup but tested by no command
+inline constexpr int BackupOld = 10005;
+inline constexpr int ToolsMenu = 10007;
+// not a right: a command that anyone may run
+inline constexpr int None = -1;
+} // namespace Rights
+
 // One right an operator can be granted: its stored number and its caption in the operator editor.
 struct TRight {
     int Number;

@@ -1,5 +1,5 @@
 #pragma once
-#include "admin/forms.h"
+#include "widgets/forms.h"
 
 // The about box: product name, version with build label, product code, the maker's addresses,
 // the installation folder and where the data lives. "用户信息" shows the company profile.

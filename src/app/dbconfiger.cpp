@@ -1,6 +1,7 @@
 #include "dbconfiger.h"
 
 #include "data/apphome.h"
+#include "data/errors.h"
 #include "data/zwlib.h"
 
 #include <QDir>
@@ -56,7 +57,7 @@ bool isSectionHeader(const QString &line, QString *name)
 } // namespace
 
 TDBConfiger::TDBConfiger(const QString &iniPath)
-    : m_ini(iniPath.isEmpty() ? AppHome::File(QStringLiteral("cfg.ini")) : iniPath)
+    : m_ini(TIniFile::Shared(iniPath.isEmpty() ? AppHome::File(QStringLiteral("cfg.ini")) : iniPath))
 {
     ProviderIdx = m_ini.ReadInteger(Db, QStringLiteral("providerIdx"), SqlServer);
     DefaultCon = m_ini.ReadBool(Db, QStringLiteral("defaultCon"), true);
@@ -88,8 +89,32 @@ void TDBConfiger::writeScrambled(const QString &key, const QString &value)
     m_ini.WriteBytes(Db, key, Scramble(ToAnsi(value)));
 }
 
+std::pair<QString, QString> TDBConfiger::Unstorable() const
+{
+    QList<std::pair<QString, QString>> scrambled{
+        {QStringLiteral("mssqlPw"), MssqlPw}, {QStringLiteral("jetfile"), JetFile},
+        {QStringLiteral("jetPw"), JetPw}, {QStringLiteral("pgPw"), PgPw}};
+    if (ProviderIdx == SqlServer)
+        scrambled += {{QStringLiteral("mssqlServer"), MssqlServer}, {QStringLiteral("mssqlDb"), MssqlDb},
+                      {QStringLiteral("mssqlUser"), MssqlUser}};
+    else if (ProviderIdx == PostgreSql)
+        scrambled += {{QStringLiteral("pgServer"), PgServer}, {QStringLiteral("pgDb"), PgDb},
+                      {QStringLiteral("pgUser"), PgUser}};
+    for (const auto &[key, value] : std::as_const(scrambled)) {
+        const QString ch = FirstNonAnsiChar(value);
+        if (!ch.isEmpty())
+            return {key, ch};
+    }
+    return {};
+}
+
 void TDBConfiger::Save()
 {
+    // the old program reads these in code page 936: a character it lacks would be changed
+    const auto [key, ch] = Unstorable();
+    if (!key.isEmpty())
+        throw Exception(QStringLiteral("设置 %1 中的字符 \"%2\" 不能保存到 cfg.ini:它以 GBK 编码保存,而 GBK 编码中没有这个字符.\r\n请改用别的字符.")
+                            .arg(key, ch));
     m_ini.WriteString(Db, QStringLiteral("mssqlServer"), MssqlServer);
     m_ini.WriteInteger(Db, QStringLiteral("mssqlPort"), MssqlPort);
     m_ini.WriteString(Db, QStringLiteral("mssqlDb"), MssqlDb);

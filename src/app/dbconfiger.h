@@ -2,6 +2,7 @@
 #include "app/inifile.h"
 
 #include <QString>
+#include <utility>
 
 // The connection settings of this workstation, kept in section "db" of cfg.ini, and the
 // connection strings built from them. Passwords, the Jet file path and the stored
@@ -38,8 +39,12 @@ public:
     int DipTimeoutMs = 10000;
 
     // Writes every setting, then builds the chosen provider's connection string and stores
-    // it under "ConnStr".
+    // it under "ConnStr". Refuses, before writing anything, what Unstorable() names.
     void Save();
+    // The first setting kept scrambled in code page 936 (the passwords, the Jet file and the
+    // values that go into the chosen provider's connection string) that holds a character
+    // code page 936 lacks: its key and that character. Empty when every setting fits.
+    std::pair<QString, QString> Unstorable() const;
     // The connection string to try now.
     QString GetConnStr();
     // Asks the DIP service for the SQL Server connection data; empty when the reply is not
@@ -58,5 +63,5 @@ private:
     void writeScrambled(const QString &key, const QString &value);
     QString buildConnStr();
 
-    TIniFile m_ini;
+    TIniFile &m_ini;
 };

@@ -1,15 +1,18 @@
 #include "dbconfigfrm.h"
 
 #include "data/errors.h"
+#include "data/schema.h"
 #include "data/zwlib.h"
+#include "widgets/inputfilters.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -114,6 +117,10 @@ TDBConfigFrm::TDBConfigFrm(QWidget *parent) : QDialog(parent)
     jetForm->addRow(fileLbl, fileRow);
     jetForm->addRow(QStringLiteral("用户名:"), m_jetUser);
     jetForm->addRow(QStringLiteral("密码:"), m_jetPw);
+    m_createDb = new QPushButton(QStringLiteral("建立空数据库..."), jet);
+    m_createDb->setObjectName(QStringLiteral("btnCreateDb"));
+    m_createDb->setAutoDefault(false);
+    jetForm->addRow(m_createDb);
 
     QWidget *dip = newPage("zwdip", m_pages);
     auto *dipForm = new QFormLayout(dip);
@@ -151,12 +158,21 @@ TDBConfigFrm::TDBConfigFrm(QWidget *parent) : QDialog(parent)
     connect(m_provider, &QComboBox::currentIndexChanged, m_pages, &QStackedWidget::setCurrentIndex);
     connect(m_defaultCon, &QCheckBox::toggled, this, &TDBConfigFrm::applyDefaultCon);
     connect(m_jetBrowse, &QPushButton::clicked, this, &TDBConfigFrm::browseJetFile);
+    connect(m_createDb, &QPushButton::clicked, this, &TDBConfigFrm::createDatabase);
     connect(ok, &QPushButton::clicked, this, &TDBConfigFrm::onOk);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    const QList<QWidget *> children = findChildren<QWidget *>();
-    for (QWidget *child : children)
-        child->installEventFilter(this);
+    new TEnterMovesFocus(this);
+    m_scrambledFields = {{QStringLiteral("mssqlServer"), {m_server, QStringLiteral("服务器")}},
+                         {QStringLiteral("mssqlDb"), {m_db, QStringLiteral("数据库名")}},
+                         {QStringLiteral("mssqlUser"), {m_user, QStringLiteral("登陆名")}},
+                         {QStringLiteral("mssqlPw"), {m_pw, QStringLiteral("密 码")}},
+                         {QStringLiteral("jetfile"), {m_jetFile, QStringLiteral("数据库文件")}},
+                         {QStringLiteral("jetPw"), {m_jetPw, QStringLiteral("密码")}},
+                         {QStringLiteral("pgServer"), {m_pgServer, QStringLiteral("服务器")}},
+                         {QStringLiteral("pgDb"), {m_pgDb, QStringLiteral("数据库名")}},
+                         {QStringLiteral("pgUser"), {m_pgUser, QStringLiteral("登陆名")}},
+                         {QStringLiteral("pgPw"), {m_pgPw, QStringLiteral("密 码")}}};
 
     loadControls();
 }
@@ -231,12 +247,51 @@ void TDBConfigFrm::browseJetFile()
         m_jetFile->setText(file);
 }
 
+void TDBConfigFrm::createDatabase()
+{
+    const QString file = m_defaultCon->isChecked() ? TDBConfiger::DefaultDatabaseFile() : m_jetFile->text().trimmed();
+    const QString shown = QDir::toNativeSeparators(file);
+    if (file.isEmpty()) {
+        InfoBox(QStringLiteral("请先在\"数据库文件\"中填写新数据库的文件名."));
+        return;
+    }
+    if (QFileInfo::exists(file)) {
+        InfoBox(QStringLiteral("文件 \"%1\" 已经存在,没有建立新的数据库.").arg(shown));
+        return;
+    }
+    if (!Confirm(QStringLiteral("在 \"%1\" 建立一个新的空数据库吗?").arg(shown)))
+        return;
+    try {
+        TSchema::CreateEmbedded(file);
+    } catch (const Exception &e) {
+        InfoBox(QStringLiteral("无法建立数据库 \"%1\",提示如下:\r\n%2").arg(shown, e.message()));
+        return;
+    }
+    InfoBox(QStringLiteral("已建立新的空数据库 \"%1\".按\"确定\"即可连接它.").arg(shown));
+}
+
+bool TDBConfigFrm::refuseUnstorable()
+{
+    const auto [key, ch] = m_configer.Unstorable();
+    if (key.isEmpty())
+        return false;
+    const auto [edit, caption] = m_scrambledFields.value(key);
+    InfoBox(QStringLiteral("\"%1\"中的字符 \"%2\" 不能保存.\r\n这项设置以 GBK 编码加密保存在 cfg.ini 中,而 GBK 编码中没有这个字符.请改用别的字符.")
+                .arg(caption, ch));
+    if (edit && edit->parentWidget() == m_pages->currentWidget())
+        edit->setFocus();
+    return true;
+}
+
 void TDBConfigFrm::onOk()
 {
     // A failure is shown and nothing more is stored; the dialog still ends with OK, so the
-    // next attempt uses the settings as they were.
+    // next attempt uses the settings as they were. Text that cannot be stored keeps the
+    // dialog open.
     try {
         storeControls();
+        if (refuseUnstorable())
+            return;
         m_configer.Save();
     } catch (const Exception &e) {
         InfoBox(e.message());
@@ -244,18 +299,3 @@ void TDBConfigFrm::onOk()
     accept();
 }
 
-bool TDBConfigFrm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        const auto *widget = qobject_cast<QWidget *>(watched);
-        // Pop-up lists (the provider drop-down) keep Enter for choosing their entry.
-        if (enter && widget && widget->window() == this
-            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}

@@ -2,6 +2,7 @@
 #include "app/dbconfiger.h"
 
 #include <QDialog>
+#include <QHash>
 
 class QCheckBox;
 class QComboBox;
@@ -19,14 +20,15 @@ public:
     // The connection string to try now (asked before the dialog is ever shown).
     QString GetConnStr() { return m_configer.GetConnStr(); }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void loadControls();
     void storeControls();
     void applyDefaultCon();
     void browseJetFile();
+    // Creates an empty database at the file the Jet page names, on the user's explicit choice.
+    void createDatabase();
+    // Refuses, naming the field and the character, a setting code page 936 cannot hold.
+    bool refuseUnstorable();
     void onOk();
 
     TDBConfiger m_configer;
@@ -41,6 +43,7 @@ private:
     QCheckBox *m_defaultCon = nullptr;
     QLineEdit *m_jetFile = nullptr;
     QPushButton *m_jetBrowse = nullptr;
+    QPushButton *m_createDb = nullptr;
     QLineEdit *m_jetUser = nullptr;
     QLineEdit *m_jetPw = nullptr;
     QLineEdit *m_dipUrl = nullptr;
@@ -50,4 +53,6 @@ private:
     QLineEdit *m_pgDb = nullptr;
     QLineEdit *m_pgUser = nullptr;
     QLineEdit *m_pgPw = nullptr;
+    // The fields kept scrambled, by their cfg.ini key, with their captions.
+    QHash<QString, std::pair<QLineEdit *, QString>> m_scrambledFields;
 };

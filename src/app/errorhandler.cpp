@@ -2,10 +2,8 @@
 
 #include "admin/product.h"
 #include "data/errors.h"
-#include "messageboxes.h"
+#include "data/zwlib.h"
 
-#include <QMessageBox>
-#include <QPushButton>
 #include <cxxabi.h>
 #include <memory>
 #include <typeinfo>
@@ -23,15 +21,7 @@ TErrorHandler::Reporter &reporter()
 // Shows the box; on "是" hands the error to the reporter.
 void showError(const QString &message, const QString &className)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), TMessageBoxes::DisplayText(TErrorHandler::BoxText(message)),
-                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
-    box.setObjectName(QStringLiteral("ErrorBox"));
-    box.setTextFormat(Qt::PlainText);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("否"));
-    box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::No);
-    if (box.exec() == QMessageBox::Yes && reporter())
+    if (AskYesNo(TErrorHandler::BoxText(message), MessageBoxes::Kind::Error) == MessageBoxes::Answer::Yes && reporter())
         reporter()(message, className);
 }
 } // namespace

@@ -14,6 +14,8 @@
 #include "admin/rights.h"
 #include "data/apphome.h"
 #include "data/database.h"
+#include "data/errors.h"
+#include "data/readonlydb.h"
 #include "data/zwlib.h"
 #include "ledger/account.h"
 #include "ledger/coderight.h"
@@ -61,7 +63,7 @@ QString cfgFile() { return AppHome::File(QStringLiteral("cfg.ini")); }
 // or calculator=), else the first of the usual programs found on PATH.
 QStringList desktopProgram(const QString &key, const QStringList &candidates)
 {
-    const QString configured = TIniFile(cfgFile()).ReadString(QStringLiteral("tools"), key, QString());
+    const QString configured = TIniFile::Shared(cfgFile()).ReadString(QStringLiteral("tools"), key, QString());
     if (!configured.isEmpty())
         return QProcess::splitCommand(configured);
     for (const QString &name : candidates) {
@@ -146,6 +148,8 @@ TmainFrm::TmainFrm(QWidget *parent) : QMainWindow(parent), TaFrm(this)
     buildPanels();
     buildMenus();
     StatusPanel(0)->setText(Database().DataSource());
+    if (DatabaseIsReadOnly(Database()))
+        StatusPanel(2)->setText(QStringLiteral("只读"));
     LoadToolsMenu();
     LoadDocMenu();
     LoadNavigation();
@@ -274,7 +278,7 @@ QAction *TmainFrm::addRegistered(QMenu *menu, TCommand which, const QString &cap
     if (!IsRegistered(which))
         return nullptr;
     return addCommand(menu, caption, [this, which, right] {
-        if (right >= 0)
+        if (right != Rights::None)
             CheckRight(right);
         runRegistered(which);
         switch (which) {
@@ -296,13 +300,13 @@ void TmainFrm::buildMenus()
 
     QMenu *file = bar->addMenu(QStringLiteral("文件(&F)"));
     addCommand(file, QStringLiteral("公司信息"), [this] { CompanyCommand(); });
-    addRegistered(file, TCommand::Operators, QStringLiteral("操作员及权限"), 100001);
-    addRegistered(file, TCommand::Departments, QStringLiteral("部门设置"), 107);
-    addRegistered(file, TCommand::AccountSettings, QStringLiteral("子台账设置"), -1);
-    addRegistered(file, TCommand::Options, QStringLiteral("选项"), 107);
+    addRegistered(file, TCommand::Operators, QStringLiteral("操作员及权限"), Rights::Operators);
+    addRegistered(file, TCommand::Departments, QStringLiteral("部门设置"), Rights::Options);
+    addRegistered(file, TCommand::AccountSettings, QStringLiteral("子台账设置"), Rights::None);
+    addRegistered(file, TCommand::Options, QStringLiteral("选项"), Rights::Options);
     file->addSeparator();
-    addRegistered(file, TCommand::ClearData, QStringLiteral("初始化数据..."), 0);
-    addRegistered(file, TCommand::Backup, QStringLiteral("自动备份与恢复"), 9);
+    addRegistered(file, TCommand::ClearData, QStringLiteral("初始化数据..."), Rights::ClearData);
+    addRegistered(file, TCommand::Backup, QStringLiteral("自动备份与恢复"), Rights::Backup);
     file->addSeparator();
     addCommand(file, QStringLiteral("重新登陆"), [this] { SignIn(); });
     addCommand(file, QStringLiteral("更改我的登陆密码"), [this] { CurrentOperator().ChangePassword(this); });
@@ -313,7 +317,7 @@ void TmainFrm::buildMenus()
     addCommand(m_toolsMenu, QStringLiteral("记事本"), [this] { NotepadCommand(); });
     addCommand(m_toolsMenu, QStringLiteral("计算器"), [this] { CalculatorCommand(); });
     m_toolsMenu->addSeparator();
-    if (addRegistered(m_toolsMenu, TCommand::ToolsConfig, QStringLiteral("配置..."), -1))
+    if (addRegistered(m_toolsMenu, TCommand::ToolsConfig, QStringLiteral("配置..."), Rights::None))
         m_toolsMenu->addSeparator();
     m_toolsKept = int(m_toolsMenu->actions().size());
 
@@ -369,7 +373,7 @@ void TmainFrm::buildMenus()
     addCommand(help, QStringLiteral("自述文件"), [] { TProject::ShowReadme(); });
     addCommand(help, QStringLiteral("最新功能"), [] { TProject::ShowWhatsNew(); });
     help->addSeparator();
-    addRegistered(help, TCommand::Feedback, QStringLiteral("在线反馈"), -1);
+    addRegistered(help, TCommand::Feedback, QStringLiteral("在线反馈"), Rights::None);
     addCommand(help, QStringLiteral("浏览官方网站"), [] { TProject::OpenWebSite(); });
     addCommand(help, QStringLiteral("发送电子邮件给作者"), [] { TProject::SendMail(); });
     help->addSeparator();
@@ -516,9 +520,18 @@ void TmainFrm::LoadDocMenu()
 
 bool TmainFrm::SignIn()
 {
-    const QString lastLogin = TIniFile(cfgFile()).ReadString(QStringLiteral("Login"), QStringLiteral("LastLoginId"), QString());
-    const bool ok = TLoginFrm::SignIn(this, lastLogin, [](const QString &loginId) {
-        TIniFile(cfgFile()).WriteString(QStringLiteral("Login"), QStringLiteral("LastLoginId"), loginId);
+    const QString lastLogin = TIniFile::Shared(cfgFile()).ReadString(QStringLiteral("Login"), QStringLiteral("LastLoginId"), QString());
+    const bool ok = TLoginFrm::SignIn(this, lastLogin, [this](const QString &loginId) {
+        // remembering the name is a convenience: the operator signs in all the same, and the
+        // status bar says once why the name will not be offered next time
+        try {
+            TIniFile::Shared(cfgFile()).WriteString(QStringLiteral("Login"), QStringLiteral("LastLoginId"), loginId);
+        } catch (const Exception &e) {
+            if (StatusPanel(3)->text().isEmpty()) {
+                StatusPanel(3)->setText(QStringLiteral("登陆名未记住"));
+                StatusPanel(3)->setToolTip(e.message());
+            }
+        }
     });
     if (ok) {
         StatusPanel(1)->setText(CurrentOperator().LoginId());
@@ -530,7 +543,7 @@ bool TmainFrm::SignIn()
 
 void TmainFrm::CompanyCommand()
 {
-    CheckRight(10000);
+    CheckRight(Rights::Company);
     Company().Edit(false, this);
 }
 

@@ -10,24 +10,48 @@ QMessageBox::Icon iconOf(MessageBoxes::Kind kind)
     switch (kind) {
     case MessageBoxes::Kind::Information: return QMessageBox::Information;
     case MessageBoxes::Kind::Warning: return QMessageBox::Warning;
+    case MessageBoxes::Kind::Error: return QMessageBox::Critical;
     case MessageBoxes::Kind::Confirmation: return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }
 
-bool run(MessageBoxes::Kind kind, const QString &text, bool withCancel)
+struct ButtonRow {
+    QList<QMessageBox::StandardButton> buttons;
+    QMessageBox::StandardButton escape;
+};
+
+ButtonRow rowOf(MessageBoxes::Buttons buttons)
 {
-    QMessageBox box(iconOf(kind), TMessageBoxes::Title(kind), TMessageBoxes::DisplayText(text), QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.setObjectName(QStringLiteral("MessageBox"));
-    box.setTextFormat(Qt::PlainText);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-    if (withCancel) {
-        box.addButton(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
-        box.setEscapeButton(QMessageBox::Cancel);
+    switch (buttons) {
+    case MessageBoxes::Buttons::Ok: return {{QMessageBox::Ok}, QMessageBox::Ok};
+    case MessageBoxes::Buttons::OkCancel: return {{QMessageBox::Ok, QMessageBox::Cancel}, QMessageBox::Cancel};
+    case MessageBoxes::Buttons::YesNo: return {{QMessageBox::Yes, QMessageBox::No}, QMessageBox::No};
+    case MessageBoxes::Buttons::YesNoCancel:
+        return {{QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}, QMessageBox::Cancel};
     }
-    box.setDefaultButton(QMessageBox::Ok);
-    return box.exec() == QMessageBox::Ok;
+    return {{QMessageBox::Ok}, QMessageBox::Ok};
+}
+
+QString captionOf(QMessageBox::StandardButton button)
+{
+    switch (button) {
+    case QMessageBox::Ok: return QStringLiteral("确定");
+    case QMessageBox::Cancel: return QStringLiteral("取消");
+    case QMessageBox::Yes: return QStringLiteral("是");
+    case QMessageBox::No: return QStringLiteral("否");
+    default: return QString();
+    }
+}
+
+MessageBoxes::Answer answerOf(int button)
+{
+    switch (button) {
+    case QMessageBox::Ok: return MessageBoxes::Answer::Ok;
+    case QMessageBox::Yes: return MessageBoxes::Answer::Yes;
+    case QMessageBox::No: return MessageBoxes::Answer::No;
+    default: return MessageBoxes::Answer::Cancel;
+    }
 }
 } // namespace
 
@@ -36,6 +60,7 @@ QString TMessageBoxes::Title(Kind kind)
     switch (kind) {
     case Kind::Information: return QStringLiteral("信息");
     case Kind::Warning: return QStringLiteral("警告");
+    case Kind::Error: return QStringLiteral("错误");
     case Kind::Confirmation: return QStringLiteral("确认");
     }
     return QString();
@@ -49,6 +74,16 @@ QString TMessageBoxes::DisplayText(const QString &text)
     return shown;
 }
 
-void TMessageBoxes::show(Kind kind, const QString &text) { run(kind, text, false); }
-
-bool TMessageBoxes::ask(Kind kind, const QString &text) { return run(kind, text, true); }
+MessageBoxes::Answer TMessageBoxes::Show(Kind kind, Buttons buttons, const QString &text)
+{
+    QMessageBox box(iconOf(kind), Title(kind), DisplayText(text), QMessageBox::NoButton, QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("MessageBox"));
+    box.setTextFormat(Qt::PlainText);
+    const ButtonRow row = rowOf(buttons);
+    for (QMessageBox::StandardButton b : row.buttons)
+        box.addButton(b)->setText(captionOf(b));
+    // the first button (OK or Yes) is the default one
+    box.setDefaultButton(row.buttons.first());
+    box.setEscapeButton(row.escape);
+    return answerOf(box.exec());
+}

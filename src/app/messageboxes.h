@@ -2,11 +2,11 @@
 #include "data/zwlib.h"
 
 // The program's standard message boxes, drawn with QMessageBox over the active window:
-// information, warning and confirmation icons, OK or OK and Cancel with Chinese captions.
+// information, warning, error and question icons, with OK, OK and Cancel, Yes and No, or Yes,
+// No and Cancel in Chinese captions.
 class TMessageBoxes : public MessageBoxes {
 public:
-    void show(Kind kind, const QString &text) override;
-    bool ask(Kind kind, const QString &text) override;
+    Answer Show(Kind kind, Buttons buttons, const QString &text) override;
 
     // The title a box of that kind carries.
     static QString Title(Kind kind);

@@ -15,7 +15,9 @@
 #include "admin/operator.h"
 #include "admin/options.h"
 #include "admin/product.h"
+#include "admin/rights.h"
 #include "data/apphome.h"
+#include "data/connstr.h"
 #include "data/database.h"
 #include "data/errors.h"
 #include "data/schema.h"
@@ -30,6 +32,7 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QScreen>
+#include <QSqlQuery>
 #include <QTextStream>
 #include <QTimer>
 #include <memory>
@@ -46,6 +49,32 @@ QString cfgFile() { return AppHome::File(QStringLiteral("cfg.ini")); }
 QString initDbArgument(const QStringList &args, qsizetype at)
 {
     return at + 1 < args.size() && !args.at(at + 1).startsWith(QLatin1String("--")) ? args.at(at + 1) : QString();
+}
+
+// The database file a connection string names for the embedded engine; a null text for a server.
+QString embeddedFile(const QString &connStr)
+{
+    const QString s = connStr + QLatin1Char(';');
+    if (ConnStrValue(s, QStringLiteral("Provider")) != TSqlDialect::JetProvider)
+        return QString();
+    const QString file = ConnStrValue(s, QStringLiteral("Data Source"));
+    return file.isNull() ? QStringLiteral("") : file;
+}
+
+// The connected database as the user knows it: its file, or its name on its server.
+QString databaseName()
+{
+    const QString file = embeddedFile(Database().ConnectionString());
+    if (!file.isNull())
+        return QStringLiteral("数据库文件 \"%1\"").arg(QDir::toNativeSeparators(file));
+    return QStringLiteral("服务器 %1 上的数据库 \"%2\"").arg(Database().DataSource(), Database().ConnValue(QStringLiteral("Initial Catalog")));
+}
+
+QString whatToDo()
+{
+    const bool embedded = !embeddedFile(Database().ConnectionString()).isNull();
+    return embedded ? QStringLiteral("\r\n请从备份恢复它,或在随后的对话框中选择另一个数据库文件;确实要从头开始时,可以在那里建立一个新的空数据库.")
+                    : QStringLiteral("\r\n请从备份恢复它,或在随后的对话框中选择另一个数据库.");
 }
 
 } // namespace
@@ -102,7 +131,7 @@ int TStartup::Execute()
 {
     QCoreApplication::setApplicationName(AppTitle);
     QCoreApplication::processEvents();
-    InstallHomeFiles(AppHome::Dir());
+    FirstStart = InstallHomeFiles(AppHome::Dir()).contains(cfgFile());
     ApplyPublisherTag();
 
     auto splash = std::make_unique<TSplashFrm>();
@@ -133,16 +162,16 @@ int TStartup::Execute()
 
 void TStartup::ApplyPublisherTag()
 {
-    const QString cfg = cfgFile();
-    const bool exists = QFileInfo::exists(cfg);
-    SetAppBuild(BuildLabel(exists, exists ? TIniFile(cfg).ReadString(QStringLiteral("publish"), QStringLiteral("b"), QString())
-                                          : QString()));
+    // a file that cannot be used counts as missing
+    const TIniFile &cfg = TIniFile::Shared(cfgFile());
+    const bool exists = QFileInfo::exists(cfg.FileName()) && cfg.Problem().isEmpty();
+    SetAppBuild(BuildLabel(exists, exists ? cfg.ReadString(QStringLiteral("publish"), QStringLiteral("b"), QString()) : QString()));
 }
 
 bool TStartup::tryConnect(TDBConfigFrm &dialog)
 {
     const TDBConfiger settings;
-    if (settings.ProviderIdx == TDBConfiger::Jet && settings.DefaultCon) {
+    if (FirstStart && settings.ProviderIdx == TDBConfiger::Jet && settings.DefaultCon) {
         try {
             TSchema::CreateEmbedded(TDBConfiger::DefaultDatabaseFile());
         } catch (const Exception &e) {
@@ -150,7 +179,49 @@ bool TStartup::tryConnect(TDBConfigFrm &dialog)
             return false;
         }
     }
-    return Database().Connect(dialog.GetConnStr());
+    const QString connStr = dialog.GetConnStr();
+    const QString file = embeddedFile(connStr);
+    if (!file.isNull() && !QFileInfo::exists(file)) {
+        // a database that was moved, renamed or is on a drive not mounted is not replaced by an
+        // empty one: the user would find an empty ledger and start filling it
+        InfoBox(QStringLiteral("连接时失败,提示如下:\r\n数据库文件 \"%1\" 不存在.\r\n"
+                               "它可能被移动、改名或删除了,或者它所在的网络驱动器没有连接.\r\n"
+                               "请在随后的对话框中指定数据库文件;确实要从头开始时,可以在那里建立一个新的空数据库.")
+                    .arg(QDir::toNativeSeparators(file)));
+        return false;
+    }
+    if (file.isNull())
+        return Database().Connect(connStr) && checkDatabase();
+    // the engine's words alone ("file is not a database") do not say which file
+    try {
+        Database().Open(connStr);
+    } catch (const Exception &e) {
+        InfoBox(QStringLiteral("连接时失败,提示如下:\r\n%1\r\n\r\n数据库文件 \"%2\" 已损坏,或者不是本程序的数据库.")
+                    .arg(e.message(), QDir::toNativeSeparators(file))
+                + whatToDo());
+        return false;
+    }
+    return checkDatabase();
+}
+
+bool TStartup::checkDatabase()
+{
+    const QString where = databaseName();
+    QString problem;
+    try {
+        const QStringList missing = TSchema::MissingTables(Database());
+        if (TSchema::ExistingTables(Database()).isEmpty())
+            problem = QStringLiteral("%1 是空的,其中没有本程序的任何数据表.").arg(where);
+        else if (!missing.isEmpty())
+            problem = QStringLiteral("%1 缺少数据表 %2,它不完整或者不是本程序的数据库.").arg(where, missing.join(QStringLiteral(", ")));
+    } catch (const EDatabaseError &e) {
+        problem = QStringLiteral("%1 已损坏,或者不是本程序的数据库(%2).").arg(where, e.engineText());
+    }
+    if (problem.isEmpty())
+        return true;
+    Database().SetConnected(false);
+    InfoBox(problem + whatToDo());
+    return false;
 }
 
 bool TStartup::ConnectAndLoad(TSplashFrm &splash)
@@ -164,8 +235,11 @@ bool TStartup::ConnectAndLoad(TSplashFrm &splash)
                 return true;
             } catch (const Exception &e) {
                 // a database of another program, or a damaged one: let the user pick another
+                const QString where = databaseName();
                 Database().SetConnected(false);
-                InfoBox(QStringLiteral("读取数据库中的基础资料时失败,提示如下:\r\n%1").arg(e.message()));
+                InfoBox(QStringLiteral("读取数据库中的基础资料时失败,提示如下:\r\n%1\r\n\r\n%2可能已损坏或不完整.")
+                            .arg(e.message(), where)
+                        + whatToDo());
             }
         }
         splash.hide();
@@ -187,12 +261,15 @@ void TStartup::LoadReferenceData()
     LoadFieldCaptions();
     DeptList().Load();
     LoadAccountDefs();
+    auto operators = Database().OpenQuery(QStringLiteral("select * from operator"), {});
+    while (operators->next()) {
+    }
 }
 
 void TStartup::FirstRunPrompts(TmainFrm &main)
 {
     TErrorHandler::Guard([&main] {
-        if (CurrentOperator().HasRight(10000) && !Company().IsFilled())
+        if (CurrentOperator().HasRight(Rights::Company) && !Company().IsFilled())
             main.CompanyCommand();
     });
     TErrorHandler::Guard([&main] {

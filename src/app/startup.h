@@ -26,6 +26,9 @@ public:
     // Signs the operator in through the main window; true on OK.
     std::function<bool(TmainFrm &main)> SignIn;
     bool QuitAtSignIn = false;
+    // The home folder had no cfg.ini before this start: the default embedded database may be
+    // created. At any later start a missing database file is reported, never replaced.
+    bool FirstStart = false;
 
     // The start-up sequence once the application object exists; returns the exit code.
     int Execute();
@@ -35,7 +38,9 @@ public:
     // Connects, asking the connection dialog after each failure, and loads the reference data;
     // false when the user gave up.
     bool ConnectAndLoad(TSplashFrm &splash);
-    // Company profile, option lists, field captions, departments, sub-ledger definitions.
+    // Company profile, option lists, field captions, departments, sub-ledger definitions;
+    // the operators' table is read through as well, so that damage to it is found while the
+    // connection dialog can still be offered.
     static void LoadReferenceData();
     // The company dialog when the profile is not filled in and the operator may edit it, then
     // the daily tip when it is to be shown at start.
@@ -47,5 +52,7 @@ public:
 
 private:
     bool tryConnect(TDBConfigFrm &dialog);
+    // Reports, naming the database, one that is empty, lacks tables or is damaged.
+    static bool checkDatabase();
     void armQuitAtSignIn();
 };

@@ -75,6 +75,23 @@ QStringList TSchema::ExistingTables(TDatabase &db)
     return existing;
 }
 
+QStringList TSchema::MissingTables(TDatabase &db)
+{
+    db.EnsureOpen();
+    if (db.Engine() == TSqlDialect::Engine::Sqlite) {
+        // damage shows here; the driver's list of tables would just come back empty
+        QSqlQuery probe(db.Handle());
+        if (!probe.exec(QStringLiteral("select count(*) from sqlite_master")))
+            throw EDatabaseError(probe.lastError().databaseText(), probe.lastQuery());
+    }
+    const QStringList existing = ExistingTables(db);
+    QStringList missing;
+    for (const QString &table : tablesOf(Statements(db.Engine())))
+        if (!existing.contains(table))
+            missing << table;
+    return missing;
+}
+
 void TSchema::Create(TDatabase &db)
 {
     const QStringList existing = ExistingTables(db);

@@ -16,4 +16,7 @@ public:
     static bool CreateEmbedded(const QString &file);
     // Tables of the script that already exist in the connected database.
     static QStringList ExistingTables(TDatabase &db);
+    // Tables of the script that the connected database lacks. Throws EDatabaseError when the
+    // database's list of tables cannot be read (a damaged file).
+    static QStringList MissingTables(TDatabase &db);
 };

@@ -10,41 +10,54 @@
 namespace {
 MessageBoxes *g_boxes = nullptr;
 
-void fallbackShow(const QString &text) { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); }
+MessageBoxes::Answer showBox(MessageBoxes::Kind kind, MessageBoxes::Buttons buttons, const QString &text)
+{
+    if (g_boxes)
+        return g_boxes->Show(kind, buttons, text);
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    switch (buttons) {
+    case MessageBoxes::Buttons::Ok: return MessageBoxes::Answer::Ok;
+    case MessageBoxes::Buttons::YesNo: return MessageBoxes::Answer::No;
+    default: return MessageBoxes::Answer::Cancel;
+    }
+}
 } // namespace
 
 void InstallMessageBoxes(MessageBoxes *boxes) { g_boxes = boxes; }
 MessageBoxes *InstalledMessageBoxes() { return g_boxes; }
 
-void ShowMessage(const QString &text)
+void Inform(const QString &text) { showBox(MessageBoxes::Kind::Information, MessageBoxes::Buttons::Ok, text); }
+
+void Warn(const QString &text) { showBox(MessageBoxes::Kind::Warning, MessageBoxes::Buttons::Ok, text); }
+
+void ShowError(const QString &text) { showBox(MessageBoxes::Kind::Error, MessageBoxes::Buttons::Ok, text); }
+
+bool ConfirmOkCancel(const QString &text, MessageBoxes::Kind kind)
 {
-    if (g_boxes)
-        g_boxes->show(MessageBoxes::Kind::Information, text);
-    else
-        fallbackShow(text);
+    return showBox(kind, MessageBoxes::Buttons::OkCancel, text) == MessageBoxes::Answer::Ok;
 }
 
-void InfoBox(const QString &text) { ShowMessage(QStringLiteral("\r\n") + text + QLatin1Char('\t')); }
+MessageBoxes::Answer AskYesNoCancel(const QString &text)
+{
+    return showBox(MessageBoxes::Kind::Confirmation, MessageBoxes::Buttons::YesNoCancel, text);
+}
+
+MessageBoxes::Answer AskYesNo(const QString &text, MessageBoxes::Kind kind)
+{
+    return showBox(kind, MessageBoxes::Buttons::YesNo, text);
+}
+
+void ShowMessage(const QString &text) { Inform(text); }
+
+void InfoBox(const QString &text) { Inform(QStringLiteral("\r\n") + text + QLatin1Char('\t')); }
 
 bool ConfirmDelete(const QString &what)
 {
-    const QString shown = QStringLiteral("\r您确定要删除 %1 吗?\t\t").arg(what.isEmpty() ? QStringLiteral("当前记录") : what);
-    if (!g_boxes) {
-        fallbackShow(shown);
-        return false;
-    }
-    return g_boxes->ask(MessageBoxes::Kind::Warning, shown);
+    return ConfirmOkCancel(QStringLiteral("\r您确定要删除 %1 吗?\t\t").arg(what.isEmpty() ? QStringLiteral("当前记录") : what),
+                           MessageBoxes::Kind::Warning);
 }
 
-bool Confirm(const QString &text)
-{
-    const QString shown = QLatin1Char('\r') + text;
-    if (!g_boxes) {
-        fallbackShow(shown);
-        return false;
-    }
-    return g_boxes->ask(MessageBoxes::Kind::Confirmation, shown);
-}
+bool Confirm(const QString &text) { return ConfirmOkCancel(QLatin1Char('\r') + text); }
 
 QString RepeatChar(QChar ch, int count) { return count <= 0 ? QString() : QString(count, ch); }
 

@@ -4,18 +4,31 @@
 
 // Standard message boxes and small utilities shared by every layer. The boxes themselves are
 // drawn by whoever installs a MessageBoxes implementation (the application at start-up, tests
-// with a recorder); without one, texts go to standard error and questions answer "no".
+// with a recorder); without one, texts go to standard error and questions answer Cancel or No.
 class MessageBoxes {
 public:
-    enum class Kind { Information, Warning, Confirmation };
+    enum class Kind { Information, Warning, Error, Confirmation };
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+    enum class Answer { Ok, Cancel, Yes, No };
     virtual ~MessageBoxes() = default;
-    // Shows Text exactly as given; for OkCancel returns true on OK.
-    virtual void show(Kind kind, const QString &text) = 0;
-    virtual bool ask(Kind kind, const QString &text) = 0;
+    // Shows Text exactly as given in a box of that kind with those buttons; returns the button
+    // chosen (closing the box chooses Cancel, or No where there is no Cancel).
+    virtual Answer Show(Kind kind, Buttons buttons, const QString &text) = 0;
 };
 
 void InstallMessageBoxes(MessageBoxes *boxes);
 MessageBoxes *InstalledMessageBoxes();
+
+// The calls every window uses; each shows Text exactly as given.
+void Inform(const QString &text);
+void Warn(const QString &text);
+void ShowError(const QString &text);
+// OK and Cancel; true on OK. Kind gives the icon and title (a question unless told otherwise).
+bool ConfirmOkCancel(const QString &text, MessageBoxes::Kind kind = MessageBoxes::Kind::Confirmation);
+// Yes, No and Cancel, Yes the default, Esc meaning Cancel.
+MessageBoxes::Answer AskYesNoCancel(const QString &text);
+// Yes and No with Kind's icon; Esc means No.
+MessageBoxes::Answer AskYesNo(const QString &text, MessageBoxes::Kind kind);
 
 // A plain message box with OK showing Text as it is.
 void ShowMessage(const QString &text);

@@ -4,8 +4,8 @@
 #include "eqieditfra.h"
 #include "gridlayouts.h"
 #include "ledgerviews.h"
-#include "zwdbctrls.h"
-#include "zwmenu.h"
+#include "widgets/zwdbctrls.h"
+#include "widgets/zwmenu.h"
 
 #include "admin/options.h"
 #include "data/zwlib.h"
@@ -41,12 +41,6 @@ TGrid::~TGrid()
 // ---- the window ---------------------------------------------------------------------------------
 
 namespace {
-
-bool askWarning(const QString &text)
-{
-    MessageBoxes *boxes = InstalledMessageBoxes();
-    return boxes && boxes->ask(MessageBoxes::Kind::Warning, text);
-}
 
 bool hasRows(const TDataSet &ds) { return ds.Active() && !ds.IsEmpty(); }
 
@@ -166,8 +160,9 @@ void TAccountableFrm::DeleteAction1Execute()
         return;
     REquipment rec;
     set.GetRec(rec);
-    if (!askWarning(QStringLiteral("\r\n确定要将 %1%2 从台账\"%3\"中移出吗? 设备本身不会被删除.\t")
-                        .arg(rec.Code, rec.EqiName, m_account.AcountName)))
+    if (!ConfirmOkCancel(QStringLiteral("\r\n确定要将 %1%2 从台账\"%3\"中移出吗? 设备本身不会被删除.\t")
+                             .arg(rec.Code, rec.EqiName, m_account.AcountName),
+                         MessageBoxes::Kind::Warning))
         return;
     RAccountData data;
     static_cast<RAccount &>(data) = m_account;

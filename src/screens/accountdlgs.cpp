@@ -1,6 +1,6 @@
 #include "accountdlgs.h"
 
-#include "zwedit.h"
+#include "widgets/zwedit.h"
 
 #include "data/zwlib.h"
 
@@ -75,7 +75,7 @@ TzwMemo *addMemo(QFormLayout *form, const QString &caption, const QString &name)
 // A required entry left empty: the message, and the focus on the field.
 bool missing(QWidget *field, const QString &message)
 {
-    ShowMessage(message);
+    Inform(message);
     field->setFocus();
     return false;
 }

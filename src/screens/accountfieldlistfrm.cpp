@@ -3,7 +3,7 @@
 #include "accountdlgs.h"
 #include "gridlayouts.h"
 #include "zwgridcx.h"
-#include "zwmenu.h"
+#include "widgets/zwmenu.h"
 
 #include "data/zwlib.h"
 
@@ -90,8 +90,7 @@ void TAccountFieldListFrm::DeleteAction1Execute()
     RAccountfield rec;
     if (!currentField(rec))
         return;
-    MessageBoxes *boxes = InstalledMessageBoxes();
-    if (boxes && boxes->ask(MessageBoxes::Kind::Warning, QStringLiteral("\r\n确定要删除该字段吗? 相关数据也会被删除!\t")))
+    if (ConfirmOkCancel(QStringLiteral("\r\n确定要删除该字段吗? 相关数据也会被删除!\t"), MessageBoxes::Kind::Warning))
         m_fields.DropField(rec);
 }
 

@@ -2,7 +2,7 @@
 
 #include "accountdlgs.h"
 #include "accountfieldlistfrm.h"
-#include "zwmenu.h"
+#include "widgets/zwmenu.h"
 
 #include "data/zwlib.h"
 
@@ -125,8 +125,7 @@ void TAccountListFrm::DropAction1Execute()
     if (m_list->selectedItems().isEmpty())
         return;
     QListWidgetItem *item = m_list->selectedItems().first();
-    MessageBoxes *boxes = InstalledMessageBoxes();
-    if (!boxes || !boxes->ask(MessageBoxes::Kind::Warning, QStringLiteral("\r\n确定要删除选中的台账吗? 数据将被永久删除!\t\t")))
+    if (!ConfirmOkCancel(QStringLiteral("\r\n确定要删除选中的台账吗? 数据将被永久删除!\t\t"), MessageBoxes::Kind::Warning))
         return;
     if (TAccountSet::DropAccount(AccountOf(item)))
         delete item;

@@ -1,7 +1,7 @@
 #include "criteriapage.h"
 
 #include "eqifindfra.h"
-#include "zwdbctrls.h"
+#include "widgets/zwdbctrls.h"
 
 #include "data/field.h"
 

@@ -1,7 +1,7 @@
 #include "cxvisiblefrm.h"
 
 #include "zwgridcx.h"
-#include "zwstringgrid.h"
+#include "widgets/zwstringgrid.h"
 
 #include <QVBoxLayout>
 

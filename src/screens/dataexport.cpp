@@ -69,7 +69,16 @@ private:
 } // namespace
 
 void WriteDataExport(const QString &fileName, const TDataSet &dataSet, const QList<const TField *> &fields,
-                     TDataExportFormat format)
+                            TDataExportFormat format)
+{
+    QList<TExportColumn> columns;
+    for (const TField *f : fields)
+        columns.append({f->DisplayLabel(), f});
+    WriteDataExportColumns(fileName, dataSet, columns, format);
+}
+
+void WriteDataExportColumns(const QString &fileName, const TDataSet &dataSet, const QList<TExportColumn> &columns,
+                            TDataExportFormat format)
 {
     TExportWriter out(fileName);
     const int rows = dataSet.Active() ? dataSet.RecordCount() : 0;
@@ -77,13 +86,13 @@ void WriteDataExport(const QString &fileName, const TDataSet &dataSet, const QLi
         for (const char *l : {"<html>", "<head>", "<title></title>", "</head>", "<body>", "<table>", "<tr>"})
             out.line(QLatin1String(l));
         auto cell = [&](const QString &text) { out.line(QStringLiteral("<td nowrap>") + text.toHtmlEscaped() + QStringLiteral("&nbsp;</td>")); };
-        for (const TField *f : fields)
-            cell(f->DisplayLabel());
+        for (const TExportColumn &c : columns)
+            cell(c.Caption);
         out.line(QStringLiteral("</tr>"));
         for (int row = 0; row < rows; ++row) {
             out.line(QStringLiteral("<tr>"));
-            for (const TField *f : fields)
-                cell(dataSet.CellText(row, f));
+            for (const TExportColumn &c : columns)
+                cell(dataSet.CellText(row, c.Field));
             out.line(QStringLiteral("</tr>"));
         }
         for (const char *l : {"</table>", "</body>", "</html>"})
@@ -93,13 +102,13 @@ void WriteDataExport(const QString &fileName, const TDataSet &dataSet, const QLi
         const QChar separator = csv ? QLatin1Char(',') : QLatin1Char('\t');
         auto value = [csv](const QString &text) { return csv ? csvValue(text) : tabValue(text); };
         QString line;
-        for (const TField *f : fields)
-            line += value(f->DisplayLabel()) + separator;
+        for (const TExportColumn &c : columns)
+            line += value(c.Caption) + separator;
         out.line(line);
         for (int row = 0; row < rows; ++row) {
             line.clear();
-            for (const TField *f : fields)
-                line += value(dataSet.CellText(row, f)) + separator;
+            for (const TExportColumn &c : columns)
+                line += value(dataSet.CellText(row, c.Field)) + separator;
             out.line(line);
         }
     }

@@ -15,3 +15,11 @@ enum class TDataExportFormat { Text, Excel, Html, Csv };
 // data set does not move. The file appears only when it is complete; a failure throws.
 void WriteDataExport(const QString &fileName, const TDataSet &dataSet, const QList<const TField *> &fields,
                      TDataExportFormat format);
+
+// A column written under a caption of its own (a grid's header) rather than the field's label.
+struct TExportColumn {
+    QString Caption;
+    const TField *Field;
+};
+void WriteDataExportColumns(const QString &fileName, const TDataSet &dataSet, const QList<TExportColumn> &columns,
+                            TDataExportFormat format);

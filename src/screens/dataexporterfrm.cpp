@@ -248,9 +248,8 @@ bool TDataExporterFrm::writeFile()
         m_file->setFocus();
         return false;
     }
-    MessageBoxes *boxes = InstalledMessageBoxes();
     if (QFileInfo::exists(fileName)
-        && !(boxes && boxes->ask(MessageBoxes::Kind::Warning, QStringLiteral("\r\n该文件已经存在,是否继续执行并覆盖文件?"))))
+        && !ConfirmOkCancel(QStringLiteral("\r\n该文件已经存在,是否继续执行并覆盖文件?"), MessageBoxes::Kind::Warning))
         return false;
     QList<const TField *> fields;
     for (int i = 0; i < m_chosen->count(); ++i)
@@ -263,15 +262,14 @@ bool TDataExporterFrm::writeFile()
         return false;
     }
     const int count = m_dataSet->Active() ? m_dataSet->RecordCount() : 0;
-    if (boxes && boxes->ask(MessageBoxes::Kind::Confirmation,
-                            QStringLiteral("\r\n数据导出成功,共 %1条记录,是否现在就打开?    ").arg(count)))
+    if (ConfirmOkCancel(QStringLiteral("\r\n数据导出成功,共 %1条记录,是否现在就打开?    ").arg(count)))
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()));
     return true;
 }
 
 void ExportDataSet(TDataSet *dataSet, QWidget *owner)
 {
-    CheckRight(10004);
+    CheckRight(Rights::ExportGrid);
     if (!dataSet || !dataSet->Active()) {
         InfoBox(QStringLiteral("请先打开数据集再操作."));
         return;

@@ -1,5 +1,5 @@
 #pragma once
-#include "admin/forms.h"
+#include "widgets/forms.h"
 #include "dataexport.h"
 
 class QComboBox;
@@ -48,6 +48,6 @@ private:
     QPushButton *m_prior, *m_next;
 };
 
-// The output menu's "导出...": right 10004, the wizard on the data set starting with the column
+// The output menu's "导出...": right Rights::ExportGrid, the wizard on the data set starting with the column
 // choice remembered in key value 3, and that choice stored again after a successful export.
 void ExportDataSet(TDataSet *dataSet, QWidget *owner);

@@ -1,7 +1,7 @@
 #include "deptpickfrm.h"
 
 #include "depttree.h"
-#include "zwmenu.h"
+#include "widgets/zwmenu.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

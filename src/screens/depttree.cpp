@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int CodeRole = Qt::UserRole;
-constexpr int DeptRight = 108;
 
 QString caption(const QString &code, const QString &name) { return QStringLiteral("%1-%2").arg(code, name); }
 
@@ -147,7 +146,7 @@ void TDeptTree::RefreshClick() { Fill(); }
 
 void TDeptTree::AddChildClick()
 {
-    CheckRight(DeptRight);
+    CheckRight(Rights::Departments);
     QTreeWidgetItem *node = currentItem();
     if (!node)
         return;
@@ -156,7 +155,7 @@ void TDeptTree::AddChildClick()
 
 void TDeptTree::AddSiblingClick()
 {
-    CheckRight(DeptRight);
+    CheckRight(Rights::Departments);
     QTreeWidgetItem *node = currentItem();
     if (!node)
         return;
@@ -169,7 +168,7 @@ void TDeptTree::AddSiblingClick()
 
 void TDeptTree::RenameClick()
 {
-    CheckRight(DeptRight);
+    CheckRight(Rights::Departments);
     QTreeWidgetItem *node = currentItem();
     // the root is no department: there is nothing to rename
     if (!node || node == Root()) {
@@ -186,7 +185,7 @@ void TDeptTree::RenameClick()
 
 void TDeptTree::DeleteClick()
 {
-    CheckRight(DeptRight);
+    CheckRight(Rights::Departments);
     QTreeWidgetItem *node = currentItem();
     if (!node || node == Root()) {
         InfoBox(QStringLiteral("不能操作，因为没有选中项目或者项目为根项."));

@@ -5,7 +5,7 @@ class QMenu;
 
 // The department tree: a root "部门机构" with an empty code and one node per department,
 // captioned "code-name", each holding its department code. Its context menu refreshes the tree
-// and maintains the departments; maintenance needs right 108.
+// and maintains the departments; maintenance needs the right Rights::Departments.
 class TDeptTree : public QTreeWidget {
     Q_OBJECT
     Q_PROPERTY(QString SelectedPath READ SelectedPath)

@@ -3,8 +3,8 @@
 #include "deptpickfrm.h"
 #include "eqifindfra.h"
 #include "scrollboxx.h"
-#include "zwedit.h"
-#include "zwmenu.h"
+#include "widgets/zwedit.h"
+#include "widgets/zwmenu.h"
 
 #include "admin/options.h"
 #include "data/zwlib.h"
@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QStyle>
@@ -29,33 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// A message without the framing of InfoBox, shown exactly as given.
-void showText(const QString &text)
-{
-    if (MessageBoxes *boxes = InstalledMessageBoxes())
-        boxes->show(MessageBoxes::Kind::Information, text);
-    else
-        qWarning("%s", qPrintable(text));
-}
-
-// The one three-way question of the editor: Yes, No or Cancel.
-QMessageBox::StandardButton askYesNoCancel(QWidget *parent, const QString &text)
-{
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(QMessageBox::Question, QStringLiteral("确认"), shown, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                    parent);
-    box.setObjectName(QStringLiteral("MessageBox"));
-    box.setTextFormat(Qt::PlainText);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("否"));
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
-    box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::Cancel);
-    return QMessageBox::StandardButton(box.exec());
-}
 
 QVariant idText(int id) { return id == 0 ? QVariant() : QVariant(id); }
 
@@ -525,7 +497,7 @@ void TEqiEditFra::SaveClick()
     REquipment rec = readRecord();
     RAccountDatas datas = readAccountDatas();
     if (rec.EqiName.isEmpty()) {
-        showText(QStringLiteral("\r设备名称必须填写\t"));
+        Inform(QStringLiteral("\r设备名称必须填写\t"));
         m_eqiName->setFocus();
         return;
     }
@@ -533,7 +505,7 @@ void TEqiEditFra::SaveClick()
         ShowRecord(rec, datas);
         DoClose();
     } else {
-        showText(QStringLiteral("保存失败, 记录不存在或被删除"));
+        Inform(QStringLiteral("保存失败, 记录不存在或被删除"));
     }
 }
 
@@ -541,10 +513,10 @@ bool TEqiEditFra::CanClose()
 {
     if (!m_modified)
         return true;
-    switch (askYesNoCancel(this, QStringLiteral("\r信息已修改, 是否保存?\t\t"))) {
-    case QMessageBox::No:
+    switch (AskYesNoCancel(QStringLiteral("\r信息已修改, 是否保存?\t\t"))) {
+    case MessageBoxes::Answer::No:
         return true;
-    case QMessageBox::Yes:
+    case MessageBoxes::Answer::Yes:
         SaveClick();
         return !m_modified;
     default:
@@ -600,7 +572,7 @@ void TEqiEditFra::DeleteClick()
     if (!ConfirmDelete())
         return;
     if (!OnDrop || !OnDrop(m_record)) {
-        showText(QStringLiteral("没有成功撤消该记录"));
+        Inform(QStringLiteral("没有成功撤消该记录"));
         return;
     }
     REquipment rec = m_record;

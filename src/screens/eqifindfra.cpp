@@ -2,7 +2,7 @@
 
 #include "criteriapage.h"
 #include "deptpickfrm.h"
-#include "zwdbctrls.h"
+#include "widgets/zwdbctrls.h"
 
 #include "admin/options.h"
 #include "ledger/equipment.h"

@@ -6,7 +6,7 @@
 #include "equipmentgrid.h"
 #include "ledgerviews.h"
 #include "signinnotice.h"
-#include "zwmenu.h"
+#include "widgets/zwmenu.h"
 
 #include "data/zwlib.h"
 #include "ledger/accountable.h"
@@ -20,12 +20,6 @@
 #include <QToolBar>
 
 namespace {
-
-bool askWarning(const QString &text)
-{
-    MessageBoxes *boxes = InstalledMessageBoxes();
-    return boxes && boxes->ask(MessageBoxes::Kind::Warning, text);
-}
 
 bool hasRows(const TDataSet &ds) { return ds.Active() && !ds.IsEmpty(); }
 
@@ -144,7 +138,7 @@ void TEqiListFrm::DeleteAction1Execute()
     if (!hasRows(m_set->Query()))
         return;
     const QString what = m_set->CodeFld->AsString() + m_set->EqiNameFld->AsString() + m_set->PartNoFld->AsString();
-    if (askWarning(QStringLiteral("\r\n确定要删除 ") + what + QStringLiteral(" 吗?\t")))
+    if (ConfirmOkCancel(QStringLiteral("\r\n确定要删除 ") + what + QStringLiteral(" 吗?\t"), MessageBoxes::Kind::Warning))
         m_set->DeleteCurrent();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "admin/forms.h"
+#include "widgets/forms.h"
 #include "ledger/equipmentrec.h"
 
 #include <QDialog>

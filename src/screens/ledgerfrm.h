@@ -1,7 +1,7 @@
 #pragma once
 #include "ledgerviews.h"
 
-#include "admin/forms.h"
+#include "widgets/forms.h"
 
 class QMenuBar;
 class QPushButton;

@@ -1,6 +1,6 @@
 #include "ledgerviews.h"
 
-#include "admin/forms.h"
+#include "widgets/forms.h"
 #include "data/dataset.h"
 #include "zwgridcx.h"
 

@@ -1,6 +1,6 @@
 #include "scrollboxx.h"
 
-#include "zwedit.h"
+#include "widgets/zwedit.h"
 
 #include "data/zwlib.h"
 #include "ledger/fieldvalues.h"
@@ -18,15 +18,6 @@ constexpr int CheckBoxDrop = 2;
 constexpr int EditWidth = 200;
 constexpr int MemoWidth = 300;
 constexpr int MemoHeight = 90;
-
-void unknownType(int fldType)
-{
-    const QString text = QStringLiteral("\r\n不能识别的字段类型%1,配置不正确.").arg(fldType);
-    if (MessageBoxes *boxes = InstalledMessageBoxes())
-        boxes->show(MessageBoxes::Kind::Warning, text);
-    else
-        qWarning("%s", qPrintable(text));
-}
 
 bool isNull(const QVariant &v) { return !v.isValid() || v.isNull(); }
 
@@ -90,7 +81,7 @@ TScrollBoxX::TScrollBoxX(QWidget *owner, const RAccountX &definition) : QScrollA
             break;
         }
         default:
-            unknownType(f.FldType);
+            Warn(QStringLiteral("\r\n不能识别的字段类型%1,配置不正确.").arg(f.FldType));
             break;
         }
         m_controls.push_back(control);

@@ -1,6 +1,6 @@
 #include "sortfrm.h"
 
-#include "zwstringgrid.h"
+#include "widgets/zwstringgrid.h"
 
 #include "data/dataset.h"
 

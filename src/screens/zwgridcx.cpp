@@ -1,14 +1,15 @@
 #include "zwgridcx.h"
 
 #include "cxvisiblefrm.h"
+#include "dataexport.h"
 #include "sortfrm.h"
-#include "zwmenu.h"
+#include "widgets/zwmenu.h"
 
+#include "admin/gridlayouts.h"
 #include "admin/rights.h"
-#include "data/database.h"
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
-#include "data/recordset.h"
+#include "data/errors.h"
 #include "data/zwlib.h"
 
 #include <QAction>
@@ -18,29 +19,16 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QSaveFile>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QUrl>
+#include <algorithm>
+#include <optional>
 #include <xlsxwriter.h>
 
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
-
-// Message texts shown exactly as given, without the framing of InfoBox.
-void showWarning(const QString &text)
-{
-    if (MessageBoxes *boxes = InstalledMessageBoxes())
-        boxes->show(MessageBoxes::Kind::Warning, text);
-    else
-        qWarning("%s", qPrintable(text));
-}
-
-bool askOkCancel(const QString &text)
-{
-    MessageBoxes *boxes = InstalledMessageBoxes();
-    return boxes && boxes->ask(MessageBoxes::Kind::Confirmation, text);
-}
 
 void reportUnwritable(const QString &fileName, const QString &reason)
 {
@@ -363,20 +351,24 @@ void TzwGridcx::applyLayout(const QString &text)
 {
     const QStringList lines = textLines(text);
     QStringList names;
-    for (const QString &line : lines)
-        names << lineName(line);
+    names.reserve(lines.size());
+    // the first line of each name, names compared without regard to letter case
+    QHash<QString, qsizetype> firstLine;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        names << lineName(lines[i]);
+        const QString key = names[i].toCaseFolded();
+        if (!firstLine.contains(key))
+            firstLine.insert(key, i);
+    }
 
     // Visibility and width by field name, in the columns' order. A width that is no integer
     // ends the whole application here: later columns stay as rebuilt and nothing is moved.
     const int n = ViewColumnCount();
     for (int position = 0; position < n; ++position) {
-        const QString field = ViewColumnField(position);
-        QString value;
-        for (qsizetype i = 0; i < lines.size(); ++i)
-            if (names[i].compare(field, Qt::CaseInsensitive) == 0) {
-                value = lines[i].mid(names[i].size() + 1);
-                break;
-            }
+        const auto found = firstLine.constFind(ViewColumnField(position).toCaseFolded());
+        if (found == firstLine.cend())
+            continue;
+        QString value = lines[*found].mid(names[*found].size() + 1);
         if (value.isEmpty())
             continue;
         SetViewColumnVisible(position, value.contains(QLatin1String("True")));
@@ -389,45 +381,40 @@ void TzwGridcx::applyLayout(const QString &text)
         SetViewColumnWidth(position, width);
     }
 
-    // Order: each line from the last to the first puts its column at the line's number.
+    // Order: each line from the last to the first puts the first column of its field name at
+    // the line's number. The moves are played on a list of the columns first, so a long text
+    // costs one pass over its lines and the header moves each column once at most.
+    std::vector<std::pair<int, QString>> order;
+    QSet<QString> fields;
+    for (int position = 0; position < n; ++position) {
+        order.emplace_back(sectionAt(position), ViewColumnField(position));
+        fields.insert(order.back().second);
+    }
     for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-        for (int position = 0; position < n; ++position)
-            if (ViewColumnField(position) == names[i]) {
-                MoveViewColumn(position, int(i));
-                break;
-            }
+        if (!fields.contains(names[i]))
+            continue;
+        const auto from = std::find_if(order.begin(), order.end(), [&](const auto &c) { return c.second == names[i]; });
+        const auto to = order.begin() + std::min<qsizetype>(i, n - 1);
+        if (from < to)
+            std::rotate(from, from + 1, to + 1);
+        else
+            std::rotate(to, from, from + 1);
+    }
+    for (int position = 0; position < n; ++position) {
+        const std::vector<int> now = orderedSections();
+        const int current = int(std::find(now.begin(), now.end(), order[size_t(position)].first) - now.begin());
+        MoveViewColumn(current, position);
     }
 }
 
 bool TzwGridcx::LoadLayout(int id)
 {
-    TRecordSet &scratch = ScratchSet();
-    scratch.Open(QStringLiteral("select F06 from syscols where F02=:KeyId"), {DBParam(QStringLiteral("KeyId"), id)});
-    TDataSet &rows = scratch.DataSet();
-    const bool found = !rows.IsEmpty();
-    QString text;
-    if (found) {
-        rows.First();
-        text = rows.Fields(0)->AsString();
-    }
-    SetLayout(text);
-    return found;
+    const std::optional<QString> text = TGridLayouts::Load(id);
+    SetLayout(text.value_or(QString()));
+    return text.has_value();
 }
 
-bool TzwGridcx::SaveLayout(int id)
-{
-    TRecordSet &scratch = ScratchSet();
-    scratch.Open(QStringLiteral("select 1 from syscols where F02=:Id"), {DBParam(QStringLiteral("Id"), id)});
-    const QString text = Layout();
-    int written;
-    if (scratch.DataSet().RecordCount() == 1)
-        written = Database().ExecSQL(QStringLiteral("update syscols set F06=:Value where F02=:KeyId"),
-                                     {DBParam(QStringLiteral("Value"), text), DBParam(QStringLiteral("KeyId"), id)});
-    else
-        written = Database().ExecSQL(QStringLiteral("insert into syscols (F02,F06) values (:Id, :S)"),
-                                     {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("S"), text)});
-    return written == 1;
-}
+bool TzwGridcx::SaveLayout(int id) { return TGridLayouts::Save(id, Layout()); }
 
 // ---- sorting ------------------------------------------------------------------------------
 
@@ -483,14 +470,14 @@ void TzwGridcx::SortClick()
 
 void TzwGridcx::SaveLayoutClick()
 {
-    CheckRight(10006);
+    CheckRight(Rights::SaveLayout);
     if (SaveLayout(m_tag))
         InfoBox(QStringLiteral("列样式保存成功."));
 }
 
 void TzwGridcx::PickColumnsClick()
 {
-    CheckRight(10008);
+    CheckRight(Rights::PickColumns);
     TcxVisibleFrm dialog(this);
     dialog.exec();
 }
@@ -506,7 +493,7 @@ std::vector<std::pair<QString, const TField *>> TzwGridcx::exportColumns() const
 
 void TzwGridcx::SaveToExcelClick()
 {
-    CheckRight(10004);
+    CheckRight(Rights::ExportGrid);
     // The workbook is a new file of its own each time, as an unsaved workbook would be.
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
     SaveToExcel(QDir(TempPath()).filePath(QStringLiteral("导出%1.xlsx").arg(stamp)));
@@ -554,13 +541,13 @@ bool TzwGridcx::SaveToExcel(const QString &fileName)
         return false;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(fileName)))
-        showWarning(QStringLiteral("Excel 没有正确安装!"));
+        Warn(QStringLiteral("Excel 没有正确安装!"));
     return true;
 }
 
 void TzwGridcx::SaveToHtmlClick()
 {
-    CheckRight(10004);
+    CheckRight(Rights::ExportGrid);
     QFileDialog dialog(this);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("网页文件(*.htm *.html)"));
@@ -572,47 +559,20 @@ void TzwGridcx::SaveToHtmlClick()
 
 bool TzwGridcx::SaveToHtml(const QString &fileName)
 {
-    const auto columns = exportColumns();
-    const int count = m_dataSet ? m_dataSet->RecordCount() : 0;
-
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        reportUnwritable(fileName, file.errorString());
+    QList<TExportColumn> columns;
+    for (const auto &column : exportColumns())
+        columns.append({column.first, column.second});
+    // a grid without data still writes its empty table
+    const TDataSet none;
+    const TDataSet &source = m_dataSet ? *m_dataSet : none;
+    const int count = source.Active() ? source.RecordCount() : 0;
+    try {
+        WriteDataExportColumns(fileName, source, columns, TDataExportFormat::Html);
+    } catch (const Exception &e) {
+        InfoBox(QStringLiteral("导出失败, ") + e.message());
         return false;
     }
-    // Lines in the ANSI code page, each ended by CR LF, converted and written in chunks.
-    QString chunk;
-    auto flush = [&] {
-        file.write(ToAnsi(chunk));
-        chunk.clear();
-    };
-    auto line = [&](const QString &text) {
-        chunk += text;
-        chunk += CRLF;
-        if (chunk.size() >= (1 << 19))
-            flush();
-    };
-    auto cell = [](const QString &text) { return QStringLiteral("<td nowrap>") + text.toHtmlEscaped() + QStringLiteral("&nbsp;</td>"); };
-
-    for (const char *head : {"<html>", "<head>", "<title></title>", "</head>", "<body>", "<table>", "<tr>"})
-        line(QString::fromLatin1(head));
-    for (const auto &column : columns)
-        line(cell(column.first));
-    line(QStringLiteral("</tr>"));
-    for (int r = 0; r < count; ++r) {
-        line(QStringLiteral("<tr>"));
-        for (const auto &column : columns)
-            line(cell(m_dataSet->CellText(r, column.second)));
-        line(QStringLiteral("</tr>"));
-    }
-    for (const char *tail : {"</table>", "</body>", "</html>"})
-        line(QString::fromLatin1(tail));
-    flush();
-    if (!file.commit()) {
-        reportUnwritable(fileName, file.errorString());
-        return false;
-    }
-    if (askOkCancel(QStringLiteral("\r\n导出成功, 共 %1 条记录,是否现在就打开?    ").arg(count)))
+    if (ConfirmOkCancel(QStringLiteral("\r\n导出成功, 共 %1 条记录,是否现在就打开?    ").arg(count)))
         QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
     return true;
 }

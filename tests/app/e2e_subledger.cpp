@@ -19,7 +19,7 @@
 #include "screens/depttree.h"
 #include "screens/eqieditfra.h"
 #include "screens/scrollboxx.h"
-#include "screens/zwedit.h"
+#include "widgets/zwedit.h"
 #include "screens/zwgridcx.h"
 
 #include <QComboBox>

@@ -1,5 +1,6 @@
 #include "data/apphome.h"
 #include "app/dbconfigfrm.h"
+#include "app/inifile.h"
 #include "messagerecorder.h"
 
 #include <QApplication>
@@ -202,6 +203,79 @@ private slots:
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("\r\n'%1' 不是有效的整数值\t").arg(text)});
         QVERIFY(!QFile::exists(m_cfg));
+    }
+
+    // Settings kept scrambled in code page 936 refuse a character it lacks, naming the field
+    // and the character; the dialog stays open and nothing is stored.
+    void refusesCharactersBeyondCodePage936_data()
+    {
+        QTest::addColumn<int>("provider");
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("character");
+        QTest::newRow("Jet file") << 1 << QByteArray("edtJetFile") << "/data/Łódź.mdb" << "数据库文件" << "Ł";
+        QTest::newRow("PostgreSQL password") << 3 << QByteArray("edtPgPw") << "pw\U0001F600" << "密 码" << "\U0001F600";
+        QTest::newRow("SQL Server name in the connection string") << 0 << QByteArray("edtServer") << "srv-ő" << "服务器" << "ő";
+    }
+    void refusesCharactersBeyondCodePage936()
+    {
+        QFETCH(int, provider);
+        QFETCH(QByteArray, field);
+        QFETCH(QString, text);
+        MessageRecorder boxes;
+        TDBConfigFrm dlg;
+        child<QComboBox>(&dlg, "ProviderCbx")->setCurrentIndex(provider);
+        child<QCheckBox>(&dlg, "cbDefaultCon")->setChecked(false);
+        setText(&dlg, field.constData(), text);
+        QTest::mouseClick(child<QPushButton>(&dlg, "OkBtn"), Qt::LeftButton);
+        QVERIFY(dlg.result() != QDialog::Accepted);
+        QCOMPARE(boxes.shown.size(), 1);
+        QFETCH(QString, caption);
+        QFETCH(QString, character);
+        QVERIFY2(boxes.texts().first().contains(QLatin1Char('"') + caption + QLatin1Char('"'))
+                     && boxes.texts().first().contains(QLatin1Char('"') + character + QLatin1Char('"')),
+                 qPrintable(boxes.texts().first()));
+        QVERIFY(!QFile::exists(m_cfg));
+    }
+
+    // Plain settings keep every character.
+    void plainSettingsStayExact()
+    {
+        MessageRecorder boxes;
+        TDBConfigFrm dlg;
+        child<QComboBox>(&dlg, "ProviderCbx")->setCurrentIndex(2);
+        setText(&dlg, "edtDipUrl", QStringLiteral("http://dip/Łódź"));
+        setText(&dlg, "edtDipUser", QStringLiteral("Łukasz"));
+        QTest::mouseClick(child<QPushButton>(&dlg, "OkBtn"), Qt::LeftButton);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QVERIFY(boxes.shown.isEmpty());
+        TIniFile fresh(m_cfg);
+        QCOMPARE(fresh.ReadString(QStringLiteral("db"), QStringLiteral("dipUrl"), QString()), QStringLiteral("http://dip/Łódź"));
+        QCOMPARE(fresh.ReadString(QStringLiteral("db"), QStringLiteral("dipUser"), QString()), QStringLiteral("Łukasz"));
+    }
+
+    // "建立空数据库..." makes a new database where the Jet page says, after asking, and never
+    // over an existing file.
+    void createDatabase()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("new.mdb"));
+        QFile::remove(file);
+        MessageRecorder boxes;
+        TDBConfigFrm dlg;
+        child<QComboBox>(&dlg, "ProviderCbx")->setCurrentIndex(1);
+        child<QCheckBox>(&dlg, "cbDefaultCon")->setChecked(false);
+        setText(&dlg, "edtJetFile", file);
+        boxes.answer = false;
+        child<QPushButton>(&dlg, "btnCreateDb")->click();
+        QVERIFY(!QFile::exists(file));
+        boxes.answer = true;
+        child<QPushButton>(&dlg, "btnCreateDb")->click();
+        QVERIFY(QFile::exists(file));
+        child<QPushButton>(&dlg, "btnCreateDb")->click();
+        QCOMPARE(boxes.shown.size(), 4);
+        QVERIFY(boxes.texts().at(2).contains(QStringLiteral("已建立新的空数据库")));
+        QVERIFY(boxes.texts().at(3).contains(QStringLiteral("已经存在")));
     }
 
     void enterMovesToNextField()

@@ -2,10 +2,15 @@
 #include "data/errors.h"
 #include "data/zwlib.h"
 
+#include "messagerecorder.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
+#include <sys/stat.h>
 
 class TestIniFile : public QObject {
     Q_OBJECT
@@ -138,7 +143,6 @@ private slots:
         QTest::addColumn<bool>("exists");
         QTest::newRow("missing") << QByteArray() << false;
         QTest::newRow("empty") << QByteArray() << true;
-        QTest::newRow("binary") << QByteArray("\0\xff\xfe[\r\r\n=\n]]=[", 15) << true;
         QTest::newRow("unclosed section") << QByteArray("[db\r\nmssqlPort=1\r\n") << true;
     }
     void unusableFilesGiveDefaults()
@@ -154,6 +158,103 @@ private slots:
         QVERIFY(!ini.SectionExists("db"));
         ini.WriteString("db", "k", "v");
         QCOMPARE(ini.ReadString("db", "k", "d"), QStringLiteral("v"));
+    }
+
+    // Anything but a regular text file of sane size reads as empty, says so once, and is
+    // never replaced by a write.
+    void refusedFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("binary") << "file" << QByteArray("\0\xff\xfe[\r\r\n=\n]]=[", 15) << "已损坏";
+        QTest::newRow("UTF-16 with its mark") << "file" << QByteArray("\xff\xfe[\0d\0b\0]\0", 10) << "UTF-16";
+        QTest::newRow("UTF-16 without mark") << "file" << QByteArray("\0[\0d\0b\0]\0\r\0\n", 14) << "UTF-16";
+        QTest::newRow("too large") << "file" << QByteArray(TIniFile::MaxSize + 1, '\r') << "太大";
+        QTest::newRow("folder") << "folder" << QByteArray() << "不是普通文件";
+        QTest::newRow("pipe") << "fifo" << QByteArray() << "不是普通文件";
+        QTest::newRow("link to a device") << "device" << QByteArray() << "不是普通文件";
+    }
+    void refusedFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        if (kind == QLatin1String("file"))
+            put(content);
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(m_path));
+        else if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(m_path).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), m_path));
+
+        MessageRecorder messages;
+        TIniFile ini(m_path);
+        QCOMPARE(ini.ReadString("db", "k", "d"), QStringLiteral("d"));
+        QCOMPARE(ini.ReadInteger("db", "k", 7), 7);
+        QVERIFY(!ini.SectionExists("db"));
+        QVERIFY_THROWS_EXCEPTION(Exception, ini.WriteString("db", "k", "v"));
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown.first().kind, MessageBoxes::Kind::Information);
+        const QString text = messages.shown.first().text;
+        QVERIFY2(text.contains(m_path) && text.contains(reason) && text.contains(QStringLiteral("请")), qPrintable(text));
+        if (kind == QLatin1String("file"))
+            QCOMPARE(bytes(), content);
+        else
+            QVERIFY(!QFileInfo(m_path).isFile());
+        QFile::remove(m_path);
+        QDir().rmdir(m_path);
+    }
+
+    // A file a modern editor wrote in UTF-8, with or without its mark, is read and stays so.
+    void utf8Files_data()
+    {
+        QTest::addColumn<QByteArray>("mark");
+        QTest::newRow("with mark") << QByteArray("\xEF\xBB\xBF");
+        QTest::newRow("without mark") << QByteArray();
+    }
+    void utf8Files()
+    {
+        QFETCH(QByteArray, mark);
+        put(mark + QStringLiteral("[db]\r\nmssqlServer=服务器Ł\r\n").toUtf8());
+        TIniFile ini(m_path);
+        QCOMPARE(ini.ReadString("db", "mssqlServer", "-"), QStringLiteral("服务器Ł"));
+        ini.WriteString("db", "mssqlDb", QStringLiteral("数据库"));
+        QCOMPARE(bytes(), mark + QStringLiteral("[db]\r\nmssqlServer=服务器Ł\r\nmssqlDb=数据库\r\n").toUtf8());
+    }
+
+    // A plain value code page 936 lacks a character of is kept exactly beside the form the
+    // old program reads, until that program changes it.
+    void valuesBeyondCodePage936()
+    {
+        TIniFile ini(m_path);
+        ini.WriteString("db", "dipUser", QStringLiteral("Łukasz"));
+        QCOMPARE(ini.ReadString("db", "dipUser", "-"), QStringLiteral("Łukasz"));
+        QCOMPARE(bytes(), QByteArray("[db]\r\ndipUser=?ukasz\r\ndipUser.utf8=\xC5\x81ukasz\r\n"));
+        QCOMPARE(TIniFile(m_path).ReadString("db", "dipUser", "-"), QStringLiteral("Łukasz"));
+
+        put("[db]\r\ndipUser=other\r\ndipUser.utf8=\xC5\x81ukasz\r\n");
+        QCOMPARE(ini.ReadString("db", "dipUser", "-"), QStringLiteral("other"));
+
+        ini.WriteString("db", "dipUser", QStringLiteral("张三"));
+        QCOMPARE(bytes(), ToAnsi(QStringLiteral("[db]\r\ndipUser=张三\r\n")));
+    }
+
+    // The file is read once; it is read again only after something else changed it.
+    void readOnce()
+    {
+        put("[db]\r\nproviderIdx=1\r\n[Login]\r\nLastLoginId=sa\r\n");
+        const int before = TIniFile::DiskReads();
+        TIniFile &ini = TIniFile::Shared(m_path);
+        for (int i = 0; i < 20; ++i)
+            QCOMPARE(ini.ReadInteger("db", "providerIdx", 0), 1);
+        ini.WriteString("Login", "LastLoginId", "clerk");
+        QCOMPARE(TIniFile::Shared(m_path).ReadString("Login", "LastLoginId", "-"), QStringLiteral("clerk"));
+        QCOMPARE(TIniFile::DiskReads() - before, 1);
+        put("[db]\r\nproviderIdx=3\r\n");
+        QCOMPARE(ini.ReadInteger("db", "providerIdx", 0), 3);
+        QCOMPARE(TIniFile::DiskReads() - before, 2);
     }
 
     void newFileIsOwnerOnly()

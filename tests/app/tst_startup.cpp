@@ -12,6 +12,7 @@
 #include "data/connstr.h"
 #include "data/schema.h"
 #include "messagerecorder.h"
+#include "testconfig.h"
 #include "testdb.h"
 
 #include <QCheckBox>
@@ -45,8 +46,6 @@ private:
     QString m_name;
 };
 
-QString connValue(const QString &connStr, const char *key) { return ConnStrValue(connStr + QLatin1Char(';'), QLatin1String(key)); }
-
 // Enters the test database into the connection dialog as a user would, and presses OK.
 void enterDatabase(TDBConfigFrm &dlg, const QString &connStr)
 {
@@ -54,36 +53,17 @@ void enterDatabase(TDBConfigFrm &dlg, const QString &connStr)
     auto *provider = dlg.findChild<QComboBox *>(QStringLiteral("ProviderCbx"));
     if (TestDatabase::IsPostgres()) {
         provider->setCurrentIndex(TDBConfiger::PostgreSql);
-        edit("edtPgServer", connValue(connStr, "Data Source"));
-        edit("edtPgPort", connValue(connStr, "Port"));
-        edit("edtPgDb", connValue(connStr, "Initial Catalog"));
-        edit("edtPgUser", connValue(connStr, "User ID"));
-        edit("edtPgPw", connValue(connStr, "Password"));
+        edit("edtPgServer", ConnValue(connStr, "Data Source"));
+        edit("edtPgPort", ConnValue(connStr, "Port"));
+        edit("edtPgDb", ConnValue(connStr, "Initial Catalog"));
+        edit("edtPgUser", ConnValue(connStr, "User ID"));
+        edit("edtPgPw", ConnValue(connStr, "Password"));
     } else {
         provider->setCurrentIndex(TDBConfiger::Jet);
         dlg.findChild<QCheckBox *>(QStringLiteral("cbDefaultCon"))->setChecked(false);
-        edit("edtJetFile", connValue(connStr, "Data Source"));
+        edit("edtJetFile", ConnValue(connStr, "Data Source"));
     }
     dlg.findChild<QPushButton *>(QStringLiteral("OkBtn"))->click();
-}
-
-// A cfg.ini that names the database of a connection string.
-void configureDatabase(const QString &connStr)
-{
-    TDBConfiger cfg;
-    if (connValue(connStr, "Provider") == QLatin1String("PostgreSQL")) {
-        cfg.ProviderIdx = TDBConfiger::PostgreSql;
-        cfg.PgServer = connValue(connStr, "Data Source");
-        cfg.PgPort = connValue(connStr, "Port").toInt();
-        cfg.PgDb = connValue(connStr, "Initial Catalog");
-        cfg.PgUser = connValue(connStr, "User ID");
-        cfg.PgPw = connValue(connStr, "Password");
-    } else {
-        cfg.ProviderIdx = TDBConfiger::Jet;
-        cfg.DefaultCon = false;
-        cfg.JetFile = connValue(connStr, "Data Source");
-    }
-    cfg.Save();
 }
 
 } // namespace
@@ -111,7 +91,7 @@ private slots:
         m_db->Recreate();
         Database().SetConnected(false);
         QFile::remove(AppHome::File(QStringLiteral("cfg.ini")));
-        configureDatabase(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;").arg(missingFile()));
+        ConfigureDatabase(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;").arg(missingFile()));
     }
 
     // A failed connection shows its message and the dialog once; the corrected settings connect
@@ -136,7 +116,7 @@ private slots:
         const TDBConfiger stored;
         QCOMPARE(stored.ProviderIdx, TestDatabase::IsPostgres() ? int(TDBConfiger::PostgreSql) : int(TDBConfiger::Jet));
         if (!TestDatabase::IsPostgres())
-            QCOMPARE(stored.JetFile, connValue(m_db->ConnectionString(), "Data Source"));
+            QCOMPARE(stored.JetFile, ConnValue(m_db->ConnectionString(), "Data Source"));
     }
 
     // Cancel in the connection dialog ends the program quietly: no main window, no sign-in.
@@ -162,7 +142,7 @@ private slots:
     // Cancel at sign-in: the main window never shows, but its close steps still run.
     void signInCancelled()
     {
-        configureDatabase(m_db->ConnectionString());
+        ConfigureDatabase(m_db->ConnectionString());
         int closeSteps = 0;
         TmainFrm::RegisterCommand(TmainFrm::TCommand::BackupOnExit, [&](TmainFrm &) { ++closeSteps; });
         ShowCounter mainShown(QStringLiteral("mainFrm"));
@@ -177,7 +157,7 @@ private slots:
     // The benchmark's switch: the real sign-in window is shown and the program ends at once.
     void quitAtSignIn()
     {
-        configureDatabase(m_db->ConnectionString());
+        ConfigureDatabase(m_db->ConnectionString());
         ShowCounter loginShown(QStringLiteral("LoginFrm"));
         TStartup startup;
         startup.QuitAtSignIn = true;
@@ -192,7 +172,7 @@ private slots:
         QTest::newRow("options too short") << QStringList{"delete from options where [Key]>=60"} << "选项表(options)只有 60 行";
         QTest::newRow("company with nulls") << QStringList{"delete from Company", "insert into Company(Id) values (0)"} << QString();
         QTest::newRow("no key value 1") << QStringList{"delete from keyvalue where KeyId=1"} << QString();
-        QTest::newRow("no tables") << QStringList{"drop table options"} << "读取数据库中的基础资料时失败";
+        QTest::newRow("no tables") << QStringList{"drop table options"} << "缺少数据表 options";
     }
     // A damaged database is reported and the connection dialog offered; what is only
     // incomplete loads.
@@ -207,7 +187,7 @@ private slots:
             QVERIFY2(query.exec(Database().Dialect().translate(sql)), qPrintable(query.lastError().text()));
         }
         Database().SetConnected(false);
-        configureDatabase(m_db->ConnectionString());
+        ConfigureDatabase(m_db->ConnectionString());
 
         MessageRecorder messages;
         TStartup startup;

@@ -67,20 +67,28 @@ private slots:
 
     void messageBoxes_data()
     {
+        using A = MessageBoxes::Answer;
         QTest::addColumn<int>("which");
         QTest::addColumn<int>("press");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("icon");
         QTest::addColumn<QStringList>("buttons");
-        QTest::addColumn<bool>("result");
+        QTest::addColumn<MessageBoxes::Answer>("result");
         const QStringList ok{"确定"};
         const QStringList okCancel{"确定", "取消"};
-        QTest::newRow("info") << 0 << int(QMessageBox::Ok) << "\n已保存\t" << int(QMessageBox::Information) << ok << true;
+        const QStringList yesNoCancel{"是", "否", "取消"};
+        QTest::newRow("info") << 0 << int(QMessageBox::Ok) << "\n已保存\t" << int(QMessageBox::Information) << ok << A::Ok;
         QTest::newRow("delete ok") << 1 << int(QMessageBox::Ok) << "\n您确定要删除 当前记录 吗?\t\t" << int(QMessageBox::Warning)
-                                   << okCancel << true;
+                                   << okCancel << A::Ok;
         QTest::newRow("delete cancel") << 1 << int(QMessageBox::Cancel) << "\n您确定要删除 当前记录 吗?\t\t"
-                                       << int(QMessageBox::Warning) << okCancel << false;
-        QTest::newRow("confirm") << 2 << int(QMessageBox::Ok) << "\n继续吗?" << int(QMessageBox::Question) << okCancel << true;
+                                       << int(QMessageBox::Warning) << okCancel << A::Cancel;
+        QTest::newRow("confirm") << 2 << int(QMessageBox::Ok) << "\n继续吗?" << int(QMessageBox::Question) << okCancel << A::Ok;
+        QTest::newRow("three-way no") << 3 << int(QMessageBox::No) << "\n保存吗?\t" << int(QMessageBox::Question) << yesNoCancel
+                                      << A::No;
+        QTest::newRow("three-way cancel") << 3 << int(QMessageBox::Cancel) << "\n保存吗?\t" << int(QMessageBox::Question)
+                                          << yesNoCancel << A::Cancel;
+        QTest::newRow("error") << 4 << int(QMessageBox::Ok) << "\n\n坏了" << int(QMessageBox::Critical) << ok << A::Ok;
+        QTest::newRow("warning") << 5 << int(QMessageBox::Ok) << "注意" << int(QMessageBox::Warning) << ok << A::Ok;
     }
     // The standard boxes draw their texts with line breaks a label understands and Chinese buttons.
     void messageBoxes()
@@ -89,16 +97,24 @@ private slots:
         QFETCH(int, press);
         SeenBox seen;
         DialogDriver driver({pressBox(&seen, QMessageBox::StandardButton(press))});
-        bool result = true;
+        auto okIf = [](bool ok) { return ok ? MessageBoxes::Answer::Ok : MessageBoxes::Answer::Cancel; };
+        MessageBoxes::Answer result = MessageBoxes::Answer::Ok;
         switch (which) {
         case 0: InfoBox(QStringLiteral("已保存")); break;
-        case 1: result = ConfirmDelete(); break;
-        default: result = Confirm(QStringLiteral("继续吗?")); break;
+        case 1: result = okIf(ConfirmDelete()); break;
+        case 2: result = okIf(Confirm(QStringLiteral("继续吗?"))); break;
+        case 3: result = AskYesNoCancel(QStringLiteral("\r保存吗?\t")); break;
+        case 4: ShowError(QStringLiteral("\r\n\r坏了")); break;
+        default: Warn(QStringLiteral("注意")); break;
         }
         QCOMPARE(driver.remaining(), 0);
         QTEST(seen.text, "text");
         QTEST(int(seen.icon), "icon");
-        QTEST(seen.buttons, "buttons");
+        // the box lists its buttons by role, not in the order it shows them
+        QFETCH(QStringList, buttons);
+        buttons.sort();
+        seen.buttons.sort();
+        QCOMPARE(seen.buttons, buttons);
         QTEST(result, "result");
     }
 

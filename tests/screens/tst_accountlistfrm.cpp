@@ -11,7 +11,7 @@
 #include "screens/accountdlgs.h"
 #include "screens/accountfieldlistfrm.h"
 #include "screens/accountlistfrm.h"
-#include "screens/zwedit.h"
+#include "widgets/zwedit.h"
 #include "screens/zwgridcx.h"
 
 #include <QAction>

@@ -1,9 +1,8 @@
 // engines: sqlite postgres
 #include "screens/eqieditfra.h"
 #include "screens/scrollboxx.h"
-#include "screens/zwedit.h"
+#include "widgets/zwedit.h"
 
-#include "dialogdriver.h"
 #include "admin/operator.h"
 #include "data/errors.h"
 #include "data/recordset.h"
@@ -16,7 +15,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -79,19 +77,6 @@ QStringList enabledCommands(const TEqiEditFra &editor)
         if (a->isEnabled())
             out << a->text();
     return out;
-}
-
-// Answers the editor's three-way question with the button of that caption.
-DialogDriver::Step answer(const QString &caption)
-{
-    return [caption](QDialog *dlg) {
-        for (QPushButton *b : dlg->findChildren<QPushButton *>())
-            if (b->text() == caption) {
-                b->click();
-                return;
-            }
-        dlg->reject();
-    };
 }
 
 } // namespace
@@ -262,16 +247,16 @@ private Q_SLOTS:
 
     void leaveModified_data()
     {
-        QTest::addColumn<QString>("button");
+        QTest::addColumn<MessageBoxes::Answer>("choice");
         QTest::addColumn<int>("posts");
         QTest::addColumn<int>("closes");
-        QTest::newRow("yes saves") << "是" << 1 << 1;
-        QTest::newRow("no drops the edits") << "否" << 0 << 1;
-        QTest::newRow("cancel stays") << "取消" << 0 << 0;
+        QTest::newRow("yes saves") << MessageBoxes::Answer::Yes << 1 << 1;
+        QTest::newRow("no drops the edits") << MessageBoxes::Answer::No << 0 << 1;
+        QTest::newRow("cancel stays") << MessageBoxes::Answer::Cancel << 0 << 0;
     }
     void leaveModified()
     {
-        QFETCH(QString, button);
+        QFETCH(MessageBoxes::Answer, choice);
         QFETCH(int, posts);
         QFETCH(int, closes);
         TEqiEditFra editor;
@@ -283,18 +268,15 @@ private Q_SLOTS:
         rec.EqiName = QStringLiteral("车床");
         editor.ShowRecord(rec, {});
         child<TzwEdit>(editor, "edtCode1")->setText(QStringLiteral("B2"));
-        QString question;
-        DialogDriver driver({[&question, button](QDialog *dlg) {
-            question = static_cast<QMessageBox *>(dlg)->text();
-            answer(button)(dlg);
-        }});
+        MessageRecorder boxes;
+        boxes.answers = {choice};
         editor.ExitAction1()->trigger();
-        QCOMPARE(driver.remaining(), 0);
-        QCOMPARE(question, QStringLiteral("\n信息已修改, 是否保存?\t\t"));
+        QCOMPARE(boxes.texts(), QStringList{"\r信息已修改, 是否保存?\t\t"});
+        QCOMPARE(boxes.shown[0].buttons, MessageBoxes::Buttons::YesNoCancel);
         QCOMPARE(posted, posts);
         QCOMPARE(closed, closes);
         // "否" leaves the edits in the controls until the next record is shown
-        QCOMPARE(editor.Modified(), button != "是");
+        QCOMPARE(editor.Modified(), choice != MessageBoxes::Answer::Yes);
     }
 
     void deleteWithoutHostDeletion()

@@ -1,11 +1,10 @@
 // engines: sqlite postgres
-#include "dialogdriver.h"
 #include "screens/eqieditfra.h"
 #include "screens/eqifindfra.h"
 #include "screens/eqilistfrm.h"
 #include "screens/equipmentgrid.h"
 #include "screens/signinnotice.h"
-#include "screens/zwmenu.h"
+#include "widgets/zwmenu.h"
 
 #include "admin/operator.h"
 #include "admin/options.h"
@@ -24,7 +23,6 @@
 #include <QPointer>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QToolBar>
 #include <QTest>
 
@@ -284,24 +282,13 @@ private Q_SLOTS:
         QPointer<TEqiListFrm> window = new TEqiListFrm;
         window->EditAction1()->trigger();
         window->Editor()->findChild<QLineEdit *>(QStringLiteral("edtMainCode1"))->setText(QStringLiteral("M1"));
-        auto answer = [](const QString &caption) {
-            return [caption](QDialog *dlg) {
-                for (QPushButton *b : dlg->findChildren<QPushButton *>())
-                    if (b->text() == caption)
-                        return b->click();
-            };
-        };
-        {
-            DialogDriver driver({answer(QStringLiteral("取消"))});
-            QVERIFY(!window->close());
-            QCOMPARE(driver.remaining(), 0);
-        }
+        MessageRecorder boxes;
+        boxes.answers = {MessageBoxes::Answer::Cancel, MessageBoxes::Answer::Yes};
+        QVERIFY(!window->close());
         QVERIFY(window);
-        {
-            DialogDriver driver({answer(QStringLiteral("是"))});
-            QVERIFY(window->close());
-            QCOMPARE(driver.remaining(), 0);
-        }
+        QVERIFY(window->close());
+        QCOMPARE(boxes.texts(), (QStringList{"\r信息已修改, 是否保存?\t\t", "\r信息已修改, 是否保存?\t\t"}));
+        QVERIFY(boxes.answers.isEmpty());
         QTRY_VERIFY(!window);
         ScratchSet().Open(QStringLiteral("select MainCode from equipments"));
         QCOMPARE(ScratchSet().DataSet().Fields(0)->AsString(), QStringLiteral("M1"));

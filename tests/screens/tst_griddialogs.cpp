@@ -1,7 +1,7 @@
 #include "screens/cxvisiblefrm.h"
 #include "screens/sortfrm.h"
 #include "screens/zwgridcx.h"
-#include "screens/zwstringgrid.h"
+#include "widgets/zwstringgrid.h"
 
 #include "data/clientdataset.h"
 

@@ -1,6 +1,6 @@
 // engines: sqlite postgres
 #include "screens/scrollboxx.h"
-#include "screens/zwedit.h"
+#include "widgets/zwedit.h"
 
 #include "data/errors.h"
 #include "data/recordset.h"

@@ -133,6 +133,7 @@ private Q_SLOTS:
     void layoutText_data();
     void layoutText();
     void layoutShowsColumns();
+    void longLayoutText();
     void layoutStorage();
     void commandsNeedRights();
     void headerClickSorts();
@@ -179,6 +180,8 @@ void TestGrid::layoutText_data()
         << "Secret=True40\r\nCode=True80\r\n" << "EqiName=False30\r\nCode=True80\r\nPrice=False10\r\nNote=False10\r\n";
     QTest::newRow("LF line breaks and an unknown field")
         << "Code=True80\nGone=True5\nEqiName=True30" << "Code=True80\r\nPrice=False10\r\nEqiName=True30\r\nNote=False10\r\n";
+    QTest::newRow("a name twice: the first line gives the value, both move")
+        << "Price=True50\r\nCode=True80\r\nPrice=True1\r\n" << "Price=True50\r\nEqiName=False30\r\nCode=True80\r\nNote=False10\r\n";
 }
 
 void TestGrid::layoutText()
@@ -191,6 +194,22 @@ void TestGrid::layoutText()
     QCOMPARE(grid.ViewColumnCount(), 0);
     grid.SetLayout(stored);
     QCOMPARE(grid.Layout(), shown);
+}
+
+// A layout of 100,000 lines, most of them naming columns again, is applied in one pass over its
+// lines: the header moves each column once at most instead of once a line.
+void TestGrid::longLayoutText()
+{
+    TEquipmentRows rows;
+    TzwGridcx grid;
+    grid.SetDataSet(&rows.DataSet());
+    QString text = QStringLiteral("Note=True40\r\nPrice=False50\r\nEqiName=True60\r\nCode=True70\r\n");
+    for (int i = 0; i < 33332; ++i)
+        text += QStringLiteral("Code=True1\r\nEqiName=False2\r\nOther%1=True3\r\n").arg(i);
+    QSignalSpy moves(grid.horizontalHeader(), &QHeaderView::sectionMoved);
+    grid.SetLayout(text);
+    QCOMPARE(grid.Layout(), QStringLiteral("Note=True40\r\nPrice=False50\r\nEqiName=True60\r\nCode=True70\r\n"));
+    QVERIFY2(moves.size() <= grid.ViewColumnCount(), qPrintable(QString::number(moves.size())));
 }
 
 void TestGrid::layoutShowsColumns()

@@ -4,12 +4,18 @@ MessageRecorder::MessageRecorder() : m_previous(InstalledMessageBoxes()) { Insta
 
 MessageRecorder::~MessageRecorder() { InstallMessageBoxes(m_previous); }
 
-void MessageRecorder::show(Kind kind, const QString &text) { shown.append({kind, text, false}); }
-
-bool MessageRecorder::ask(Kind kind, const QString &text)
+MessageBoxes::Answer MessageRecorder::Show(Kind kind, Buttons buttons, const QString &text)
 {
-    shown.append({kind, text, true});
-    return answer;
+    shown.append({kind, text, buttons != Buttons::Ok, buttons});
+    if (buttons == Buttons::Ok)
+        return Answer::Ok;
+    if (!answers.isEmpty())
+        return answers.takeFirst();
+    switch (buttons) {
+    case Buttons::OkCancel: return answer ? Answer::Ok : Answer::Cancel;
+    case Buttons::YesNo: return answer ? Answer::Yes : Answer::No;
+    default: return answer ? Answer::Yes : Answer::Cancel;
+    }
 }
 
 QStringList MessageRecorder::texts() const

@@ -6,13 +6,16 @@
 #include <QStringList>
 
 // Stands in for the message boxes while it lives: records every text shown or asked and
-// answers questions with `answer`. Restores the previous boxes when destroyed.
+// answers each question with the next of `answers`, or else by `answer`: true chooses OK or
+// Yes, false backs out (Cancel, or No where there is no Cancel). Restores the previous boxes
+// when destroyed.
 class MessageRecorder : public MessageBoxes {
 public:
     struct Shown {
         Kind kind;
         QString text;
         bool question;
+        Buttons buttons;
     };
 
     MessageRecorder();
@@ -20,8 +23,7 @@ public:
     MessageRecorder(const MessageRecorder &) = delete;
     MessageRecorder &operator=(const MessageRecorder &) = delete;
 
-    void show(Kind kind, const QString &text) override;
-    bool ask(Kind kind, const QString &text) override;
+    Answer Show(Kind kind, Buttons buttons, const QString &text) override;
 
     // Just the texts, in the order they appeared.
     QStringList texts() const;
@@ -29,6 +31,7 @@ public:
 
     QList<Shown> shown;
     bool answer = true;
+    QList<Answer> answers;
 
 private:
     MessageBoxes *m_previous;

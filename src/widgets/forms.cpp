@@ -1,6 +1,7 @@
 #include "forms.h"
 
 #include "helpviewer.h"
+#include "inputfilters.h"
 
 #include <QFormLayout>
 #include <QFrame>
@@ -169,6 +170,9 @@ TADlgFrm::TADlgFrm(QWidget *parent)
     connect(m_ok, &QPushButton::clicked, this, &TADlgFrm::accept);
     connect(m_cancel, &QPushButton::clicked, this, &TADlgFrm::reject);
     connect(m_help, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    // Enter belongs to the input fields: multi-line editors keep it as a line break, a field
+    // passes it on to the dialog, and a push button with the focus is pressed by it (QDialog).
+    m_enter = new TEnterMovesFocus(this);
 }
 
 void TADlgFrm::accept()
@@ -179,16 +183,9 @@ void TADlgFrm::accept()
 
 void TADlgFrm::keyPressEvent(QKeyEvent *event)
 {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && event->modifiers().testFlag(Qt::ControlModifier)) {
+    if (IsEnterKey(event) && event->modifiers().testFlag(Qt::ControlModifier)) {
         if (m_ok->isEnabled())
             m_ok->click();
-        return;
-    }
-    // Enter belongs to the input fields: multi-line editors keep it as a line break, a field
-    // passes it on to here, and only a push button with the focus is pressed by it (QDialog).
-    if (enter && !qobject_cast<QPushButton *>(focusWidget())) {
-        focusNextPrevChild(!event->modifiers().testFlag(Qt::ShiftModifier));
         return;
     }
     QDialog::keyPressEvent(event);

@@ -44,13 +44,8 @@ public:
     TField *Field() const { return m_link.Field(); }
     void SetField(TField *field) { m_link.SetField(field); }
 
-protected:
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-
 private:
     TFieldDataLink m_link;
-    TFocusTint m_tint;
 };
 
 class TDBComboBox : public QComboBox {
@@ -60,13 +55,8 @@ public:
     TField *Field() const { return m_link.Field(); }
     void SetField(TField *field) { m_link.SetField(field); }
 
-protected:
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-
 private:
     TFieldDataLink m_link;
-    TFocusTint m_tint;
 };
 
 // A nullable date bound to a date field: typed as yyyy-mm-dd or picked from the calendar of its
@@ -83,14 +73,9 @@ public:
     void SetValue(const QVariant &value);
     void ShowCalendar();
 
-protected:
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-
 private:
     void userEdited(const QString &text);
 
     TFieldDataLink m_link;
-    TFocusTint m_tint;
     QCalendarWidget *m_calendar = nullptr;
 };

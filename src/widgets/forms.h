@@ -6,6 +6,7 @@
 class QFormLayout;
 class QFrame;
 class QLineEdit;
+class TEnterMovesFocus;
 
 // Behaviour shared by every window of the program: F1 opens the help window on the window's
 // topic, and a window without a border can be resized from its edges. A window class derives
@@ -45,6 +46,7 @@ public:
     QPushButton *CancelBtn1() const { return m_cancel; }
     QPushButton *HelpBtn1() const { return m_help; }
     QFrame *BgBevel1() const { return m_bevel; }
+    TEnterMovesFocus *EnterMovesFocus() const { return m_enter; }
 
     // Closes with OK only when CanClose() agrees.
     void accept() override;
@@ -62,6 +64,7 @@ private:
     QPushButton *m_ok;
     QPushButton *m_cancel;
     QPushButton *m_help;
+    TEnterMovesFocus *m_enter;
 };
 
 // Modal information window with Close and Help below a line; Esc closes it.

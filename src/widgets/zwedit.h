@@ -1,4 +1,6 @@
 #pragma once
+#include "inputfilters.h"
+
 #include <QColor>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -19,24 +21,6 @@ QDate StrToDate(const QString &text);
 // Shortest decimal text that reads back as the same number.
 QString FloatToStr(double value);
 
-// Colours of the input controls while they have the focus.
-inline const QColor FocusColor = QColor(0x00, 0xFF, 0xFF);         // aqua
-inline const QColor ReadOnlyFocusColor = QColor(0xFF, 0xFF, 0x00); // yellow
-inline const QColor LeaveColor = QColor(0xFF, 0xFF, 0xFF);
-
-// Tells a real entering or leaving of a control from a focus change caused by a context menu or
-// by switching to another window, which neither enters nor leaves the control.
-class TFocusTint {
-public:
-    bool Enter();
-    bool Leave(const QFocusEvent *event);
-
-private:
-    bool m_inside = false;
-};
-
-void SetBaseColor(QWidget *widget, const QColor &color);
-
 enum class TEditType { etFree, etNumber, etInteger };
 
 // The edit field of every editor: coloured while it has the focus, Enter moves to the next
@@ -49,8 +33,8 @@ public:
 
     QColor ColorOnEnter() const { return m_colorOnEnter; }
     void SetColorOnEnter(const QColor &color) { m_colorOnEnter = color; }
-    bool TabOnEnter() const { return m_tabOnEnter; }
-    void SetTabOnEnter(bool on) { m_tabOnEnter = on; }
+    bool TabOnEnter() const { return m_enter->Enabled(); }
+    void SetTabOnEnter(bool on) { m_enter->SetEnabled(on); }
     TEditType EditType() const { return m_editType; }
     void SetEditType(TEditType type);
 
@@ -67,18 +51,14 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     // Whether a typed character passes the key filter with the field's current text.
     bool acceptsChar(QChar ch) const;
 
     QColor m_colorOnEnter = FocusColor;
-    bool m_tabOnEnter = true;
     TEditType m_editType = TEditType::etFree;
-    QColor m_savedColor;
-    TFocusTint m_tint;
+    TEnterMovesFocus *m_enter;
 };
 
 // A drop-down with free text: no automatic completion, Enter moves to the next field.
@@ -86,14 +66,6 @@ class TzwComboBox : public QComboBox {
     Q_OBJECT
 public:
     explicit TzwComboBox(QWidget *parent = nullptr);
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-
-private:
-    TFocusTint m_tint;
 };
 
 // A multi-line field; Enter stays a line break.
@@ -101,13 +73,6 @@ class TzwMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit TzwMemo(QWidget *parent = nullptr);
-
-protected:
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-
-private:
-    TFocusTint m_tint;
 };
 
 // A date (and time) picker that may show a check box; an unticked box means "no value".
@@ -133,8 +98,6 @@ public:
     void SetAsTime(const QVariant &value) { SetAsDateTime(value); }
 
 protected:
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -144,5 +107,4 @@ private:
     QCheckBox *m_check;
     bool m_showCheckbox = false;
     bool m_settingValue = false;
-    TFocusTint m_tint;
 };

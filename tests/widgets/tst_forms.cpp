@@ -1,5 +1,5 @@
-#include "admin/forms.h"
-#include "admin/helpviewer.h"
+#include "widgets/forms.h"
+#include "widgets/helpviewer.h"
 #include "data/apphome.h"
 
 #include <QApplication>

@@ -9,10 +9,6 @@
 
 namespace {
 
-bool isEnterKey(const QKeyEvent *event) { return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter; }
-
-bool forward(const QKeyEvent *event) { return !(event->modifiers() & Qt::ShiftModifier); }
-
 QString quoted(const QString &text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
 
 } // namespace
@@ -46,34 +42,12 @@ QDate StrToDate(const QString &text)
 
 QString FloatToStr(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
 
-// ---- focus colouring ----------------------------------------------------------------------
-
-bool TFocusTint::Enter()
-{
-    if (m_inside)
-        return false;
-    m_inside = true;
-    return true;
-}
-
-bool TFocusTint::Leave(const QFocusEvent *event)
-{
-    if (!m_inside || event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
-        return false;
-    m_inside = false;
-    return true;
-}
-
-void SetBaseColor(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Base, color);
-    widget->setPalette(palette);
-}
-
 // ---- TzwEdit ------------------------------------------------------------------------------
 
-TzwEdit::TzwEdit(QWidget *parent) : QLineEdit(parent) {}
+TzwEdit::TzwEdit(QWidget *parent) : QLineEdit(parent), m_enter(new TEnterMovesFocus(this))
+{
+    new TFocusTint(this, [this] { return m_colorOnEnter; }, TFocusTint::Leave::Restore);
+}
 
 void TzwEdit::SetEditType(TEditType type)
 {
@@ -106,11 +80,6 @@ bool TzwEdit::acceptsChar(QChar ch) const
 
 void TzwEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (m_tabOnEnter && isEnterKey(event) && parentWidget()) {
-        focusNextPrevChild(forward(event));
-        event->accept();
-        return;
-    }
     // Only typed characters are filtered; editing and navigation keys and shortcuts pass.
     const QString typed = event->text();
     const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
@@ -123,22 +92,6 @@ void TzwEdit::keyPressEvent(QKeyEvent *event)
         }
     }
     QLineEdit::keyPressEvent(event);
-}
-
-void TzwEdit::focusInEvent(QFocusEvent *event)
-{
-    if (m_tint.Enter()) {
-        m_savedColor = palette().color(QPalette::Base);
-        SetBaseColor(this, m_colorOnEnter);
-    }
-    QLineEdit::focusInEvent(event);
-}
-
-void TzwEdit::focusOutEvent(QFocusEvent *event)
-{
-    if (m_tint.Leave(event))
-        SetBaseColor(this, m_savedColor);
-    QLineEdit::focusOutEvent(event);
 }
 
 double TzwEdit::AsDouble() const { return text().isEmpty() ? 0 : StrToFloat(text()); }
@@ -195,48 +148,15 @@ TzwComboBox::TzwComboBox(QWidget *parent) : QComboBox(parent)
     setEditable(true);
     setCompleter(nullptr);
     setInsertPolicy(QComboBox::NoInsert);
-}
-
-void TzwComboBox::keyPressEvent(QKeyEvent *event)
-{
-    if (isEnterKey(event) && parentWidget()) {
-        focusNextPrevChild(forward(event));
-        event->accept();
-        return;
-    }
-    QComboBox::keyPressEvent(event);
-}
-
-void TzwComboBox::focusInEvent(QFocusEvent *event)
-{
-    if (m_tint.Enter())
-        SetBaseColor(this, FocusColor);
-    QComboBox::focusInEvent(event);
-}
-
-void TzwComboBox::focusOutEvent(QFocusEvent *event)
-{
-    if (m_tint.Leave(event))
-        SetBaseColor(this, LeaveColor);
-    QComboBox::focusOutEvent(event);
+    new TEnterMovesFocus(this);
+    new TFocusTint(this, [] { return FocusColor; }, TFocusTint::Leave::White);
 }
 
 // ---- TzwMemo ------------------------------------------------------------------------------
 
-TzwMemo::TzwMemo(QWidget *parent) : QPlainTextEdit(parent) {}
-
-void TzwMemo::focusInEvent(QFocusEvent *event)
+TzwMemo::TzwMemo(QWidget *parent) : QPlainTextEdit(parent)
 {
-    if (m_tint.Enter())
-        SetBaseColor(this, isReadOnly() ? ReadOnlyFocusColor : FocusColor);
-    QPlainTextEdit::focusInEvent(event);
-}
-
-void TzwMemo::focusOutEvent(QFocusEvent *event)
-{
-    if (m_tint.Leave(event))
-        SetBaseColor(this, LeaveColor);
-    QPlainTextEdit::focusOutEvent(event);
+    new TFocusTint(this, [this] { return isReadOnly() ? ReadOnlyFocusColor : FocusColor; }, TFocusTint::Leave::White);
 }
 
 // ---- TzwDateTimePicker --------------------------------------------------------------------
@@ -248,6 +168,7 @@ TzwDateTimePicker::TzwDateTimePicker(QWidget *parent)
     setCalendarPopup(true);
     m_check->setFocusPolicy(Qt::NoFocus);
     m_check->hide();
+    new TFocusTint(this, [] { return FocusColor; }, TFocusTint::Leave::White);
     connect(m_check, &QCheckBox::toggled, this, &TzwDateTimePicker::showCheckedState);
     // Changing the date by hand ticks the box, as choosing a date means having one.
     connect(this, &QDateTimeEdit::dateTimeChanged, this, [this] {
@@ -313,18 +234,4 @@ void TzwDateTimePicker::SetAsDateTime(const QVariant &value)
         setDateTime(QDateTime::currentDateTime());
     }
     m_settingValue = false;
-}
-
-void TzwDateTimePicker::focusInEvent(QFocusEvent *event)
-{
-    if (m_tint.Enter())
-        SetBaseColor(this, FocusColor);
-    QDateTimeEdit::focusInEvent(event);
-}
-
-void TzwDateTimePicker::focusOutEvent(QFocusEvent *event)
-{
-    if (m_tint.Leave(event))
-        SetBaseColor(this, LeaveColor);
-    QDateTimeEdit::focusOutEvent(event);
 }

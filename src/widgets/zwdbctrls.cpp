@@ -5,7 +5,6 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QFocusEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
 
@@ -13,17 +12,11 @@ namespace {
 
 QVariant entered(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 
-// Read-only controls keep their colours.
-void enterColor(QWidget *widget, bool readOnly, TFocusTint &tint)
+// Read-only controls keep their colours; the others take the focus colour and give back the
+// desktop's window colour.
+void tintUnlessReadOnly(QLineEdit *edit)
 {
-    if (tint.Enter() && !readOnly)
-        SetBaseColor(widget, FocusColor);
-}
-
-void leaveColor(QWidget *widget, bool readOnly, TFocusTint &tint, const QFocusEvent *event)
-{
-    if (tint.Leave(event) && !readOnly)
-        SetBaseColor(widget, QApplication::palette(widget).color(QPalette::Base));
+    new TFocusTint(edit, [edit] { return edit->isReadOnly() ? QColor() : FocusColor; }, TFocusTint::Leave::SystemWindow);
 }
 
 // The small down-pointing triangle of a drop-down button.
@@ -85,18 +78,7 @@ TDBEdit::TDBEdit(QWidget *parent)
     : QLineEdit(parent), m_link([this](const QVariant &, const QString &text) { setText(text); })
 {
     connect(this, &QLineEdit::textEdited, this, [this](const QString &text) { m_link.Write(entered(text)); });
-}
-
-void TDBEdit::focusInEvent(QFocusEvent *event)
-{
-    enterColor(this, isReadOnly(), m_tint);
-    QLineEdit::focusInEvent(event);
-}
-
-void TDBEdit::focusOutEvent(QFocusEvent *event)
-{
-    leaveColor(this, isReadOnly(), m_tint, event);
-    QLineEdit::focusOutEvent(event);
+    tintUnlessReadOnly(this);
 }
 
 // ---- TDBComboBox --------------------------------------------------------------------------
@@ -111,18 +93,7 @@ TDBComboBox::TDBComboBox(QWidget *parent)
     connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) { m_link.Write(entered(text)); });
     connect(this, &QComboBox::activated, this, [this] { m_link.Write(entered(currentText())); });
     connect(model(), &QAbstractItemModel::rowsInserted, this, [this] { m_link.Refresh(); });
-}
-
-void TDBComboBox::focusInEvent(QFocusEvent *event)
-{
-    enterColor(this, false, m_tint);
-    QComboBox::focusInEvent(event);
-}
-
-void TDBComboBox::focusOutEvent(QFocusEvent *event)
-{
-    leaveColor(this, false, m_tint, event);
-    QComboBox::focusOutEvent(event);
+    new TFocusTint(this, [] { return FocusColor; }, TFocusTint::Leave::SystemWindow);
 }
 
 // ---- TDBDateTimeEditEh --------------------------------------------------------------------
@@ -140,6 +111,7 @@ TDBDateTimeEditEh::TDBDateTimeEditEh(QWidget *parent)
         if (!Value().isValid() && !text().isEmpty())
             m_link.Refresh();
     });
+    tintUnlessReadOnly(this);
 }
 
 QVariant TDBDateTimeEditEh::Value() const
@@ -183,16 +155,4 @@ void TDBDateTimeEditEh::ShowCalendar()
     m_calendar->move(mapToGlobal(QPoint(0, height())));
     m_calendar->show();
     m_calendar->setFocus();
-}
-
-void TDBDateTimeEditEh::focusInEvent(QFocusEvent *event)
-{
-    enterColor(this, isReadOnly(), m_tint);
-    QLineEdit::focusInEvent(event);
-}
-
-void TDBDateTimeEditEh::focusOutEvent(QFocusEvent *event)
-{
-    leaveColor(this, isReadOnly(), m_tint, event);
-    QLineEdit::focusOutEvent(event);
 }

@@ -1,6 +1,6 @@
-#include "screens/zwdbctrls.h"
-#include "screens/zwedit.h"
-#include "screens/zwmenu.h"
+#include "widgets/zwdbctrls.h"
+#include "widgets/zwedit.h"
+#include "widgets/zwmenu.h"
 
 #include "data/clientdataset.h"
 #include "data/errors.h"
@@ -220,9 +220,12 @@ void TestInputControls::focusColours()
     auto *edit = new TzwEdit;
     auto *memo = new TzwMemo;
     auto *other = new QLineEdit;
+    auto *readOnly = new TDBEdit;
     memo->setReadOnly(true);
+    readOnly->setReadOnly(true);
     SetBaseColor(edit, Qt::red);
-    for (QWidget *w : {static_cast<QWidget *>(edit), static_cast<QWidget *>(memo), static_cast<QWidget *>(other)})
+    for (QWidget *w : {static_cast<QWidget *>(edit), static_cast<QWidget *>(memo), static_cast<QWidget *>(other),
+                       static_cast<QWidget *>(readOnly)})
         layout->addWidget(w);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -230,6 +233,15 @@ void TestInputControls::focusColours()
     edit->setFocus();
     QTRY_VERIFY(edit->hasFocus());
     QCOMPARE(edit->palette().color(QPalette::Base), QColor(0, 255, 255));
+    // opening a context menu neither leaves the field nor enters it again
+    QFocusEvent toMenu(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(edit, &toMenu);
+    QCOMPARE(edit->palette().color(QPalette::Base), QColor(0, 255, 255));
+    // a read-only data-aware field keeps its colour
+    const QColor plain = readOnly->palette().color(QPalette::Base);
+    readOnly->setFocus();
+    QTRY_VERIFY(readOnly->hasFocus());
+    QCOMPARE(readOnly->palette().color(QPalette::Base), plain);
     memo->setFocus();
     QTRY_VERIFY(memo->hasFocus());
     // The edit gets back the colour it had before entering.
