@@ -2,7 +2,7 @@
 
 #include "criteriapage.h"
 #include "eqieditfra.h"
-#include "gridlayouts.h"
+#include "defaultlayouts.h"
 #include "ledgerviews.h"
 #include "widgets/zwdbctrls.h"
 #include "widgets/zwmenu.h"

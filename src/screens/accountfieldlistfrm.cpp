@@ -1,7 +1,7 @@
 #include "accountfieldlistfrm.h"
 
 #include "accountdlgs.h"
-#include "gridlayouts.h"
+#include "defaultlayouts.h"
 #include "zwgridcx.h"
 #include "widgets/zwmenu.h"
 

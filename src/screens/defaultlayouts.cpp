@@ -1,4 +1,4 @@
-#include "gridlayouts.h"
+#include "defaultlayouts.h"
 
 #include "zwgridcx.h"
 
