@@ -221,11 +221,13 @@ class E2eSubledger : public QObject {
         QCOMPARE(window->CurrentView(), window->PanelList1());
         QCOMPARE(listedCodes(*window), QStringList{"JL-001"});
 
-        // move the second field up: the moved field stays current
+        // move the second field up (the moved field stays current), and rename the sub-ledger
         settings(main, {[](QDialog *dlg) {
                             auto *frm = static_cast<TAccountListFrm *>(dlg);
                             selectItem(frm->ListView1(), QStringLiteral("计量器具"));
                             frm->FieldListAction1()->trigger();
+                            frm->RenameAction1()->trigger();
+                            QCOMPARE(QueryRows("select AcountName from accounts"), QStringList{"计量器具(强检)"});
                             frm->Button1()->click();
                         },
                         [](QDialog *dlg) {
@@ -235,19 +237,38 @@ class E2eSubledger : public QObject {
                             QCOMPARE(QueryRows("select FldLabel from accountfields order by FldIndex"), (QStringList{"检定日期", "证书编号"}));
                             QCOMPARE(frm->Fields().FldLabelFld->AsString(), QStringLiteral("检定日期"));
                             frm->Button1()->click();
+                        },
+                        [](QDialog *dlg) {
+                            auto *frm = static_cast<TAccountEditFrm *>(dlg);
+                            TypeText(frm->edtAcountName1(), QStringLiteral("(强检)"));
+                            frm->Button1()->click();
                         }});
-        // the open window stays the sub-ledger's window
+        QCOMPARE(nav->item(1)->text(), QStringLiteral("计量器具(强检)"));
+        // the open window stays the sub-ledger's window, with the fields it was opened with
         QTest::mouseClick(nav->viewport(), Qt::LeftButton, {}, nav->visualItemRect(nav->item(1)).center());
         QCOMPARE(activeWindow(main), window.data());
         int subLedgerWindows = 0;
         for (QMdiSubWindow *sub : main.MdiArea()->subWindowList())
             subLedgerWindows += qobject_cast<TAccountableFrm *>(sub->widget()) ? 1 : 0;
         QCOMPARE(subLedgerWindows, 1);
+        // a window opened afresh has the new name, the new order and the values as they were
+        window->close();
+        QTRY_VERIFY(!window);
+        QTest::mouseClick(nav->viewport(), Qt::LeftButton, {}, nav->visualItemRect(nav->item(1)).center());
+        window = activeWindow(main);
+        QVERIFY(window);
+        QCOMPARE(window->windowTitle(), QStringLiteral("计量器具(强检)"));
+        QStringList fieldColumns;
+        for (int position = 0; position < window->Grid()->ViewColumnCount(); ++position)
+            if (window->Grid()->ViewColumnField(position).startsWith(QLatin1Char('f')))
+                fieldColumns << window->Grid()->ViewColumnCaption(position);
+        QCOMPARE(fieldColumns, (QStringList{"检定日期", "证书编号"}));
+        QCOMPARE(window->ResultSet().Query().FieldByName(QStringLiteral("f1"))->AsString(), QStringLiteral("ZS-2024-07-A"));
 
         // drop it: its table goes, and so do its entry and its open window
         settings(main, {[](QDialog *dlg) {
             auto *frm = static_cast<TAccountListFrm *>(dlg);
-            selectItem(frm->ListView1(), QStringLiteral("计量器具"));
+            selectItem(frm->ListView1(), QStringLiteral("计量器具(强检)"));
             frm->DropAction1()->trigger();
             QCOMPARE(frm->ListView1()->count(), 0);
             QVERIFY(!frm->DropAction1()->isEnabled());
@@ -258,7 +279,7 @@ class E2eSubledger : public QObject {
         QVERIFY(QueryRows("select Id from accounts").isEmpty());
         QVERIFY(QueryRows("select Id from accountfields").isEmpty());
         QCOMPARE(QueryRows("select count(*) from equipments"), QStringList{"2"});
-        QVERIFY(!navCaptions(nav).contains(QStringLiteral("计量器具")));
+        QVERIFY(!navCaptions(nav).contains(QStringLiteral("计量器具(强检)")));
         QTRY_VERIFY(!window);
     }
 
