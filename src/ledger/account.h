@@ -42,6 +42,9 @@ using RAccountDatas = QList<RAccountData>;
 
 QString AccountTableName(int acountId);
 
+// Characters a text field of a sub-ledger holds (its column is created as varchar(50)).
+constexpr int SubLedgerTextSize = 50;
+
 // The loaded definitions of every sub-ledger, in the order the table returns them.
 const RAccountXs &AccountDefs();
 void LoadAccountDefs(TDatabase &db = Database());

@@ -1,10 +1,11 @@
 #include "accountable.h"
 
-#include "equipmentmap.h"
+#include "eqicolumns.h"
 #include "coderight.h"
 #include "criteria.h"
 #include "data/errors.h"
 #include "data/recordset.h"
+#include "data/textlimits.h"
 #include "fieldcaptions.h"
 #include "fieldvalues.h"
 #include "newid.h"
@@ -85,41 +86,11 @@ TAccountableSet::TAccountableSet(const RAccount &account, TDatabase &db)
     : TQuerySet(db), m_account(account), m_fields(std::make_unique<TAccountfieldsSet>(db)),
       m_where(std::make_unique<TAccountableWhere>())
 {
-    const TFieldCaptions &cap = FieldCaptions();
-    const TDataRights &rights = DataRights();
-    auto text = [&](const QString &n, int size, bool visible = true) { return AddField(TFieldKind::WideString, n, cap[n], visible, size); };
-    auto typed = [&](TFieldKind kind, const QString &n, bool visible = true) { return AddField(kind, n, cap[n], visible); };
     IdFld = AddField(TFieldKind::Integer, QStringLiteral("Id"), QString());
     MsrIdFld = AddField(TFieldKind::Integer, QStringLiteral("MsrId"), QString(), false);
-    CodeFld = text(QStringLiteral("Code"), 30);
-    EqiNameFld = text(QStringLiteral("EqiName"), 50);
-    PartNoFld = text(QStringLiteral("PartNo"), 50, rights.PartnoVisible);
-    MainCodeFld = text(QStringLiteral("MainCode"), 50);
-    ManufactoryFld = text(QStringLiteral("Manufactory"), 50, rights.FactoryVisible);
-    for (int i = 0; i < 6; ++i)
-        ClassFld[i] = text(QStringLiteral("Class") + QChar(u'A' + i), 30);
-    DurableYearsFld = typed(TFieldKind::Integer, QStringLiteral("DurableYears"));
-    BuyDateFld = typed(TFieldKind::DateTime, QStringLiteral("BuyDate"));
-    ChkAcptFld = text(QStringLiteral("ChkAcpt"), 20);
-    StatusFld = text(QStringLiteral("Status"), 20);
-    UseDeptFld = TDeptFld(Query());
-    FixPlaceFld = text(QStringLiteral("FixPlace"), 50);
-    FactoryDateFld = typed(TFieldKind::DateTime, QStringLiteral("FactoryDate"));
-    FactoryCodeFld = text(QStringLiteral("FactoryCode"), 50);
-    UseDateFld = typed(TFieldKind::DateTime, QStringLiteral("UseDate"));
-    FundSourceFld = text(QStringLiteral("FundSource"), 50);
-    FunctionaryFld = text(QStringLiteral("Functionary"), 20);
-    OriginalValueFld = typed(TFieldKind::Float, QStringLiteral("OriginalValue"), rights.ValueVisible);
-    RemarkFld = typed(TFieldKind::Memo, QStringLiteral("Remark"), false);
-    FinanceTypeFld = text(QStringLiteral("FinanceType"), 20);
-    DepreciationYearsFld = text(QStringLiteral("DepreciationYears"), 20);
-    for (int i = 0; i < 6; ++i)
-        StrFld[i] = text(QStringLiteral("Str%1").arg(i + 1), 50);
-    for (int i = 0; i < 9; ++i)
-        FloatFld[i] = typed(TFieldKind::Float, QStringLiteral("Float%1").arg(i + 1));
-    for (int i = 0; i < 3; ++i)
-        DateFld[i] = typed(TFieldKind::DateTime, QStringLiteral("Date%1").arg(i + 1));
-    AddTimeFld = typed(TFieldKind::DateTime, QStringLiteral("AddTime"));
+    AddEqiFields(Query(), [](const TEqiColumn &c) { return c.InSubLedger; });
+    CodeFld = Query().FieldByName(QStringLiteral("Code"));
+    UseDeptFld = DeptFieldsOf(Query());
 
     m_fields->OpenFields(m_account.Id);
     TDataSet &f = m_fields->Query();
@@ -128,7 +99,7 @@ TAccountableSet::TAccountableSet(const RAccount &account, TDatabase &db)
         m_fields->GetRec(field);
         m_defFields.append(field);
         const TFieldKind kind = KindOfFldType(field.FldType);
-        AddField(kind, field.FieldName, field.FldLabel, true, kind == TFieldKind::WideString ? 50 : -1);
+        AddField(kind, field.FieldName, field.FldLabel, true, kind == TFieldKind::WideString ? SubLedgerTextSize : -1);
     }
     f.First();
 }
@@ -223,6 +194,8 @@ TDBParameters typedValues(const RAccountData &data)
     for (qsizetype i = 0; i < qsizetype(data.Values.size()); ++i) {
         const TDBParameter &v = data.Values[size_t(i)];
         const int fldType = i < data.Fields.size() ? data.Fields[i].FldType : 1;
+        if (fldType == 1)
+            CheckTextLength(i < data.Fields.size() ? data.Fields[i].FldLabel : v.Name, v.Value.toString(), SubLedgerTextSize);
         out.push_back(DBParam(v.Name, Typed(TAccountableSet::KindOfFldType(fldType), v.Value)));
     }
     return out;

@@ -50,31 +50,9 @@ public:
 
     TField *IdFld;
     TField *MsrIdFld;
+    // The equipment's columns are the rows of EqiColumns() shown beside a sub-ledger.
     TField *CodeFld;
-    TField *EqiNameFld;
-    TField *PartNoFld;
-    TField *MainCodeFld;
-    TField *ManufactoryFld;
-    TField *ClassFld[6];
-    TField *DurableYearsFld;
-    TField *BuyDateFld;
-    TField *ChkAcptFld;
-    TField *StatusFld;
     TDeptFld UseDeptFld;
-    TField *FixPlaceFld;
-    TField *FactoryDateFld;
-    TField *FactoryCodeFld;
-    TField *UseDateFld;
-    TField *FundSourceFld;
-    TField *FunctionaryFld;
-    TField *OriginalValueFld;
-    TField *RemarkFld;
-    TField *FinanceTypeFld;
-    TField *DepreciationYearsFld;
-    TField *StrFld[6];
-    TField *FloatFld[9];
-    TField *DateFld[3];
-    TField *AddTimeFld;
 
 private:
     RAccount m_account;

@@ -107,12 +107,22 @@ bool TAccountfieldsSet::DropField(const RAccountfield &rec)
 
 bool TAccountfieldsSet::MoveUp(const RAccountfield &rec)
 {
+    TTransaction t(Db());
     Db().Execute(QStringLiteral("update accountfields set FldIndex=FldIndex+1 where FldIndex=%1-1 and AcountId=%2").arg(rec.FldIndex).arg(rec.AcountId));
-    return Db().ExecSQL(QStringLiteral("update accountfields set FldIndex=FldIndex-1 where Id=%1").arg(rec.Id)) == 1;
+    const bool moved = Db().ExecSQL(QStringLiteral("update accountfields set FldIndex=FldIndex-1 where Id=%1").arg(rec.Id)) == 1;
+    // the neighbour's shift stands only together with the row's own move
+    if (moved)
+        t.Commit();
+    return moved;
 }
 
 bool TAccountfieldsSet::MoveDown(const RAccountfield &rec)
 {
+    TTransaction t(Db());
     Db().Execute(QStringLiteral("update accountfields set FldIndex=FldIndex-1 where FldIndex=%1+1 and AcountId=%2").arg(rec.FldIndex).arg(rec.AcountId));
-    return Db().ExecSQL(QStringLiteral("update accountfields set FldIndex=FldIndex+1 where Id=%1").arg(rec.Id)) == 1;
+    const bool moved = Db().ExecSQL(QStringLiteral("update accountfields set FldIndex=FldIndex+1 where Id=%1").arg(rec.Id)) == 1;
+    // the neighbour's shift stands only together with the row's own move
+    if (moved)
+        t.Commit();
+    return moved;
 }

@@ -1,7 +1,8 @@
 #include "equipmentset.h"
 
-#include "equipmentmap.h"
+#include "eqicolumns.h"
 #include "account.h"
+#include "accountable.h"
 #include "coderight.h"
 #include "criteria.h"
 #include "data/errors.h"
@@ -10,7 +11,6 @@
 #include "fieldcaptions.h"
 #include "fieldvalues.h"
 #include "move.h"
-#include "newid.h"
 #include "repair.h"
 #include "setops.h"
 
@@ -45,55 +45,16 @@ bool isEditing(const TDataSet &ds) { return ds.state() == TDataSet::State::Edit 
 
 TEquipmentCustomSet::TEquipmentCustomSet(TDatabase &db) : TQuerySet(db)
 {
-    const TFieldCaptions &cap = FieldCaptions();
-    const TDataRights &rights = DataRights();
-    auto text = [&](const char *name, int size, bool visible = true) {
-        const QString n = QLatin1String(name);
-        return AddField(TFieldKind::WideString, n, cap[n], visible, size);
-    };
-    auto typed = [&](TFieldKind kind, const QString &n, bool visible = true) { return AddField(kind, n, cap[n], visible); };
-    IdFld = typed(TFieldKind::Integer, QStringLiteral("Id"));
-    CodeFld = text("Code", 30);
-    EqiNameFld = text("EqiName", 50);
-    PartNoFld = text("PartNo", 50, rights.PartnoVisible);
-    MainCodeFld = text("MainCode", 50);
-    ManufactoryFld = text("Manufactory", 50, rights.FactoryVisible);
-    ClassAFld = text("ClassA", 30);
-    ClassBFld = text("ClassB", 30);
-    ClassCFld = text("ClassC", 30);
-    ClassDFld = text("ClassD", 30);
-    ClassEFld = text("ClassE", 30);
-    ClassFFld = text("ClassF", 30);
-    DurableYearsFld = typed(TFieldKind::Integer, QStringLiteral("DurableYears"));
-    WeightFld = typed(TFieldKind::Float, QStringLiteral("Weight"));
-    PowerFld = typed(TFieldKind::Float, QStringLiteral("Power"));
-    JcoefficientFld = typed(TFieldKind::Float, QStringLiteral("Jcoefficient"));
-    DcoefficientFld = typed(TFieldKind::Float, QStringLiteral("Dcoefficient"));
-    RcoefficientFld = typed(TFieldKind::Float, QStringLiteral("Rcoefficient"));
-    BuyDateFld = typed(TFieldKind::DateTime, QStringLiteral("BuyDate"));
-    ChkAcptFld = text("ChkAcpt", 20);
-    StatusFld = text("Status", 20);
-    UseDeptFld = TDeptFld(Query());
-    FixPlaceFld = text("FixPlace", 50);
-    FactoryDateFld = typed(TFieldKind::DateTime, QStringLiteral("FactoryDate"));
-    FactoryCodeFld = text("FactoryCode", 50);
-    UseDateFld = typed(TFieldKind::DateTime, QStringLiteral("UseDate"));
-    FundSourceFld = text("FundSource", 50);
-    FunctionaryFld = text("Functionary", 20);
-    OriginalValueFld = typed(TFieldKind::Float, QStringLiteral("OriginalValue"), rights.ValueVisible);
-    RemarkFld = typed(TFieldKind::Memo, QStringLiteral("Remark"), false);
-    FinanceTypeFld = text("FinanceType", 20);
-    DepreciationYearsFld = text("DepreciationYears", 20);
-    TField **strs[] = {&Str1Fld, &Str2Fld, &Str3Fld, &Str4Fld, &Str5Fld, &Str6Fld};
-    for (int i = 0; i < 6; ++i)
-        *strs[i] = AddField(TFieldKind::WideString, QStringLiteral("Str%1").arg(i + 1), cap[QStringLiteral("Str%1").arg(i + 1)], true, 50);
-    TField **floats[] = {&Float1Fld, &Float2Fld, &Float3Fld, &Float4Fld, &Float5Fld, &Float6Fld, &Float7Fld, &Float8Fld, &Float9Fld};
-    for (int i = 0; i < 9; ++i)
-        *floats[i] = typed(TFieldKind::Float, QStringLiteral("Float%1").arg(i + 1));
-    TField **dates[] = {&Date1Fld, &Date2Fld, &Date3Fld};
-    for (int i = 0; i < 3; ++i)
-        *dates[i] = typed(TFieldKind::DateTime, QStringLiteral("Date%1").arg(i + 1));
-    AddTimeFld = typed(TFieldKind::DateTime, QStringLiteral("AddTime"));
+    IdFld = AddField(TFieldKind::Integer, QStringLiteral("Id"), FieldCaptions()[QStringLiteral("Id")]);
+    AddEqiFields(Query(), [](const TEqiColumn &) { return true; });
+    const TDataSet &q = Query();
+    CodeFld = q.FieldByName(QStringLiteral("Code"));
+    EqiNameFld = q.FieldByName(QStringLiteral("EqiName"));
+    PartNoFld = q.FieldByName(QStringLiteral("PartNo"));
+    StatusFld = q.FieldByName(QStringLiteral("Status"));
+    OriginalValueFld = q.FieldByName(QStringLiteral("OriginalValue"));
+    UseDeptFld = DeptFieldsOf(q);
+    AddTimeFld = q.FieldByName(QStringLiteral("AddTime"));
 }
 
 void TEquipmentCustomSet::OpenById(int id)
@@ -122,87 +83,38 @@ void TEquipmentCustomSet::SetRec(const REquipment &rec)
     WriteEquipment(Query(), rec);
 }
 
-TDBParameters TEquipmentCustomSet::saveParams(int id) const
-{
-    auto p = [](const char *name, const QVariant &v) { return DBParam(QLatin1String(name), v); };
-    return {
-        p("Id", id),
-        p("Code", Text(CodeFld)),
-        p("ClassA", Text(ClassAFld)),
-        p("ClassB", Text(ClassBFld)),
-        p("ClassC", Text(ClassCFld)),
-        p("ClassD", Text(ClassDFld)),
-        p("ClassE", Text(ClassEFld)),
-        p("ClassF", Text(ClassFFld)),
-        p("EqiName", Text(EqiNameFld)),
-        p("MainCode", Text(MainCodeFld)),
-        p("DurableYears", Value(DurableYearsFld)),
-        p("Weight", Value(WeightFld)),
-        p("Power", Value(PowerFld)),
-        p("Jcoefficient", Value(JcoefficientFld)),
-        p("Dcoefficient", Value(DcoefficientFld)),
-        p("Rcoefficient", Value(RcoefficientFld)),
-        p("BuyDate", Value(BuyDateFld)),
-        p("ChkAcpt", Text(ChkAcptFld)),
-        p("Status", Text(StatusFld)),
-        p("UseDeptId", Text(UseDeptFld.Field)),
-        p("FixPlace", Text(FixPlaceFld)),
-        p("Manufactory", Text(ManufactoryFld)),
-        p("PartNo", Text(PartNoFld)),
-        p("FactoryDate", Value(FactoryDateFld)),
-        p("FactoryCode", Text(FactoryCodeFld)),
-        p("UseDate", Value(UseDateFld)),
-        p("FundSource", Text(FundSourceFld)),
-        p("Functionary", Text(FunctionaryFld)),
-        p("OrgnlVl", Value(OriginalValueFld)),
-        p("FinanceType", Text(FinanceTypeFld)),
-        p("DepreciationYears", Text(DepreciationYearsFld)),
-        p("Rmrk", Text(RemarkFld)),
-        p("S1", Text(Str1Fld)),
-        p("S2", Text(Str2Fld)),
-        p("S3", Text(Str3Fld)),
-        p("S4", Text(Str4Fld)),
-        p("S5", Text(Str5Fld)),
-        p("S6", Text(Str6Fld)),
-        p("F1", Value(Float1Fld)),
-        p("F2", Value(Float2Fld)),
-        p("F3", Value(Float3Fld)),
-        p("F4", Value(Float4Fld)),
-        p("F5", Value(Float5Fld)),
-        p("F6", Value(Float6Fld)),
-        p("F7", Value(Float7Fld)),
-        p("F8", Value(Float8Fld)),
-        p("F9", Value(Float9Fld)),
-        p("D1", Value(Date1Fld)),
-        p("D2", Value(Date2Fld)),
-        p("D3", Value(Date3Fld)),
-        p("AddTime", Value(AddTimeFld)),
-    };
-}
+bool TEquipmentCustomSet::SaveCurrent() { return saveCurrent({}); }
 
-bool TEquipmentCustomSet::SaveCurrent()
+bool TEquipmentCustomSet::saveCurrent(const TSaveStep &then)
 {
     TDataSet &q = Query();
     if (!isEditing(q))
         q.Edit();
     else
         UpdateRecord();
-    int id = IdFld->IsNull() ? 0 : IdFld->AsInteger();
-    int rows;
-    if (id != 0) {
-        rows = Db().ExecSQL(UpdateSql, saveParams(id));
-    } else {
-        AddTimeFld->SetValue(Db().ServerNow());
-        const TNewIdResult r = InsertWithNewId(Db(), QStringLiteral("equipments"),
-                                               [&](int newId) { return Db().ExecSQL(InsertSql, saveParams(newId)); });
-        id = r.Id;
-        rows = r.RowsAffected;
-    }
-    IdFld->SetValue(id);
-    return rows == 1;
+    return SaveCurrentById(*this, IdFld, {QStringLiteral("equipments"), InsertSql, UpdateSql},
+                           [&](int id) { return EquipmentParams(q, id); },
+                           [&] { AddTimeFld->SetValue(Db().ServerNow()); }, then);
 }
 
 bool TEquipmentCustomSet::SaveRec(REquipment &rec) { return SaveRecThrough(*this, rec); }
+
+bool TEquipmentCustomSet::SaveRec(REquipment &rec, RAccountDatas &datas)
+{
+    RAccountDatas stored;
+    const bool saved = SaveRecThrough(*this, rec, [&] {
+        return saveCurrent([&](int id) {
+            // a retry under another Id starts again from the entries as given
+            stored = datas;
+            REquipment eqi;
+            eqi.Id = id;
+            return TAccountableSet::SaveAccountDatas(eqi, stored, Db());
+        });
+    });
+    if (saved)
+        datas = stored;
+    return saved;
+}
 
 bool TEquipmentCustomSet::StoreRec(REquipment &rec, TDatabase &db)
 {
@@ -213,13 +125,7 @@ bool TEquipmentCustomSet::StoreRec(REquipment &rec, TDatabase &db)
 
 bool TEquipmentCustomSet::FindRec(int id, REquipment &rec, TDatabase &db)
 {
-    TEquipmentCustomSet set(db);
-    set.Open(QStringLiteral("select top 1 m.* from equipments m where %1").arg(QStringLiteral("m.Id=:Id")),
-             {DBParam(QStringLiteral("Id"), id)});
-    if (set.Query().IsEmpty() || set.IdFld->AsInteger() < 1)
-        return false;
-    set.GetRec(rec);
-    return true;
+    return FindRecById<TEquipmentCustomSet>(QStringLiteral("select top 1 m.* from equipments m where m.Id=:Id"), id, rec, db);
 }
 
 void TEquipmentCustomSet::Search(const TEquipmentWhere &where)
@@ -275,7 +181,7 @@ bool TEquipmentSet::DeleteCurrent()
             Db().ExecSQL(QStringLiteral("delete from %1 where EqiId=:EqiId").arg(QLatin1String(table)), eqi);
         for (const RAccountX &def : AccountDefs())
             Db().ExecSQL(QStringLiteral("delete from accountable%1 where MsrId=%2").arg(def.Id).arg(id));
-        if (Db().ExecSQL(QStringLiteral("delete from equipments where Id=:Id"), {DBParam(QStringLiteral("Id"), id)}) != 1)
+        if (!DeleteById(Db(), QStringLiteral("equipments"), id))
             return false;
         t.Commit();
     } catch (const EAbort &) {

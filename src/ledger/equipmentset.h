@@ -1,7 +1,9 @@
 #pragma once
 #include "data/queryset.h"
 #include "department.h"
+#include "account.h"
 #include "equipmentrec.h"
+#include "setops.h"
 
 class TEquipmentWhere;
 class TMoveWhere;
@@ -29,65 +31,26 @@ public:
     bool SaveCurrent();
     // Stores a record through this set's query and hands back the stored values.
     bool SaveRec(REquipment &rec);
+    // The same with the equipment's sub-ledger rows, all in one transaction: either the equipment
+    // and every entry are stored (and the new Ids handed back) or nothing is.
+    bool SaveRec(REquipment &rec, RAccountDatas &datas);
     // The same through a temporary set.
     static bool StoreRec(REquipment &rec, TDatabase &db = Database());
     // Reads one equipment; the caller initialises rec.
     static bool FindRec(int id, REquipment &rec, TDatabase &db = Database());
 
+    // The fields the program refers to by name; the others are the rows of EqiColumns().
     TField *IdFld;
     TField *CodeFld;
     TField *EqiNameFld;
     TField *PartNoFld;
-    TField *MainCodeFld;
-    TField *ManufactoryFld;
-    TField *ClassAFld;
-    TField *ClassBFld;
-    TField *ClassCFld;
-    TField *ClassDFld;
-    TField *ClassEFld;
-    TField *ClassFFld;
-    TField *DurableYearsFld;
-    TField *WeightFld;
-    TField *PowerFld;
-    TField *JcoefficientFld;
-    TField *DcoefficientFld;
-    TField *RcoefficientFld;
-    TField *BuyDateFld;
-    TField *ChkAcptFld;
     TField *StatusFld;
-    TDeptFld UseDeptFld;
-    TField *FixPlaceFld;
-    TField *FactoryDateFld;
-    TField *FactoryCodeFld;
-    TField *UseDateFld;
-    TField *FundSourceFld;
-    TField *FunctionaryFld;
     TField *OriginalValueFld;
-    TField *RemarkFld;
-    TField *FinanceTypeFld;
-    TField *DepreciationYearsFld;
-    TField *Str1Fld;
-    TField *Str2Fld;
-    TField *Str3Fld;
-    TField *Str4Fld;
-    TField *Str5Fld;
-    TField *Str6Fld;
-    TField *Float1Fld;
-    TField *Float2Fld;
-    TField *Float3Fld;
-    TField *Float4Fld;
-    TField *Float5Fld;
-    TField *Float6Fld;
-    TField *Float7Fld;
-    TField *Float8Fld;
-    TField *Float9Fld;
-    TField *Date1Fld;
-    TField *Date2Fld;
-    TField *Date3Fld;
+    TDeptFld UseDeptFld;
     TField *AddTimeFld;
 
 private:
-    TDBParameters saveParams(int id) const;
+    bool saveCurrent(const TSaveStep &then);
 };
 
 // The equipment ledger's list: adds the delete with everything that belongs to the equipment

@@ -1,29 +1,21 @@
 #include "fieldcaptions.h"
 
 #include "admin/options.h"
+#include "eqicolumns.h"
 
 #include <QList>
 #include <QPair>
 
 namespace {
 
-const QStringList ClassDefaults = {QStringLiteral("类别一"), QStringLiteral("类别二"), QStringLiteral("类别三"),
-                                   QStringLiteral("类别四"), QStringLiteral("类别五"), QStringLiteral("类别六")};
-
 // Option position -> column name; the customisable captions.
 const QList<QPair<int, QString>> &positions()
 {
     static const QList<QPair<int, QString>> list = [] {
         QList<QPair<int, QString>> l;
-        const QString letters = QStringLiteral("ABCDEF");
-        for (int i = 0; i < 6; ++i)
-            l.append({12 + i, QStringLiteral("Class") + letters[i]});
-        for (int i = 1; i <= 6; ++i)
-            l.append({24 + i, QStringLiteral("Str%1").arg(i)});
-        for (int i = 1; i <= 9; ++i)
-            l.append({30 + i, QStringLiteral("Float%1").arg(i)});
-        for (int i = 1; i <= 3; ++i)
-            l.append({39 + i, QStringLiteral("Date%1").arg(i)});
+        for (const TEqiColumn &c : EqiColumns())
+            if (c.CaptionPosition >= 0)
+                l.append({c.CaptionPosition, QLatin1String(c.Name)});
         // accessories and spare parts: kept here so that the option screen can show them
         for (int i = 1; i <= 3; ++i)
             l.append({42 + i, QStringLiteral("AccStr%1").arg(i)});
@@ -44,50 +36,16 @@ TFieldCaptions::TFieldCaptions() { setDefaults(); }
 
 void TFieldCaptions::setDefaults()
 {
+    for (const TEqiColumn &c : EqiColumns())
+        SetCaption(QLatin1String(c.Name), QString::fromUtf8(c.Caption));
     const QList<QPair<QString, QString>> fixed = {
         {QStringLiteral("Id"), QStringLiteral("ID")},
-        {QStringLiteral("Code"), QStringLiteral("设备编号")},
-        {QStringLiteral("EqiName"), QStringLiteral("设备名称")},
-        {QStringLiteral("PartNo"), QStringLiteral("型号规格")},
-        {QStringLiteral("MainCode"), QStringLiteral("主机编号")},
-        {QStringLiteral("Manufactory"), QStringLiteral("制造厂家")},
-        {QStringLiteral("DurableYears"), QStringLiteral("耐用年限")},
-        {QStringLiteral("Weight"), QStringLiteral("重量(kg)")},
-        {QStringLiteral("Power"), QStringLiteral("总功率(kw)")},
-        {QStringLiteral("Jcoefficient"), QStringLiteral("机系数")},
-        {QStringLiteral("Dcoefficient"), QStringLiteral("电系数")},
-        {QStringLiteral("Rcoefficient"), QStringLiteral("热系数")},
-        {QStringLiteral("BuyDate"), QStringLiteral("购置日期")},
-        {QStringLiteral("ChkAcpt"), QStringLiteral("验收情况")},
-        {QStringLiteral("Status"), QStringLiteral("设备状况")},
-        {QStringLiteral("UseDeptId"), QStringLiteral("部门编码")},
-        {QStringLiteral("UseDeptName"), QStringLiteral("使用部门")},
-        {QStringLiteral("UseDeptPath"), QStringLiteral("使用部门全称")},
-        {QStringLiteral("FixPlace"), QStringLiteral("安装地点")},
-        {QStringLiteral("FactoryDate"), QStringLiteral("出厂日期")},
-        {QStringLiteral("FactoryCode"), QStringLiteral("出厂编号")},
-        {QStringLiteral("UseDate"), QStringLiteral("启用日期")},
-        {QStringLiteral("FundSource"), QStringLiteral("资金来源")},
-        {QStringLiteral("Functionary"), QStringLiteral("操作员")},
-        {QStringLiteral("OriginalValue"), QStringLiteral("设备原值")},
-        {QStringLiteral("Remark"), QStringLiteral("备注")},
-        {QStringLiteral("FinanceType"), QStringLiteral("财务类别")},
-        {QStringLiteral("DepreciationYears"), QStringLiteral("折旧年限")},
-        {QStringLiteral("AddTime"), QStringLiteral("添加时间")},
         // the repair form's two captions
         {QStringLiteral("RepairFactory"), QStringLiteral("维修人员")},
         {QStringLiteral("RepairCost"), QStringLiteral("维修工时")},
     };
     for (const auto &[name, caption] : fixed)
         SetCaption(name, caption);
-    for (int i = 0; i < 6; ++i)
-        SetAtPosition(12 + i, ClassDefaults[i]);
-    for (int i = 1; i <= 6; ++i)
-        SetAtPosition(24 + i, QStringLiteral("字符型%1").arg(i));
-    for (int i = 1; i <= 9; ++i)
-        SetAtPosition(30 + i, QStringLiteral("数字型%1").arg(i));
-    for (int i = 1; i <= 3; ++i)
-        SetAtPosition(39 + i, QStringLiteral("日期型%1").arg(i));
     for (int i = 1; i <= 3; ++i) {
         SetAtPosition(42 + i, QStringLiteral("字符型%1").arg(i));
         SetAtPosition(46 + i, QStringLiteral("数字型%1").arg(i));

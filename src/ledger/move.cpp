@@ -2,7 +2,6 @@
 
 #include "criteria.h"
 #include "fieldvalues.h"
-#include "newid.h"
 #include "setops.h"
 
 using namespace FieldValues;
@@ -86,7 +85,7 @@ void TMoveSet::Search(const TMoveWhere &where)
     for (const TField *f : where.TextCriteria())
         if (!f->AsString().isEmpty())
             c.Contains(QStringLiteral("m.") + f->FieldName(), f->AsString());
-    Open(QStringLiteral("select ") + TEqiColumnFields::SelectList + QStringLiteral(", m.* from equipments e, move m where e.Id=m.EqiId ")
+    Open(QStringLiteral("select ") + TEqiColumnFields::SelectList() + QStringLiteral(", m.* from equipments e, move m where e.Id=m.EqiId ")
              + c.Text() + QStringLiteral(" order by m.Id"),
          c.Params());
 }
@@ -128,7 +127,6 @@ void TMoveSet::SetRec(const RMove &rec)
 bool TMoveSet::SaveCurrent()
 {
     UpdateRecord();
-    int id = IdFld->IsNull() ? 0 : IdFld->AsInteger();
     auto params = [&](int useId) {
         return TDBParameters{
             DBParam(QStringLiteral("Id"), useId),
@@ -147,16 +145,7 @@ bool TMoveSet::SaveCurrent()
             DBParam(QStringLiteral("Remark"), Text(RemarkFld)),
         };
     };
-    int rows;
-    if (id != 0) {
-        rows = Db().ExecSQL(UpdateSql, params(id));
-    } else {
-        const TNewIdResult r = InsertWithNewId(Db(), QStringLiteral("move"), [&](int newId) { return Db().ExecSQL(InsertSql, params(newId)); });
-        id = r.Id;
-        rows = r.RowsAffected;
-    }
-    StoreUsedId(IdFld, id);
-    return rows == 1;
+    return SaveCurrentById(*this, IdFld, {QStringLiteral("move"), InsertSql, UpdateSql}, params);
 }
 
 bool TMoveSet::SaveRec(RMove &rec) { return SaveRecThrough(*this, rec); }
@@ -165,17 +154,12 @@ bool TMoveSet::DeleteCurrent() { return DeleteCurrentById(*this, QStringLiteral(
 
 bool TMoveSet::DeleteRec(const RMove &rec, TDatabase &db)
 {
-    return db.ExecSQL(QStringLiteral("delete from move where Id=:Id"), {DBParam(QStringLiteral("Id"), rec.Id)}) == 1;
+    return DeleteById(db, QStringLiteral("move"), rec.Id);
 }
 
 bool TMoveSet::FindRec(int id, RMove &rec, TDatabase &db)
 {
-    TMoveSet set(db);
-    set.Open(QStringLiteral("select top 1 ") + TEqiColumnFields::SelectList
-                 + QStringLiteral(", r.* from equipments e, move r where e.Id=r.EqiId and %1").arg(QStringLiteral("r.Id=:Id")),
-             {DBParam(QStringLiteral("Id"), id)});
-    if (set.Query().IsEmpty() || set.IdFld->AsInteger() < 1)
-        return false;
-    set.GetRec(rec);
-    return true;
+    return FindRecById<TMoveSet>(QStringLiteral("select top 1 ") + TEqiColumnFields::SelectList()
+                                     + QStringLiteral(", r.* from equipments e, move r where e.Id=r.EqiId and r.Id=:Id"),
+                                 id, rec, db);
 }

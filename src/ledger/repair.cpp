@@ -3,7 +3,6 @@
 #include "criteria.h"
 #include "fieldcaptions.h"
 #include "fieldvalues.h"
-#include "newid.h"
 #include "setops.h"
 
 using namespace FieldValues;
@@ -136,7 +135,7 @@ void TRepairSet::Search(const TRepairWhere &where, QStringList &lines)
         lines.last() += QStringLiteral(" 的记录如下:");
         lines.first().replace(lines.first().indexOf(And), And.size(), QStringLiteral("查找条件为: "));
     }
-    Open(QStringLiteral("select ") + TEqiColumnFields::SelectList
+    Open(QStringLiteral("select ") + TEqiColumnFields::SelectList()
              + QStringLiteral(", r.* from equipments e, repair r where e.Id=r.EqiId ") + c.Text() + QStringLiteral(" order by r.Id"),
          c.Params());
 }
@@ -178,7 +177,6 @@ void TRepairSet::SetRec(const RRepair &rec)
 bool TRepairSet::SaveCurrent()
 {
     UpdateRecord();
-    int id = IdFld->IsNull() ? 0 : IdFld->AsInteger();
     auto params = [&](int useId) {
         return TDBParameters{
             DBParam(QStringLiteral("EqiId"), EqiIdFld->AsInteger()),
@@ -195,16 +193,7 @@ bool TRepairSet::SaveCurrent()
             DBParam(QStringLiteral("Id"), useId),
         };
     };
-    int rows;
-    if (id != 0) {
-        rows = Db().ExecSQL(UpdateSql, params(id));
-    } else {
-        const TNewIdResult r = InsertWithNewId(Db(), QStringLiteral("repair"), [&](int newId) { return Db().ExecSQL(InsertSql, params(newId)); });
-        id = r.Id;
-        rows = r.RowsAffected;
-    }
-    StoreUsedId(IdFld, id);
-    return rows == 1;
+    return SaveCurrentById(*this, IdFld, {QStringLiteral("repair"), InsertSql, UpdateSql}, params);
 }
 
 bool TRepairSet::SaveRec(RRepair &rec) { return SaveRecThrough(*this, rec); }
@@ -213,17 +202,12 @@ bool TRepairSet::DeleteCurrent() { return DeleteCurrentById(*this, QStringLitera
 
 bool TRepairSet::DeleteRec(const RRepair &rec, TDatabase &db)
 {
-    return db.ExecSQL(QStringLiteral("delete from repair where Id=:Id"), {DBParam(QStringLiteral("Id"), rec.Id)}) == 1;
+    return DeleteById(db, QStringLiteral("repair"), rec.Id);
 }
 
 bool TRepairSet::FindRec(int id, RRepair &rec, TDatabase &db)
 {
-    TRepairSet set(db);
-    set.Open(QStringLiteral("select top 1 ") + TEqiColumnFields::SelectList
-                 + QStringLiteral(", r.* from equipments e, repair r where e.Id=r.EqiId and %1").arg(QStringLiteral("r.Id=:Id")),
-             {DBParam(QStringLiteral("Id"), id)});
-    if (set.Query().IsEmpty() || set.IdFld->AsInteger() < 1)
-        return false;
-    set.GetRec(rec);
-    return true;
+    return FindRecById<TRepairSet>(QStringLiteral("select top 1 ") + TEqiColumnFields::SelectList()
+                                     + QStringLiteral(", r.* from equipments e, repair r where e.Id=r.EqiId and r.Id=:Id"),
+                                 id, rec, db);
 }

@@ -1,19 +1,65 @@
 #include "setops.h"
 
-bool DeleteCurrentById(TQuerySet &set, const QString &table)
+#include "data/textlimits.h"
+#include "newid.h"
+
+namespace {
+// A step after the insert failed: leaves the insert's own transaction so that it rolls back.
+struct EStepFailed {};
+}
+
+bool SaveCurrentById(TQuerySet &set, TField *idField, const TSaveStatements &sql,
+                     const std::function<TDBParameters(int id)> &params, const std::function<void()> &beforeInsert,
+                     const TSaveStep &then)
 {
-    TDataSet &q = set.Query();
-    if (!q.Active() || q.RecNo() < 0)
-        return false;
-    const int id = q.FieldByName(QStringLiteral("Id"))->AsInteger();
-    if (set.Db().ExecSQL(QStringLiteral("delete from %1 where Id=:Id").arg(table), {DBParam(QStringLiteral("Id"), id)}) != 1)
-        return false;
-    q.Delete();
-    return true;
+    CheckTextLengths(set.Query());
+    TDatabase &db = set.Db();
+    int id = idField->IsNull() ? 0 : idField->AsInteger();
+    int rows;
+    if (id != 0) {
+        TTransaction t(db);
+        rows = db.ExecSQL(sql.Update, params(id));
+        if (rows == 1 && then && !then(id))
+            return false;
+        t.Commit();
+    } else {
+        if (beforeInsert)
+            beforeInsert();
+        try {
+            const TNewIdResult r = InsertWithNewId(db, sql.Table, [&](int newId) {
+                const int written = db.ExecSQL(sql.Insert, params(newId));
+                if (written == 1 && then && !then(newId))
+                    throw EStepFailed();
+                return written;
+            });
+            id = r.Id;
+            rows = r.RowsAffected;
+        } catch (const EStepFailed &) {
+            return false;
+        }
+    }
+    StoreUsedId(idField, id);
+    return rows == 1;
 }
 
 void StoreUsedId(TField *idField, int id)
 {
     if (idField->IsNull() || idField->AsInteger() != id)
         idField->SetValue(id);
+}
+
+bool DeleteById(TDatabase &db, const QString &table, int id)
+{
+    return db.ExecSQL(QStringLiteral("delete from %1 where Id=:Id").arg(table), {DBParam(QStringLiteral("Id"), id)}) == 1;
+}
+
+bool DeleteCurrentById(TQuerySet &set, const QString &table)
+{
+    TDataSet &q = set.Query();
+    if (!q.Active() || q.RecNo() < 0)
+        return false;
+    if (!DeleteById(set.Db(), table, q.FieldByName(QStringLiteral("Id"))->AsInteger()))
+        return false;
+    q.Delete();
+    return true;
 }

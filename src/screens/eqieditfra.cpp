@@ -6,9 +6,12 @@
 #include "widgets/zwedit.h"
 #include "widgets/zwmenu.h"
 
+#include "widgets/inputlimits.h"
 #include "admin/options.h"
 #include "data/zwlib.h"
 #include "ledger/accountable.h"
+#include "ledger/eqicolumns.h"
+#include "data/errors.h"
 #include "ledger/equipmentset.h"
 #include "ledger/fieldcaptions.h"
 
@@ -31,6 +34,43 @@ namespace {
 
 QVariant idText(int id) { return id == 0 ? QVariant() : QVariant(id); }
 
+// A column's value shown in its input, and read back from it.
+void showValue(QWidget *input, const TEqiColumn &column, const QVariant &value)
+{
+    if (column.Text)
+        LimitLength(input, column.Size, value.toString());
+    if (auto *combo = qobject_cast<TzwComboBox *>(input))
+        combo->setEditText(value.toString());
+    else if (auto *memo = qobject_cast<TzwMemo *>(input))
+        memo->setPlainText(value.toString());
+    else if (auto *picker = qobject_cast<TzwDateTimePicker *>(input))
+        picker->SetAsDate(value);
+    else if (auto *edit = qobject_cast<TzwEdit *>(input)) {
+        if (column.Kind == TFieldKind::DateTime)
+            edit->SetAsDate(value);
+        else if (column.Text)
+            edit->setText(value.toString());
+        else
+            edit->SetAsVariant(value);
+    }
+}
+
+QVariant inputValue(const QWidget *input, const TEqiColumn &column)
+{
+    if (auto *combo = qobject_cast<const TzwComboBox *>(input))
+        return combo->currentText();
+    if (auto *memo = qobject_cast<const TzwMemo *>(input))
+        return memo->toPlainText();
+    if (auto *picker = qobject_cast<const TzwDateTimePicker *>(input))
+        return picker->AsDate();
+    auto *edit = qobject_cast<const TzwEdit *>(input);
+    if (column.Kind == TFieldKind::DateTime)
+        return edit->AsDate();
+    if (column.Text)
+        return edit->text();
+    return edit->AsVariant();
+}
+
 } // namespace
 
 TEqiEditFra::TEqiEditFra(QWidget *parent) : QWidget(parent)
@@ -38,6 +78,7 @@ TEqiEditFra::TEqiEditFra(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("EqiEditFra"));
     buildCommands();
     buildControls();
+    bindColumns();
     fillPickLists();
     watchChanges();
     setModified(false);
@@ -262,6 +303,19 @@ void TEqiEditFra::buildControls()
     column->addWidget(m_tabs, 1);
 }
 
+void TEqiEditFra::bindColumns()
+{
+    for (const TEqiColumn &column : EqiColumns()) {
+        if (!column.Control)
+            continue;
+        auto *input = findChild<QWidget *>(QLatin1String(column.Control));
+        if (!input)
+            throw Exception(QStringLiteral("设备编辑窗口缺少输入框 %1.").arg(QLatin1String(column.Control)));
+        LimitLength(input, column.Size);
+        m_bound.push_back({&column, input});
+    }
+}
+
 void TEqiEditFra::fillPickLists()
 {
     const std::pair<TzwComboBox *, int> lists[] = {
@@ -348,40 +402,11 @@ void TEqiEditFra::ShowRecord(const REquipment &rec, const RAccountDatas &datas)
         const int selected = m_tabs->currentIndex();
 
         m_id->SetAsVariant(idText(rec.Id));
-        m_code->setText(rec.Code);
-        m_eqiName->setEditText(rec.EqiName);
-        m_partNo->setEditText(rec.PartNo);
-        m_manufactory->setEditText(rec.Manufactory);
-        m_mainCode->setText(rec.MainCode);
-        m_factoryDate->SetAsDate(rec.FactoryDate);
-        m_originalValue->SetAsVariant(rec.OriginalValue);
-        m_buyDate->SetAsDate(rec.BuyDate);
-        m_useDate->SetAsDate(rec.UseDate);
+        for (const auto &[column, input] : std::as_const(m_bound))
+            showValue(input, *column, EqiValue(rec, *column));
         m_deptId = rec.UseDeptId;
         m_deptName = rec.UseDeptName;
         m_useDept->setText(rec.UseDeptPath);
-        m_fixPlace->setEditText(rec.FixPlace);
-        m_functionary->setEditText(rec.Functionary);
-        m_status->setEditText(rec.Status);
-        m_chkAcpt->setEditText(rec.ChkAcpt);
-        m_fundSource->setEditText(rec.FundSource);
-        m_financeType->setText(rec.FinanceType);
-        m_depreciationYears->setText(rec.DepreciationYears);
-        m_durableYears->SetAsVariant(rec.DurableYears);
-        const QString classes[] = {rec.ClassA, rec.ClassB, rec.ClassC, rec.ClassD, rec.ClassE, rec.ClassF};
-        for (int i = 0; i < 6; ++i)
-            m_class[i]->setEditText(classes[i]);
-        const QString strs[] = {rec.Str1, rec.Str2, rec.Str3, rec.Str4, rec.Str5, rec.Str6};
-        for (int i = 0; i < 6; ++i)
-            m_str[i]->setText(strs[i]);
-        const QVariant floats[] = {rec.Float1, rec.Float2, rec.Float3, rec.Float4, rec.Float5,
-                                   rec.Float6, rec.Float7, rec.Float8, rec.Float9};
-        for (int i = 0; i < 9; ++i)
-            m_float[i]->SetAsVariant(floats[i]);
-        const QVariant dates[] = {rec.Date1, rec.Date2, rec.Date3};
-        for (int i = 0; i < 3; ++i)
-            m_date[i]->SetAsDate(dates[i]);
-        m_memo->setPlainText(rec.Remark);
 
         for (const RAccountData &data : datas) {
             if (data.RowId < 1)
@@ -437,40 +462,11 @@ REquipment TEqiEditFra::readRecord() const
 {
     REquipment rec = m_record;
     rec.Id = m_id->text().isEmpty() ? 0 : StrToInt(m_id->text());
-    rec.Code = m_code->text();
-    rec.EqiName = m_eqiName->currentText();
-    rec.PartNo = m_partNo->currentText();
-    rec.Manufactory = m_manufactory->currentText();
-    rec.MainCode = m_mainCode->text();
-    rec.FactoryDate = m_factoryDate->AsDate();
-    rec.OriginalValue = m_originalValue->AsVariant();
-    rec.BuyDate = m_buyDate->AsDate();
-    rec.UseDate = m_useDate->AsDate();
+    for (const auto &[column, input] : m_bound)
+        SetEqiValue(rec, *column, inputValue(input, *column));
     rec.UseDeptId = m_deptId;
     rec.UseDeptName = m_deptName;
     rec.UseDeptPath = m_useDept->text();
-    rec.FixPlace = m_fixPlace->currentText();
-    rec.Functionary = m_functionary->currentText();
-    rec.Status = m_status->currentText();
-    rec.ChkAcpt = m_chkAcpt->currentText();
-    rec.FundSource = m_fundSource->currentText();
-    rec.FinanceType = m_financeType->text();
-    rec.DepreciationYears = m_depreciationYears->text();
-    rec.DurableYears = m_durableYears->AsVariant();
-    QString *classes[] = {&rec.ClassA, &rec.ClassB, &rec.ClassC, &rec.ClassD, &rec.ClassE, &rec.ClassF};
-    for (int i = 0; i < 6; ++i)
-        *classes[i] = m_class[i]->currentText();
-    QString *strs[] = {&rec.Str1, &rec.Str2, &rec.Str3, &rec.Str4, &rec.Str5, &rec.Str6};
-    for (int i = 0; i < 6; ++i)
-        *strs[i] = m_str[i]->text();
-    QVariant *floats[] = {&rec.Float1, &rec.Float2, &rec.Float3, &rec.Float4, &rec.Float5,
-                          &rec.Float6, &rec.Float7, &rec.Float8, &rec.Float9};
-    for (int i = 0; i < 9; ++i)
-        *floats[i] = m_float[i]->AsVariant();
-    QVariant *dates[] = {&rec.Date1, &rec.Date2, &rec.Date3};
-    for (int i = 0; i < 3; ++i)
-        *dates[i] = m_date[i]->AsDate();
-    rec.Remark = m_memo->toPlainText();
     return rec;
 }
 
@@ -500,6 +496,27 @@ void TEqiEditFra::SaveClick()
         Inform(QStringLiteral("\r设备名称必须填写\t"));
         m_eqiName->setFocus();
         return;
+    }
+    for (const auto &[column, input] : std::as_const(m_bound)) {
+        if (!column->Text)
+            continue;
+        const QString tooLong = TooLongText(FieldCaptions()[QLatin1String(column->Name)], rec.*column->Text, column->Size);
+        if (!tooLong.isEmpty()) {
+            Inform(tooLong);
+            input->setFocus();
+            return;
+        }
+    }
+    for (const RAccountData &data : std::as_const(datas)) {
+        for (qsizetype i = 0; i < data.Fields.size() && i < qsizetype(data.Values.size()); ++i) {
+            const QString tooLong = data.Fields[i].FldType == 1
+                ? TooLongText(data.Fields[i].FldLabel, data.Values[size_t(i)].Value.toString(), SubLedgerTextSize)
+                : QString();
+            if (!tooLong.isEmpty()) {
+                Inform(tooLong);
+                return;
+            }
+        }
     }
     if (OnPost && OnPost(rec, datas)) {
         ShowRecord(rec, datas);

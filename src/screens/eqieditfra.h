@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -17,6 +18,7 @@ class TzwComboBox;
 class TzwDateTimePicker;
 class TzwEdit;
 class TzwMemo;
+struct TEqiColumn;
 
 // The equipment editor that a ledger window embeds over its whole client area: one equipment
 // with all its columns, a tab per attached sub-ledger, its own toolbar and a menu that the host
@@ -96,6 +98,8 @@ protected:
 
 private:
     void buildControls();
+    // Pairs every equipment column that has an input here with that input.
+    void bindColumns();
     void buildCommands();
     void fillPickLists();
     void setModified(bool modified);
@@ -112,6 +116,7 @@ private:
     void showEmpty();
 
     RAccountXs m_accounts;
+    std::vector<std::pair<const TEqiColumn *, QWidget *>> m_bound;
     REquipment m_record;
     RAccountDatas m_datas;
     QString m_deptId;

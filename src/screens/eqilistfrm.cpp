@@ -162,12 +162,7 @@ void TEqiListFrm::Button6Click() { Views()->FindReturn(); }
 
 // ---- the editor's hooks ---------------------------------------------------------------------
 
-bool TEqiListFrm::PostEquipment(REquipment &rec, RAccountDatas &datas)
-{
-    if (!m_set->SaveRec(rec))
-        return false;
-    return TAccountableSet::SaveAccountDatas(rec, datas);
-}
+bool TEqiListFrm::PostEquipment(REquipment &rec, RAccountDatas &datas) { return m_set->SaveRec(rec, datas); }
 
 bool TEqiListFrm::step(REquipment &rec, RAccountDatas &datas, bool forward)
 {

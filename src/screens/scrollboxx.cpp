@@ -1,5 +1,6 @@
 #include "scrollboxx.h"
 
+#include "widgets/inputlimits.h"
 #include "widgets/zwedit.h"
 
 #include "data/zwlib.h"
@@ -54,6 +55,8 @@ TScrollBoxX::TScrollBoxX(QWidget *owner, const RAccountX &definition) : QScrollA
         case 1: {
             auto *edit = new TzwEdit(content);
             edit->SetEditType(f.FldType == 0 ? TEditType::etNumber : TEditType::etFree);
+            if (f.FldType == 1)
+                LimitLength(edit, SubLedgerTextSize);
             connect(edit, &QLineEdit::textChanged, this, &TScrollBoxX::changed);
             control = edit;
             break;
@@ -122,9 +125,12 @@ void TScrollBoxX::WriteValues(const RAccountData &data)
         case 0:
             static_cast<TzwEdit *>(control)->SetAsVariant(value);
             break;
-        case 1:
-            static_cast<TzwEdit *>(control)->setText(isNull(value) ? QString() : value.toString());
+        case 1: {
+            const QString text = isNull(value) ? QString() : value.toString();
+            LimitLength(control, SubLedgerTextSize, text);
+            static_cast<TzwEdit *>(control)->setText(text);
             break;
+        }
         case 2:
             static_cast<TzwDateTimePicker *>(control)->SetAsDate(value);
             break;

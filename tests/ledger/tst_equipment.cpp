@@ -3,6 +3,7 @@
 #include "admin/options.h"
 #include "data/recordset.h"
 #include "ledger/account.h"
+#include "ledger/accountable.h"
 #include "ledger/accountfields.h"
 #include "ledger/coderight.h"
 #include "ledger/equipment.h"
@@ -153,6 +154,47 @@ private Q_SLOTS:
         QCOMPARE(count("select count(*) from equipments"), 0);
     }
 
+    // The equipment and its sub-ledger rows are stored together or not at all, both for a new
+    // equipment and for a change; a failed save leaves the record and the list as they were.
+    void subLedgerRowsAreStoredWithTheEquipment()
+    {
+        const int acc = newAccount("账一", 1);
+        LoadAccountDefs();
+        const RAccountXs defs = AccountDefs();
+        auto entries = [&](const REquipment &eqi, const QString &value) {
+            RAccountDatas datas = TAccountableSet::LoadAccountDatas(defs, eqi);
+            if (datas[0].RowId == -1)
+                datas[0].RowId = 0;
+            datas[0].Values[0].Value = value;
+            return datas;
+        };
+        TEquipmentSet set;
+        set.OpenById(0);
+        REquipment rec;
+        rec.EqiName = "车床";
+        RAccountDatas datas = entries(rec, "一");
+        QVERIFY(set.SaveRec(rec, datas));
+        QCOMPARE(count(QString("select count(*) from %1 where MsrId=%2").arg(AccountTableName(acc)).arg(rec.Id)), 1);
+        QVERIFY(datas[0].RowId > 0);
+
+        // the sub-ledger's table is gone: neither a new equipment nor a change is stored
+        RAccountDatas addedDatas = entries(REquipment(), "二");
+        Database().Execute(QString("drop table %1").arg(AccountTableName(acc)));
+        REquipment added;
+        added.EqiName = "铣床";
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, set.SaveRec(added, addedDatas));
+        QCOMPARE(added.Id, 0);
+        QCOMPARE(addedDatas[0].RowId, 0);
+        REquipment changed = rec;
+        changed.EqiName = "数控车床";
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, set.SaveRec(changed, datas));
+        QCOMPARE(count("select count(*) from equipments"), 1);
+        QCOMPARE(count("select count(*) from equipments where EqiName='车床'"), 1);
+        QCOMPARE(set.Query().RecordCount(), 1);
+        QCOMPARE(set.EqiNameFld->AsString(), QString("车床"));
+        QCOMPARE(set.Query().state(), TDataSet::State::Browse);
+    }
+
     void deleteTakesEverythingThatBelongsToTheEquipment()
     {
         const REquipment keep = stored("保留");
@@ -226,8 +268,8 @@ private Q_SLOTS:
         TEquipmentCustomSet hidden;
         QVERIFY(!hidden.OriginalValueFld->Visible());
         QVERIFY(!hidden.PartNoFld->Visible());
-        QVERIFY(hidden.ManufactoryFld->Visible());
-        QVERIFY(!hidden.RemarkFld->Visible());
+        QVERIFY(hidden.Query().FieldByName("Manufactory")->Visible());
+        QVERIFY(!hidden.Query().FieldByName("Remark")->Visible());
         hidden.OpenById(e.Id);
         QCOMPARE(hidden.OriginalValueFld->AsFloat(), 1000.0);
         DataRights().ValueVisible = true;
@@ -262,8 +304,8 @@ private Q_SLOTS:
         Options().Load();
         LoadFieldCaptions();
         TEquipmentCustomSet set;
-        QCOMPARE(set.ClassAFld->DisplayLabel(), QString("机型"));
-        QCOMPARE(set.Str1Fld->DisplayLabel(), QString("字符型1"));
+        QCOMPARE(set.Query().FieldByName("ClassA")->DisplayLabel(), QString("机型"));
+        QCOMPARE(set.Query().FieldByName("Str1")->DisplayLabel(), QString("字符型1"));
         FieldCaptions().SetAtPosition(12, "类别一");
     }
 

@@ -95,9 +95,9 @@ private Q_SLOTS:
         const RMove m = NewMove(m_lathe);
         QCOMPARE(m.Id, 0);
         QCOMPARE(m.EqiId, m_lathe.Id);
-        QCOMPARE(m.EqiCode, QString("L1"));
-        QCOMPARE(m.EqiPartNo, QString("P-L1"));
-        QCOMPARE(m.UseDeptName, QString("车间"));
+        QCOMPARE(m.Eqi.Code, QString("L1"));
+        QCOMPARE(m.Eqi.PartNo, QString("P-L1"));
+        QCOMPARE(m.Eqi.UseDeptName, QString("车间"));
         QCOMPARE(m.FormerDept, QString("\\\\总厂\\车间"));
         QCOMPARE(m.FormerPlace, QString("原地点"));
         QCOMPARE(m.FormerOpman, QString("老王"));
@@ -127,7 +127,7 @@ private Q_SLOTS:
         QVERIFY(TMoveSet::FindRec(m.Id, back));
         QCOMPARE(back.CurrentDept, QString("\\\\分厂"));
         QCOMPARE(back.MoveDate.toDateTime(), at(2023, 2, 1));
-        QCOMPARE(back.EqiName, QString("L1名"));
+        QCOMPARE(back.Eqi.EqiName, QString("L1名"));
         ScratchSet().Open("select FormerStr1, CurrentStr1 from move where Id=1");
         QCOMPARE(ScratchSet().DataSet().Fields(0)->AsString(), QString("10.0.0.1"));
         QCOMPARE(ScratchSet().DataSet().Fields(1)->AsString(), QString(""));
@@ -213,7 +213,7 @@ private Q_SLOTS:
         QVERIFY(back.RepairCost.isNull());
         QVERIFY(back.RepairDate.isNull());
         QCOMPARE(back.Trouble, QString("异响"));
-        QCOMPARE(back.UseDeptPath, QString("\\\\总厂\\车间"));
+        QCOMPARE(back.Eqi.UseDeptPath, QString("\\\\总厂\\车间"));
         back.RepairCost = 0.0;
         back.RepairDate = at(2023, 5, 1, 8, 30);
         set.Search(all, lines);

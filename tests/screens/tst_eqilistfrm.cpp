@@ -8,6 +8,7 @@
 
 #include "admin/operator.h"
 #include "admin/options.h"
+#include "data/errors.h"
 #include "data/recordset.h"
 #include "ledger/account.h"
 #include "ledger/coderight.h"
@@ -273,6 +274,66 @@ private Q_SLOTS:
         QVERIFY(window.ResultSet().IdFld->AsInteger() > 0);
         QCOMPARE(count(QStringLiteral("select count(*) from equipments")), 2);
         QVERIFY(boxes.texts().isEmpty());
+    }
+
+    // A save whose sub-ledger step fails stores nothing, however often it is tried; once the
+    // fault is mended the next save stores the equipment once.
+    void failedSubLedgerStepStoresNothing()
+    {
+        Database().Execute(QStringLiteral("insert into accounts(Id,AcountName) values (5,'无表')"));
+        LoadAccountDefs();
+        MessageRecorder boxes;
+        TEqiListFrm window;
+        window.NewAction1()->trigger();
+        TEqiEditFra *editor = window.Editor();
+        editor->findChild<QComboBox *>(QStringLiteral("edtEqiName1"))->setEditText(QStringLiteral("车床"));
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            QVERIFY_THROWS_EXCEPTION(EDatabaseError, editor->SaveClick());
+            QCOMPARE(count(QStringLiteral("select count(*) from equipments")), 0);
+            QCOMPARE(editor->CurrentRecord().Id, 0);
+            QCOMPARE(window.CurrentView(), static_cast<QWidget *>(editor));
+            QVERIFY(editor->Modified());
+        }
+        QCOMPARE(window.ResultSet().Query().RecordCount(), 0);
+
+        Database().Execute(QStringLiteral("create table accountable5(Id int primary key, MsrId int)"));
+        editor->SaveClick();
+        QCOMPARE(count(QStringLiteral("select count(*) from equipments where EqiName='车床'")), 1);
+        QCOMPARE(window.ResultSet().Query().RecordCount(), 1);
+        QCOMPARE(window.CurrentView(), window.PanelList1());
+        QVERIFY(boxes.texts().isEmpty());
+    }
+
+    // No input takes more characters than its column holds; a longer text that reaches the
+    // editor (stored before the limit was kept) is shown whole and refused at save, naming the
+    // field and its limit, on every engine alike.
+    void textsLongerThanTheirColumn()
+    {
+        MessageRecorder boxes;
+        TEqiListFrm window;
+        window.NewAction1()->trigger();
+        TEqiEditFra *editor = window.Editor();
+        auto *name = editor->findChild<QComboBox *>(QStringLiteral("edtEqiName1"));
+        QCOMPARE(editor->findChild<QLineEdit *>(QStringLiteral("edtCode1"))->maxLength(), 30);
+        QCOMPARE(editor->findChild<QLineEdit *>(QStringLiteral("edtStr1"))->maxLength(), 50);
+        QTest::keyClicks(name->lineEdit(), QString(51, QLatin1Char('x')));
+        QCOMPARE(name->currentText(), QString(50, QLatin1Char('x')));
+
+        REquipment longer;
+        longer.EqiName = QString(51, QChar(u'床'));
+        editor->ShowRecord(longer, {});
+        QCOMPARE(name->currentText(), longer.EqiName);
+        editor->SaveClick();
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("\"设备名称\"最多只能有 50 个字符, 请缩短后再保存.")});
+        QCOMPARE(count(QStringLiteral("select count(*) from equipments")), 0);
+        QCOMPARE(window.CurrentView(), static_cast<QWidget *>(editor));
+        // the table wrapper refuses it before any statement runs
+        QVERIFY_THROWS_EXCEPTION(Exception, TEquipmentCustomSet::StoreRec(longer));
+        QCOMPARE(count(QStringLiteral("select count(*) from equipments")), 0);
+
+        name->setEditText(QString(50, QChar(u'床')));
+        editor->SaveClick();
+        QCOMPARE(count(QStringLiteral("select count(*) from equipments where EqiName='%1'").arg(QString(50, QChar(u'床')))), 1);
     }
 
     // Closing the window while the editor holds unsaved edits offers to save them first.
