@@ -189,7 +189,9 @@ bool TAccountableFrm::PostEquipment(REquipment &rec, RAccountDatas &datas)
         rec.Dcoefficient = stored.Dcoefficient;
         rec.Rcoefficient = stored.Rcoefficient;
     }
-    if (!TEquipmentCustomSet::StoreRec(rec) || !TAccountableSet::SaveAccountDatas(rec, datas))
+    TEquipmentCustomSet equipment;
+    equipment.OpenById(rec.Id);
+    if (!equipment.SaveRec(rec, datas))
         return false;
     showStored(rec, datas);
     return true;

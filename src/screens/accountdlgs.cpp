@@ -1,5 +1,6 @@
 #include "accountdlgs.h"
 
+#include "widgets/inputlimits.h"
 #include "widgets/zwedit.h"
 
 #include "data/zwlib.h"
@@ -55,11 +56,10 @@ void TRecordEditDlg::Button1Click()
 
 namespace {
 
-TzwEdit *addEdit(QFormLayout *form, const QString &caption, const QString &name, int maxLength)
+TzwEdit *addEdit(QFormLayout *form, const QString &caption, const QString &name)
 {
     auto *edit = new TzwEdit(form->parentWidget());
     edit->setObjectName(name);
-    edit->setMaxLength(maxLength);
     AddLabeledRow(form, caption, edit);
     return edit;
 }
@@ -88,8 +88,7 @@ TAccountEditFrm::TAccountEditFrm(QWidget *parent) : TRecordEditDlg(parent)
 {
     setObjectName(QStringLiteral("AccountEditFrm"));
     setWindowTitle(QStringLiteral("台账"));
-    const TAccountSet columns;
-    m_name = addEdit(Form(), QStringLiteral("台账名称"), QStringLiteral("edtAcountName1"), columns.AcountNameFld->Size());
+    m_name = addEdit(Form(), QStringLiteral("台账名称"), QStringLiteral("edtAcountName1"));
     m_notes = addMemo(Form(), QStringLiteral("台账说明"), QStringLiteral("edtAcountNotes1"));
     resize(360, 220);
 }
@@ -108,6 +107,8 @@ void TAccountEditFrm::SetRecord(const RAccount &rec, TSaveEvent onSave)
 {
     m_rec = rec;
     m_onSave = std::move(onSave);
+    const TAccountSet columns;
+    LimitLength(m_name, columns.AcountNameFld->Size(), rec.AcountName);
     m_name->setText(rec.AcountName);
     m_notes->setPlainText(rec.AcountNotes);
 }
@@ -145,7 +146,7 @@ TAccountFieldEditFrm::TAccountFieldEditFrm(QWidget *parent) : TRecordEditDlg(par
 {
     setObjectName(QStringLiteral("AccountFieldEditFrm"));
     setWindowTitle(QStringLiteral("字段"));
-    m_label = addEdit(Form(), QStringLiteral("项目名称"), QStringLiteral("edtFieldLabel1"), 0);
+    m_label = addEdit(Form(), QStringLiteral("项目名称"), QStringLiteral("edtFieldLabel1"));
     m_type = new QComboBox(this);
     m_type->setObjectName(QStringLiteral("edtFieldType1"));
     m_type->addItems(TypeCaptions());
@@ -168,7 +169,7 @@ void TAccountFieldEditFrm::SetRecord(const RAccountfield &rec, TSaveEvent onSave
 {
     m_rec = rec;
     m_onSave = std::move(onSave);
-    m_label->setMaxLength(fields.FldLabelFld->Size());
+    LimitLength(m_label, fields.FldLabelFld->Size(), rec.FldLabel);
     m_label->setText(rec.FldLabel);
     // a new field starts with no type chosen
     const bool isNew = rec.Id == 0;
