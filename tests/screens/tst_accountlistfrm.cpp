@@ -150,6 +150,12 @@ private Q_SLOTS:
         QCOMPARE(boxes.texts(), (QStringList(2, "\r\n确定要删除选中的台账吗? 数据将被永久删除!\t\t")));
         QVERIFY(columnsOf("accountable2").isEmpty());
         QCOMPARE(captions(frm.ListView1()), (QStringList{"特种设备", QString(50, QChar(u'长'))}));
+
+        // a sub-ledger whose table is missing can still be dropped
+        Database().Execute(QStringLiteral("drop table accountable1"));
+        frm.ListView1()->setCurrentRow(0);
+        frm.DropAction1()->trigger();
+        QCOMPARE(QueryRows("select AcountName from accounts"), QStringList{QString(50, QChar(u'长'))});
     }
 
     // A statement the engine refuses rolls the whole step back, and the connection goes on
