@@ -11,9 +11,17 @@
 #include "ledger/equipmentwhere.h"
 #include "ledger/fieldcaptions.h"
 #include "ledger/move.h"
+#include "maintenance/backup.h"
+#include "reports/defaultreports.h"
+#include "reports/preparedreport.h"
+#include "reports/rep.h"
+#include "reports/reportexport.h"
+#include "reports/reportpainter.h"
 #include "screens/dataexport.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -124,7 +132,10 @@ void openLedger(TEquipmentSet &set, TEquipmentWhere &where)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // the report figures lay out and draw text: fonts need a GUI application, not a display
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     if (argc < 3) {
         std::fprintf(stderr, "usage: tavlo_bench NAME FILE [REPEAT]\n");
         return 2;
@@ -182,6 +193,10 @@ int main(int argc, char *argv[])
         });
         figure(tag("csv_export"), csv, "ms", shellCsvMs, 1.5);
 
+        // the backups go to memory too, against the shell's own online backup of the same file
+        const double backup = timeMs([&] { TBackup::BackupTo(out.filePath("ours.bak")); });
+        figure(tag("backup"), backup, "ms", shellMs(file, {}, QStringLiteral(".backup '%1'").arg(out.filePath("shell.bak"))), 1.5);
+
         TMoveWhere moveWhere;
         moveWhere.MoveReasonFld->SetValue(QStringLiteral("调整"));
         TEquipmentSet byMove;
@@ -200,6 +215,40 @@ int main(int argc, char *argv[])
         openLedger(set, where);
         std::printf("figure peak_rss_%s ours %ld MB baseline 300 MB ratio %.2f target 1.0\n", name.toUtf8().constData(),
                     peakRssMb(), double(peakRssMb()) / 300.0);
+        // the reports come after the ledger's own peak, which they would otherwise raise
+        if (name == QLatin1String("10k")) {
+            // the shipped equipment list over every row, against the shell's CSV export of its
+            // columns
+            TProjRep rep;
+            rep.LoadFromBytes(TDefaultReports::Shipped(1, QStringLiteral("设备台账清单")));
+            rep.AddDataSets({ReportData(set.Query()), ReportData(where.DataSet())});
+            const QString reportColumns = QStringLiteral("Code,EqiName,PartNo,UseDeptId,FixPlace,Status,BuyDate,OriginalValue");
+            const QString shellReportCsv = out.filePath("report.csv");
+            const double shellReportMs = timeMs([&] {
+                QProcess p;
+                p.setStandardOutputFile(shellReportCsv);
+                p.start(QStringLiteral("sqlite3"), {QStringLiteral("-csv"), file, QStringLiteral("select %1 from equipments").arg(reportColumns)});
+                if (!p.waitForFinished(-1) || p.exitCode() != 0)
+                    throw Exception(QStringLiteral("sqlite3 -csv failed"));
+            });
+            std::unique_ptr<TPreparedReport> prepared;
+            const double prepare = timeMs([&] { prepared = rep.Prepare(); });
+            figure("report_prepare_10k", prepare, "ms", shellReportMs, 15);
+            std::fprintf(stderr, "report pages: %d\n", prepared->PageCount());
+            const double pdf = timeMs([&] { TReportExport::Pdf(*prepared, out.filePath("report.pdf")); });
+            figure("report_pdf_10k", pdf, "ms", shellReportMs, 50);
+            // previewing: the prepared pages are kept, each page drawn when it is shown
+            prepared.reset();
+            forgetEvictionBuffer();
+            prepared = rep.Prepare();
+            QImage screen(1000, 1400, QImage::Format_RGB32);
+            for (const TPreparedPage &page : prepared->pages) {
+                QPainter painter(&screen);
+                TReportPainter::DrawPage(painter, page);
+            }
+            std::printf("figure report_preview_rss_10k ours %ld MB baseline 300 MB ratio %.2f target 1.0\n", peakRssMb(),
+                        double(peakRssMb()) / 300.0);
+        }
     } catch (const Exception &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;

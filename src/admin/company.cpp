@@ -5,7 +5,14 @@
 
 #include "data/errors.h"
 #include "data/recordset.h"
+#include "data/textlimits.h"
 #include "data/zwlib.h"
+
+const TCompanyText CompanyTexts[6] = {
+    {&TCompany::CompanyName, u"企业名称", "edtCompanyName", 100}, {&TCompany::Manager, u"负责人", "edtLawman", 50},
+    {&TCompany::Tel, u"联系电话", "edtTel", 50},                  {&TCompany::Address, u"地址", "edtAddress", 200},
+    {&TCompany::Zip, u"邮编", "edtZip", 20},                      {&TCompany::Fax, u"传真号码", "edtFax", 50},
+};
 
 void TCompany::Load()
 {
@@ -37,6 +44,8 @@ bool TCompany::Exists() const
 
 void TCompany::Save()
 {
+    for (const TCompanyText &t : CompanyTexts)
+        CheckTextLength(QString::fromUtf16(t.Caption), this->*t.Value, t.Size);
     const TDBParameters params = {
         DBParam(QStringLiteral("Id"), Id),           DBParam(QStringLiteral("CompanyName"), CompanyName),
         DBParam(QStringLiteral("Manager"), Manager), DBParam(QStringLiteral("Tel"), Tel),

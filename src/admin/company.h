@@ -21,7 +21,8 @@ public:
     // Copies the row with Id 0; without exactly one such row the object stays as it is.
     void Load();
     bool Exists() const;
-    // Updates the row, or inserts it when the table has none yet.
+    // Updates the row, or inserts it when the table has none yet. A text longer than its column
+    // is refused before anything is written.
     void Save();
     // The company name is longer than 7 bytes in code page 936 (four Chinese characters or
     // eight Latin letters).
@@ -32,3 +33,14 @@ public:
 };
 
 TCompany &Company();
+
+// A text of the company that its column limits: the caption and input of the company dialog and
+// the characters the column holds.
+struct TCompanyText {
+    QString TCompany::*Value;
+    const char16_t *Caption;
+    const char *Input;
+    int Size;
+};
+// In the order of the company dialog; the profile is a memo without a limit.
+extern const TCompanyText CompanyTexts[6];

@@ -1,5 +1,7 @@
 #include "companyinfofrm.h"
 
+#include "widgets/inputlimits.h"
+
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -9,12 +11,11 @@ TCompanyInfoFrm::TCompanyInfoFrm(QWidget *parent) : TADlgFrm(parent)
     setObjectName(QStringLiteral("CompanyInfoFrm"));
     setWindowTitle(QStringLiteral("公司信息"));
     auto *form = new QFormLayout(Body());
-    m_companyName = AddLabeledEdit(form, QStringLiteral("企业名称"), QStringLiteral("edtCompanyName"));
-    m_lawman = AddLabeledEdit(form, QStringLiteral("负责人"), QStringLiteral("edtLawman"));
-    m_tel = AddLabeledEdit(form, QStringLiteral("联系电话"), QStringLiteral("edtTel"));
-    m_address = AddLabeledEdit(form, QStringLiteral("地址"), QStringLiteral("edtAddress"));
-    m_zip = AddLabeledEdit(form, QStringLiteral("邮编"), QStringLiteral("edtZip"));
-    m_fax = AddLabeledEdit(form, QStringLiteral("传真号码"), QStringLiteral("edtFax"));
+    for (std::size_t i = 0; i < m_edits.size(); ++i) {
+        const TCompanyText &t = CompanyTexts[i];
+        m_edits[i] = AddLabeledEdit(form, QString::fromUtf16(t.Caption), QLatin1String(t.Input));
+        LimitLength(m_edits[i], t.Size);
+    }
     m_profile = new QPlainTextEdit(Body());
     m_profile->setObjectName(QStringLiteral("memProfile"));
     m_profile->setTabChangesFocus(true);
@@ -22,17 +23,25 @@ TCompanyInfoFrm::TCompanyInfoFrm(QWidget *parent) : TADlgFrm(parent)
     resize(460, 380);
 }
 
-QString TCompanyInfoFrm::CompanyName() const { return m_companyName->text(); }
-void TCompanyInfoFrm::SetCompanyName(const QString &value) { m_companyName->setText(value); }
-QString TCompanyInfoFrm::Lawman() const { return m_lawman->text(); }
-void TCompanyInfoFrm::SetLawman(const QString &value) { m_lawman->setText(value); }
-QString TCompanyInfoFrm::Tel() const { return m_tel->text(); }
-void TCompanyInfoFrm::SetTel(const QString &value) { m_tel->setText(value); }
-QString TCompanyInfoFrm::Address() const { return m_address->text(); }
-void TCompanyInfoFrm::SetAddress(const QString &value) { m_address->setText(value); }
-QString TCompanyInfoFrm::Zip() const { return m_zip->text(); }
-void TCompanyInfoFrm::SetZip(const QString &value) { m_zip->setText(value); }
-QString TCompanyInfoFrm::Fax() const { return m_fax->text(); }
-void TCompanyInfoFrm::SetFax(const QString &value) { m_fax->setText(value); }
+QString TCompanyInfoFrm::CompanyName() const { return edit(&TCompany::CompanyName)->text(); }
+void TCompanyInfoFrm::SetCompanyName(const QString &value) { edit(&TCompany::CompanyName)->setText(value); }
+QString TCompanyInfoFrm::Lawman() const { return edit(&TCompany::Manager)->text(); }
+void TCompanyInfoFrm::SetLawman(const QString &value) { edit(&TCompany::Manager)->setText(value); }
+QString TCompanyInfoFrm::Tel() const { return edit(&TCompany::Tel)->text(); }
+void TCompanyInfoFrm::SetTel(const QString &value) { edit(&TCompany::Tel)->setText(value); }
+QString TCompanyInfoFrm::Address() const { return edit(&TCompany::Address)->text(); }
+void TCompanyInfoFrm::SetAddress(const QString &value) { edit(&TCompany::Address)->setText(value); }
+QString TCompanyInfoFrm::Zip() const { return edit(&TCompany::Zip)->text(); }
+void TCompanyInfoFrm::SetZip(const QString &value) { edit(&TCompany::Zip)->setText(value); }
+QString TCompanyInfoFrm::Fax() const { return edit(&TCompany::Fax)->text(); }
+void TCompanyInfoFrm::SetFax(const QString &value) { edit(&TCompany::Fax)->setText(value); }
 QString TCompanyInfoFrm::Profile() const { return m_profile->toPlainText(); }
 void TCompanyInfoFrm::SetProfile(const QString &value) { m_profile->setPlainText(value); }
+
+QLineEdit *TCompanyInfoFrm::edit(QString TCompany::*value) const
+{
+    for (std::size_t i = 0; i < m_edits.size(); ++i)
+        if (CompanyTexts[i].Value == value)
+            return m_edits[i];
+    return nullptr;
+}

@@ -1,5 +1,8 @@
 #pragma once
+#include "company.h"
 #include "widgets/forms.h"
+
+#include <array>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -27,11 +30,9 @@ public:
     void SetProfile(const QString &value);
 
 private:
-    QLineEdit *m_companyName;
-    QLineEdit *m_lawman;
-    QLineEdit *m_tel;
-    QLineEdit *m_address;
-    QLineEdit *m_zip;
-    QLineEdit *m_fax;
+    QLineEdit *edit(QString TCompany::*value) const;
+
+    // one per entry of CompanyTexts, in its order
+    std::array<QLineEdit *, std::size(CompanyTexts)> m_edits;
     QPlainTextEdit *m_profile;
 };

@@ -3,7 +3,6 @@
 #include "operator.h"
 
 #include "data/database.h"
-#include "data/readonlydb.h"
 #include "widgets/inputfilters.h"
 
 #include <QComboBox>
@@ -57,7 +56,7 @@ bool TLoginFrm::CanClose()
         return false;
     }
     // an old plain-text password is replaced by its hash once the database can be written
-    if (candidate.PasswordNeedsHash() && !DatabaseIsReadOnly(Database()))
+    if (candidate.PasswordNeedsHash() && !Database().IsReadOnly())
         candidate.SetPassword(m_password->text());
     CurrentOperator() = candidate;
     if (m_storeLastLogin)

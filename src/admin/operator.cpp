@@ -4,6 +4,7 @@
 #include "rights.h"
 
 #include "data/errors.h"
+#include "data/textlimits.h"
 #include "data/zwlib.h"
 
 #include <sodium.h>
@@ -126,19 +127,28 @@ TOperator &CurrentOperator()
 // ---- TOperatorSet ----------------------------------------------------------------------------
 
 TOperatorSet::TOperatorSet(TDatabase &db)
-    : TRecordSet(db), m_userId(AddField(TFieldKind::String, QStringLiteral("LoginId"), QStringLiteral("登陆名"))),
-      m_passwd(AddField(TFieldKind::String, QStringLiteral("Password"), QStringLiteral("密码"), false)),
-      m_name(AddField(TFieldKind::String, QStringLiteral("Name"), QStringLiteral("姓名"))),
-      m_contact(AddField(TFieldKind::String, QStringLiteral("Contact"), QStringLiteral("联系方式"))),
-      m_note(AddField(TFieldKind::String, QStringLiteral("Note"), QStringLiteral("备注"))),
+    : TRecordSet(db), m_userId(AddField(TFieldKind::String, QStringLiteral("LoginId"), QStringLiteral("登陆名"), true, 50)),
+      m_passwd(AddField(TFieldKind::String, QStringLiteral("Password"), QStringLiteral("密码"), false, 255)),
+      m_name(AddField(TFieldKind::String, QStringLiteral("Name"), QStringLiteral("姓名"), true, 50)),
+      m_contact(AddField(TFieldKind::String, QStringLiteral("Contact"), QStringLiteral("联系方式"), true, 100)),
+      m_note(AddField(TFieldKind::String, QStringLiteral("Note"), QStringLiteral("备注"), true, 255)),
       m_rights(AddField(TFieldKind::Memo, QStringLiteral("Rights"), QStringLiteral("权限")))
 {
     Open(QStringLiteral("select * from operator where LoginId<>'sa'"));
 }
 
+void TOperatorSet::checkLengths(const QString &loginId, const QString &name, const QString &contact, const QString &note) const
+{
+    // the password column holds the hash, whatever the length of the password
+    const std::pair<const TField *, const QString &> texts[] = {{m_userId, loginId}, {m_name, name}, {m_contact, contact}, {m_note, note}};
+    for (const auto &[field, text] : texts)
+        CheckTextLength(field->DisplayLabel(), text, field->Size());
+}
+
 void TOperatorSet::Insert(const QString &loginId, const QString &password, const QString &name, const QString &contact,
                           const QString &note, const QString &rights)
 {
+    checkLengths(loginId, name, contact, note);
     const QString hash = TPasswordHasher::Hash(password);
     Db().ExecSQL(QStringLiteral("insert into operator(LoginId,[Password],Name,Contact,[Note],Rights)"
                                 "values(:LoginId,:Password,:Name,:Contact,:Note,:Rights)"),
@@ -159,6 +169,7 @@ void TOperatorSet::Insert(const QString &loginId, const QString &password, const
 void TOperatorSet::Update(const QString &loginId, const QString &password, const QString &name, const QString &contact,
                           const QString &note, const QString &rights)
 {
+    checkLengths(loginId, name, contact, note);
     TDBParameters params = {DBParam(QStringLiteral("Name"), name), DBParam(QStringLiteral("Contact"), contact),
                             DBParam(QStringLiteral("Note"), note), DBParam(QStringLiteral("Rights"), rights),
                             DBParam(QStringLiteral("LoginId"), loginId)};

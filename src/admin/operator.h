@@ -77,6 +77,9 @@ public:
     void Remove(const QString &loginId);
 
 private:
+    // Refuses a text longer than its column before anything is written.
+    void checkLengths(const QString &loginId, const QString &name, const QString &contact, const QString &note) const;
+
     TField *m_userId;
     TField *m_passwd;
     TField *m_name;

@@ -1,8 +1,10 @@
 #include "operatoreditorfrm.h"
 
+#include "operator.h"
 #include "rights.h"
 
 #include "data/zwlib.h"
+#include "widgets/inputlimits.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -27,6 +29,14 @@ TOperatorEditorFrm::TOperatorEditorFrm(QWidget *parent) : TADlgFrm(parent)
     connect(m_rights, &QListWidget::itemDoubleClicked, this,
             [](QListWidgetItem *item) { item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); });
     resize(420, 560);
+}
+
+void TOperatorEditorFrm::LimitTo(const TOperatorSet &set)
+{
+    LimitToField(m_userId, set.UserIdField());
+    LimitToField(m_name, set.NameField());
+    LimitToField(m_tel, set.ContactField());
+    LimitToField(m_note, set.NoteField());
 }
 
 void TOperatorEditorFrm::AddRight(const QString &caption, int number)

@@ -3,6 +3,7 @@
 
 class QLineEdit;
 class QListWidget;
+class TOperatorSet;
 
 // Editor of one operator: login id, name, contact, note, the password twice and the rights as
 // a check list of the registered rights. Stored passwords are never shown: when an existing
@@ -12,6 +13,8 @@ class TOperatorEditorFrm : public TADlgFrm {
 public:
     explicit TOperatorEditorFrm(QWidget *parent = nullptr);
 
+    // Each field takes at most the characters of its column in the set.
+    void LimitTo(const TOperatorSet &set);
     // Appends a right to the check list.
     void AddRight(const QString &caption, int number);
     // Empties every field, unticks every right and enables the login-id field, for a new operator.

@@ -26,6 +26,7 @@ TOperatorsFrm::TOperatorsFrm(QWidget *parent)
 {
     setObjectName(QStringLiteral("OperatorsFrm"));
     setWindowTitle(QStringLiteral("操作员及权限"));
+    m_editor->LimitTo(m_set);
     m_users->setObjectName(QStringLiteral("lvUsers"));
     m_users->setViewMode(QListView::IconMode);
     m_users->setIconSize(QSize(32, 32));

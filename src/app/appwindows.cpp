@@ -1,18 +1,29 @@
 #include "appwindows.h"
 
+#include "errorhandler.h"
+#include "inifile.h"
 #include "mainfrm.h"
+#include "startup.h"
 
 #include "admin/operatorsfrm.h"
 #include "admin/optioneditorfrm.h"
 #include "admin/options.h"
 #include "ledger/cleardatafrm.h"
 #include "ledger/fieldcaptions.h"
+#include "data/apphome.h"
+#include "maintenance/backup.h"
+#include "maintenance/docsfrm.h"
+#include "maintenance/frmbackup.h"
+#include "maintenance/support.h"
+#include "maintenance/supportfrms.h"
+#include "maintenance/toolsfrm.h"
 #include "screens/accountablefrm.h"
 #include "screens/accountlistfrm.h"
 #include "screens/deptpickfrm.h"
 #include "screens/eqilistfrm.h"
 #include "screens/zwlistboxnav.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 namespace {
@@ -28,7 +39,28 @@ public:
     void SetCaption(int position, const QString &caption) override { FieldCaptions().SetAtPosition(position, caption); }
 };
 
+// After a restore nothing may show the replaced database: the reference data is read again,
+// the list windows close and the equipment list opens afresh, the menus are rebuilt.
+void reloadAfterRestore(TmainFrm &main)
+{
+    TStartup::LoadReferenceData();
+    for (QMdiSubWindow *sub : main.MdiArea()->subWindowList())
+        sub->close();
+    main.LoadNavigation();
+    main.LoadToolsMenu();
+    main.LoadDocMenu();
+    main.OpenNavigationWindow(TmainFrm::TNavWindow::Equipment);
+}
+
 } // namespace
+
+void ReadSupportSettings()
+{
+    const TIniFile &ini = TIniFile::Shared(AppHome::File(QStringLiteral("cfg.ini")));
+    const QString section = QStringLiteral("support");
+    SupportSettings() = {ini.ReadString(section, QStringLiteral("url"), QString()), ini.ReadString(section, QStringLiteral("qq"), QString()),
+                         ini.ReadString(section, QStringLiteral("mail"), QString())};
+}
 
 void RegisterWindows()
 {
@@ -48,4 +80,16 @@ void RegisterWindows()
                 ShowMdiChild(sub->mdiArea(), window);
         },
         [](const RAccount &account) { return new TAccountableFrm(account); });
+    TmainFrm::RegisterCommand(TmainFrm::TCommand::Backup, [](TmainFrm &main) {
+        TBackup::SetRestoredHandler([&main] { reloadAfterRestore(main); });
+        TFrmBackup::BackupSettings(&main);
+    });
+    TmainFrm::RegisterCommand(TmainFrm::TCommand::BackupOnExit, [](TmainFrm &) { TBackup::AutoBackup(); });
+    TmainFrm::RegisterCommand(TmainFrm::TCommand::DocManager, [](TmainFrm &main) { TDocsFrm::Execute(&main); });
+    TmainFrm::RegisterMenuFiller(TmainFrm::TFilledMenu::Documents, [](QMenu *menu, TmainFrm &main) { TDocsFrm::FillMenu(menu, &main); });
+    TmainFrm::RegisterCommand(TmainFrm::TCommand::ToolsConfig, [](TmainFrm &main) { TToolsFrm::Execute(&main); });
+    TmainFrm::RegisterMenuFiller(TmainFrm::TFilledMenu::Tools, [](QMenu *menu, TmainFrm &main) { TToolsFrm::FillMenu(menu, &main); });
+    TmainFrm::RegisterCommand(TmainFrm::TCommand::Feedback, [](TmainFrm &main) { TFeedbackFrm::Execute(&main); });
+    TErrorHandler::SetReporter([](const QString &message, const QString &className) { TBuggerFrm::Report(message, className); });
+    ReadSupportSettings();
 }

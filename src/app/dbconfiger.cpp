@@ -165,7 +165,11 @@ QString TDBConfiger::GetConnStr()
             .arg(DefaultDatabaseFile(), JetDefaultPw);
     if (ProviderIdx == Dip)
         return FetchDipConnStr();
-    return readScrambled(QStringLiteral("ConnStr"));
+    const QString stored = readScrambled(QStringLiteral("ConnStr"));
+    // an administrator who writes cfg.ini by hand gives PostgreSQL's own keys only
+    if (stored.isEmpty() && ProviderIdx == PostgreSql)
+        return buildConnStr();
+    return stored;
 }
 
 QString TDBConfiger::DefaultDatabaseFile() { return AppHome::File(AppHome::ExeBaseName() + QStringLiteral(".mdb")); }

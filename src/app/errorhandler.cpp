@@ -1,6 +1,6 @@
 #include "errorhandler.h"
 
-#include "admin/product.h"
+#include "maintenance/support.h"
 #include "data/errors.h"
 #include "data/zwlib.h"
 
@@ -9,9 +9,6 @@
 #include <typeinfo>
 
 namespace {
-// The maker's instant-messaging contact number.
-const QString MakerInstantMessaging = QStringLiteral("800061382");
-
 TErrorHandler::Reporter &reporter()
 {
     static TErrorHandler::Reporter installed;
@@ -32,8 +29,7 @@ QString TErrorHandler::BoxText(const QString &message)
 {
     return QStringLiteral("\r\n非常抱歉,系统遇到如下异常:\r\n\r\n") + message
            + QStringLiteral("\r\n\r\n您可以点击\"是\"将此问题作为Bug发送到我们的网站上!")
-           + QStringLiteral("\r\n\r\n如果问题仍未解决,欢迎通过QQ(%1)或电子邮件(%2)与我们联系,我们会尽快答复您.")
-                 .arg(MakerInstantMessaging, MakerSupportMail);
+           + ContactParagraph();
 }
 
 QString TErrorHandler::ClassName(const std::exception &error)

@@ -15,7 +15,6 @@
 #include "data/apphome.h"
 #include "data/database.h"
 #include "data/errors.h"
-#include "data/readonlydb.h"
 #include "data/zwlib.h"
 #include "ledger/account.h"
 #include "ledger/coderight.h"
@@ -148,7 +147,7 @@ TmainFrm::TmainFrm(QWidget *parent) : QMainWindow(parent), TaFrm(this)
     buildPanels();
     buildMenus();
     StatusPanel(0)->setText(Database().DataSource());
-    if (DatabaseIsReadOnly(Database()))
+    if (Database().IsReadOnly())
         StatusPanel(2)->setText(QStringLiteral("只读"));
     LoadToolsMenu();
     LoadDocMenu();
@@ -323,7 +322,7 @@ void TmainFrm::buildMenus()
 
     if (IsRegistered(TCommand::DocManager)) {
         m_docMenu = bar->addMenu(QStringLiteral("文档(&D)"));
-        addRegistered(m_docMenu, TCommand::DocManager, QStringLiteral("文档管理..."), 7);
+        addRegistered(m_docMenu, TCommand::DocManager, QStringLiteral("文档管理..."), Rights::DocumentMenu);
         m_docMenu->addSeparator();
         m_docKept = int(m_docMenu->actions().size());
     }
@@ -601,6 +600,10 @@ void TmainFrm::showEvent(QShowEvent *event)
 void TmainFrm::closeEvent(QCloseEvent *event)
 {
     event->accept();
+    // a second close (the program's end closing what is left) must not run the steps again
+    if (m_closeStepsRun)
+        return;
+    m_closeStepsRun = true;
     hide();
     if (Database().Connected())
         TErrorHandler::Guard([this] {

@@ -121,4 +121,5 @@ private:
     QAction *m_titleItem = nullptr;
     QAction *m_navItem = nullptr;
     QAction *m_statusItem = nullptr;
+    bool m_closeStepsRun = false;
 };

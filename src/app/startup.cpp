@@ -25,6 +25,8 @@
 #include "ledger/account.h"
 #include "ledger/department.h"
 #include "ledger/fieldcaptions.h"
+#include "reports/defaultreports.h"
+#include "reports/reportcommand.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -42,6 +44,15 @@ namespace {
 
 // The shipped option table has 65 rows; the editors and captions address them by position.
 constexpr int OptionRows = 65;
+
+// The shipped report templates belong to the starting rows of a database the program has just
+// created; always true, so that it can end a chain of connection steps.
+bool shipTemplates(bool created)
+{
+    if (created)
+        TDefaultReports::EnsureAll(Database());
+    return true;
+}
 
 QString cfgFile() { return AppHome::File(QStringLiteral("cfg.ini")); }
 
@@ -94,6 +105,9 @@ int TStartup::Run(int argc, char *argv[])
         QTextStream err(stderr);
         return InitDatabase(initDbArgument(args, initDb), out, err);
     }
+
+    if (args.contains(QStringLiteral("--report")))
+        return ReportCommand(argc, argv, args);
 
     TApplication app(argc, argv);
     // the program ends when the main window's close steps are done, not with its last window
@@ -171,9 +185,10 @@ void TStartup::ApplyPublisherTag()
 bool TStartup::tryConnect(TDBConfigFrm &dialog)
 {
     const TDBConfiger settings;
+    bool created = false;
     if (FirstStart && settings.ProviderIdx == TDBConfiger::Jet && settings.DefaultCon) {
         try {
-            TSchema::CreateEmbedded(TDBConfiger::DefaultDatabaseFile());
+            created = TSchema::CreateEmbedded(TDBConfiger::DefaultDatabaseFile());
         } catch (const Exception &e) {
             InfoBox(QStringLiteral("无法建立内置数据库,提示如下:\r\n%1").arg(e.message()));
             return false;
@@ -191,7 +206,7 @@ bool TStartup::tryConnect(TDBConfigFrm &dialog)
         return false;
     }
     if (file.isNull())
-        return Database().Connect(connStr) && checkDatabase();
+        return Database().Connect(connStr) && checkDatabase() && shipTemplates(created);
     // the engine's words alone ("file is not a database") do not say which file
     try {
         Database().Open(connStr);
@@ -201,7 +216,7 @@ bool TStartup::tryConnect(TDBConfigFrm &dialog)
                 + whatToDo());
         return false;
     }
-    return checkDatabase();
+    return checkDatabase() && shipTemplates(created);
 }
 
 bool TStartup::checkDatabase()
@@ -295,20 +310,57 @@ void TStartup::armQuitAtSignIn()
     timer->start(10);
 }
 
+int TStartup::ReportCommand(int argc, char *argv[], const QStringList &args)
+{
+    // fonts need a GUI application, but no window is shown: no display is needed
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    AppHome::Init(args);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    try {
+        const TReportCommand command = TReportCommand::Parse(args);
+        InstallHomeFiles(AppHome::Dir());
+        TDBConfiger settings;
+        const QString connStr = settings.GetConnStr();
+        // a missing database file is reported, never replaced by an empty one
+        const QString file = embeddedFile(connStr);
+        if (!file.isNull() && !QFileInfo::exists(file))
+            throw Exception(QStringLiteral("数据库文件 \"%1\" 不存在.").arg(QDir::toNativeSeparators(file)));
+        Database().Open(connStr);
+        LoadReferenceData();
+        // the lists are those "sa" sees, with blank criteria
+        CurrentOperator().Load(QStringLiteral("sa"));
+        const int pages = command.Run();
+        out << QStringLiteral("已输出 %1 页到 %2\n").arg(pages).arg(QDir::toNativeSeparators(command.Pdf));
+        Database().SetConnected(false);
+        return 0;
+    } catch (const Exception &e) {
+        Database().SetConnected(false);
+        err << QStringLiteral("报表输出失败: %1\n").arg(e.message());
+        return 1;
+    }
+}
+
 int TStartup::InitDatabase(const QString &connStr, QTextStream &out, QTextStream &err)
 {
     try {
         if (connStr.isEmpty()) {
             const QString file = TDBConfiger::DefaultDatabaseFile();
             QDir().mkpath(AppHome::Dir());
-            if (TSchema::CreateEmbedded(file))
+            if (TSchema::CreateEmbedded(file)) {
+                TDatabase created(QStringLiteral("tavlo-init"));
+                created.Open(QStringLiteral("Provider=%1;Data Source=%2;").arg(TSqlDialect::JetProvider, file));
+                TDefaultReports::EnsureAll(created);
                 out << QStringLiteral("已建立数据库 %1\n").arg(QDir::toNativeSeparators(file));
-            else
+            } else
                 out << QStringLiteral("数据库 %1 已经存在,未做任何改动.\n").arg(QDir::toNativeSeparators(file));
             return 0;
         }
         Database().Open(connStr);
         TSchema::Create(Database());
+        TDefaultReports::EnsureAll(Database());
         out << QStringLiteral("已在数据库 %1 中建立全部数据表.\n").arg(Database().DataSource());
         Database().SetConnected(false);
         return 0;

@@ -14,7 +14,8 @@ class TSplashFrm;
 // Command line: "--home DIR" (or TAVLO_HOME) sets the home folder; "--init-db" creates the
 // default embedded database there, "--init-db CONNECTION" the tables in an empty server
 // database, both without any window; "--quit-at-signin" (or TAVLO_QUIT_AT_SIGNIN=1) ends the
-// program as soon as the sign-in window is shown.
+// program as soon as the sign-in window is shown; "--report ID|FILE --pdf OUT" renders a report
+// into a PDF without any window (TReportCommand).
 class TStartup {
 public:
     static int Run(int argc, char *argv[]);
@@ -49,6 +50,9 @@ public:
     // "--init-db": creates the default embedded database when connStr is empty, else the
     // tables in the empty database connStr names. Returns the exit code.
     static int InitDatabase(const QString &connStr, QTextStream &out, QTextStream &err);
+    // "--report ID|FILE --pdf OUT [--group N] [--id N]": the report into a PDF without any
+    // window. Returns the exit code; a failure is written to standard error.
+    static int ReportCommand(int argc, char *argv[], const QStringList &args);
 
 private:
     bool tryConnect(TDBConfigFrm &dialog);

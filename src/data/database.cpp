@@ -4,13 +4,10 @@
 #include "errors.h"
 #include "zwlib.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <sqlite3.h>
 
 namespace {
 
@@ -39,66 +36,15 @@ QSet<QString> placeholderNames(const QString &sql)
     return names;
 }
 
-QString engineText(const QSqlError &error)
+} // namespace
+
+QString EngineText(const QSqlError &error)
 {
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
         text = error.text().trimmed();
     return text;
 }
-
-// left(x, n) and len(x) for the embedded engine, counting characters as the other engines do.
-qsizetype utf8Chars(const unsigned char *s, qsizetype bytes, qsizetype maxChars, qsizetype *usedBytes)
-{
-    qsizetype chars = 0, i = 0;
-    while (i < bytes && chars < maxChars) {
-        ++i;
-        while (i < bytes && (s[i] & 0xC0) == 0x80)
-            ++i;
-        ++chars;
-    }
-    if (usedBytes)
-        *usedBytes = i;
-    return chars;
-}
-
-void sqlLeft(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const auto *text = sqlite3_value_text(argv[0]);
-    const int bytes = sqlite3_value_bytes(argv[0]);
-    const sqlite3_int64 n = sqlite3_value_int64(argv[1]);
-    qsizetype used = 0;
-    utf8Chars(text, bytes, n < 0 ? 0 : n, &used);
-    sqlite3_result_text(ctx, reinterpret_cast<const char *>(text), int(used), SQLITE_TRANSIENT);
-}
-
-void sqlLen(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const auto *text = sqlite3_value_text(argv[0]);
-    const int bytes = sqlite3_value_bytes(argv[0]);
-    sqlite3_result_int64(ctx, utf8Chars(text, bytes, bytes, nullptr));
-}
-
-void registerSqliteFunctions(const QSqlDatabase &db)
-{
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return;
-    sqlite3 *handle = *static_cast<sqlite3 *const *>(v.data());
-    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    sqlite3_create_function(handle, "tavlo_left", 2, flags, nullptr, sqlLeft, nullptr, nullptr);
-    sqlite3_create_function(handle, "len", 1, flags, nullptr, sqlLen, nullptr, nullptr);
-}
-
-} // namespace
 
 TDatabase &Database()
 {
@@ -149,7 +95,7 @@ void TDatabase::Open(const QString &connStr)
     m_connStr = connStr;
     m_inTransaction = false;
     m_depth = 0;
-    m_dialect = TSqlDialect::forProvider(Provider());
+    m_dialect = TSqlDialect::ForProvider(Provider());
     if (QSqlDatabase::contains(m_name))
         QSqlDatabase::removeDatabase(m_name);
     EnsureOpen();
@@ -162,50 +108,22 @@ void TDatabase::EnsureOpen()
     if (!m_dialect)
         throw EDatabaseError(QStringLiteral("没有指定数据库连接."));
     QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
-                                                    : QSqlDatabase::addDatabase(m_dialect->driverName(), m_name);
+                                                    : QSqlDatabase::addDatabase(m_dialect->DriverName(), m_name);
     if (!db.isValid())
-        throw EDatabaseError(QStringLiteral("数据库驱动 %1 不可用.").arg(m_dialect->driverName()));
+        throw EDatabaseError(QStringLiteral("数据库驱动 %1 不可用.").arg(m_dialect->DriverName()));
     // every connection string carries a ";" after each value we read, so look the keys up in
     // the string with one appended
     const QString s = m_connStr + QLatin1Char(';');
-    switch (m_dialect->engine()) {
-    case TSqlDialect::Engine::Sqlite: {
-        const QString file = ConnStrValue(s, QStringLiteral("Data Source"));
-        if (file.isEmpty() || !QFileInfo(file).isFile())
-            throw EDatabaseError(QStringLiteral("找不到数据库文件 \"%1\".").arg(file));
-        db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-        break;
-    }
-    case TSqlDialect::Engine::Postgres: {
-        db.setHostName(ConnStrValue(s, QStringLiteral("Data Source")));
-        const int port = ConnStrValue(s, QStringLiteral("Port")).toInt();
-        db.setPort(port > 0 ? port : 5432);
-        db.setDatabaseName(ConnStrValue(s, QStringLiteral("Initial Catalog")));
-        db.setUserName(ConnStrValue(s, QStringLiteral("User ID")));
-        db.setPassword(ConnStrValue(s, QStringLiteral("Password")));
-        db.setConnectOptions(QStringLiteral("connect_timeout=120"));
-        break;
-    }
-    case TSqlDialect::Engine::SqlServer:
-        db.setDatabaseName(TSqlServerDialect::odbcConnectString(m_connStr));
-        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=120;SQL_ATTR_CONNECTION_TIMEOUT=120"));
-        break;
-    }
+    m_readOnly = m_dialect->ReadOnlySource(s);
+    m_dialect->Configure(db, s, m_readOnly);
     if (!db.open())
-        throw EDatabaseError(engineText(db.lastError()));
-    if (m_dialect->engine() == TSqlDialect::Engine::Sqlite) {
-        registerSqliteFunctions(db);
-        // the file is also a valid SQLite database only if its header can be read
-        QSqlQuery check(db);
-        if (!check.exec(QStringLiteral("pragma schema_version"))) {
-            const QString text = engineText(check.lastError());
-            db.close();
-            throw EDatabaseError(text);
-        }
-        // The engine's own page cache is 2 MB: a ledger of 100,000 rows would be read from the
-        // file again on every search. 64 MB keeps it in memory; pages are only taken as read.
-        check.exec(QStringLiteral("pragma cache_size = -65536"));
+        throw EDatabaseError(EngineText(db.lastError()));
+    try {
+        m_dialect->Prepare(db);
+        m_readOnly = m_readOnly || m_dialect->ReadOnlySession(db);
+    } catch (...) {
+        db.close();
+        throw;
     }
 }
 
@@ -226,24 +144,41 @@ void TDatabase::SetConnected(bool connected)
     m_depth = 0;
 }
 
-void TDatabase::fail(const QString &engineText, const QString &sql) const
+void TDatabase::fail(const QSqlQuery &query, const QString &sql)
 {
-    throw EDatabaseError(engineText, sql);
+    const QString text = EngineText(query.lastError());
+    if (m_depth > 0 && m_dialect->FailureAbortsTransaction())
+        RollbackTrans();
+    throw EDatabaseError(text, sql);
+}
+
+void TDatabase::checkWritable() const
+{
+    if (m_readOnly)
+        throw EReadOnlyDatabase();
+}
+
+void TDatabase::CheckParameters(const QString &sql, const TDBParameters &params, const TxDBParameters &blobs) const
+{
+    if (params.empty() && blobs.empty())
+        return;
+    const QSet<QString> names = placeholderNames(sql);
+    auto check = [&](const QString &name) {
+        if (!names.contains(name.toLower()))
+            throw EDatabaseError(QStringLiteral("参数 %1 不存在.").arg(name), sql);
+    };
+    for (const TDBParameter &p : params)
+        check(p.Name);
+    for (const TxDBParameter &b : blobs)
+        check(b.Name);
 }
 
 void TDatabase::bind(QSqlQuery &query, const QString &sql, const TDBParameters &params, const TxDBParameters &blobs)
 {
-    const QSet<QString> names = placeholderNames(sql);
-    auto check = [&](const QString &name) {
-        if (!names.contains(name.toLower()))
-            fail(QStringLiteral("参数 %1 不存在.").arg(name), sql);
-    };
-    for (const TDBParameter &p : params) {
-        check(p.Name);
-        query.bindValue(QLatin1Char(':') + p.Name, m_dialect->bindValue(p.Value));
-    }
+    CheckParameters(sql, params, blobs);
+    for (const TDBParameter &p : params)
+        query.bindValue(QLatin1Char(':') + p.Name, m_dialect->BindValue(p.Value));
     for (const TxDBParameter &b : blobs) {
-        check(b.Name);
         QByteArray bytes;
         if (b.Stream) {
             if (!b.Stream->isOpen())
@@ -258,8 +193,8 @@ std::unique_ptr<QSqlQuery> TDatabase::CreateCommand(const QString &sql)
 {
     EnsureOpen();
     auto query = std::make_unique<QSqlQuery>(Handle());
-    if (!query->prepare(m_dialect->translate(sql)))
-        fail(engineText(query->lastError()), sql);
+    if (!query->prepare(m_dialect->Translate(sql)))
+        fail(*query, sql);
     return query;
 }
 
@@ -269,25 +204,27 @@ std::unique_ptr<QSqlQuery> TDatabase::OpenQuery(const QString &sql, const TDBPar
     query->setForwardOnly(true);
     bind(*query, sql, params, {});
     if (!query->exec())
-        fail(engineText(query->lastError()), sql);
+        fail(*query, sql);
     return query;
 }
 
 int TDatabase::ExecSQL(const QString &sql, const TDBParameters &params, const TxDBParameters &blobs)
 {
+    // every statement run here writes
+    checkWritable();
     if (params.empty() && blobs.empty()) {
         // PostgreSQL cannot prepare table definitions, and a statement without values gains
         // nothing from preparing
         EnsureOpen();
         QSqlQuery query(Handle());
-        if (!query.exec(m_dialect->translate(sql)))
-            fail(engineText(query.lastError()), sql);
+        if (!query.exec(m_dialect->Translate(sql)))
+            fail(query, sql);
         return query.numRowsAffected();
     }
     auto query = CreateCommand(sql);
     bind(*query, sql, params, blobs);
     if (!query->exec())
-        fail(engineText(query->lastError()), sql);
+        fail(*query, sql);
     return query->numRowsAffected();
 }
 
@@ -298,10 +235,10 @@ void TDatabase::Execute(const QString &sql, const TDBParameters &params, const T
 
 QDateTime TDatabase::ServerNow()
 {
-    const QString sql = Dialect().serverNowSql();
+    const QString sql = Dialect().ServerNowSql();
     auto query = OpenQuery(sql, {});
     if (!query->next())
-        fail(QStringLiteral("没有返回数据."), sql);
+        throw EDatabaseError(QStringLiteral("没有返回数据."), sql);
     const QVariant v = query->value(0);
     QDateTime now = v.toDateTime();
     if (!now.isValid())
@@ -312,17 +249,15 @@ QDateTime TDatabase::ServerNow()
 void TDatabase::BeginTrans()
 {
     EnsureOpen();
-    if (m_depth++ > 0)
+    // a transaction is only ever begun to write
+    checkWritable();
+    if (m_depth > 0) {
+        ++m_depth;
         return;
-    if (m_dialect->engine() == TSqlDialect::Engine::Sqlite) {
-        // take the write lock at once, so that two workstations allocating numbers wait for
-        // each other instead of failing when the second one writes
-        QSqlQuery begin(Handle());
-        if (!begin.exec(QStringLiteral("begin immediate")))
-            throw EDatabaseError(engineText(begin.lastError()));
-    } else if (!Handle().transaction()) {
-        throw EDatabaseError(engineText(Handle().lastError()));
     }
+    QSqlDatabase db = Handle();
+    m_dialect->BeginTransaction(db);
+    m_depth = 1;
     m_inTransaction = true;
 }
 
@@ -334,7 +269,7 @@ void TDatabase::CommitTrans()
         return;
     m_inTransaction = false;
     if (!Handle().commit()) {
-        const QString text = engineText(Handle().lastError());
+        const QString text = EngineText(Handle().lastError());
         Handle().rollback();
         throw EDatabaseError(text);
     }

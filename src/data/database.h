@@ -24,7 +24,11 @@ using TxDBParameters = std::vector<TxDBParameter>;
 
 inline TDBParameter DBParam(const QString &name, const QVariant &value) { return {name, value}; }
 
+class QSqlError;
 class QSqlQuery;
+
+// The engine's own text of an error, or Qt's when the engine gave none.
+QString EngineText(const QSqlError &error);
 
 // The one database connection of the program. Statements are written in the program's own
 // dialect and rewritten for the engine by the dialect object chosen when connecting.
@@ -42,6 +46,9 @@ public:
     // Opens without any message; throws EDatabaseError with the engine's text on failure.
     void Open(const QString &connStr);
     bool Connected() const;
+    // True when the database can only be read (an embedded file that cannot be written is
+    // opened for reading); statements that write are then refused with EReadOnlyDatabase.
+    bool IsReadOnly() const { return m_readOnly; }
     void SetConnected(bool connected);
     const QString &ConnectionString() const { return m_connStr; }
 
@@ -56,11 +63,14 @@ public:
     QString ConnValue(const QString &key) const;
     QString DataSource() const { return ConnValue(QStringLiteral("Data Source")); }
     QString Provider() const { return ConnValue(QStringLiteral("Provider")); }
+    // True for every provider except the Jet one, PostgreSQL included: the program knows a
+    // desktop engine and a server engine, and on any server it runs the server's form of a
+    // statement, which the dialect rewrites where PostgreSQL differs.
     bool IsSqlServer() const { return Provider() != TSqlDialect::JetProvider; }
     const TSqlDialect &Dialect() const;
-    TSqlDialect::Engine Engine() const { return Dialect().engine(); }
-    QString DateLiteral(const QDateTime &value) const { return Dialect().dateLiteral(value.date()); }
-    QString DateLiteral(const QDate &value) const { return Dialect().dateLiteral(value); }
+    TSqlEngine Engine() const { return Dialect().Engine(); }
+    QString DateLiteral(const QDateTime &value) const { return Dialect().DateLiteral(value.date()); }
+    QString DateLiteral(const QDate &value) const { return Dialect().DateLiteral(value); }
     QDateTime ServerNow();
 
     void BeginTrans();
@@ -68,19 +78,25 @@ public:
     void RollbackTrans();
     bool InTransaction() const { return m_inTransaction; }
 
-    // The underlying Qt connection (the embedded engine's fast reader uses its handle).
+    // The underlying Qt connection.
     QSqlDatabase Handle() const;
     // Opens the connection again with the current string if it was closed.
     void EnsureOpen();
+    // Throws EDatabaseError when a parameter names no placeholder of the statement.
+    void CheckParameters(const QString &sql, const TDBParameters &params, const TxDBParameters &blobs = {}) const;
 
 private:
     void bind(QSqlQuery &query, const QString &sql, const TDBParameters &params, const TxDBParameters &blobs);
-    [[noreturn]] void fail(const QString &engineText, const QString &sql) const;
+    // Throws the statement's error; a transaction the failure has spoilt is rolled back first,
+    // while the statement still exists, so that nothing else runs in it.
+    [[noreturn]] void fail(const QSqlQuery &query, const QString &sql);
+    void checkWritable() const;
 
     QString m_name;
     QString m_connStr;
     std::unique_ptr<TSqlDialect> m_dialect;
     bool m_inTransaction = false;
+    bool m_readOnly = false;
     int m_depth = 0;
 };
 

@@ -3,64 +3,11 @@
 #include "errors.h"
 #include "sortkeys.h"
 
-#include <QSqlDriver>
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <sqlite3.h>
 
 namespace {
-
-TFieldKind kindOfMetaType(int typeId)
-{
-    switch (typeId) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort:
-        return TFieldKind::Integer;
-    case QMetaType::Double: case QMetaType::Float:
-        return TFieldKind::Float;
-    case QMetaType::Bool:
-        return TFieldKind::Boolean;
-    case QMetaType::QDate: case QMetaType::QDateTime:
-        return TFieldKind::DateTime;
-    case QMetaType::QByteArray:
-        return TFieldKind::Blob;
-    default:
-        return TFieldKind::WideString;
-    }
-}
-
-// Kind of a result column of the embedded engine from its declared column type.
-TFieldKind kindOfDeclType(const char *decl)
-{
-    if (!decl)
-        return TFieldKind::WideString;
-    const QByteArray t = QByteArray(decl).toLower();
-    if (t.contains("int") || t == "counter" || t == "autoincrement")
-        return TFieldKind::Integer;
-    if (t.contains("bit") || t.contains("bool") || t.contains("yesno"))
-        return TFieldKind::Boolean;
-    if (t.contains("date") || t.contains("time"))
-        return TFieldKind::DateTime;
-    if (t.contains("float") || t.contains("real") || t.contains("double") || t.contains("number")
-        || t.contains("money") || t.contains("decimal") || t.contains("numeric"))
-        return TFieldKind::Float;
-    if (t.contains("blob") || t.contains("image") || t.contains("binary"))
-        return TFieldKind::Blob;
-    if (t.contains("text") || t.contains("memo"))
-        return TFieldKind::Memo;
-    return TFieldKind::WideString;
-}
-
-QByteArray shortestDouble(double d)
-{
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, d);
-    return QByteArray(buf, r.ptr - buf);
-}
 
 struct SortKey {
     const TField *field;
@@ -132,7 +79,7 @@ TField *TDataSet::FieldByName(const QString &name) const
 
 // ---- opening -------------------------------------------------------------------------------
 
-void TDataSet::bindColumns(const QStringList &resultNames, const std::vector<TFieldKind> &kinds)
+const std::vector<int> &TDataSet::BindColumns(const QStringList &resultNames, const std::vector<TFieldKind> &kinds)
 {
     if (m_dynamicFields || m_fields.empty()) {
         m_fields.clear();
@@ -156,137 +103,20 @@ void TDataSet::bindColumns(const QStringList &resultNames, const std::vector<TFi
         m_sourceColumn[size_t(f->Column())] = found;
     }
     m_store.reset(m_dataColumns);
+    return m_sourceColumn;
 }
 
 void TDataSet::OpenQuery(TDatabase &db, const QString &sql, const TDBParameters &params)
 {
     Close();
     db.EnsureOpen();
-    if (db.Engine() == TSqlDialect::Engine::Sqlite)
-        fetchSqlite(db, sql, params);
-    else
-        fetchGeneric(db, sql, params);
+    db.Dialect().ReadResult(db, sql, params, *this);
     m_state = State::Browse;
     m_sort.clear();
     setCurrent(m_store.rows() ? 0 : -1);
     m_bof = true;
     m_eof = m_store.rows() == 0;
     announceReset();
-}
-
-void TDataSet::fetchGeneric(TDatabase &db, const QString &sql, const TDBParameters &params)
-{
-    auto query = db.OpenQuery(sql, params);
-    const QSqlRecord rec = query->record();
-    QStringList names;
-    std::vector<TFieldKind> kinds;
-    for (int i = 0; i < rec.count(); ++i) {
-        names << rec.fieldName(i);
-        kinds.push_back(kindOfMetaType(rec.field(i).metaType().id()));
-    }
-    bindColumns(names, kinds);
-    while (query->next()) {
-        m_store.beginRow();
-        for (int c = 0; c < m_dataColumns; ++c) {
-            const QVariant v = query->value(m_sourceColumn[size_t(c)]);
-            if (v.isNull()) {
-                m_store.appendCell(nullptr, 0, true);
-            } else {
-                const QByteArray bytes = v.typeId() == QMetaType::Double ? shortestDouble(v.toDouble()) : TField::encode(v);
-                m_store.appendCell(bytes.constData(), size_t(bytes.size()), false);
-            }
-        }
-        m_store.endRow();
-    }
-}
-
-// The embedded engine is read straight from its handle: cells go from the engine's buffers
-// into the row store without any conversion.
-void TDataSet::fetchSqlite(TDatabase &db, const QString &sql, const TDBParameters &params)
-{
-    const QVariant handle = db.Handle().driver() ? db.Handle().driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
-        fetchGeneric(db, sql, params);
-        return;
-    }
-    sqlite3 *h = *static_cast<sqlite3 *const *>(handle.data());
-    const QByteArray text = db.Dialect().translate(sql).toUtf8();
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
-        throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(h)), sql);
-    struct Finalizer {
-        sqlite3_stmt *s;
-        ~Finalizer() { sqlite3_finalize(s); }
-    } finalizer{stmt};
-
-    std::vector<QByteArray> keep; // bound texts must live until the statement runs
-    for (const TDBParameter &p : params) {
-        int index = 0;
-        for (int i = 1; i <= sqlite3_bind_parameter_count(stmt); ++i) {
-            const char *n = sqlite3_bind_parameter_name(stmt, i);
-            if (n && QString::fromUtf8(n + 1).compare(p.Name, Qt::CaseInsensitive) == 0) {
-                index = i;
-                break;
-            }
-        }
-        if (!index)
-            throw EDatabaseError(QStringLiteral("参数 %1 不存在.").arg(p.Name), sql);
-        const QVariant v = db.Dialect().bindValue(p.Value);
-        int rc;
-        if (!v.isValid() || v.isNull())
-            rc = sqlite3_bind_null(stmt, index);
-        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::UInt)
-            rc = sqlite3_bind_int64(stmt, index, v.toLongLong());
-        else if (v.typeId() == QMetaType::Double)
-            rc = sqlite3_bind_double(stmt, index, v.toDouble());
-        else if (v.typeId() == QMetaType::QByteArray) {
-            keep.push_back(v.toByteArray());
-            rc = sqlite3_bind_blob(stmt, index, keep.back().constData(), int(keep.back().size()), SQLITE_STATIC);
-        } else {
-            keep.push_back(v.toString().toUtf8());
-            rc = sqlite3_bind_text(stmt, index, keep.back().constData(), int(keep.back().size()), SQLITE_STATIC);
-        }
-        if (rc != SQLITE_OK)
-            throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(h)), sql);
-    }
-
-    const int count = sqlite3_column_count(stmt);
-    QStringList names;
-    std::vector<TFieldKind> kinds;
-    for (int i = 0; i < count; ++i) {
-        names << QString::fromUtf8(sqlite3_column_name(stmt, i));
-        kinds.push_back(kindOfDeclType(sqlite3_column_decltype(stmt, i)));
-    }
-    bindColumns(names, kinds);
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        m_store.beginRow();
-        for (int c = 0; c < m_dataColumns; ++c) {
-            const int src = m_sourceColumn[size_t(c)];
-            switch (sqlite3_column_type(stmt, src)) {
-            case SQLITE_NULL:
-                m_store.appendCell(nullptr, 0, true);
-                break;
-            case SQLITE_FLOAT: {
-                const QByteArray d = shortestDouble(sqlite3_column_double(stmt, src));
-                m_store.appendCell(d.constData(), size_t(d.size()), false);
-                break;
-            }
-            case SQLITE_BLOB: {
-                const void *b = sqlite3_column_blob(stmt, src);
-                m_store.appendCell(static_cast<const char *>(b), size_t(sqlite3_column_bytes(stmt, src)), false);
-                break;
-            }
-            default: {
-                const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(stmt, src));
-                m_store.appendCell(t, size_t(sqlite3_column_bytes(stmt, src)), false);
-            }
-            }
-        }
-        m_store.endRow();
-    }
-    if (rc != SQLITE_DONE)
-        throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(h)), sql);
 }
 
 void TDataSet::CreateDataSet()

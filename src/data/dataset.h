@@ -1,6 +1,7 @@
 #pragma once
 #include "database.h"
 #include "field.h"
+#include "resultreader.h"
 #include "rowstore.h"
 #include "sortkeys.h"
 
@@ -10,7 +11,7 @@
 
 // An in-memory result: declared fields, the fetched rows and a cursor. It is a read cache:
 // edits, inserts and posts change only the cached rows, never the database.
-class TDataSet : public QObject {
+class TDataSet : public QObject, private TResultSink {
     Q_OBJECT
 public:
     enum class State { Inactive, Browse, Edit, Insert };
@@ -87,9 +88,8 @@ Q_SIGNALS:
     void stateChanged();
 
 private:
-    void fetchGeneric(TDatabase &db, const QString &sql, const TDBParameters &params);
-    void fetchSqlite(TDatabase &db, const QString &sql, const TDBParameters &params);
-    void bindColumns(const QStringList &resultNames, const std::vector<TFieldKind> &kinds);
+    const std::vector<int> &BindColumns(const QStringList &resultNames, const std::vector<TFieldKind> &kinds) override;
+    TRowStore &Rows() override { return m_store; }
     int dataColumns() const { return m_dataColumns; }
     void setCurrent(int row);
     void loadBuffer(int row);

@@ -1,9 +1,14 @@
 #include "dialect.h"
 
 #include "connstr.h"
+#include "database.h"
 #include "errors.h"
+#include "resultreader.h"
 
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 const QString TSqlDialect::JetProvider = QStringLiteral("Microsoft.Jet.OLEDB.4.0");
 const QString TSqlDialect::PostgresProvider = QStringLiteral("PostgreSQL");
@@ -65,7 +70,7 @@ QString badType(int fldType)
 
 } // namespace
 
-std::unique_ptr<TSqlDialect> TSqlDialect::forProvider(const QString &provider)
+std::unique_ptr<TSqlDialect> TSqlDialect::ForProvider(const QString &provider)
 {
     if (provider == JetProvider)
         return std::make_unique<TSqliteDialect>();
@@ -74,14 +79,99 @@ std::unique_ptr<TSqlDialect> TSqlDialect::forProvider(const QString &provider)
     return std::make_unique<TSqlServerDialect>();
 }
 
-QString TSqlDialect::dateLiteral(const QDate &date) const
+QString TSqlDialect::DateLiteral(const QDate &date) const
 {
     return QLatin1Char('\'') + date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
 }
 
+QString TSqlDialect::textLiteral(const QString &text) const
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+QString TSqlDialect::valueLiteral(const QVariant &value) const
+{
+    if (value.typeId() == QMetaType::Bool)
+        return booleanLiteral(value.toBool());
+    if (value.typeId() != QMetaType::QString)
+        return value.toString();
+    const QString text = value.toString();
+    if (!text.contains(QLatin1String("\r\n")))
+        return textLiteral(text);
+    // a text of several lines is written one line of the statement per line of text, joined
+    // by the characters CR LF
+    const QString op = QLatin1Char(' ') + concatOperator();
+    const QString lineBreak = op + QLatin1Char(' ') + charCode(13) + op + QLatin1Char(' ') + charCode(10);
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    QStringList parts;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i + 1 < lines.size())
+            parts << textLiteral(lines[i]) + lineBreak;
+        else if (!lines[i].isEmpty())
+            parts << textLiteral(lines[i]);
+    }
+    return QStringLiteral("\n  ") + parts.join(op + QStringLiteral("\n  "));
+}
+
+QString TSqlDialect::InsertStatement(const TStartingRow &row) const
+{
+    QStringList columns;
+    for (const QString &c : row.Columns)
+        columns << quoteName(c);
+    QString values;
+    for (const QVariant &v : row.Values) {
+        const QString literal = valueLiteral(v);
+        if (!values.isEmpty())
+            values += literal.startsWith(QLatin1Char('\n')) ? QStringLiteral(",") : QStringLiteral(", ");
+        values += literal;
+    }
+    return QStringLiteral("insert into %1(%2) values (%3)").arg(quoteName(row.Table), columns.join(QStringLiteral(", ")), values);
+}
+
+bool TSqlDialect::ReadOnlySource(const QString &) const { return false; }
+
+void TSqlDialect::Prepare(QSqlDatabase &) const {}
+
+bool TSqlDialect::ReadOnlySession(QSqlDatabase &) const { return false; }
+
+namespace {
+// Whether the first value a server gives for Sql reads ReadOnly (case ignored).
+bool serverSays(QSqlDatabase &db, const QString &sql, const QString &readOnly)
+{
+    QSqlQuery query(db);
+    return query.exec(sql) && query.next() && query.value(0).toString().compare(readOnly, Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+bool TPostgresDialect::ReadOnlySession(QSqlDatabase &db) const
+{
+    return serverSays(db, QStringLiteral("show transaction_read_only"), QStringLiteral("on"));
+}
+
+bool TSqlServerDialect::ReadOnlySession(QSqlDatabase &db) const
+{
+    return serverSays(db, QStringLiteral("select convert(varchar(20), databasepropertyex(db_name(), 'Updateability'))"),
+                      QStringLiteral("READ_ONLY"));
+}
+
+void TSqlDialect::BeginTransaction(QSqlDatabase &db) const
+{
+    if (!db.transaction())
+        throw EDatabaseError(EngineText(db.lastError()));
+}
+
+bool TSqlDialect::IsBusy(const QString &) const { return false; }
+
+void TSqlDialect::ReadResult(TDatabase &db, const QString &sql, const TDBParameters &params, TResultSink &sink) const
+{
+    ReadQueryResult(db, sql, params, sink);
+}
+
 // ---- embedded engine ---------------------------------------------------------------------
 
-QString TSqliteDialect::translate(const QString &sql) const
+QString TSqliteDialect::Translate(const QString &sql) const
 {
     // "left" is a keyword of the embedded engine, so the function registered for it has
     // another name
@@ -89,22 +179,22 @@ QString TSqliteDialect::translate(const QString &sql) const
     return topToLimit(rewriteOutsideLiterals(sql, [](QString code) { return code.replace(left, QStringLiteral("tavlo_left(")); }));
 }
 
-QString TSqliteDialect::serverNowSql() const { return QStringLiteral("select datetime('now','localtime')"); }
+QString TSqliteDialect::ServerNowSql() const { return QStringLiteral("select datetime('now','localtime')"); }
 
-QString TSqliteDialect::storedDateTime(const QDateTime &value)
+QString TSqliteDialect::StoredDateTime(const QDateTime &value)
 {
     if (value.time() == QTime(0, 0))
         return value.date().toString(QStringLiteral("yyyy-MM-dd"));
     return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-QVariant TSqliteDialect::bindValue(const QVariant &value) const
+QVariant TSqliteDialect::BindValue(const QVariant &value) const
 {
     if (value.isNull())
         return value;
     switch (value.typeId()) {
     case QMetaType::QDateTime:
-        return storedDateTime(value.toDateTime());
+        return StoredDateTime(value.toDateTime());
     case QMetaType::QDate:
         return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     case QMetaType::Bool:
@@ -114,7 +204,7 @@ QVariant TSqliteDialect::bindValue(const QVariant &value) const
     }
 }
 
-QString TSqliteDialect::columnType(int fldType) const
+QString TSqliteDialect::ColumnType(int fldType) const
 {
     switch (fldType) {
     case 0: return QStringLiteral("number");
@@ -129,7 +219,7 @@ QString TSqliteDialect::columnType(int fldType) const
 
 // ---- PostgreSQL --------------------------------------------------------------------------
 
-QString TPostgresDialect::translate(const QString &sql) const
+QString TPostgresDialect::Translate(const QString &sql) const
 {
     static const QRegularExpression bracket(QStringLiteral("\\[([^\\]]+)\\]"));
     static const QRegularExpression len(QStringLiteral("\\blen\\s*\\("), QRegularExpression::CaseInsensitiveOption);
@@ -150,9 +240,27 @@ QString TPostgresDialect::translate(const QString &sql) const
     return topToLimit(rewritten);
 }
 
-QString TPostgresDialect::serverNowSql() const { return QStringLiteral("select localtimestamp"); }
+QString TPostgresDialect::ServerNowSql() const { return QStringLiteral("select localtimestamp"); }
 
-QString TPostgresDialect::columnType(int fldType) const
+QString TPostgresDialect::quoteName(const QString &bracketed) const
+{
+    if (bracketed.startsWith(QLatin1Char('[')) && bracketed.endsWith(QLatin1Char(']')))
+        return bracketed.mid(1, bracketed.size() - 2);
+    return bracketed;
+}
+
+void TPostgresDialect::Configure(QSqlDatabase &db, const QString &connStr, bool) const
+{
+    db.setHostName(ConnStrValue(connStr, QStringLiteral("Data Source")));
+    const int port = ConnStrValue(connStr, QStringLiteral("Port")).toInt();
+    db.setPort(port > 0 ? port : 5432);
+    db.setDatabaseName(ConnStrValue(connStr, QStringLiteral("Initial Catalog")));
+    db.setUserName(ConnStrValue(connStr, QStringLiteral("User ID")));
+    db.setPassword(ConnStrValue(connStr, QStringLiteral("Password")));
+    db.setConnectOptions(QStringLiteral("connect_timeout=120"));
+}
+
+QString TPostgresDialect::ColumnType(int fldType) const
 {
     switch (fldType) {
     case 0: return QStringLiteral("float8");
@@ -166,9 +274,15 @@ QString TPostgresDialect::columnType(int fldType) const
 
 // ---- SQL Server --------------------------------------------------------------------------
 
-QString TSqlServerDialect::serverNowSql() const { return QStringLiteral("select GetDate()"); }
+QString TSqlServerDialect::ServerNowSql() const { return QStringLiteral("select GetDate()"); }
 
-QString TSqlServerDialect::columnType(int fldType) const
+void TSqlServerDialect::Configure(QSqlDatabase &db, const QString &connStr, bool) const
+{
+    db.setDatabaseName(OdbcConnectString(connStr));
+    db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=120;SQL_ATTR_CONNECTION_TIMEOUT=120"));
+}
+
+QString TSqlServerDialect::ColumnType(int fldType) const
 {
     switch (fldType) {
     case 0: return QStringLiteral("float");
@@ -180,7 +294,7 @@ QString TSqlServerDialect::columnType(int fldType) const
     }
 }
 
-QString TSqlServerDialect::odbcConnectString(const QString &oledb)
+QString TSqlServerDialect::OdbcConnectString(const QString &oledb)
 {
     // ODBC values with ";" or braces are written between braces, "}" doubled.
     auto quoted = [](const QString &v) {

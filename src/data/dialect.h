@@ -1,67 +1,146 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
-// Every SQL difference between the engines lives here. The statements of the program are
-// written in the Jet/SQL Server dialect; each engine rewrites only what it lacks.
+class QSqlDatabase;
+class TDatabase;
+class TResultSink;
+struct TDBParameter;
+using TDBParameters = std::vector<TDBParameter>;
+
+enum class TSqlEngine { Sqlite, Postgres, SqlServer };
+
+// One row the shipped database starts with, written in the program's own dialect: column
+// names bracketed where the program brackets them, values as text, integer or Boolean.
+struct TStartingRow {
+    QString Table;
+    QStringList Columns;
+    QVariantList Values;
+};
+
+// Every difference between the engines lives here: how statements are rewritten, and, like a
+// database driver object, how a connection is set up, how a transaction begins, which errors
+// mean "busy, try again", which schema script creates the tables and how rows are read.
+// The statements of the program are written in the Jet/SQL Server dialect; each engine
+// rewrites only what it lacks.
 class TSqlDialect {
 public:
-    enum class Engine { Sqlite, Postgres, SqlServer };
-
     virtual ~TSqlDialect() = default;
-    virtual Engine engine() const = 0;
+    virtual TSqlEngine Engine() const = 0;
     // Qt driver name for this engine.
-    virtual QString driverName() const = 0;
+    virtual QString DriverName() const = 0;
+
+    // ---- statements
     // Rewrites a statement for this engine.
-    virtual QString translate(const QString &sql) const = 0;
+    virtual QString Translate(const QString &sql) const = 0;
     // Date literal for search conditions ('yyyy-mm-dd'; the time of day is dropped).
-    QString dateLiteral(const QDate &date) const;
-    virtual QString serverNowSql() const = 0;
+    QString DateLiteral(const QDate &date) const;
+    virtual QString ServerNowSql() const = 0;
     // Converts a bound value to what the engine stores.
-    virtual QVariant bindValue(const QVariant &value) const { return value; }
+    virtual QVariant BindValue(const QVariant &value) const { return value; }
     // Column type names for sub-ledger fields of kind 0..4 (number, text, date, memo, yes/no).
-    virtual QString columnType(int fldType) const = 0;
+    virtual QString ColumnType(int fldType) const = 0;
+
+    // ---- the shipped database
+    // Resource holding this engine's table definitions.
+    virtual QString SchemaScript() const = 0;
+    // The insert statement of a starting row, written for this engine.
+    QString InsertStatement(const TStartingRow &row) const;
+
+    // ---- connection
+    // Whether the database named by the connection string can only be read.
+    virtual bool ReadOnlySource(const QString &connStr) const;
+    // Sets up a connection before it opens; connStr ends with ";".
+    virtual void Configure(QSqlDatabase &db, const QString &connStr, bool readOnly) const = 0;
+    // Whether the open connection can only read although its source could be written: a server
+    // database or session that is read-only.
+    virtual bool ReadOnlySession(QSqlDatabase &db) const;
+    // Runs once the connection is open; throws EDatabaseError when it is no usable database.
+    virtual void Prepare(QSqlDatabase &db) const;
+    virtual void BeginTransaction(QSqlDatabase &db) const;
+    // True when a failed statement leaves the transaction unusable until it is rolled back.
+    virtual bool FailureAbortsTransaction() const { return false; }
+    // True when the statement failed only because another connection was writing.
+    virtual bool IsBusy(const QString &engineText) const;
+    // Reads the rows of a statement into the sink.
+    virtual void ReadResult(TDatabase &db, const QString &sql, const TDBParameters &params, TResultSink &sink) const;
 
     // Chosen by the connection string's provider: the Jet provider selects the embedded engine,
     // "PostgreSQL" the server engine, anything else SQL Server.
-    static std::unique_ptr<TSqlDialect> forProvider(const QString &provider);
+    static std::unique_ptr<TSqlDialect> ForProvider(const QString &provider);
 
     static const QString JetProvider;
     static const QString PostgresProvider;
+
+protected:
+    QString valueLiteral(const QVariant &value) const;
+    virtual QString quoteName(const QString &bracketed) const { return bracketed; }
+    virtual QString textLiteral(const QString &text) const;
+    virtual QString booleanLiteral(bool value) const { return value ? QStringLiteral("1") : QStringLiteral("0"); }
+    virtual QString concatOperator() const { return QStringLiteral("||"); }
+    // The character of a code as an expression.
+    virtual QString charCode(int code) const { return QStringLiteral("char(%1)").arg(code); }
 };
 
 class TSqliteDialect : public TSqlDialect {
 public:
-    Engine engine() const override { return Engine::Sqlite; }
-    QString driverName() const override { return QStringLiteral("QSQLITE"); }
-    QString translate(const QString &sql) const override;
-    QString serverNowSql() const override;
-    QVariant bindValue(const QVariant &value) const override;
-    QString columnType(int fldType) const override;
+    TSqlEngine Engine() const override { return TSqlEngine::Sqlite; }
+    QString DriverName() const override { return QStringLiteral("QSQLITE"); }
+    QString Translate(const QString &sql) const override;
+    QString ServerNowSql() const override;
+    QVariant BindValue(const QVariant &value) const override;
+    QString ColumnType(int fldType) const override;
+    QString SchemaScript() const override { return QStringLiteral(":/schema/sqlite.sql"); }
+    bool ReadOnlySource(const QString &connStr) const override;
+    void Configure(QSqlDatabase &db, const QString &connStr, bool readOnly) const override;
+    void Prepare(QSqlDatabase &db) const override;
+    void BeginTransaction(QSqlDatabase &db) const override;
+    bool IsBusy(const QString &engineText) const override;
+    void ReadResult(TDatabase &db, const QString &sql, const TDBParameters &params, TResultSink &sink) const override;
     // The stored text of a date-time: the date alone at midnight, so that comparisons with
     // a date literal treat it as that day's start, and date plus time otherwise.
-    static QString storedDateTime(const QDateTime &value);
+    static QString StoredDateTime(const QDateTime &value);
 };
 
 class TPostgresDialect : public TSqlDialect {
 public:
-    Engine engine() const override { return Engine::Postgres; }
-    QString driverName() const override { return QStringLiteral("QPSQL"); }
-    QString translate(const QString &sql) const override;
-    QString serverNowSql() const override;
-    QString columnType(int fldType) const override;
+    TSqlEngine Engine() const override { return TSqlEngine::Postgres; }
+    QString DriverName() const override { return QStringLiteral("QPSQL"); }
+    QString Translate(const QString &sql) const override;
+    QString ServerNowSql() const override;
+    QString ColumnType(int fldType) const override;
+    QString SchemaScript() const override { return QStringLiteral(":/schema/postgres.sql"); }
+    void Configure(QSqlDatabase &db, const QString &connStr, bool readOnly) const override;
+    bool ReadOnlySession(QSqlDatabase &db) const override;
+    bool FailureAbortsTransaction() const override { return true; }
+
+protected:
+    // the tables are created with unquoted names, which PostgreSQL folds to lower case
+    QString quoteName(const QString &bracketed) const override;
+    QString booleanLiteral(bool value) const override { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+    QString charCode(int code) const override { return QStringLiteral("chr(%1)").arg(code); }
 };
 
 class TSqlServerDialect : public TSqlDialect {
 public:
-    Engine engine() const override { return Engine::SqlServer; }
-    QString driverName() const override { return QStringLiteral("QODBC"); }
-    QString translate(const QString &sql) const override { return sql; }
-    QString serverNowSql() const override;
-    QString columnType(int fldType) const override;
+    TSqlEngine Engine() const override { return TSqlEngine::SqlServer; }
+    QString DriverName() const override { return QStringLiteral("QODBC"); }
+    QString Translate(const QString &sql) const override { return sql; }
+    QString ServerNowSql() const override;
+    QString ColumnType(int fldType) const override;
+    QString SchemaScript() const override { return QStringLiteral(":/schema/mssql.sql"); }
+    void Configure(QSqlDatabase &db, const QString &connStr, bool readOnly) const override;
+    bool ReadOnlySession(QSqlDatabase &db) const override;
     // ODBC connection string for the FreeTDS driver built from an SQLOLEDB one. A server
     // written "host,port" gives that port; otherwise FreeTDS's alias of that name applies.
-    static QString odbcConnectString(const QString &oledb);
+    static QString OdbcConnectString(const QString &oledb);
+
+protected:
+    // Unicode literals, so that Chinese text is stored whatever the database's collation
+    QString textLiteral(const QString &text) const override { return QLatin1Char('N') + TSqlDialect::textLiteral(text); }
+    QString concatOperator() const override { return QStringLiteral("+"); }
 };

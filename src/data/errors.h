@@ -34,3 +34,9 @@ private:
     QString m_engineText;
     QString m_sql;
 };
+
+// A statement that writes was run on a database that can only be read.
+class EReadOnlyDatabase : public Exception {
+public:
+    EReadOnlyDatabase() : Exception(QStringLiteral("数据库是只读的, 无法保存修改.")) {}
+};

@@ -1,6 +1,7 @@
 #include "schema.h"
 
 #include "errors.h"
+#include "startingrows.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,16 +13,6 @@
 static void initSchemaResource() { Q_INIT_RESOURCE(schema); }
 
 namespace {
-
-QString scriptName(TSqlDialect::Engine engine)
-{
-    switch (engine) {
-    case TSqlDialect::Engine::Sqlite: return QStringLiteral(":/schema/sqlite.sql");
-    case TSqlDialect::Engine::Postgres: return QStringLiteral(":/schema/postgres.sql");
-    case TSqlDialect::Engine::SqlServer: return QStringLiteral(":/schema/mssql.sql");
-    }
-    return QString();
-}
 
 QStringList tablesOf(const QStringList &statements)
 {
@@ -38,10 +29,10 @@ QStringList tablesOf(const QStringList &statements)
 
 } // namespace
 
-QStringList TSchema::Statements(TSqlDialect::Engine engine)
+QStringList TSchema::Statements(const TSqlDialect &dialect)
 {
     initSchemaResource();
-    QFile file(scriptName(engine));
+    QFile file(dialect.SchemaScript());
     if (!file.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("无法读取数据库脚本 %1.").arg(file.fileName()));
     QStringList statements;
@@ -60,6 +51,8 @@ QStringList TSchema::Statements(TSqlDialect::Engine engine)
     }
     if (!current.trimmed().isEmpty())
         statements << current.trimmed();
+    for (const TStartingRow &row : StartingRows())
+        statements << dialect.InsertStatement(row);
     return statements;
 }
 
@@ -68,7 +61,7 @@ QStringList TSchema::ExistingTables(TDatabase &db)
     db.EnsureOpen();
     const QStringList present = db.Handle().tables();
     QStringList existing;
-    for (const QString &table : tablesOf(Statements(db.Engine())))
+    for (const QString &table : tablesOf(Statements(db.Dialect())))
         for (const QString &p : present)
             if (p.compare(table, Qt::CaseInsensitive) == 0)
                 existing << table;
@@ -78,7 +71,7 @@ QStringList TSchema::ExistingTables(TDatabase &db)
 QStringList TSchema::MissingTables(TDatabase &db)
 {
     db.EnsureOpen();
-    if (db.Engine() == TSqlDialect::Engine::Sqlite) {
+    if (db.Engine() == TSqlEngine::Sqlite) {
         // damage shows here; the driver's list of tables would just come back empty
         QSqlQuery probe(db.Handle());
         if (!probe.exec(QStringLiteral("select count(*) from sqlite_master")))
@@ -86,7 +79,7 @@ QStringList TSchema::MissingTables(TDatabase &db)
     }
     const QStringList existing = ExistingTables(db);
     QStringList missing;
-    for (const QString &table : tablesOf(Statements(db.Engine())))
+    for (const QString &table : tablesOf(Statements(db.Dialect())))
         if (!existing.contains(table))
             missing << table;
     return missing;
@@ -99,12 +92,10 @@ void TSchema::Create(TDatabase &db)
         throw Exception(QStringLiteral("数据库中已有数据表(%1),不能在其中新建.").arg(existing.join(QStringLiteral(", "))));
     TTransaction transaction(db);
     // the scripts are written for each engine, so they bypass the dialect's rewriting
-    for (const QString &statement : Statements(db.Engine())) {
+    for (const QString &statement : Statements(db.Dialect())) {
         QSqlQuery query(db.Handle());
         if (!query.exec(statement))
-            throw EDatabaseError(query.lastError().databaseText().isEmpty() ? query.lastError().text()
-                                                                              : query.lastError().databaseText(),
-                                 statement);
+            throw EDatabaseError(EngineText(query.lastError()), statement);
     }
     transaction.Commit();
 }

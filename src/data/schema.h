@@ -3,11 +3,12 @@
 
 #include <QStringList>
 
-// The database shipped with the program, kept as one script per engine.
+// The database shipped with the program: the table definitions as one script per engine, the
+// starting rows once for all.
 class TSchema {
 public:
-    // The statements of the engine's script, in order.
-    static QStringList Statements(TSqlDialect::Engine engine);
+    // The statements that create the database on the dialect's engine, in order.
+    static QStringList Statements(const TSqlDialect &dialect);
     // Creates every table with its starting rows in one transaction. Refuses a database that
     // already holds any of the tables, so nothing existing is dropped or overwritten.
     static void Create(TDatabase &db);

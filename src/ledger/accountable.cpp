@@ -162,6 +162,19 @@ RAccountData TAccountableSet::LoadAccountData(const RAccountX &def, const REquip
     return data;
 }
 
+bool TAccountableSet::HasTable(const RAccountX &def, TDatabase &db)
+{
+    db.EnsureOpen();
+    return db.Handle().tables().contains(AccountTableName(def.Id), Qt::CaseInsensitive);
+}
+
+QString TAccountableSet::MissingTableMessage(const RAccountX &def)
+{
+    return QStringLiteral("子台账 \"%1\" 的数据表 %2 不存在, 这个子台账的数据不能读取和保存, 编辑设备时不显示这个子台账.\r\n"
+                          "请从备份恢复数据库, 或者请管理员重建数据表 %2.")
+        .arg(def.AcountName, AccountTableName(def.Id));
+}
+
 RAccountDatas TAccountableSet::LoadAccountDatas(const RAccountXs &defs, const REquipment &eqi, TDatabase &db)
 {
     RAccountDatas datas;

@@ -64,7 +64,7 @@ bool TAccountfieldsSet::SaveCurrent()
         return rows == 1;
     }
     // a type outside 0..4 stops here, before anything is changed
-    const QString columnType = Db().Dialect().columnType(fldType);
+    const QString columnType = Db().Dialect().ColumnType(fldType);
     int fldIndex = 0;
     const TNewIdResult r = InsertWithNewId(Db(), QStringLiteral("accountfields"), [&](int n) {
         fldIndex = ScalarValue(Db(), QStringLiteral("select max(FldIndex) from accountfields where AcountId=:AcountId"),

@@ -2,6 +2,7 @@
 
 #include "data/errors.h"
 #include "data/recordset.h"
+#include "data/textlimits.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ bool isDigits(const QString &s)
 TDeptSet::TDeptSet(TDatabase &db) : m_db(db)
 {
     CodeFld = AddField(TFieldKind::WideString, QStringLiteral("Code"), QStringLiteral("编码"), true, 50);
-    NameFld = AddField(TFieldKind::WideString, QStringLiteral("Name"), QStringLiteral("类别名称"), true, 30);
+    NameFld = AddField(TFieldKind::WideString, QStringLiteral("Name"), QStringLiteral("类别名称"), true, 50);
     NoteFld = AddField(TFieldKind::WideString, QStringLiteral("Note"), QStringLiteral("备注"), true, 50);
     FatherIndexFld = AddField(TFieldKind::Integer, QStringLiteral("FatherIdx"), QStringLiteral("父节点位置"));
     PathFld = AddField(TFieldKind::WideString, QStringLiteral("Path"), QStringLiteral("类别全称"), true, 250);
@@ -100,6 +101,7 @@ QString TDeptSet::PathOf(const QString &code) const { return m_byCode.value(code
 QString TDeptSet::AddChild(const QString &fatherCode, const QString &name)
 {
     Levels(fatherCode);
+    CheckTextLength(NameFld->DisplayLabel(), name, NameFld->Size());
     QString code;
     {
         TTransaction t(m_db);
@@ -131,6 +133,7 @@ QString TDeptSet::AddChild(const QString &fatherCode, const QString &name)
 
 void TDeptSet::Rename(const QString &code, const QString &name)
 {
+    CheckTextLength(NameFld->DisplayLabel(), name, NameFld->Size());
     // no screen edits the note: it keeps what the table holds
     TRecordSet current(m_db);
     current.Open(QStringLiteral("select [Note] from department where Code=:Code"), {DBParam(QStringLiteral("Code"), code)});

@@ -38,7 +38,7 @@ TNewIdResult InsertWithNewId(TDatabase &db, const QString &table, const std::fun
             // the embedded engine refuses a writer while another connection writes (two
             // transactions that both read first cannot both go on): let the other one finish
             // and try again afresh
-            if (db.Engine() == TSqlDialect::Engine::Sqlite && e.engineText().contains(QLatin1String("database is locked"))) {
+            if (db.Dialect().IsBusy(e.engineText())) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10 * attempt));
                 continue;
             }

@@ -10,6 +10,7 @@
 #include "admin/options.h"
 #include "data/zwlib.h"
 #include "ledger/equipmentset.h"
+#include "reports/rep.h"
 
 #include <QAction>
 #include <QStyle>
@@ -105,6 +106,8 @@ void TAccountableFrm::buildListView()
                                         &TAccountableFrm::RefreshAction1Execute);
     commands.Sort = NewCommandAction(this, QStringLiteral("排序"), "SortAction1", QStyle::SP_ArrowDown, [this] { m_grid->SortClick(); });
     commands.Exit = NewCommandAction(this, QStringLiteral("退出"), "ExitAction1", QStyle::SP_DialogCloseButton, [this] { close(); });
+    commands.Print = NewCommandAction(this, QStringLiteral("打印"), "PrintAction1", QStyle::SP_FileDialogInfoView,
+                                      &TAccountableFrm::PrintAction1Execute);
     m_grid->SetOnDblClick([this] { EditAction1()->trigger(); });
     SetCommands(commands, m_grid, QStringLiteral("导出"), QStringLiteral("  配置  "));
     ToolBar1()->widgetForAction(commands.Find)->setObjectName(QStringLiteral("tbLock1"));
@@ -150,7 +153,7 @@ void TAccountableFrm::EditAction1Execute()
     REquipment rec;
     if (hasRows(ResultSet().Query()))
         ResultSet().GetRec(rec);
-    editor->ShowRecord(rec, TAccountableSet::LoadAccountDatas(AccountDefs(), rec));
+    editor->ShowRecord(rec, TAccountableSet::LoadAccountDatas(editor->Accounts(), rec));
 }
 
 void TAccountableFrm::DeleteAction1Execute()
@@ -168,6 +171,11 @@ void TAccountableFrm::DeleteAction1Execute()
     static_cast<RAccount &>(data) = m_account;
     TAccountableSet::DeleteData(rec, data);
     set.Query().Delete();
+}
+
+void TAccountableFrm::PrintAction1Execute()
+{
+    TProjRep::Print({ReportData(ResultSet().Query()), ReportData(ResultSet().Where().DataSet())}, ReportGroupBase + m_account.Id, this);
 }
 
 void TAccountableFrm::RefreshAction1Execute()
@@ -226,7 +234,7 @@ bool TAccountableFrm::step(REquipment &rec, RAccountDatas &datas, bool forward)
     if (!StepFromRow(ResultSet().Query(), QStringLiteral("MsrId"), rec.Id, forward))
         return false;
     ResultSet().GetRec(rec);
-    datas = TAccountableSet::LoadAccountDatas(AccountDefs(), rec);
+    datas = TAccountableSet::LoadAccountDatas(Editor() ? Editor()->Accounts() : AccountDefs(), rec);
     return true;
 }
 

@@ -41,6 +41,10 @@ public:
     void DeleteAction1Execute();
     void FindAction1Execute();
     void RefreshAction1Execute();
+    // The print window of this sub-ledger's own report group, 10000 + its Id (as its layout
+    // key), over the listed rows (d0) and the criteria (d1).
+    void PrintAction1Execute();
+    static constexpr int ReportGroupBase = 10000;
     // "确定" of the finder.
     void Button5Click();
     // "..." of 使用部门.

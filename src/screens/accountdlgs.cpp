@@ -89,6 +89,8 @@ TAccountEditFrm::TAccountEditFrm(QWidget *parent) : TRecordEditDlg(parent)
     setObjectName(QStringLiteral("AccountEditFrm"));
     setWindowTitle(QStringLiteral("台账"));
     m_name = addEdit(Form(), QStringLiteral("台账名称"), QStringLiteral("edtAcountName1"));
+    const TAccountSet columns;
+    LimitToField(m_name, columns.AcountNameFld);
     m_notes = addMemo(Form(), QStringLiteral("台账说明"), QStringLiteral("edtAcountNotes1"));
     resize(360, 220);
 }
@@ -107,8 +109,6 @@ void TAccountEditFrm::SetRecord(const RAccount &rec, TSaveEvent onSave)
 {
     m_rec = rec;
     m_onSave = std::move(onSave);
-    const TAccountSet columns;
-    LimitLength(m_name, columns.AcountNameFld->Size(), rec.AcountName);
     m_name->setText(rec.AcountName);
     m_notes->setPlainText(rec.AcountNotes);
 }
@@ -169,7 +169,7 @@ void TAccountFieldEditFrm::SetRecord(const RAccountfield &rec, TSaveEvent onSave
 {
     m_rec = rec;
     m_onSave = std::move(onSave);
-    LimitLength(m_label, fields.FldLabelFld->Size(), rec.FldLabel);
+    LimitToField(m_label, fields.FldLabelFld);
     m_label->setText(rec.FldLabel);
     // a new field starts with no type chosen
     const bool isNew = rec.Id == 0;

@@ -4,11 +4,13 @@
 #include "data/errors.h"
 #include "data/zwlib.h"
 #include "ledger/department.h"
+#include "widgets/inputlimits.h"
 
 #include <QContextMenuEvent>
 #include <QHash>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStyle>
 
@@ -126,6 +128,8 @@ bool TDeptTree::askName(const QString &title, const QString &prompt, QString &na
     box.setWindowTitle(title);
     box.setLabelText(prompt);
     box.setTextValue(name);
+    if (auto *line = box.findChild<QLineEdit *>())
+        LimitToField(line, DeptList().NameFld);
     if (box.exec() != QDialog::Accepted)
         return false;
     name = box.textValue();

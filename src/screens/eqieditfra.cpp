@@ -14,6 +14,7 @@
 #include "data/errors.h"
 #include "ledger/equipmentset.h"
 #include "ledger/fieldcaptions.h"
+#include "reports/rep.h"
 
 #include <QAction>
 #include <algorithm>
@@ -37,8 +38,6 @@ QVariant idText(int id) { return id == 0 ? QVariant() : QVariant(id); }
 // A column's value shown in its input, and read back from it.
 void showValue(QWidget *input, const TEqiColumn &column, const QVariant &value)
 {
-    if (column.Text)
-        LimitLength(input, column.Size, value.toString());
     if (auto *combo = qobject_cast<TzwComboBox *>(input))
         combo->setEditText(value.toString());
     else if (auto *memo = qobject_cast<TzwMemo *>(input))
@@ -106,6 +105,8 @@ void TEqiEditFra::buildCommands()
                                     QStyle::SP_FileDialogContentsView, &TEqiEditFra::FindClick);
     m_refreshAction = NewCommandAction(this, QStringLiteral("刷新"), "RefreshAction1",
                                        QStyle::SP_BrowserReload, &TEqiEditFra::RefreshClick);
+    m_printAction = NewCommandAction(this, QStringLiteral("打印"), "PrintAction1",
+                                     QStyle::SP_FileDialogInfoView, &TEqiEditFra::PrintClick);
     m_exitAction = NewCommandAction(this, QStringLiteral("退出"), "ExitAction1",
                                     QStyle::SP_DialogCloseButton, &TEqiEditFra::DoClose);
 
@@ -117,6 +118,8 @@ void TEqiEditFra::buildCommands()
     m_toolBar->addActions({m_saveAction, m_cancelAction});
     m_toolBar->addSeparator();
     m_toolBar->addActions({m_priorAction, m_nextAction, m_findAction, m_refreshAction});
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(m_printAction);
     m_toolBar->addSeparator();
     // the toolbar's exit button has a wider caption than the menu's item
     auto *exitButton = new QAction(m_exitAction->icon(), QStringLiteral("  退出  "), m_toolBar);
@@ -131,6 +134,8 @@ void TEqiEditFra::buildCommands()
     edit->addAction(m_newAction);
     edit->addSeparator();
     edit->addActions({m_saveAction, m_cancelAction});
+    edit->addSeparator();
+    edit->addAction(m_printAction);
     edit->addSeparator();
     edit->addAction(m_deleteAction);
     QMenu *view = m_menu->addMenu(QStringLiteral("视图(&V)"));
@@ -374,6 +379,7 @@ void TEqiEditFra::setModified(bool modified)
     m_nextAction->setEnabled(!modified);
     m_findAction->setEnabled(!modified);
     m_refreshAction->setEnabled(!modified);
+    m_printAction->setEnabled(!modified && id > 0);
 }
 
 void TEqiEditFra::setReadOnly(bool readOnly)
@@ -384,13 +390,23 @@ void TEqiEditFra::setReadOnly(bool readOnly)
 
 void TEqiEditFra::SetAccounts(const RAccountXs &accounts)
 {
-    m_accounts = accounts;
+    m_accounts.clear();
     m_accountMenu->clear();
-    for (const RAccountX &account : m_accounts) {
+    QStringList missing;
+    for (const RAccountX &account : accounts) {
         QAction *item = m_accountMenu->addAction(account.AcountName);
         item->setData(account.Id);
         item->setCheckable(true);
+        // a sub-ledger without its table stays in the menu, disabled, and is neither read nor stored
+        if (TAccountableSet::HasTable(account)) {
+            m_accounts.append(account);
+        } else {
+            item->setEnabled(false);
+            missing << TAccountableSet::MissingTableMessage(account);
+        }
     }
+    if (!missing.isEmpty())
+        Inform(missing.join(QStringLiteral("\r\n\r\n")));
 }
 
 // ---- showing records ------------------------------------------------------------------------
@@ -583,6 +599,8 @@ void TEqiEditFra::RefreshClick()
     if (TEquipmentCustomSet::FindRec(m_record.Id, rec))
         ShowRecord(rec, TAccountableSet::LoadAccountDatas(m_accounts, rec));
 }
+
+void TEqiEditFra::PrintClick() { TProjRep::PrintRec(m_record.Id, this); }
 
 void TEqiEditFra::DeleteClick()
 {

@@ -40,8 +40,10 @@ public:
     ~TEqiEditFra() override;
 
     // Keeps the sub-ledger definitions (later changes of the loaded definitions do not reach
-    // this editor) and builds the "子台账" menu from them.
+    // this editor) and builds the "子台账" menu from them. A sub-ledger whose table is missing is
+    // reported once and left out: its menu entry is disabled and it is neither shown nor stored.
     void SetAccounts(const RAccountXs &accounts);
+    // The sub-ledgers the editor shows and stores.
     const RAccountXs &Accounts() const { return m_accounts; }
 
     // Starts a blank record, modified at once so that it can be saved or cancelled.
@@ -62,6 +64,8 @@ public:
     void PriorClick();
     void NextClick();
     void RefreshClick();
+    // "打印": the shown equipment through the print window of report group 114.
+    void PrintClick();
     void DeleteClick();
     void FindClick();
     // Opens the department picker on the record's department.
@@ -91,6 +95,7 @@ public:
     QAction *NextAction1() const { return m_nextAction; }
     QAction *FindAction1() const { return m_findAction; }
     QAction *RefreshAction1() const { return m_refreshAction; }
+    QAction *PrintAction1() const { return m_printAction; }
     QAction *ExitAction1() const { return m_exitAction; }
 
 protected:
@@ -167,6 +172,7 @@ private:
     QAction *m_nextAction;
     QAction *m_findAction;
     QAction *m_refreshAction;
+    QAction *m_printAction;
     QAction *m_exitAction;
     QAction *m_toolBarItem;
 };

@@ -12,6 +12,7 @@
 #include "ledger/accountable.h"
 #include "ledger/equipmentset.h"
 #include "ledger/equipmentwhere.h"
+#include "reports/repset.h"
 
 #include <QAction>
 #include <QMenu>
@@ -72,6 +73,8 @@ void TEqiListFrm::buildListView()
     commands.Exit = NewCommandAction(this, QStringLiteral("退出"), "tbPopMenus1", QStyle::SP_DialogCloseButton, [this] { close(); });
     m_grid->SetOnDblClick([this] { EditAction1()->trigger(); });
 
+    commands.Print = NewCommandAction(this, QStringLiteral("打印"), "PrintAction1", QStyle::SP_FileDialogInfoView,
+                                      &TEqiListFrm::PrintAction1Execute);
     auto *toolBarItem = new QAction(QStringLiteral("工具栏"), this);
     toolBarItem->setObjectName(QStringLiteral("N1"));
     toolBarItem->setCheckable(true);
@@ -94,7 +97,35 @@ void TEqiListFrm::BuildOutputMenu()
     m_outputMenu->clear();
     QAction *exportItem = m_outputMenu->addAction(QStringLiteral("导出..."));
     connect(exportItem, &QAction::triggered, this, [this] { ExportDataSet(&m_set->Query(), this); });
+    QAction *design = m_outputMenu->addAction(QStringLiteral("打印设计..."));
+    design->setObjectName(QStringLiteral("DesignReportsItem"));
+    connect(design, &QAction::triggered, this, &TEqiListFrm::DesignReportsClick);
+    m_outputMenu->addSeparator();
+    TRepSet reports;
+    reports.OpenGroup(1);
+    const TDataSet &list = reports.DataSet();
+    for (int row = 0; row < list.RecordCount(); ++row) {
+        QAction *item = m_outputMenu->addAction(list.CellText(row, reports.TitleField));
+        const int id = list.CellValue(row, reports.IdField).toInt();
+        item->setData(id);
+        connect(item, &QAction::triggered, this, [this, id] { PrintReportClick(id); });
+    }
 }
+
+TReportDataSets TEqiListFrm::printData() const
+{
+    return {ReportData(m_set->Query()), ReportData(m_finder->EquipmentWhere().DataSet())};
+}
+
+void TEqiListFrm::DesignReportsClick()
+{
+    TProjRep::Print(printData(), 1, this);
+    BuildOutputMenu();
+}
+
+void TEqiListFrm::PrintReportClick(int id) { TProjRep::PreviewReport(printData(), id, this); }
+
+void TEqiListFrm::PrintAction1Execute() { TProjRep::Print(printData(), 1, this); }
 
 // ---- views ----------------------------------------------------------------------------------
 
@@ -130,7 +161,7 @@ void TEqiListFrm::EditAction1Execute()
     REquipment rec;
     if (hasRows(m_set->Query()))
         m_set->GetRec(rec);
-    editor->ShowRecord(rec, TAccountableSet::LoadAccountDatas(AccountDefs(), rec));
+    editor->ShowRecord(rec, TAccountableSet::LoadAccountDatas(editor->Accounts(), rec));
 }
 
 void TEqiListFrm::DeleteAction1Execute()
@@ -169,7 +200,7 @@ bool TEqiListFrm::step(REquipment &rec, RAccountDatas &datas, bool forward)
     if (!StepFromRow(m_set->Query(), QStringLiteral("Id"), rec.Id, forward))
         return false;
     m_set->GetRec(rec);
-    datas = TAccountableSet::LoadAccountDatas(AccountDefs(), rec);
+    datas = TAccountableSet::LoadAccountDatas(Editor()->Accounts(), rec);
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "ledger/account.h"
 #include "ledger/equipmentrec.h"
+#include "reports/rep.h"
 
 #include <memory>
 
@@ -41,7 +42,14 @@ public:
     // "确定" and "取消" of the finder.
     void Button5Click();
     void Button6Click();
+    // "导出...", "打印设计..." and one direct preview per template of report group 1.
     void BuildOutputMenu();
+    // "打印": the print window of report group 1 with the listed rows and the criteria.
+    void PrintAction1Execute();
+    // The print window from the output menu; the menu is built again afterwards.
+    void DesignReportsClick();
+    // The preview of one template, without the print window.
+    void PrintReportClick(int id);
 
     // The editor's hooks.
     bool PostEquipment(REquipment &rec, RAccountDatas &datas);
@@ -50,6 +58,8 @@ public:
     void FindFromEditor();
 
 private:
+    // d0 the listed rows, d1 the equipment criteria.
+    TReportDataSets printData() const;
     void buildListView();
     void resetResultSet();
     void openFinder(bool fromEditor);

@@ -35,6 +35,7 @@ public:
     QAction *RefreshAction1() const { return m_commands.Refresh; }
     QAction *SortAction1() const { return m_commands.Sort; }
     QAction *ExitAction1() const { return m_commands.Exit; }
+    QAction *PrintAction1() const { return m_commands.Print; }
 
     void ShowList() { m_views->ShowList(); }
     void ShowEditor() { m_views->ShowEditor(); }

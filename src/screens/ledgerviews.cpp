@@ -131,6 +131,8 @@ void FillListToolBar(QToolBar *bar, const TLedgerCommands &commands, TzwGridcx *
     bar->addActions({commands.Find, commands.Refresh, commands.Sort});
     bar->addSeparator();
     NewDropDownButton(bar, exportCaption, "tbExport1", QStyle::SP_DialogSaveButton, {grid->ActionExport2Excel(), grid->ActionExport2Html()});
+    if (commands.Print)
+        bar->addAction(commands.Print);
     NewDropDownButton(bar, configCaption, "tbConfig1", QStyle::SP_FileDialogListView,
                       {grid->ActionColVisible(), grid->ActionTableStyleSave()});
     bar->addSeparator();
@@ -148,6 +150,10 @@ QMenuBar *NewListMenu(QWidget *owner, const TLedgerCommands &commands, TzwGridcx
     edit->addActions({commands.Edit, commands.Delete});
     edit->addSeparator();
     edit->addActions({grid->ActionExport2Excel(), grid->ActionExport2Html()});
+    if (commands.Print) {
+        edit->addSeparator();
+        edit->addAction(commands.Print);
+    }
 
     QMenu *view = menuBar->addMenu(QStringLiteral("视图(&V)"));
     if (viewHead) {

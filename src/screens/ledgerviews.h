@@ -84,13 +84,14 @@ struct TLedgerCommands {
     QAction *Refresh;
     QAction *Sort;
     QAction *Exit;
+    QAction *Print = nullptr;
 };
 
 // Lays the commands out in a list view's tool bar: 添加 修改 删除 | 查找 刷新 排序 | the grid's
-// export and layout drop-downs (tbExport1, tbConfig1) | 退出.
+// export drop-down (tbExport1), 打印, the grid's layout drop-down (tbConfig1) | 退出.
 void FillListToolBar(QToolBar *bar, const TLedgerCommands &commands, TzwGridcx *grid, const QString &exportCaption,
                      const QString &configCaption);
-// The list view's menu "MainMenu1", hidden: "编辑(&E)" with the commands and the grid's exports,
+// The list view's menu "MainMenu1", hidden: "编辑(&E)" with the commands, the grid's exports and 打印,
 // "视图(&V)" with ViewHead and a separator (when given), the grid's sort and layout commands and
 // "刷新".
 QMenuBar *NewListMenu(QWidget *owner, const TLedgerCommands &commands, TzwGridcx *grid, QAction *viewHead = nullptr);

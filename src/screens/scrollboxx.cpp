@@ -125,12 +125,9 @@ void TScrollBoxX::WriteValues(const RAccountData &data)
         case 0:
             static_cast<TzwEdit *>(control)->SetAsVariant(value);
             break;
-        case 1: {
-            const QString text = isNull(value) ? QString() : value.toString();
-            LimitLength(control, SubLedgerTextSize, text);
-            static_cast<TzwEdit *>(control)->setText(text);
+        case 1:
+            static_cast<TzwEdit *>(control)->setText(isNull(value) ? QString() : value.toString());
             break;
-        }
         case 2:
             static_cast<TzwDateTimePicker *>(control)->SetAsDate(value);
             break;

@@ -6,7 +6,7 @@
 #include "dialogdriver.h"
 #include "messagerecorder.h"
 #include "childwidget.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -38,20 +38,17 @@ QLineEdit *edit(QWidget *parent, const char *name) { return Child<QLineEdit>(par
 
 } // namespace
 
-class TestOperator : public QObject {
+class TestOperator : public DatabaseTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestDatabase> m_db;
 
 private slots:
-    void initTestCase() { m_db = std::make_unique<TestDatabase>(); }
     void init()
     {
         m_db->Recreate();
         CurrentOperator().Clear();
     }
-    void cleanupTestCase() { m_db.reset(); }
 
     void rightsText_data()
     {

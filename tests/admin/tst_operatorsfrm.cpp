@@ -5,7 +5,7 @@
 #include "dialogdriver.h"
 #include "messagerecorder.h"
 #include "childwidget.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -48,14 +48,12 @@ void addAllRights(TOperatorEditorFrm *editor)
 
 } // namespace
 
-class TestOperatorsFrm : public QObject {
+class TestOperatorsFrm : public DatabaseTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestDatabase> m_db;
 
 private slots:
-    void initTestCase() { m_db = std::make_unique<TestDatabase>(); }
     void init()
     {
         m_db->Recreate();
@@ -63,7 +61,6 @@ private slots:
         set.Insert(QStringLiteral("amy"), QStringLiteral("pw"), QStringLiteral("艾米"), QStringLiteral("123"), QString(),
                    QStringLiteral(",102,,107,"));
     }
-    void cleanupTestCase() { m_db.reset(); }
 
     void editorRightsTextRoundTrip()
     {

@@ -2,7 +2,7 @@
 #include "admin/optioneditorfrm.h"
 #include "admin/options.h"
 #include "data/errors.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -44,16 +44,13 @@ void selectName(TPickListFra *page, const QString &name)
 
 } // namespace
 
-class TestOptionEditorFrm : public QObject {
+class TestOptionEditorFrm : public DatabaseTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestDatabase> m_db;
 
 private slots:
-    void initTestCase() { m_db = std::make_unique<TestDatabase>(); }
     void init() { m_db->Recreate(); }
-    void cleanupTestCase() { m_db.reset(); }
 
     void pickListNamesAndPositions()
     {

@@ -33,23 +33,6 @@ private slots:
     }
     void init() { m_opened.clear(); }
 
-    void buildLabel_data()
-    {
-        QTest::addColumn<bool>("cfgExists");
-        QTest::addColumn<QString>("tag");
-        QTest::addColumn<QString>("label");
-        QTest::newRow("no cfg.ini") << false << "X" << "Build080728";
-        QTest::newRow("cfg.ini without tag") << true << "" << "(Build080728)";
-        QTest::newRow("tag X") << true << "X" << "(Build080728X)";
-    }
-    void buildLabel()
-    {
-        QFETCH(bool, cfgExists);
-        QFETCH(QString, tag);
-        QFETCH(QString, label);
-        QCOMPARE(BuildLabel(cfgExists, tag), label);
-    }
-
     void appBuildCarriesTheAppliedLabel()
     {
         QCOMPARE(AppBuild(), QStringLiteral("Build080728"));

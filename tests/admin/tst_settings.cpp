@@ -7,7 +7,7 @@
 #include "dialogdriver.h"
 #include "messagerecorder.h"
 #include "childwidget.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -45,20 +45,17 @@ QLineEdit *edit(QWidget *parent, const char *name) { return Child<QLineEdit>(par
 
 } // namespace
 
-class TestSettings : public QObject {
+class TestSettings : public DatabaseTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestDatabase> m_db;
 
 private slots:
-    void initTestCase() { m_db = std::make_unique<TestDatabase>(); }
     void init()
     {
         m_db->Recreate();
         Company() = TCompany();
     }
-    void cleanupTestCase() { m_db.reset(); }
 
     // ---- company
 

@@ -286,6 +286,21 @@ private slots:
         QVERIFY(first.GetConnStr().startsWith(QStringLiteral("Provider=PostgreSQL;Data Source=pghost;")));
     }
 
+    // An administrator writes the PostgreSQL keys by hand and no ConnStr, or an empty one.
+    void postgresWrittenByHand_data()
+    {
+        QTest::addColumn<QByteArray>("connStrLine");
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("empty") << QByteArray("ConnStr=\r\n");
+    }
+    void postgresWrittenByHand()
+    {
+        QFETCH(QByteArray, connStrLine);
+        writeFile(m_cfg, "[db]\r\nproviderIdx=3\r\npgServer=pghost\r\npgPort=5433\r\npgDb=ledger\r\npgUser=tavlo\r\n" + connStrLine);
+        QCOMPARE(TDBConfiger().GetConnStr(),
+                 QStringLiteral("Provider=PostgreSQL;Data Source=pghost;Port=5433;Initial Catalog=ledger;User ID=tavlo;Password="));
+    }
+
     void scrambler_data()
     {
         QTest::addColumn<QByteArray>("plain");

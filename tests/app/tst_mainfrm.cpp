@@ -11,7 +11,7 @@
 #include "data/apphome.h"
 #include "ledger/account.h"
 #include "messagerecorder.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -82,12 +82,11 @@ void click(TzwListboxNav *list, int row)
 
 } // namespace
 
-class TestMainFrm : public QObject {
+class TestMainFrm : public DatabaseTest {
     Q_OBJECT
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<TestDatabase> m_db;
     int m_created = 0;
     QList<int> m_accountsCreated;
     QList<int> m_accountsShown;
@@ -122,9 +121,8 @@ private slots:
     void initTestCase()
     {
         AppHome::SetDir(m_dir.path());
-        m_db = std::make_unique<TestDatabase>();
+        DatabaseTest::initTestCase();
     }
-    void cleanupTestCase() { m_db.reset(); }
     void init()
     {
         TmainFrm::ClearRegistrations();

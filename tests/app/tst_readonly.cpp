@@ -5,7 +5,6 @@
 #include "app/mainfrm.h"
 #include "app/startup.h"
 #include "data/apphome.h"
-#include "data/readonlydb.h"
 #include "messagerecorder.h"
 #include "testconfig.h"
 #include "testdb.h"
@@ -117,7 +116,7 @@ private slots:
             setReadOnly(locked, true);
             Database().Open(m_db->ConnectionString());
         }
-        QVERIFY(DatabaseIsReadOnly(Database()));
+        QVERIFY(Database().IsReadOnly());
 
         MessageRecorder messages;
         {
@@ -135,7 +134,7 @@ private slots:
         if (how != QLatin1String("session"))
             setReadOnly(locked, false);
         Database().Open(m_db->ConnectionString());
-        QVERIFY(!DatabaseIsReadOnly(Database()));
+        QVERIFY(!Database().IsReadOnly());
         TmainFrm main;
         QCOMPARE(main.StatusPanel(2)->text(), QString());
         QVERIFY(signIn(main));

@@ -12,8 +12,8 @@
 #include "data/connstr.h"
 #include "data/schema.h"
 #include "messagerecorder.h"
+#include "databasetest.h"
 #include "testconfig.h"
-#include "testdb.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,12 +68,11 @@ void enterDatabase(TDBConfigFrm &dlg, const QString &connStr)
 
 } // namespace
 
-class TestStartup : public QObject {
+class TestStartup : public DatabaseTest {
     Q_OBJECT
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<TestDatabase> m_db;
 
     QString missingFile() const { return m_dir.filePath(QStringLiteral("nowhere/gone.mdb")); }
 
@@ -82,9 +81,8 @@ private slots:
     {
         AppHome::SetDir(m_dir.path());
         qputenv("FREETDSCONF", m_dir.filePath(QStringLiteral("freetds.conf")).toLocal8Bit());
-        m_db = std::make_unique<TestDatabase>();
+        DatabaseTest::initTestCase();
     }
-    void cleanupTestCase() { m_db.reset(); }
     void init()
     {
         TmainFrm::ClearRegistrations();
@@ -184,7 +182,7 @@ private slots:
         for (const QString &sql : statements) {
             // unprepared, so the server engine takes "drop table" as well
             QSqlQuery query(Database().Handle());
-            QVERIFY2(query.exec(Database().Dialect().translate(sql)), qPrintable(query.lastError().text()));
+            QVERIFY2(query.exec(Database().Dialect().Translate(sql)), qPrintable(query.lastError().text()));
         }
         Database().SetConnected(false);
         ConfigureDatabase(m_db->ConnectionString());

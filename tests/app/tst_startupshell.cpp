@@ -152,8 +152,9 @@ private slots:
         QTRY_COMPARE(driver.remaining(), 0);
         QTRY_VERIFY(!reported.isEmpty());
         QCOMPARE(seen.text, TMessageBoxes::DisplayText(TErrorHandler::BoxText(message)));
-        QVERIFY(seen.text.startsWith(QStringLiteral("\n非常抱歉,系统遇到如下异常:\n\n") + TMessageBoxes::DisplayText(message)
-                                     + QStringLiteral("\n\n您可以点击\"是\"将此问题作为Bug发送到我们的网站上!\n\n")));
+        // no contact is set in cfg.ini, so no sentence offers one
+        QCOMPARE(seen.text, QStringLiteral("\n非常抱歉,系统遇到如下异常:\n\n") + TMessageBoxes::DisplayText(message)
+                                + QStringLiteral("\n\n您可以点击\"是\"将此问题作为Bug发送到我们的网站上!"));
         QCOMPARE(seen.icon, QMessageBox::Critical);
         QCOMPARE(seen.buttons, (QStringList{"是", "否"}));
         QCOMPARE(reported, message);

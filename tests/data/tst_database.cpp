@@ -4,23 +4,27 @@
 #include "data/recordset.h"
 #include "data/schema.h"
 #include "messagerecorder.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
-class TestDatabaseLayer : public QObject {
+namespace {
+QStringList g_warnings;
+void recordWarning(QtMsgType, const QMessageLogContext &, const QString &text) { g_warnings << text; }
+} // namespace
+
+class TestDatabaseLayer : public DatabaseTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_db;
-    MessageRecorder m_boxes;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_db = std::make_unique<TestDatabase>();
+        DatabaseTest::initTestCase();
     }
-    void cleanupTestCase() { m_db.reset(); }
-    void init() { m_boxes.clear(); }
 
     void shippedRows()
     {
@@ -69,11 +73,33 @@ private Q_SLOTS:
         QVERIFY(Database().Connected());
     }
 
-    void tableDefinitionsRun()
+    // A value of every sub-ledger kind, in a column made as the sub-ledger definitions make
+    // it, reads back as stored.
+    void subLedgerKindsRoundTrip_data()
     {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("number") << 0 << QVariant(12.5);
+        QTest::newRow("text with a leading zero") << 1 << QVariant(QString("0123"));
+        QTest::newRow("date") << 2 << QVariant(QDateTime(QDate(2008, 3, 5), QTime(0, 0)));
+        QTest::newRow("date and time") << 2 << QVariant(QDateTime(QDate(2008, 3, 5), QTime(14, 30)));
+        QTest::newRow("memo") << 3 << QVariant(QString("第一行\r\n0123\r\n") + QString(300, 'x'));
+        QTest::newRow("yes") << 4 << QVariant(true);
+        QTest::newRow("no") << 4 << QVariant(false);
+    }
+    void subLedgerKindsRoundTrip()
+    {
+        QFETCH(int, kind);
+        QFETCH(QVariant, value);
         Database().Execute("create table accountable9(  Id int PRIMARY KEY,  MsrId int CONSTRAINT accountable9_MsrId_constraint1 REFERENCES equipments)");
-        Database().Execute("ALTER TABLE accountable9 ADD f1 " + Database().Dialect().columnType(1) + " null");
+        Database().Execute("ALTER TABLE accountable9 ADD f1 " + Database().Dialect().ColumnType(kind) + " null");
+        Database().Execute("insert into accountable9(Id, f1) values (1, :V)", {DBParam("V", value)});
+        QCOMPARE(ScratchSet().Open("select f1 from accountable9"), 1);
+        QVariant back = ScratchSet().DataSet().FieldByName("f1")->Value();
         Database().Execute("drop table accountable9");
+        QVERIFY(back.convert(value.metaType()));
+        QCOMPARE(back, value);
+        QVERIFY_THROWS_EXCEPTION(Exception, Database().Dialect().ColumnType(5));
     }
 
     void transactionsRollBack()
@@ -136,6 +162,81 @@ private Q_SLOTS:
         QVERIFY(m_boxes.texts().first().startsWith("\r\n连接时失败,提示如下:\r\n"));
         QCOMPARE(other.DataSource(), QString("/nonexistent/x.mdb"));
         QVERIFY(!other.IsSqlServer());
+    }
+
+    // A failed statement spoils a PostgreSQL transaction: it is rolled back at once, so the
+    // statement's own clean-up and whatever follows run outside it. Every engine ends with
+    // nothing of the transaction stored and a usable connection.
+    void failureInsideATransaction()
+    {
+        g_warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(recordWarning);
+        try {
+            TTransaction t;
+            Database().Execute("insert into department(Code, Name) values ('07', 'x')");
+            // prepared well, fails when it runs: "sa" is there already
+            Database().Execute("insert into operator(LoginId) values (:Id)", {DBParam("Id", "sa")});
+            QFAIL("no error");
+        } catch (const EDatabaseError &) {
+        }
+        qInstallMessageHandler(previous);
+        QCOMPARE(g_warnings.filter("transaction is aborted"), QStringList());
+        QVERIFY(!Database().InTransaction());
+        QCOMPARE(ScratchSet().Open("select * from department where Code='07'"), 0);
+        QCOMPARE(Database().ExecSQL("delete from department where Code=:Code", {DBParam("Code", "07")}), 0);
+    }
+
+    // The server's own words reach the user, not those of another engine's driver.
+    void postgresFailureInItsOwnWords()
+    {
+        TDatabase other("other");
+        QVERIFY(!other.Connect("Provider=PostgreSQL;Data Source=127.0.0.1;Port=1;Initial Catalog=x;User ID=u;Password="));
+        QCOMPARE(m_boxes.texts().size(), 1);
+        const QString text = m_boxes.texts().first();
+        QVERIFY2(text.contains("127.0.0.1") && text.contains("port 1"), qPrintable(text));
+        QVERIFY(!text.contains("Servername"));
+    }
+
+    // A file that cannot be written opens for reading; writing is refused in plain words.
+    void readOnlyFiles_data()
+    {
+        QTest::addColumn<bool>("fileWritable");
+        QTest::addColumn<bool>("folderWritable");
+        QTest::newRow("writable") << true << true;
+        QTest::newRow("file mode") << false << true;
+        QTest::newRow("folder") << true << false;
+    }
+    void readOnlyFiles()
+    {
+        QFETCH(bool, fileWritable);
+        QFETCH(bool, folderWritable);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("copy.mdb");
+        QVERIFY(TSchema::CreateEmbedded(file));
+        const auto rw = QFile::ReadOwner | QFile::WriteOwner;
+        QFile::setPermissions(file, fileWritable ? rw : QFile::ReadOwner);
+        QFile::setPermissions(dir.path(), folderWritable ? rw | QFile::ExeOwner : QFile::ReadOwner | QFile::ExeOwner);
+        {
+            TDatabase copy("copy");
+            copy.Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file + ";");
+            const bool readOnly = !fileWritable || !folderWritable;
+            QCOMPARE(copy.IsReadOnly(), readOnly);
+            auto query = copy.OpenQuery("select LoginId from operator where LoginId=:Id", {DBParam("Id", "sa")});
+            QVERIFY(query->next());
+            query.reset();
+            if (readOnly) {
+                try {
+                    copy.Execute("update operator set Name=:Name", {DBParam("Name", "x")});
+                    QFAIL("no error");
+                } catch (const EReadOnlyDatabase &e) {
+                    QCOMPARE(e.message(), QString("数据库是只读的, 无法保存修改."));
+                }
+                QVERIFY_THROWS_EXCEPTION(EReadOnlyDatabase, copy.BeginTrans());
+            } else {
+                QCOMPARE(copy.ExecSQL("update operator set Name=:Name", {DBParam("Name", "x")}), 1);
+            }
+        }
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     void schemaRefusesAnExistingDatabase()

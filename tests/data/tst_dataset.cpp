@@ -5,7 +5,7 @@
 #include "data/queryset.h"
 #include "data/recordset.h"
 #include "messagerecorder.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
@@ -26,21 +26,17 @@ public:
 };
 } // namespace
 
-class TestDataSet : public QObject {
+class TestDataSet : public DatabaseTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_db;
-    MessageRecorder m_boxes;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_db = std::make_unique<TestDatabase>();
+        DatabaseTest::initTestCase();
         const char *rows[][2] = {{"00", "行政部"}, {"0000", "办公室"}, {"01", "设备科"}, {"02", "Ab"}, {"03", "ab"}};
         for (auto &r : rows)
             Database().Execute("insert into department(Code, Name) values (:Code, :Name)", {DBParam("Code", r[0]), DBParam("Name", r[1])});
     }
-    void cleanupTestCase() { m_db.reset(); }
-    void init() { m_boxes.clear(); }
 
     void declaredFieldsAndLookups()
     {

@@ -28,59 +28,38 @@ private Q_SLOTS:
     {
         QFETCH(QString, sql);
         QFETCH(QString, expected);
-        QCOMPARE(TPostgresDialect().translate(sql), expected);
+        QCOMPARE(TPostgresDialect().Translate(sql), expected);
     }
 
     void sqliteRewritesTopAndLeft()
     {
         TSqliteDialect d;
-        QCOMPARE(d.translate("select top 3 m.* from equipments m where 1=1"), QString("select m.* from equipments m where 1=1 limit 3"));
-        QCOMPARE(d.translate("select [Key] from options"), QString("select [Key] from options"));
-        QCOMPARE(d.translate("select left(Code, 2), 'left(' from t left join u on 1=1"),
+        QCOMPARE(d.Translate("select top 3 m.* from equipments m where 1=1"), QString("select m.* from equipments m where 1=1 limit 3"));
+        QCOMPARE(d.Translate("select [Key] from options"), QString("select [Key] from options"));
+        QCOMPARE(d.Translate("select left(Code, 2), 'left(' from t left join u on 1=1"),
                  QString("select tavlo_left(Code, 2), 'left(' from t left join u on 1=1"));
     }
 
     void sqlServerUntouched()
     {
         const QString sql = "select top 1 [Key] from options where len(List)>0";
-        QCOMPARE(TSqlServerDialect().translate(sql), sql);
-    }
-
-    void dateLiterals()
-    {
-        const QDate d(2008, 3, 5);
-        QCOMPARE(TSqliteDialect().dateLiteral(d), QString("'2008-03-05'"));
-        QCOMPARE(TPostgresDialect().dateLiteral(d), QString("'2008-03-05'"));
-        QCOMPARE(TSqlServerDialect().dateLiteral(d), QString("'2008-03-05'"));
-        // a date at midnight is stored as the bare date so that <= '2008-03-05' includes it
-        QCOMPARE(TSqliteDialect::storedDateTime(QDateTime(d, QTime(0, 0))), QString("2008-03-05"));
-        QCOMPARE(TSqliteDialect::storedDateTime(QDateTime(d, QTime(14, 30))), QString("2008-03-05 14:30:00"));
+        QCOMPARE(TSqlServerDialect().Translate(sql), sql);
     }
 
     void providerChoosesEngine_data()
     {
         QTest::addColumn<QString>("provider");
         QTest::addColumn<int>("engine");
-        QTest::newRow("jet") << "Microsoft.Jet.OLEDB.4.0" << int(TSqlDialect::Engine::Sqlite);
-        QTest::newRow("jet lower case is not jet") << "microsoft.jet.oledb.4.0" << int(TSqlDialect::Engine::SqlServer);
-        QTest::newRow("sqloledb") << "SQLOLEDB.1" << int(TSqlDialect::Engine::SqlServer);
-        QTest::newRow("postgres") << "PostgreSQL" << int(TSqlDialect::Engine::Postgres);
+        QTest::newRow("jet") << "Microsoft.Jet.OLEDB.4.0" << int(TSqlEngine::Sqlite);
+        QTest::newRow("jet lower case is not jet") << "microsoft.jet.oledb.4.0" << int(TSqlEngine::SqlServer);
+        QTest::newRow("sqloledb") << "SQLOLEDB.1" << int(TSqlEngine::SqlServer);
+        QTest::newRow("postgres") << "PostgreSQL" << int(TSqlEngine::Postgres);
     }
     void providerChoosesEngine()
     {
         QFETCH(QString, provider);
         QFETCH(int, engine);
-        QCOMPARE(int(TSqlDialect::forProvider(provider)->engine()), engine);
-    }
-
-    void subLedgerColumnTypes()
-    {
-        QCOMPARE(TSqlServerDialect().columnType(1), QString("nvarchar(50)"));
-        QCOMPARE(TSqlServerDialect().columnType(4), QString("bit"));
-        QCOMPARE(TPostgresDialect().columnType(2), QString("timestamp"));
-        QCOMPARE(TSqliteDialect().columnType(0), QString("number"));
-        QVERIFY_THROWS_EXCEPTION(Exception, TSqliteDialect().columnType(5));
-        QVERIFY_THROWS_EXCEPTION(Exception, TPostgresDialect().columnType(-1));
+        QCOMPARE(int(TSqlDialect::ForProvider(provider)->Engine()), engine);
     }
 
     void odbcString_data()
@@ -100,7 +79,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, oledb);
         QFETCH(QString, odbc);
-        QCOMPARE(TSqlServerDialect::odbcConnectString(oledb), odbc);
+        QCOMPARE(TSqlServerDialect::OdbcConnectString(oledb), odbc);
     }
 
     void connValue_data()

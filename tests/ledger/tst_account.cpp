@@ -5,7 +5,7 @@
 #include "ledger/department.h"
 #include "ledger/equipment.h"
 #include "messagerecorder.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -77,10 +77,8 @@ RAccountX definition(int acountId)
 
 } // namespace
 
-class TestAccount : public QObject {
+class TestAccount : public DatabaseTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_db;
-    MessageRecorder m_boxes;
 
     static REquipment equipment(const QString &code, const QString &status, const QString &dept, const QString &place,
                                 const QVariant &buyDate)
@@ -98,8 +96,6 @@ class TestAccount : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { m_db = std::make_unique<TestDatabase>(); }
-    void cleanupTestCase() { m_db.reset(); }
     void init()
     {
         m_db->Recreate();

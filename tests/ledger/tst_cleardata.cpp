@@ -5,7 +5,7 @@
 #include "ledger/cleardatafrm.h"
 #include "ledger/equipment.h"
 #include "messagerecorder.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include <QApplication>
 #include <QRadioButton>
@@ -26,10 +26,8 @@ const QStringList Attachments = {"accessories", "eqimages", "eqifile", "parts"};
 
 } // namespace
 
-class TestClearData : public QObject {
+class TestClearData : public DatabaseTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_db;
-    MessageRecorder m_boxes;
     QString m_subLedger;
 
     void populate()
@@ -48,8 +46,6 @@ class TestClearData : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { m_db = std::make_unique<TestDatabase>(); }
-    void cleanupTestCase() { m_db.reset(); }
     void init()
     {
         m_db->Recreate();

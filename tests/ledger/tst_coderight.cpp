@@ -1,14 +1,12 @@
 // engines: sqlite postgres
 #include "ledger/coderight.h"
 #include "messagerecorder.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include <QTest>
 
-class TestCodeRight : public QObject {
+class TestCodeRight : public DatabaseTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_db;
-    MessageRecorder m_boxes;
 
     static void addRow(const QString &login, bool isFree, const QString &prefix, const QString &deptSql, bool value, bool partno,
                        bool factory, bool dayEdit)
@@ -23,12 +21,11 @@ class TestCodeRight : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        m_db = std::make_unique<TestDatabase>();
+        DatabaseTest::initTestCase();
         addRow("sa", false, "X", "1=0", false, false, false, true);
         addRow("limited", false, "A", "UseDeptId like '01%'", false, false, true, true);
         addRow("free", true, "A", "  ", true, true, false, false);
     }
-    void cleanupTestCase() { m_db.reset(); }
 
     void rightsPerOperator_data()
     {

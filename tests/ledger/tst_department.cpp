@@ -3,14 +3,12 @@
 #include "data/recordset.h"
 #include "ledger/department.h"
 #include "messagerecorder.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include <QTest>
 
-class TestDepartment : public QObject {
+class TestDepartment : public DatabaseTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_db;
-    MessageRecorder m_boxes;
 
     static QStringList codes()
     {
@@ -27,8 +25,6 @@ class TestDepartment : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { m_db = std::make_unique<TestDatabase>(); }
-    void cleanupTestCase() { m_db.reset(); }
     void init()
     {
         Database().Execute("delete from department");

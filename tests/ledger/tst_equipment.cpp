@@ -10,15 +10,13 @@
 #include "ledger/move.h"
 #include "ledger/repair.h"
 #include "messagerecorder.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include <QTest>
 #include <thread>
 
-class TestEquipment : public QObject {
+class TestEquipment : public DatabaseTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_db;
-    MessageRecorder m_boxes;
 
     static int count(const QString &sql)
     {
@@ -55,8 +53,6 @@ class TestEquipment : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { m_db = std::make_unique<TestDatabase>(); }
-    void cleanupTestCase() { m_db.reset(); }
     void init()
     {
         m_db->Recreate();

@@ -5,7 +5,8 @@
 #include "ledger/move.h"
 #include "ledger/repair.h"
 #include "messagerecorder.h"
-#include "testdb.h"
+#include "databasetest.h"
+#include "records.h"
 
 #include <QTest>
 
@@ -36,36 +37,32 @@ void fill(TDataSet &ds, const Criteria &criteria)
 
 } // namespace
 
-class TestEquipmentSearch : public QObject {
+class TestEquipmentSearch : public DatabaseTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_db;
-    MessageRecorder m_boxes;
 
     static int store(const QString &code, const QString &name, const QString &partNo, const QString &classA, const QString &status,
                      const QString &dept, const QString &place, const QString &factory, const QString &mainCode,
                      const QString &chkAcpt, const QVariant &buyDate)
     {
-        REquipment r;
-        r.Code = code;
-        r.EqiName = name;
-        r.PartNo = partNo;
-        r.ClassA = classA;
-        r.Status = status;
-        r.UseDeptId = dept;
-        r.FixPlace = place;
-        r.Manufactory = factory;
-        r.MainCode = mainCode;
-        r.ChkAcpt = chkAcpt;
-        r.FundSource = code == "A-100" ? "自筹" : "拨款";
-        r.BuyDate = buyDate;
-        TEquipmentCustomSet::StoreRec(r);
-        return r.Id;
+        return StoreEquipment(code, [&](REquipment &r) {
+            r.EqiName = name;
+            r.PartNo = partNo;
+            r.ClassA = classA;
+            r.Status = status;
+            r.UseDeptId = dept;
+            r.FixPlace = place;
+            r.Manufactory = factory;
+            r.MainCode = mainCode;
+            r.ChkAcpt = chkAcpt;
+            r.FundSource = code == "A-100" ? "自筹" : "拨款";
+            r.BuyDate = buyDate;
+        });
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_db = std::make_unique<TestDatabase>();
+        DatabaseTest::initTestCase();
         const int a100 = store("A-100", "车床", "CK6140", "机加", "在用", "01", "一车间", "沈阳", "M1", "合格", at(2023, 1, 10));
         const int a101 = store("A-101", "O'Brien's 钻床", "50%_off", "机'加", "停用", "0100", "[仓库]", "a\\b", "x;--y", "\"ok\"",
                                at(2023, 1, 20, 15, 30));
@@ -88,7 +85,6 @@ private Q_SLOTS:
         repair(2, a101, "李四", at(2023, 4, 2, 9, 0));
         repair(3, a101, "李四", at(2023, 4, 3));
     }
-    void cleanupTestCase() { m_db.reset(); }
     void init()
     {
         DataRights() = TDataRights();

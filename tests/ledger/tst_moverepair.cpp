@@ -6,7 +6,7 @@
 #include "ledger/move.h"
 #include "ledger/repair.h"
 #include "messagerecorder.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include <QTest>
 
@@ -35,10 +35,8 @@ QList<int> ids(Set &set)
 
 } // namespace
 
-class TestMoveRepair : public QObject {
+class TestMoveRepair : public DatabaseTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_db;
-    MessageRecorder m_boxes;
     REquipment m_lathe, m_mill;
 
     static REquipment equipment(const QString &code, const QString &dept)
@@ -74,7 +72,7 @@ class TestMoveRepair : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        m_db = std::make_unique<TestDatabase>();
+        DatabaseTest::initTestCase();
         Database().Execute("insert into department(Code, Name) values('01', '总厂')");
         Database().Execute("insert into department(Code, Name) values('0100', '车间')");
         Database().Execute("insert into department(Code, Name) values('02', '分厂')");
@@ -82,7 +80,6 @@ private Q_SLOTS:
         m_lathe = equipment("L1", "0100");
         m_mill = equipment("M1", "02");
     }
-    void cleanupTestCase() { m_db.reset(); }
     void init()
     {
         Database().Execute("delete from move");

@@ -108,7 +108,7 @@ private Q_SLOTS:
         const QList<QAction *> tops = window.MainMenu1()->actions();
         QCOMPARE(captions(tops), (QStringList{"编辑(&E)", "视图(&V)"}));
         QCOMPARE(captions(tops[0]->menu()->actions()),
-                 (QStringList{"添加", "-", "修改", "删除", "-", "导出到Excel文档", "导出到Html网页文件"}));
+                 (QStringList{"添加", "-", "修改", "删除", "-", "导出到Excel文档", "导出到Html网页文件", "-", "打印"}));
         QCOMPARE(captions(tops[1]->menu()->actions()), (QStringList{"排序", "-", "列选择", "保存表格样式", "-", "刷新"}));
         QCOMPARE(window.ToolBar1()->findChild<QToolButton *>(QStringLiteral("tbLock1"))->defaultAction(), window.FindAction1());
         QCOMPARE(captions(window.ToolBar1()->findChild<QToolButton *>(QStringLiteral("tbConfig1"))->menu()->actions()),

@@ -4,6 +4,7 @@
 #include "dialogdriver.h"
 #include "messagerecorder.h"
 #include "queryrows.h"
+#include "programrun.h"
 #include "testdb.h"
 
 #include "data/errors.h"
@@ -113,7 +114,14 @@ private Q_SLOTS:
                                      name->edtAcountName1()->setText(QStringLiteral("计量'\"[器具]; drop table equipments;--"));
                                      name->Button1()->click();
                                  },
-                                 nameDialog(QString(201, QChar(u'长')))});
+                                 [](QDialog *dlg) {
+                                     // typing stops at the column's length
+                                     auto *name = static_cast<TAccountEditFrm *>(dlg);
+                                     TypeText(name->edtAcountName1(), QString(51, QChar(u'长')));
+                                     name->Button1()->click();
+                                     if (name->isVisible())
+                                         name->reject();
+                                 }});
             frm.NewAction1()->trigger();
             frm.NewAction1()->trigger();
             QCOMPARE(driver.remaining(), 0);

@@ -7,7 +7,7 @@
 #include "data/recordset.h"
 #include "ledger/department.h"
 #include "messagerecorder.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include <QInputDialog>
 #include <QMenu>
@@ -82,18 +82,15 @@ using Command = void (TDeptTree::*)();
 
 Q_DECLARE_METATYPE(Command)
 
-class TestDeptTree : public QObject {
+class TestDeptTree : public DatabaseTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_db;
-    MessageRecorder m_boxes;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_db = std::make_unique<TestDatabase>();
+        DatabaseTest::initTestCase();
         Database().Execute("insert into operator(LoginId, Name, Rights) values('ann', 'Ann', ',107,')");
     }
-    void cleanupTestCase() { m_db.reset(); }
     void init()
     {
         Database().Execute("delete from department");

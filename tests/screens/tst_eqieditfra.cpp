@@ -11,7 +11,7 @@
 #include "ledger/equipmentset.h"
 #include "messagerecorder.h"
 #include "childwidget.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include <QAction>
 #include <QMenu>
@@ -73,7 +73,8 @@ QStringList enabledCommands(const TEqiEditFra &editor)
 {
     QStringList out;
     for (QAction *a : {editor.NewAction1(), editor.DeleteAction1(), editor.SaveAction1(), editor.CancelAction1(), editor.PriorAction1(),
-                       editor.NextAction1(), editor.FindAction1(), editor.RefreshAction1(), editor.ExitAction1()})
+                       editor.NextAction1(), editor.FindAction1(), editor.RefreshAction1(), editor.PrintAction1(),
+                       editor.ExitAction1()})
         if (a->isEnabled())
             out << a->text();
     return out;
@@ -81,13 +82,10 @@ QStringList enabledCommands(const TEqiEditFra &editor)
 
 } // namespace
 
-class TestEqiEditFra : public QObject {
+class TestEqiEditFra : public DatabaseTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_db;
 
 private Q_SLOTS:
-    void initTestCase() { m_db = std::make_unique<TestDatabase>(); }
-    void cleanupTestCase() { m_db.reset(); }
     void init()
     {
         m_db->Recreate();
@@ -104,8 +102,8 @@ private Q_SLOTS:
         const QStringList editing{"保存", "取消", "退出"};
         QTest::newRow("new record") << true << 0 << false << editing;
         QTest::newRow("blank record shown") << false << 0 << false << QStringList{"添加", "下一个", "查找", "刷新", "退出"};
-        QTest::newRow("first Id") << false << 1 << false << QStringList{"添加", "删除", "下一个", "查找", "刷新", "退出"};
-        QTest::newRow("later Id") << false << 2 << false << QStringList{"添加", "删除", "上一个", "下一个", "查找", "刷新", "退出"};
+        QTest::newRow("first Id") << false << 1 << false << QStringList{"添加", "删除", "下一个", "查找", "刷新", "打印", "退出"};
+        QTest::newRow("later Id") << false << 2 << false << QStringList{"添加", "删除", "上一个", "下一个", "查找", "刷新", "打印", "退出"};
         QTest::newRow("stored record changed") << false << 2 << true << editing;
     }
     void commandAvailability()

@@ -9,7 +9,8 @@
 #include "ledger/move.h"
 #include "ledger/repair.h"
 #include "messagerecorder.h"
-#include "testdb.h"
+#include "databasetest.h"
+#include "records.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -71,27 +72,22 @@ DialogDriver::Step pickDept(const QString &code)
 
 } // namespace
 
-class TestEqiFindFra : public QObject {
+class TestEqiFindFra : public DatabaseTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_db;
-    MessageRecorder m_boxes;
 
     static int store(const QString &code, const QString &status, const QString &dept, const QVariant &buyDate)
     {
-        REquipment r;
-        r.Code = code;
-        r.EqiName = code + "名";
-        r.Status = status;
-        r.UseDeptId = dept;
-        r.BuyDate = buyDate;
-        TEquipmentCustomSet::StoreRec(r);
-        return r.Id;
+        return StoreEquipment(code, [&](REquipment &r) {
+            r.Status = status;
+            r.UseDeptId = dept;
+            r.BuyDate = buyDate;
+        });
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_db = std::make_unique<TestDatabase>();
+        DatabaseTest::initTestCase();
         auto list = [](int key, const QString &text) {
             Database().Execute("update options set List=:List where [Key]=:Key", {DBParam("List", text), DBParam("Key", key)});
         };
@@ -122,8 +118,6 @@ private Q_SLOTS:
                            "values(2, :E, :S, :R, '李四', '小修', '')",
                            {DBParam("E", a2), DBParam("S", at(2023, 7, 1)), DBParam("R", at(2023, 7, 3))});
     }
-    void cleanupTestCase() { m_db.reset(); }
-    void init() { m_boxes.clear(); }
 
     void pagesAndLists()
     {

@@ -4,6 +4,7 @@
 #include "screens/eqilistfrm.h"
 #include "screens/equipmentgrid.h"
 #include "screens/signinnotice.h"
+#include "widgets/inputlimits.h"
 #include "widgets/zwmenu.h"
 
 #include "admin/operator.h"
@@ -13,10 +14,12 @@
 #include "ledger/account.h"
 #include "ledger/coderight.h"
 #include "ledger/department.h"
+#include "reports/rep.h"
 #include "ledger/equipmentset.h"
 #include "ledger/equipmentwhere.h"
 #include "messagerecorder.h"
-#include "testdb.h"
+#include "databasetest.h"
+#include "records.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -38,12 +41,10 @@ int count(const QString &sql)
 
 int store(const QString &code, const QString &name, const QString &partNo = QString())
 {
-    REquipment rec;
-    rec.Code = code;
-    rec.EqiName = name;
-    rec.PartNo = partNo;
-    TEquipmentCustomSet::StoreRec(rec);
-    return rec.Id;
+    return StoreEquipment(code, [&](REquipment &r) {
+        r.EqiName = name;
+        r.PartNo = partNo;
+    });
 }
 
 QStringList captions(const QList<QAction *> &actions)
@@ -67,9 +68,8 @@ QStringList codes(const TEquipmentSet &set)
 
 } // namespace
 
-class TestEqiListFrm : public QObject {
+class TestEqiListFrm : public DatabaseTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_db;
 
     static void signIn(const QString &login)
     {
@@ -79,8 +79,6 @@ class TestEqiListFrm : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { m_db = std::make_unique<TestDatabase>(); }
-    void cleanupTestCase() { m_db.reset(); }
     void init()
     {
         m_db->Recreate();
@@ -98,10 +96,17 @@ private Q_SLOTS:
         QCOMPARE(menuBarCaptions(window.MenuBar()), (QStringList{"编辑(&E)", "视图(&V)", "输出(&U)"}));
         const QList<QAction *> tops = window.MainMenu1()->actions();
         QCOMPARE(captions(tops[0]->menu()->actions()),
-                 (QStringList{"添加", "-", "修改", "删除", "-", "导出到Excel文档", "导出到Html网页文件"}));
+                 (QStringList{"添加", "-", "修改", "删除", "-", "导出到Excel文档", "导出到Html网页文件", "-", "打印"}));
         QCOMPARE(captions(tops[1]->menu()->actions()),
                  (QStringList{"工具栏", "-", "排序", "-", "列选择", "保存表格样式", "-", "刷新"}));
-        QCOMPARE(captions(window.OutputMenu()->actions()), QStringList{"导出..."});
+        QCOMPARE(captions(window.OutputMenu()->actions()), (QStringList{"导出...", "打印设计...", "-"}));
+        // one direct preview per template of the equipment list, by title
+        TRep::AddReport(QStringLiteral("清单"), 1);
+        TRep::AddReport(QStringLiteral("卡片"), 114);
+        TRep::AddReport(QStringLiteral("标签"), 1);
+        window.BuildOutputMenu();
+        QCOMPARE(captions(window.OutputMenu()->actions()), (QStringList{"导出...", "打印设计...", "-", "标签", "清单"}));
+        QCOMPARE(window.OutputMenu()->actions().last()->data().toInt(), 1);
         QCOMPARE(captions(window.Grid()->PopupMenuZw()->actions()),
                  (QStringList{"修改", "-", "排序", "-", "列选择", "保存表格样式", "-", "导出到Excel文档", "导出到Html网页文件", "-", "删除"}));
 
@@ -280,7 +285,9 @@ private Q_SLOTS:
     // fault is mended the next save stores the equipment once.
     void failedSubLedgerStepStoresNothing()
     {
-        Database().Execute(QStringLiteral("insert into accounts(Id,AcountName) values (5,'无表')"));
+        // a table without its equipment column fails every statement of the step
+        Database().Execute(QStringLiteral("insert into accounts(Id,AcountName) values (5,'缺列')"));
+        Database().Execute(QStringLiteral("create table accountable5(Id int primary key)"));
         LoadAccountDefs();
         MessageRecorder boxes;
         TEqiListFrm window;
@@ -296,6 +303,7 @@ private Q_SLOTS:
         }
         QCOMPARE(window.ResultSet().Query().RecordCount(), 0);
 
+        Database().Execute(QStringLiteral("drop table accountable5"));
         Database().Execute(QStringLiteral("create table accountable5(Id int primary key, MsrId int)"));
         editor->SaveClick();
         QCOMPARE(count(QStringLiteral("select count(*) from equipments where EqiName='车床'")), 1);
@@ -314,10 +322,18 @@ private Q_SLOTS:
         window.NewAction1()->trigger();
         TEqiEditFra *editor = window.Editor();
         auto *name = editor->findChild<QComboBox *>(QStringLiteral("edtEqiName1"));
-        QCOMPARE(editor->findChild<QLineEdit *>(QStringLiteral("edtCode1"))->maxLength(), 30);
-        QCOMPARE(editor->findChild<QLineEdit *>(QStringLiteral("edtStr1"))->maxLength(), 50);
+        auto *code = editor->findChild<QLineEdit *>(QStringLiteral("edtCode1"));
         QTest::keyClicks(name->lineEdit(), QString(51, QLatin1Char('x')));
         QCOMPARE(name->currentText(), QString(50, QLatin1Char('x')));
+        // a pasted text is refused whole, not cut
+        code->insert(QString(31, QLatin1Char('1')));
+        QCOMPARE(code->text(), QString());
+        code->insert(QString(30, QLatin1Char('1')));
+        QCOMPARE(code->text(), QString(30, QLatin1Char('1')));
+        QCoreApplication::processEvents();
+        QCOMPARE(boxes.texts(), (QStringList{EntryRefusedMessage(QStringLiteral("设备名称"), 50),
+                                             EntryRefusedMessage(QStringLiteral("设备编号"), 30)}));
+        boxes.clear();
 
         REquipment longer;
         longer.EqiName = QString(51, QChar(u'床'));
@@ -334,6 +350,45 @@ private Q_SLOTS:
         name->setEditText(QString(50, QChar(u'床')));
         editor->SaveClick();
         QCOMPARE(count(QStringLiteral("select count(*) from equipments where EqiName='%1'").arg(QString(50, QChar(u'床')))), 1);
+    }
+
+    // A sub-ledger whose table is missing is reported once, by name and table, when the editor
+    // opens; the editor shows, steps and saves the equipment without it.
+    void subLedgerWithoutItsTable()
+    {
+        const int first = store(QStringLiteral("A01"), QStringLiteral("车床"));
+        const int second = store(QStringLiteral("A02"), QStringLiteral("铣床"));
+        Database().Execute(QStringLiteral("insert into accounts(Id,AcountName) values (4,'保养')"));
+        Database().Execute(QStringLiteral("create table accountable4(Id int primary key, MsrId int)"));
+        Database().Execute(QStringLiteral("insert into accountable4(Id,MsrId) values (1,%1)").arg(first));
+        Database().Execute(QStringLiteral("insert into accounts(Id,AcountName) values (5,'无表')"));
+        LoadAccountDefs();
+        MessageRecorder boxes;
+        TEqiListFrm window;
+        window.EditAction1()->trigger();
+        TEqiEditFra *editor = window.Editor();
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("子台账 \"无表\" 的数据表 accountable5 不存在, 这个子台账的数据不能读取和保存, "
+                                                           "编辑设备时不显示这个子台账.\r\n请从备份恢复数据库, 或者请管理员重建数据表 accountable5.")});
+        boxes.clear();
+        QCOMPARE(window.CurrentView(), static_cast<QWidget *>(editor));
+        QCOMPARE(editor->CurrentRecord().Id, first);
+        QStringList tabs;
+        for (int i = 0; i < editor->TabControl1()->count(); ++i)
+            tabs << editor->TabControl1()->tabText(i);
+        QVERIFY(tabs.contains(QStringLiteral("保养")));
+        QVERIFY(!tabs.contains(QStringLiteral("无表")));
+        for (const QAction *item : editor->findChildren<QAction *>())
+            if (item->text() == QStringLiteral("无表"))
+                QVERIFY(!item->isEnabled());
+
+        editor->NextAction1()->trigger();
+        QCOMPARE(editor->CurrentRecord().Id, second);
+        editor->findChild<QComboBox *>(QStringLiteral("edtEqiName1"))->setEditText(QStringLiteral("数控铣床"));
+        editor->SaveClick();
+        QCOMPARE(count(QStringLiteral("select count(*) from equipments where EqiName='数控铣床'")), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from equipments")), 2);
+        QCOMPARE(count(QStringLiteral("select count(*) from accountable4")), 1);
+        QVERIFY(boxes.texts().isEmpty());
     }
 
     // Closing the window while the editor holds unsaved edits offers to save them first.

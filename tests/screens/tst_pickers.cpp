@@ -11,7 +11,7 @@
 #include "data/datasetmodel.h"
 #include "ledger/equipment.h"
 #include "messagerecorder.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -78,10 +78,8 @@ DeptPickRun runDeptPicker(const QString &code, int answer, const PickerSteps &st
 
 } // namespace
 
-class TestPickers : public QObject {
+class TestPickers : public DatabaseTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_db;
-    MessageRecorder m_boxes;
     int m_a2 = 0;
 
     static void storeEquipment(const QString &code, const QString &name, int &id)
@@ -97,7 +95,7 @@ class TestPickers : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        m_db = std::make_unique<TestDatabase>();
+        DatabaseTest::initTestCase();
         Options().Load();
         int id = 0;
         storeEquipment("A1", "车床", id);
@@ -107,7 +105,6 @@ private Q_SLOTS:
         Database().Execute("insert into syscols(F02, F06) values(0, :L)", {DBParam("L", "Code=True80\r\nEqiName=True100\r\n")});
         CurrentOperator().Load("sa");
     }
-    void cleanupTestCase() { m_db.reset(); }
     void init()
     {
         m_boxes.clear();

@@ -8,7 +8,7 @@
 #include "ledger/accountfields.h"
 #include "ledger/equipment.h"
 #include "messagerecorder.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -59,15 +59,10 @@ int count(const QString &sql)
 
 } // namespace
 
-class TestScrollBoxX : public QObject {
+class TestScrollBoxX : public DatabaseTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_db;
-    MessageRecorder m_boxes;
 
 private Q_SLOTS:
-    void initTestCase() { m_db = std::make_unique<TestDatabase>(); }
-    void cleanupTestCase() { m_db.reset(); }
-    void init() { m_boxes.clear(); }
 
     void oneControlPerField()
     {

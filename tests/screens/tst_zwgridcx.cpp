@@ -9,7 +9,7 @@
 #include "data/zwlib.h"
 
 #include "messagerecorder.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include <QDesktopServices>
 #include <QHeaderView>
@@ -125,11 +125,10 @@ int visibleSections(const QHeaderView *header)
 
 } // namespace
 
-class TestGrid : public QObject {
+class TestGrid : public DatabaseTest {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
     void layoutText_data();
     void layoutText();
     void layoutShowsColumns();
@@ -144,18 +143,15 @@ private Q_SLOTS:
     void unwritableExport();
 
 private:
-    std::unique_ptr<TestDatabase> m_db;
     QTemporaryDir m_dir;
 };
 
 void TestGrid::initTestCase()
 {
-    m_db = std::make_unique<TestDatabase>();
+    DatabaseTest::initTestCase();
     CurrentOperator().Load(QStringLiteral("sa"));
     QVERIFY(CurrentOperator().IsSa());
 }
-
-void TestGrid::cleanupTestCase() { m_db.reset(); }
 
 void TestGrid::layoutText_data()
 {

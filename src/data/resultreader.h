@@ -1,0 +1,22 @@
+#pragma once
+#include "database.h"
+#include "field.h"
+#include "rowstore.h"
+
+#include <QStringList>
+#include <vector>
+
+// Where a reader puts the rows of a result. Once the result's columns are known the sink says
+// which result column feeds each of its stored columns; then the reader appends the rows.
+class TResultSink {
+public:
+    virtual ~TResultSink() = default;
+    virtual const std::vector<int> &BindColumns(const QStringList &names, const std::vector<TFieldKind> &kinds) = 0;
+    virtual TRowStore &Rows() = 0;
+};
+
+// Reads a result through Qt's driver; serves every engine.
+void ReadQueryResult(TDatabase &db, const QString &sql, const TDBParameters &params, TResultSink &sink);
+
+// The stored text of a double: the shortest that reads back as the same value.
+QByteArray ShortestDouble(double value);

@@ -1,0 +1,13 @@
+#pragma once
+#include "database.h"
+
+class QSqlDatabase;
+class TResultSink;
+struct sqlite3;
+
+// The embedded engine's own handle of an open connection; null for any other engine.
+sqlite3 *SqliteHandle(const QSqlDatabase &db);
+
+// Reads a result straight from the embedded engine: cells go from the engine's buffers into
+// the row store without any conversion.
+void ReadSqliteResult(sqlite3 *handle, TDatabase &db, const QString &sql, const TDBParameters &params, TResultSink &sink);

@@ -1,0 +1,190 @@
+#include "docsfrm.h"
+
+#include "itemlist.h"
+
+#include "data/errors.h"
+#include "data/zwlib.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QVBoxLayout>
+
+namespace {
+const QString NoSelection = QStringLiteral("请先从列表中选中一项.");
+
+QPushButton *addButton(QLayout *layout, const QString &caption, const QString &name)
+{
+    auto *button = new QPushButton(caption);
+    button->setObjectName(name);
+    layout->addWidget(button);
+    return button;
+}
+} // namespace
+
+// ---- TDocEditorFrm ---------------------------------------------------------------------------
+
+TDocEditorFrm::TDocEditorFrm(int id, QWidget *parent) : TADlgFrm(parent)
+{
+    setObjectName(QStringLiteral("DocEditorFrm"));
+    setWindowTitle(QStringLiteral("文档属性"));
+    auto *form = new QFormLayout(Body());
+    m_title = AddLabeledEdit(form, QStringLiteral("标题"), QStringLiteral("edtTitle"));
+    form->addRow(QString(), new QLabel(QStringLiteral("(必填)")));
+    m_note = AddLabeledEdit(form, QStringLiteral("描述"), QStringLiteral("edtNote"));
+    // the widths of the stored columns
+    m_title->setMaxLength(100);
+    m_note->setMaxLength(255);
+    setMinimumWidth(420);
+    if (id > 0) {
+        m_doc.LoadById(id);
+        m_title->setText(m_doc.Title);
+        m_note->setText(m_doc.Note);
+    }
+}
+
+bool TDocEditorFrm::ChooseFile()
+{
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("OpenDialog1"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        m_doc.LoadFromFile(dialog.selectedFiles().first());
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    return true;
+}
+
+bool TDocEditorFrm::CanClose()
+{
+    if (m_title->text().trimmed().isEmpty()) {
+        ShowMessage(ProblemsText({EmptyFieldProblem(QStringLiteral("标题"))}));
+        m_title->setFocus();
+        return false;
+    }
+    m_doc.Title = m_title->text();
+    m_doc.Note = m_note->text();
+    if (m_doc.Id == -1)
+        m_doc.InsertDoc();
+    else
+        m_doc.UpdateDoc();
+    return true;
+}
+
+// ---- TDocsFrm --------------------------------------------------------------------------------
+
+TDocsFrm::TDocsFrm(QWidget *parent) : TAInfoDlgFrm(parent)
+{
+    setObjectName(QStringLiteral("DocsFrm"));
+    setWindowTitle(QStringLiteral("文档管理器"));
+    auto *layout = new QHBoxLayout(Body());
+    m_list = new QListWidget;
+    m_list->setObjectName(QStringLiteral("ListBox1"));
+    m_list->setAccessibleName(QStringLiteral("文档"));
+    layout->addWidget(m_list, 1);
+    auto *buttons = new QVBoxLayout;
+    connect(addButton(buttons, QStringLiteral("添加..."), QStringLiteral("btnAdd")), &QPushButton::clicked, this, &TDocsFrm::AddClick);
+    connect(addButton(buttons, QStringLiteral("更改..."), QStringLiteral("btnEdit")), &QPushButton::clicked, this, &TDocsFrm::EditClick);
+    connect(addButton(buttons, QStringLiteral("删除(&D)"), QStringLiteral("btnDelete")), &QPushButton::clicked, this, &TDocsFrm::DeleteClick);
+    connect(addButton(buttons, QStringLiteral("打开(&O)"), QStringLiteral("btnOpen")), &QPushButton::clicked, this, &TDocsFrm::OpenClick);
+    connect(addButton(buttons, QStringLiteral("另存为..."), QStringLiteral("btnSaveAs")), &QPushButton::clicked, this, &TDocsFrm::SaveAsClick);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    resize(460, 320);
+    LoadList();
+}
+
+void TDocsFrm::Execute(QWidget *parent)
+{
+    TDocsFrm frm(parent);
+    frm.exec();
+}
+
+void TDocsFrm::FillMenu(QMenu *menu, QWidget *parent)
+{
+    TDocSet docs;
+    AddMenuItems(menu, docs, docs.IdFld, docs.TitleFld, docs.NoteFld, [parent](int id) {
+        TDoc doc;
+        doc.LoadById(id);
+        if (doc.Id == id)
+            doc.ShellOpen(parent);
+    });
+}
+
+void TDocsFrm::LoadList()
+{
+    TDocSet docs;
+    FillItemList(m_list, docs, docs.IdFld, docs.TitleFld);
+}
+
+bool TDocsFrm::loadSelected(TDoc &doc)
+{
+    const int id = SelectedItemId(m_list, NoSelection);
+    if (id < 0)
+        return false;
+    doc.LoadById(id);
+    return true;
+}
+
+void TDocsFrm::AddClick()
+{
+    TDocEditorFrm editor(-1, this);
+    if (!editor.ChooseFile())
+        return;
+    if (editor.exec() == QDialog::Accepted)
+        LoadList();
+}
+
+void TDocsFrm::EditClick()
+{
+    const int id = SelectedItemId(m_list, NoSelection);
+    if (id < 0)
+        return;
+    TDocEditorFrm editor(id, this);
+    if (editor.exec() == QDialog::Accepted)
+        m_list->currentItem()->setText(editor.Doc().Title);
+}
+
+void TDocsFrm::DeleteClick()
+{
+    const int id = SelectedItemId(m_list, NoSelection);
+    if (id < 0 || !ConfirmDelete(m_list->currentItem()->text()))
+        return;
+    // the bytes need not be read to delete them
+    TDoc doc;
+    doc.Id = id;
+    doc.DeleteDoc();
+    delete m_list->currentItem();
+}
+
+void TDocsFrm::OpenClick()
+{
+    TDoc doc;
+    if (loadSelected(doc) && doc.Id > 0)
+        doc.ShellOpen(this);
+}
+
+void TDocsFrm::SaveAsClick()
+{
+    TDoc doc;
+    if (!loadSelected(doc) || doc.Id < 0)
+        return;
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("SaveDialog1"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.selectFile(QFileInfo(TDoc::TempFileName(doc.Source)).fileName());
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        doc.SaveToFile(dialog.selectedFiles().first());
+}

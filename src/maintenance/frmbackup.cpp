@@ -1,0 +1,192 @@
+#include "frmbackup.h"
+
+#include "backup.h"
+#include "backupplan.h"
+
+#include "data/database.h"
+#include "data/errors.h"
+#include "data/zwlib.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+// Shows the progress of a long copy in steps; it appears only once a copy reports steps and
+// takes a while (the server's tools report none: the wait cursor stands for them).
+class TCopyProgress {
+public:
+    TCopyProgress(QWidget *parent, const QString &label) : m_parent(parent), m_label(label) {}
+    TBackup::Progress callback()
+    {
+        return [this](int done, int total) {
+            if (!m_dialog) {
+                m_dialog = std::make_unique<QProgressDialog>(m_label, QString(), 0, 100, m_parent);
+                m_dialog->setObjectName(QStringLiteral("BackupProgress"));
+                m_dialog->setWindowTitle(QStringLiteral("请稍候"));
+                m_dialog->setCancelButton(nullptr);
+                m_dialog->setWindowModality(Qt::WindowModal);
+                m_dialog->setMinimumDuration(500);
+                m_dialog->setAutoClose(false);
+            }
+            m_dialog->setMaximum(total > 0 ? total : 1);
+            m_dialog->setValue(done);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        };
+    }
+
+private:
+    QWidget *m_parent;
+    QString m_label;
+    std::unique_ptr<QProgressDialog> m_dialog;
+};
+
+// The wait cursor for as long as it lives.
+struct TWaitCursor {
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+QString TDirPickerFrm::PickDirectory(QWidget *parent, const QString &dir)
+{
+    QFileDialog dialog(parent, QStringLiteral("选择目录"));
+    dialog.setObjectName(QStringLiteral("DirPickerFrm"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("请选择备份目录"));
+    const QString local = TBackupPlan::IsDefaultDir(dir) ? QString() : TBackupPlan::LocalDir(dir);
+    if (!local.isEmpty() && QDir(local).exists())
+        dialog.setDirectory(local);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return dir;
+    return QDir::toNativeSeparators(dialog.selectedFiles().first());
+}
+
+TFrmBackup::TFrmBackup(QWidget *parent) : TADlgFrm(parent)
+{
+    setObjectName(QStringLiteral("FrmBackup"));
+    setWindowTitle(QStringLiteral("备份设置与恢复"));
+    auto *layout = new QVBoxLayout(Body());
+
+    auto *planRow = new QFormLayout;
+    m_plan = new QComboBox;
+    m_plan->setObjectName(QStringLiteral("cbPlan"));
+    m_plan->addItems({QStringLiteral("不备份"), QStringLiteral("每次系统退出时备份"), QStringLiteral("每周星期一备份"),
+                      QStringLiteral("每月一号备份")});
+    AddLabeledRow(planRow, QStringLiteral("备份计划"), m_plan);
+    layout->addLayout(planRow);
+
+    auto *group = new QGroupBox(QStringLiteral("备份目录"));
+    auto *groupLayout = new QVBoxLayout(group);
+    auto *note = new QLabel(QStringLiteral("注意：这里指的是数据库所在机器的目录."));
+    groupLayout->addWidget(note);
+    auto *dirRow = new QHBoxLayout;
+    m_dir = new QLineEdit;
+    m_dir->setObjectName(QStringLiteral("edtDir"));
+    m_dir->setAccessibleName(QStringLiteral("备份目录"));
+    note->setBuddy(m_dir);
+    m_pick = new QPushButton(QStringLiteral("..."));
+    m_pick->setObjectName(QStringLiteral("btnPickDir"));
+    m_pick->setAccessibleName(QStringLiteral("选择目录"));
+    dirRow->addWidget(m_dir, 1);
+    dirRow->addWidget(m_pick);
+    groupLayout->addLayout(dirRow);
+    layout->addWidget(group);
+
+    auto *buttons = new QHBoxLayout;
+    m_backup = new QPushButton(QStringLiteral("备份"));
+    m_backup->setObjectName(QStringLiteral("btnBackup"));
+    m_restore = new QPushButton(QStringLiteral("恢复"));
+    m_restore->setObjectName(QStringLiteral("btnRestore"));
+    buttons->addWidget(m_backup);
+    buttons->addWidget(m_restore);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    layout->addStretch();
+
+    connect(m_pick, &QPushButton::clicked, this, [this] { m_dir->setText(TDirPickerFrm::PickDirectory(this, m_dir->text())); });
+    connect(m_backup, &QPushButton::clicked, this, &TFrmBackup::BackupClick);
+    connect(m_restore, &QPushButton::clicked, this, &TFrmBackup::RestoreClick);
+
+    const TBackupPlan plan = TBackupPlan::Load(Database());
+    m_plan->setCurrentIndex(plan.TypeId >= 0 && plan.TypeId < m_plan->count() ? plan.TypeId : 0);
+    m_dir->setText(plan.BackDir);
+}
+
+void TFrmBackup::BackupSettings(QWidget *parent)
+{
+    TFrmBackup dialog(parent);
+    dialog.exec();
+}
+
+bool TFrmBackup::CanClose()
+{
+    try {
+        TBackupPlan::Save(Database(), m_plan->currentIndex(), m_dir->text());
+    } catch (const Exception &e) {
+        InfoBox(e.message());
+        return false;
+    }
+    return true;
+}
+
+QString TFrmBackup::chooseFile(bool save)
+{
+    const bool server = Database().Engine() == TSqlEngine::SqlServer;
+    QString dir = server ? m_dir->text() : TBackupPlan::LocalDir(m_dir->text());
+    if (!server && TBackupPlan::IsDefaultDir(m_dir->text()))
+        QDir().mkpath(dir);
+    QFileDialog dialog(this);
+    dialog.setObjectName(save ? QStringLiteral("SaveDialog1") : QStringLiteral("OpenDialog1"));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilters({QStringLiteral("备份文件(*.bak)"), QStringLiteral("所有文件(*.*)")});
+    dialog.setDefaultSuffix(QStringLiteral("bak"));
+    if (QDir(dir).exists())
+        dialog.setDirectory(dir);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
+void TFrmBackup::BackupClick()
+{
+    const QString file = chooseFile(true);
+    if (!file.isEmpty())
+        runCopy(QStringLiteral("正在备份数据库..."), [&file](const TBackup::Progress &progress) { TBackup::BackupTo(file, progress); },
+                QStringLiteral("\r\n备份操作执行成功!"));
+}
+
+void TFrmBackup::RestoreClick()
+{
+    const QString file = chooseFile(false);
+    if (file.isEmpty() || !ConfirmOkCancel(QStringLiteral("\r\n您确定要进行数据恢复操作吗?\t"), MessageBoxes::Kind::Warning))
+        return;
+    runCopy(QStringLiteral("正在恢复数据库..."), [&file](const TBackup::Progress &progress) { TBackup::RestoreFrom(file, progress); },
+            QStringLiteral("\r\n恢复操作执行成功!"));
+}
+
+void TFrmBackup::runCopy(const QString &label, const std::function<void(const TBackup::Progress &)> &copy, const QString &success)
+{
+    try {
+        TWaitCursor wait;
+        TCopyProgress progress(this, label);
+        copy(progress.callback());
+    } catch (const Exception &e) {
+        ShowMessage(QStringLiteral("\r\n") + e.message());
+        return;
+    }
+    ShowMessage(success);
+}

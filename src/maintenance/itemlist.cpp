@@ -1,0 +1,51 @@
+#include "itemlist.h"
+
+#include "data/recordset.h"
+#include "data/zwlib.h"
+
+#include <QListWidget>
+#include <QMenu>
+
+void FillItemList(QListWidget *list, const TRecordSet &set, const TField *id, const TField *title)
+{
+    list->clear();
+    TDataSet &rows = set.DataSet();
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        auto *item = new QListWidgetItem(title->AsString(), list);
+        item->setData(Qt::UserRole, id->AsInteger());
+    }
+}
+
+void AddMenuItems(QMenu *menu, const TRecordSet &set, const TField *id, const TField *title, const TField *note,
+                  const std::function<void(int id)> &open)
+{
+    TDataSet &rows = set.DataSet();
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        QAction *item = menu->addAction(title->AsString());
+        const int itemId = id->AsInteger();
+        item->setData(itemId);
+        item->setStatusTip(note->AsString());
+        item->setToolTip(note->AsString());
+        QObject::connect(item, &QAction::triggered, menu, [open, itemId] { open(itemId); });
+    }
+}
+
+int SelectedItemId(QListWidget *list, const QString &noSelectionMessage)
+{
+    QListWidgetItem *item = list->currentItem();
+    if (!item || !item->isSelected()) {
+        ShowMessage(noSelectionMessage);
+        return -1;
+    }
+    return item->data(Qt::UserRole).toInt();
+}
+
+QString ProblemsText(const QStringList &problems)
+{
+    QString text = QStringLiteral("请按以下提示完成各项内容:\t\r");
+    for (const QString &problem : problems)
+        text += QLatin1Char('\r') + problem;
+    return text + QLatin1Char('.');
+}
+
+QString EmptyFieldProblem(const QString &caption) { return QStringLiteral("\"%1\" 不能为空").arg(caption); }

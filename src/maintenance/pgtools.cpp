@@ -1,0 +1,120 @@
+#include "pgtools.h"
+
+#include "data/database.h"
+#include "data/errors.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// How long pg_restore waits for a table another session holds before it gives up.
+const QString LockTimeout = QStringLiteral("-c lock_timeout=15000");
+
+QProcessEnvironment environmentFor(const TPgTools::Target *target)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (target) {
+        env.insert(QStringLiteral("PGHOST"), target->Host);
+        env.insert(QStringLiteral("PGPORT"), QString::number(target->Port));
+        env.insert(QStringLiteral("PGDATABASE"), target->DatabaseName);
+        env.insert(QStringLiteral("PGUSER"), target->User);
+        env.remove(QStringLiteral("PGPASSWORD"));
+        if (!target->Password.isEmpty())
+            env.insert(QStringLiteral("PGPASSWORD"), target->Password);
+        env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("30"));
+        env.insert(QStringLiteral("PGOPTIONS"), LockTimeout);
+    }
+    env.insert(QStringLiteral("LC_MESSAGES"), QStringLiteral("C"));
+    return env;
+}
+
+// Runs a tool and waits for it while the windows keep painting; returns its standard output
+// and throws its error output when it fails.
+QByteArray runTool(const QString &program, const QStringList &arguments, const TPgTools::Target *target)
+{
+    QProcess process;
+    process.setProcessEnvironment(environmentFor(target));
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&loop](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            loop.quit();
+    });
+    process.start(program, arguments);
+    if (process.state() != QProcess::NotRunning || process.error() != QProcess::FailedToStart)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (process.error() == QProcess::FailedToStart)
+        throw Exception(QStringLiteral("找不到程序 %1,请安装 PostgreSQL 客户端工具(postgresql-client).").arg(program));
+    const QByteArray output = process.readAllStandardOutput();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        QString reason = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        if (reason.isEmpty())
+            reason = QStringLiteral("%1 的退出码为 %2.").arg(program).arg(process.exitCode());
+        throw Exception(reason);
+    }
+    return output;
+}
+
+} // namespace
+
+TPgTools::Target TPgTools::FromConnection(const TDatabase &db)
+{
+    Target target;
+    target.Host = db.DataSource();
+    const int port = db.ConnValue(QStringLiteral("Port")).toInt();
+    if (port > 0)
+        target.Port = port;
+    target.DatabaseName = db.ConnValue(QStringLiteral("Initial Catalog"));
+    target.User = db.ConnValue(QStringLiteral("User ID"));
+    target.Password = db.ConnValue(QStringLiteral("Password"));
+    return target;
+}
+
+QStringList TPgTools::DumpArguments(const QString &fileName)
+{
+    return {QStringLiteral("--format=custom"), QStringLiteral("--no-password"), QStringLiteral("--file=") + fileName};
+}
+
+QStringList TPgTools::RestoreArguments(const Target &target, const QString &fileName)
+{
+    return {QStringLiteral("--clean"),         QStringLiteral("--if-exists"),
+            QStringLiteral("--single-transaction"), QStringLiteral("--no-owner"),
+            QStringLiteral("--exit-on-error"), QStringLiteral("--no-password"),
+            QStringLiteral("--dbname=") + target.DatabaseName, fileName};
+}
+
+void TPgTools::Dump(const Target &target, const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    QTemporaryFile part(info.absolutePath() + QLatin1Char('/') + info.fileName() + QStringLiteral(".XXXXXX.part"));
+    if (!part.open())
+        throw Exception(part.errorString());
+    part.close();
+    runTool(QStringLiteral("pg_dump"), DumpArguments(part.fileName()), &target);
+    if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0)
+        throw Exception(QString::fromLocal8Bit(std::strerror(errno)));
+    part.setAutoRemove(false);
+}
+
+void TPgTools::CheckArchive(const QString &fileName)
+{
+    if (!QFileInfo(fileName).isFile())
+        throw Exception(QStringLiteral("文件 %1 不存在.").arg(fileName));
+    // reading the whole archive into a script that goes nowhere finds a truncated one too,
+    // which the table of contents alone would not show
+    runTool(QStringLiteral("pg_restore"), {QStringLiteral("--file=") + QProcess::nullDevice(), fileName}, nullptr);
+}
+
+void TPgTools::Restore(const Target &target, const QString &fileName)
+{
+    runTool(QStringLiteral("pg_restore"), RestoreArguments(target, fileName), &target);
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+
+// Where error reports and feedback go, and how the maker can be reached: section [support] of
+// cfg.ini (url, qq, mail), read at start-up. All empty by default; a sentence whose contact is
+// empty is left out, so the program never shows a number or address nobody set.
+struct TSupportSettings {
+    QString Url;
+    QString Qq;
+    QString Mail;
+};
+
+TSupportSettings &SupportSettings();
+
+// The message both senders show when the post fails without an answer.
+QString SendFailedMessage();
+// The closing paragraph of the error box (two line breaks first), or empty without contacts.
+QString ContactParagraph();
+
+// The name the error report gives a Windows version record (platform 0 Win32s, 1 Windows 9x,
+// 2 NT); empty for any other platform.
+QString WindowsVersionName(int platform, int major, int minor);
+// The error report's OS line: "name Version major.minor Build number.extra"; on Windows the
+// names of the table above, elsewhere the running system's name, version and kernel.
+QString OsDescription();

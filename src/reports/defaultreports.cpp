@@ -1,0 +1,74 @@
+#include "defaultreports.h"
+
+#include "data/database.h"
+#include "data/errors.h"
+#include "ledger/newid.h"
+
+#include <QBuffer>
+#include <QFile>
+
+static void initReportsResource() { Q_INIT_RESOURCE(reports); }
+
+namespace {
+
+struct ShippedTemplate {
+    int group;
+    const char *title;
+    const char *file;
+};
+
+const ShippedTemplate shipped[] = {
+    {1, "设备台账清单", "equipment-list.fr3"}, {1, "设备标签", "equipment-labels.fr3"},
+    {100, "设备调拨清单", "move-list.fr3"},    {101, "设备维修清单", "repair-list.fr3"},
+    {114, "设备卡片", "equipment-card.fr3"},   {115, "设备维修单", "repair-form.fr3"},
+    {116, "设备调拨单", "move-form.fr3"},
+};
+
+QByteArray templateBytes(const char *file)
+{
+    initReportsResource();
+    QFile f(QStringLiteral(":/reports/templates/") + QLatin1String(file));
+    if (!f.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("无法读取报表模板 %1.").arg(f.fileName()));
+    return f.readAll();
+}
+
+} // namespace
+
+int TDefaultReports::EnsureGroup(int groupId, TDatabase &db)
+{
+    if (ScalarValue(db, QStringLiteral("select count(*) from report where GrpId=:GroupId"), {DBParam(QStringLiteral("GroupId"), groupId)}).toInt() > 0)
+        return 0;
+    int stored = 0;
+    for (const ShippedTemplate &s : shipped) {
+        if (s.group != groupId)
+            continue;
+        QByteArray bytes = templateBytes(s.file);
+        InsertWithNewId(db, QStringLiteral("report"), [&](int id) {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            return db.ExecSQL(QStringLiteral("insert into report(Id,GrpId,Title,Fr3File)values(:Id,:GroupId,:Title,:Fr3File)"),
+                              {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("GroupId"), groupId),
+                               DBParam(QStringLiteral("Title"), QString::fromUtf8(s.title))},
+                              {{QStringLiteral("Fr3File"), &buffer}});
+        });
+        ++stored;
+    }
+    return stored;
+}
+
+QByteArray TDefaultReports::Shipped(int groupId, const QString &title)
+{
+    for (const ShippedTemplate &s : shipped)
+        if (s.group == groupId && QString::fromUtf8(s.title) == title)
+            return templateBytes(s.file);
+    return QByteArray();
+}
+
+int TDefaultReports::EnsureAll(TDatabase &db)
+{
+    int stored = 0;
+    for (int group : {1, 100, 101, 114, 115, 116})
+        stored += EnsureGroup(group, db);
+    return stored;
+}

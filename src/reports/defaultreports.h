@@ -1,0 +1,18 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+class TDatabase;
+
+// The templates that ship with the program: for the equipment list (group 1) "设备台账清单"
+// and "设备标签", for one equipment (114) "设备卡片", lists of moves (100) and repairs (101),
+// and the blank repair (115) and move (116) forms.
+class TDefaultReports {
+public:
+    // Stores the shipped templates of a group that holds no template at all; a group with
+    // entries of its own is left as it is. Returns how many were stored.
+    static int EnsureGroup(int groupId, TDatabase &db);
+    static int EnsureAll(TDatabase &db);
+    // The shipped template of a group by its title; empty when there is none.
+    static QByteArray Shipped(int groupId, const QString &title);
+};

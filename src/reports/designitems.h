@@ -1,0 +1,40 @@
+#pragma once
+#include <QGraphicsRectItem>
+#include <functional>
+
+class TReportNode;
+
+// One band or object of the template on the designer's page. Items move and resize with the
+// mouse on a grid; when the mouse is let go, the new place is handed to the designer, which
+// writes it into the template as one step that can be undone.
+class TDesignItem : public QGraphicsRectItem {
+public:
+    static constexpr double Grid = 4;
+    enum { Type = UserType + 1 };
+
+    TDesignItem(TReportNode *node, bool isBand, QGraphicsItem *parent = nullptr);
+    int type() const override { return Type; }
+
+    TReportNode *Node() const { return m_node; }
+    bool IsBand() const { return m_isBand; }
+    // Called with the item when the mouse lets go of a move or resize.
+    static std::function<void(TDesignItem *)> OnGeometryChanged;
+    static double Snap(double v) { return qRound(v / Grid) * Grid; }
+
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    void hoverMoveEvent(QGraphicsSceneHoverEvent *event) override;
+
+private:
+    bool nearCorner(const QPointF &pos) const;
+
+    TReportNode *m_node;
+    bool m_isBand;
+    bool m_resizing = false;
+    bool m_changed = false;
+};

@@ -1,0 +1,242 @@
+#include "previewfrm.h"
+
+#include "commandguard.h"
+#include "data/errors.h"
+#include "data/zwlib.h"
+#include "preparedreport.h"
+#include "rep.h"
+#include "reportexport.h"
+#include "reportpainter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+// The page in front, drawn at the preview's scale.
+class TPreviewPage : public QWidget {
+public:
+    explicit TPreviewPage(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("PageView")); }
+    const TPreparedPage *page = nullptr;
+    double scale = 1;
+
+    void fit()
+    {
+        if (page)
+            setFixedSize((TReportPainter::PageSizePx(*page) * scale).toSize() + QSize(20, 20));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Dark));
+        if (!page)
+            return;
+        const QSizeF size = TReportPainter::PageSizePx(*page) * scale;
+        painter.translate(10, 10);
+        painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
+        painter.scale(scale, scale);
+        TReportPainter::DrawPage(painter, *page);
+    }
+};
+
+TPreviewFrm::TPreviewFrm(std::unique_ptr<TPreparedReport> report, QWidget *parent)
+    : QDialog(parent), TaFrm(this), m_report(std::move(report))
+{
+    setObjectName(QStringLiteral("PreviewFrm"));
+    setWindowTitle(QStringLiteral("打印预览"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto add = [&](const QString &text, const char *name, auto slot, const QKeySequence &key = QKeySequence()) {
+        QAction *a = m_toolBar->addAction(text, this, slot);
+        a->setObjectName(QLatin1String(name));
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        return a;
+    };
+    m_print = add(QStringLiteral("打印"), "PrintAction", [this] { RunGuarded([this] { PrintClick(); }); }, QKeySequence::Print);
+    m_pdf = add(QStringLiteral("导出PDF"), "PdfAction", [this] { RunGuarded([this] { ExportPdfClick(); }); });
+    m_image = add(QStringLiteral("导出图片"), "ImageAction", [this] { RunGuarded([this] { ExportImagesClick(); }); });
+    m_xlsx = add(QStringLiteral("导出Excel"), "XlsxAction", [this] { RunGuarded([this] { ExportXlsxClick(); }); });
+    m_toolBar->addSeparator();
+    add(QStringLiteral("整页"), "WholePageAction", [this] { SetZoom(Zoom::WholePage); });
+    add(QStringLiteral("页宽"), "PageWidthAction", [this] { SetZoom(Zoom::PageWidth); });
+    add(QStringLiteral("100%"), "ActualSizeAction", [this] { SetZoom(Zoom::Actual); });
+    m_toolBar->addSeparator();
+    add(QStringLiteral("首页"), "FirstAction", [this] { SetCurrentPage(0); }, QKeySequence(Qt::CTRL | Qt::Key_Home));
+    add(QStringLiteral("上一页"), "PriorAction", [this] { SetCurrentPage(m_page - 1); }, QKeySequence(Qt::Key_PageUp));
+    add(QStringLiteral("下一页"), "NextAction", [this] { SetCurrentPage(m_page + 1); }, QKeySequence(Qt::Key_PageDown));
+    add(QStringLiteral("末页"), "LastAction", [this] { SetCurrentPage(m_report->PageCount() - 1); }, QKeySequence(Qt::CTRL | Qt::Key_End));
+    m_toolBar->addSeparator();
+    add(QStringLiteral("关闭"), "CloseAction", [this] { close(); });
+    layout->addWidget(m_toolBar);
+
+    auto *row = new QHBoxLayout;
+    m_pages = new QListWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageList"));
+    m_pages->setMaximumWidth(110);
+    m_pages->setUniformItemSizes(true);
+    for (int i = 0; i < m_report->PageCount(); ++i)
+        m_pages->addItem(QStringLiteral("第%1页").arg(i + 1));
+    connect(m_pages, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            SetCurrentPage(row);
+    });
+    row->addWidget(m_pages);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setAlignment(Qt::AlignHCenter);
+    m_view = new TPreviewPage(m_scroll);
+    m_scroll->setWidget(m_view);
+    row->addWidget(m_scroll, 1);
+    layout->addLayout(row, 1);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("StatusLabel"));
+    layout->addWidget(m_status);
+    resize(1000, 760);
+    SetCurrentPage(0);
+}
+
+TPreviewFrm::~TPreviewFrm() = default;
+
+bool TPreviewFrm::ShowReport(const TRep &rep, QWidget *parent)
+{
+    QProgressDialog progress(QStringLiteral("正在准备报表..."), QStringLiteral("取消"), 0, 100, parent);
+    progress.setWindowTitle(QStringLiteral("打印预览"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    auto report = rep.Prepare([&](int done, int total) {
+        progress.setMaximum(qMax(1, total));
+        progress.setValue(qMin(done, total));
+        QApplication::processEvents();
+        return !progress.wasCanceled();
+    });
+    progress.reset();
+    if (!report)
+        return false;
+    TPreviewFrm preview(std::move(report), parent);
+    preview.exec();
+    return true;
+}
+
+double TPreviewFrm::Scale() const
+{
+    if (m_report->PageCount() == 0 || m_zoom == Zoom::Actual)
+        return 1;
+    const QSizeF page = TReportPainter::PageSizePx(m_report->pages[size_t(m_page)]);
+    const QSize area = m_scroll->viewport()->size() - QSize(24, 24);
+    const double byWidth = area.width() / page.width();
+    if (m_zoom == Zoom::PageWidth)
+        return qMax(0.1, byWidth);
+    return qMax(0.1, qMin(byWidth, area.height() / page.height()));
+}
+
+void TPreviewFrm::SetZoom(Zoom zoom)
+{
+    m_zoom = zoom;
+    updatePage();
+}
+
+void TPreviewFrm::SetCurrentPage(int page)
+{
+    if (m_report->PageCount() == 0)
+        page = 0;
+    else
+        page = qBound(0, page, m_report->PageCount() - 1);
+    m_page = page;
+    if (m_pages->currentRow() != page && page < m_pages->count())
+        m_pages->setCurrentRow(page);
+    updatePage();
+}
+
+void TPreviewFrm::updatePage()
+{
+    m_view->page = m_report->PageCount() ? &m_report->pages[size_t(m_page)] : nullptr;
+    m_view->scale = Scale();
+    m_view->fit();
+    m_view->update();
+    m_status->setText(m_report->PageCount() ? QStringLiteral("第%1页 共%2页").arg(m_page + 1).arg(m_report->PageCount())
+                                            : QStringLiteral("报表没有页面"));
+}
+
+void TPreviewFrm::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    updatePage();
+}
+
+void TPreviewFrm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+QString TPreviewFrm::askFile(const QString &caption, const QString &filter, const QString &suffix)
+{
+    QFileDialog dialog(this, caption, QString(), filter);
+    dialog.setObjectName(QStringLiteral("SaveDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
+void TPreviewFrm::PrintClick()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("打印"));
+    dialog.setMinMax(1, qMax(1, m_report->PageCount()));
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    int from = 0, to = 0;
+    if (printer.printRange() == QPrinter::PageRange) {
+        from = printer.fromPage();
+        to = printer.toPage();
+    } else if (printer.printRange() == QPrinter::CurrentPage) {
+        from = to = m_page + 1;
+    }
+    TReportExport::Print(*m_report, printer, from, to);
+}
+
+void TPreviewFrm::ExportPdfClick()
+{
+    const QString file = askFile(QStringLiteral("导出PDF"), QStringLiteral("PDF文件 (*.pdf)"), QStringLiteral("pdf"));
+    if (!file.isEmpty())
+        TReportExport::Pdf(*m_report, file);
+}
+
+void TPreviewFrm::ExportImagesClick()
+{
+    const QString file = askFile(QStringLiteral("导出图片"), QStringLiteral("PNG图片 (*.png);;JPEG图片 (*.jpg)"), QStringLiteral("png"));
+    if (!file.isEmpty())
+        TReportExport::Images(*m_report, file);
+}
+
+void TPreviewFrm::ExportXlsxClick()
+{
+    const QString file = askFile(QStringLiteral("导出Excel"), QStringLiteral("Excel文件 (*.xlsx)"), QStringLiteral("xlsx"));
+    if (!file.isEmpty())
+        TReportExport::Xlsx(*m_report, file);
+}

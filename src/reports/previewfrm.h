@@ -1,0 +1,72 @@
+#pragma once
+#include "widgets/forms.h"
+
+#include <QDialog>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QScrollArea;
+class QToolBar;
+class TPreparedReport;
+class TRep;
+class TPreviewPage;
+
+// The preview of a prepared report: the page list, the page in front at the chosen zoom,
+// page navigation, printing through the system's print dialog and the exports to PDF, images
+// and a spreadsheet. Pages are drawn when they are shown, never kept as pictures.
+class TPreviewFrm : public QDialog, public TaFrm {
+    Q_OBJECT
+public:
+    enum class Zoom { WholePage, PageWidth, Actual };
+
+    TPreviewFrm(std::unique_ptr<TPreparedReport> report, QWidget *parent = nullptr);
+    ~TPreviewFrm() override;
+
+    // Prepares the report (with a progress window that can cancel a long preparation) and
+    // shows the preview modally. False when the preparation was cancelled.
+    static bool ShowReport(const TRep &rep, QWidget *parent = nullptr);
+
+    const TPreparedReport &Report() const { return *m_report; }
+    // The page in front, from 0.
+    int CurrentPage() const { return m_page; }
+    void SetCurrentPage(int page);
+    Zoom ZoomMode() const { return m_zoom; }
+    void SetZoom(Zoom zoom);
+    double Scale() const;
+
+    QListWidget *PageList() const { return m_pages; }
+    QToolBar *ToolBar1() const { return m_toolBar; }
+    QAction *PrintAction() const { return m_print; }
+    QAction *PdfAction() const { return m_pdf; }
+    QAction *ImageAction() const { return m_image; }
+    QAction *XlsxAction() const { return m_xlsx; }
+
+    // The commands; the exports ask for a file name, then write.
+    void PrintClick();
+    void ExportPdfClick();
+    void ExportImagesClick();
+    void ExportXlsxClick();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QString askFile(const QString &caption, const QString &filter, const QString &suffix);
+    void updatePage();
+
+    std::unique_ptr<TPreparedReport> m_report;
+    int m_page = 0;
+    Zoom m_zoom = Zoom::PageWidth;
+    QToolBar *m_toolBar;
+    QListWidget *m_pages;
+    QScrollArea *m_scroll;
+    TPreviewPage *m_view;
+    QLabel *m_status;
+    QAction *m_print;
+    QAction *m_pdf;
+    QAction *m_image;
+    QAction *m_xlsx;
+};

@@ -1,0 +1,132 @@
+#include "reportfile.h"
+
+#include "data/errors.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+
+namespace {
+
+const QString RootTag = QStringLiteral("TfrxReport");
+
+void escapeInto(QByteArray &out, const QString &text)
+{
+    QString esc;
+    esc.reserve(text.size());
+    for (QChar c : text) {
+        const ushort u = c.unicode();
+        if (u < 0x20 || c == QLatin1Char('&') || c == QLatin1Char('"') || c == QLatin1Char('<') || c == QLatin1Char('>'))
+            esc += QStringLiteral("&#%1;").arg(u);
+        else
+            esc += c;
+    }
+    out += esc.toUtf8();
+}
+
+void writeNode(QByteArray &out, const TReportNode &node, int depth)
+{
+    out += QByteArray(depth * 2, ' ');
+    out += '<';
+    out += node.Tag().toUtf8();
+    for (const auto &a : node.Attributes()) {
+        out += ' ';
+        out += a.first.toUtf8();
+        out += "=\"";
+        escapeInto(out, a.second);
+        out += '"';
+    }
+    if (node.Children().empty()) {
+        out += "/>\r\n";
+        return;
+    }
+    out += ">\r\n";
+    for (const auto &c : node.Children())
+        writeNode(out, *c, depth + 1);
+    out += QByteArray(depth * 2, ' ');
+    out += "</";
+    out += node.Tag().toUtf8();
+    out += ">\r\n";
+}
+
+} // namespace
+
+QString TReportFile::Decode(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    QStringDecoder gbk("GBK");
+    if (!gbk.isValid())
+        return QString::fromLatin1(bytes);
+    return gbk(bytes);
+}
+
+std::unique_ptr<TReportNode> TReportFile::Load(const QByteArray &bytes)
+{
+    if (bytes.size() > MaxBytes)
+        throw Exception(QStringLiteral("报表模板太大(%1 MB),不能打开.").arg(bytes.size() / (1024 * 1024)));
+    if (bytes.trimmed().isEmpty())
+        throw Exception(QStringLiteral("这不是报表模板."));
+    QString text = Decode(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    QXmlStreamReader xml(text);
+    std::unique_ptr<TReportNode> root;
+    std::vector<TReportNode *> stack;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (int(stack.size()) >= MaxDepth)
+                throw Exception(QStringLiteral("报表模板的层次太深,不能打开."));
+            auto node = std::make_unique<TReportNode>(xml.name().toString());
+            for (const QXmlStreamAttribute &a : xml.attributes())
+                node->SetAttr(a.qualifiedName().toString(), a.value().toString());
+            TReportNode *raw = node.get();
+            if (stack.empty()) {
+                if (root)
+                    break;
+                if (raw->Tag() != RootTag)
+                    throw Exception(QStringLiteral("这不是报表模板(根元素是 %1).").arg(raw->Tag()));
+                root = std::move(node);
+            } else {
+                stack.back()->AddChild(std::move(node));
+            }
+            stack.push_back(raw);
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (!stack.empty())
+                stack.pop_back();
+        }
+    }
+    if (xml.hasError())
+        throw Exception(QStringLiteral("报表模板已损坏,不能打开:\r\n%1 (第%2行)").arg(xml.errorString()).arg(xml.lineNumber()));
+    if (!root)
+        throw Exception(QStringLiteral("这不是报表模板."));
+    return root;
+}
+
+QByteArray TReportFile::Save(const TReportNode &root)
+{
+    QByteArray out("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n");
+    writeNode(out, root, 0);
+    return out;
+}
+
+std::unique_ptr<TReportNode> TReportFile::LoadFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("无法打开报表文件 \"%1\": %2").arg(path, file.errorString()));
+    if (file.size() > MaxBytes)
+        throw Exception(QStringLiteral("报表模板太大(%1 MB),不能打开.").arg(file.size() / (1024 * 1024)));
+    return Load(file.readAll());
+}
+
+void TReportFile::SaveFile(const TReportNode &root, const QString &path)
+{
+    QFile file(path);
+    const QByteArray bytes = Save(root);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw Exception(QStringLiteral("无法写入报表文件 \"%1\": %2").arg(path, file.errorString()));
+}

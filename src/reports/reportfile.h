@@ -1,0 +1,23 @@
+#pragma once
+#include "reportnode.h"
+
+#include <QByteArray>
+#include <memory>
+
+// Reads and writes the template byte stream: an XML document whose root is TfrxReport, in the
+// structure of the old program's .fr3 files.
+class TReportFile {
+public:
+    // Larger streams and deeper nesting are refused: no template of ours comes near them.
+    static constexpr qsizetype MaxBytes = 16 * 1024 * 1024;
+    static constexpr int MaxDepth = 64;
+
+    // Throws Exception with a message for the user when the bytes are not a template.
+    static std::unique_ptr<TReportNode> Load(const QByteArray &bytes);
+    static QByteArray Save(const TReportNode &root);
+    // Files of the old program say utf-8 but often hold code page 936 bytes: valid UTF-8 is
+    // read as UTF-8, anything else as code page 936.
+    static QString Decode(const QByteArray &bytes);
+    static std::unique_ptr<TReportNode> LoadFile(const QString &path);
+    static void SaveFile(const TReportNode &root, const QString &path);
+};

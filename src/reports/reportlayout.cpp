@@ -1,0 +1,383 @@
+#include "reportlayout.h"
+
+#include "barcode.h"
+#include "reportnode.h"
+
+#include <QBuffer>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+const QString CjkSerif = QStringLiteral("Noto Serif CJK SC");
+const QString CjkSans = QStringLiteral("Noto Sans CJK SC");
+// Latin letters and digits come from these faces: the CJK faces' digits after a letter lose
+// their text in PDF files
+const QString LatinSerif = QStringLiteral("DejaVu Serif");
+const QString LatinSans = QStringLiteral("DejaVu Sans");
+
+QFont fontOf(const TReportNode &node)
+{
+    const QString name = node.Attr(QStringLiteral("Font.Name"), QStringLiteral("Arial"));
+    static const QStringList serif = {QStringLiteral("宋体"), QStringLiteral("新宋体"), QStringLiteral("仿宋"),
+                                      QStringLiteral("仿宋_GB2312"), QStringLiteral("楷体"), QStringLiteral("楷体_GB2312"),
+                                      QStringLiteral("SimSun"), QStringLiteral("NSimSun"), QStringLiteral("FangSong"),
+                                      QStringLiteral("KaiTi")};
+    static const QStringList sans = {QStringLiteral("黑体"), QStringLiteral("微软雅黑"), QStringLiteral("SimHei"),
+                                     QStringLiteral("Microsoft YaHei")};
+    QFont font;
+    // Chinese faces of the old system map to the CJK faces here; every face falls back to them
+    if (serif.contains(name, Qt::CaseInsensitive))
+        font.setFamilies({LatinSerif, CjkSerif});
+    else if (sans.contains(name, Qt::CaseInsensitive))
+        font.setFamilies({LatinSans, CjkSans});
+    else
+        font.setFamilies({name, LatinSans, CjkSans});
+    int height = node.Integer(QStringLiteral("Font.Height"), -13);
+    if (height == 0)
+        height = -13;
+    font.setPixelSize(qAbs(height));
+    const int style = node.Integer(QStringLiteral("Font.Style"), 0);
+    font.setBold(style & 1);
+    font.setItalic(style & 2);
+    font.setUnderline(style & 4);
+    font.setStrikeOut(style & 8);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+Qt::PenStyle penStyle(const QString &style)
+{
+    if (style == QLatin1String("fsDash"))
+        return Qt::DashLine;
+    if (style == QLatin1String("fsDot"))
+        return Qt::DotLine;
+    if (style == QLatin1String("fsDashDot"))
+        return Qt::DashDotLine;
+    if (style == QLatin1String("fsDashDotDot"))
+        return Qt::DashDotDotLine;
+    return Qt::SolidLine;
+}
+
+TDisplayFormat formatOf(const TReportNode &node)
+{
+    TDisplayFormat f;
+    const QString kind = node.Attr(QStringLiteral("DisplayFormat.Kind"));
+    if (kind == QLatin1String("fkNumeric"))
+        f.kind = TDisplayFormat::Kind::Numeric;
+    else if (kind == QLatin1String("fkDateTime"))
+        f.kind = TDisplayFormat::Kind::DateTime;
+    else if (kind == QLatin1String("fkBoolean"))
+        f.kind = TDisplayFormat::Kind::Boolean;
+    f.formatStr = node.Attr(QStringLiteral("DisplayFormat.FormatStr"));
+    f.decimalSeparator = node.Attr(QStringLiteral("DisplayFormat.DecimalSeparator"), QStringLiteral("."));
+    f.thousandSeparator = node.Attr(QStringLiteral("DisplayFormat.ThousandSeparator"), QStringLiteral(","));
+    if (f.kind == TDisplayFormat::Kind::Numeric && f.formatStr.isEmpty())
+        f.formatStr = QStringLiteral("%2.2f");
+    return f;
+}
+
+bool containsName(TExprNode &node, const char *name)
+{
+    bool found = false;
+    TReportExpr::Walk(node, [&](TExprNode &n) {
+        if (n.kind == TExprNode::Kind::Name && n.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            found = true;
+    });
+    return found;
+}
+
+TViewDef viewOf(const TReportNode &node)
+{
+    TViewDef v;
+    v.style = TReportLayout::StyleOf(node);
+    v.rect = QRectF(node.Number(QStringLiteral("Left")), node.Number(QStringLiteral("Top")), node.Number(QStringLiteral("Width")),
+                    node.Number(QStringLiteral("Height")));
+    v.format = formatOf(node);
+    const QString stretch = node.Attr(QStringLiteral("StretchMode"));
+    v.stretchMode = stretch == QLatin1String("smActualHeight") ? 1 : (stretch == QLatin1String("smMaxHeight") ? 2 : 0);
+    QString text;
+    if (v.style->kind == TViewKind::Memo) {
+        text = TReportLayout::MemoText(node);
+        // a memo bound to a field with no text of its own shows the field
+        if (text.isEmpty() && node.Has(QStringLiteral("DataField")))
+            text = QStringLiteral("[%1.\"%2\"]").arg(node.Attr(QStringLiteral("DataSetName")), node.Attr(QStringLiteral("DataField")));
+    } else if (v.style->kind == TViewKind::BarCode) {
+        const QString expr = node.Attr(QStringLiteral("Expression"));
+        if (!expr.isEmpty())
+            text = QLatin1Char('[') + expr + QLatin1Char(']');
+        else if (!node.Attr(QStringLiteral("DataField")).isEmpty())
+            text = QStringLiteral("[%1.\"%2\"]").arg(node.Attr(QStringLiteral("DataSetName")), node.Attr(QStringLiteral("DataField")));
+        else
+            text = node.Attr(QStringLiteral("Text"));
+    }
+    v.text = SplitMemoText(text);
+    for (TTextPart &p : v.text)
+        if (p.expr) {
+            v.hasExpr = true;
+            if (containsName(*p.expr, "TotalPages#") || containsName(*p.expr, "TotalPages"))
+                v.usesTotalPages = true;
+        }
+    if (!v.hasExpr)
+        for (const TTextPart &p : v.text)
+            v.staticText += p.literal;
+    return v;
+}
+
+} // namespace
+
+QColor TReportLayout::DelphiColor(const QString &value, const QColor &fallback)
+{
+    bool ok = false;
+    const qlonglong c = value.trimmed().toLongLong(&ok);
+    if (!ok)
+        return fallback;
+    if (c == 0x1FFFFFFF || c == 0x20000000) // clNone, clDefault
+        return QColor();
+    if (c < 0 || c > 0xFFFFFF) // system colours
+        return fallback;
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+QImage TReportLayout::DecodePicture(const QString &hex)
+{
+    const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
+    // a class name (length byte and text) comes first, sometimes a length after it: the image
+    // starts at the first signature found near the front
+    static const QList<QByteArray> signatures = {QByteArray("\x89PNG"), QByteArray("\xFF\xD8\xFF"), QByteArray("BM"),
+                                                 QByteArray("GIF8")};
+    for (qsizetype at = 0; at < qMin<qsizetype>(bytes.size(), 64); ++at)
+        for (const QByteArray &sig : signatures)
+            if (bytes.mid(at, sig.size()) == sig) {
+                QImage image;
+                if (image.loadFromData(bytes.mid(at)))
+                    return image;
+            }
+    return QImage();
+}
+
+QString TReportLayout::MemoText(const TReportNode &node)
+{
+    if (node.Has(QStringLiteral("Text")))
+        return node.Attr(QStringLiteral("Text"));
+    QString text = node.Attr(QStringLiteral("Memo.Text"));
+    return text;
+}
+
+std::shared_ptr<TViewStyle> TReportLayout::StyleOf(const TReportNode &node)
+{
+    auto s = std::make_shared<TViewStyle>();
+    const QString tag = node.Tag();
+    s->name = node.Name();
+    if (tag == QLatin1String("TfrxLineView"))
+        s->kind = TViewKind::Line;
+    else if (tag == QLatin1String("TfrxShapeView"))
+        s->kind = TViewKind::Shape;
+    else if (tag == QLatin1String("TfrxPictureView"))
+        s->kind = TViewKind::Picture;
+    else if (tag == QLatin1String("TfrxBarCodeView") || tag == QLatin1String("TfrxBarcode2DView"))
+        s->kind = TViewKind::BarCode;
+    s->font = fontOf(node);
+    s->textColor = DelphiColor(node.Attr(QStringLiteral("Font.Color"), QStringLiteral("0")), Qt::black);
+    if (!s->textColor.isValid())
+        s->textColor = Qt::black;
+    s->fill = DelphiColor(node.Attr(QStringLiteral("Color"), QStringLiteral("536870911")), QColor());
+    if (s->kind == TViewKind::Line)
+        s->frameTyp = 0;
+    else
+        s->frameTyp = node.Integer(QStringLiteral("Frame.Typ"), 0);
+    s->frameColor = DelphiColor(node.Attr(QStringLiteral("Frame.Color"), QStringLiteral("0")), Qt::black);
+    if (!s->frameColor.isValid())
+        s->frameColor = Qt::black;
+    s->frameWidth = node.Number(QStringLiteral("Frame.Width"), 1);
+    s->frameStyle = penStyle(node.Attr(QStringLiteral("Frame.Style")));
+    Qt::Alignment align;
+    const QString h = node.Attr(QStringLiteral("HAlign"), QStringLiteral("haLeft"));
+    align |= h == QLatin1String("haRight") ? Qt::AlignRight
+             : h == QLatin1String("haCenter") ? Qt::AlignHCenter
+             : h == QLatin1String("haBlock") ? Qt::AlignJustify
+                                              : Qt::AlignLeft;
+    const QString v = node.Attr(QStringLiteral("VAlign"), QStringLiteral("vaTop"));
+    align |= v == QLatin1String("vaBottom") ? Qt::AlignBottom : v == QLatin1String("vaCenter") ? Qt::AlignVCenter : Qt::AlignTop;
+    s->align = align;
+    s->wordWrap = node.Bool(QStringLiteral("WordWrap"), true);
+    s->gapX = node.Number(QStringLiteral("GapX"), 2);
+    s->gapY = node.Number(QStringLiteral("GapY"), 1);
+    s->rotation = node.Integer(QStringLiteral("Rotation"), 0);
+    static const QStringList shapes = {QStringLiteral("skRectangle"), QStringLiteral("skRoundRectangle"), QStringLiteral("skEllipse"),
+                                       QStringLiteral("skTriangle"), QStringLiteral("skDiagonal1"), QStringLiteral("skDiagonal2")};
+    s->shape = qMax(0, int(shapes.indexOf(node.Attr(QStringLiteral("Shape")))));
+    if (s->kind == TViewKind::Picture) {
+        s->picture = DecodePicture(node.Attr(QStringLiteral("Picture.PropData")));
+        s->keepAspect = node.Bool(QStringLiteral("KeepAspectRatio"), true);
+    }
+    if (s->kind == TViewKind::BarCode) {
+        s->symbology = TBarcode::Symbology(node.Attr(QStringLiteral("BarType"),
+                                                     tag == QLatin1String("TfrxBarcode2DView") ? QStringLiteral("bcCodeQR")
+                                                                                               : QStringLiteral("bcCode39")));
+        s->showText = node.Bool(QStringLiteral("ShowText"), true);
+        s->calcChecksum = node.Bool(QStringLiteral("CalcCheckSum"), false);
+    }
+    return s;
+}
+
+bool TReportLayout::IsBandTag(const QString &tag) { return BandKind(tag) != TBandKind::Other || tag == QLatin1String("TfrxOverlay"); }
+
+bool TReportLayout::IsViewTag(const QString &tag)
+{
+    static const QStringList views = {QStringLiteral("TfrxMemoView"),    QStringLiteral("TfrxSysMemoView"),
+                                      QStringLiteral("TfrxLineView"),    QStringLiteral("TfrxShapeView"),
+                                      QStringLiteral("TfrxPictureView"), QStringLiteral("TfrxBarCodeView"),
+                                      QStringLiteral("TfrxBarcode2DView")};
+    return views.contains(tag);
+}
+
+TBandKind TReportLayout::BandKind(const QString &tag)
+{
+    static const QHash<QString, TBandKind> kinds = {
+        {QStringLiteral("TfrxReportTitle"), TBandKind::ReportTitle},   {QStringLiteral("TfrxReportSummary"), TBandKind::ReportSummary},
+        {QStringLiteral("TfrxPageHeader"), TBandKind::PageHeader},     {QStringLiteral("TfrxPageFooter"), TBandKind::PageFooter},
+        {QStringLiteral("TfrxHeader"), TBandKind::Header},             {QStringLiteral("TfrxFooter"), TBandKind::Footer},
+        {QStringLiteral("TfrxMasterData"), TBandKind::MasterData},     {QStringLiteral("TfrxDetailData"), TBandKind::DetailData},
+        {QStringLiteral("TfrxSubdetailData"), TBandKind::SubdetailData}, {QStringLiteral("TfrxGroupHeader"), TBandKind::GroupHeader},
+        {QStringLiteral("TfrxGroupFooter"), TBandKind::GroupFooter},   {QStringLiteral("TfrxChild"), TBandKind::Child},
+        {QStringLiteral("TfrxColumnHeader"), TBandKind::ColumnHeader}, {QStringLiteral("TfrxColumnFooter"), TBandKind::ColumnFooter},
+    };
+    return kinds.value(tag, TBandKind::Other);
+}
+
+TReportLayout::TReportLayout(const TReportNode &root)
+{
+    for (const TReportNode *pageNode : root.ChildrenByTag(QStringLiteral("TfrxReportPage"))) {
+        auto page = std::make_unique<TPageDef>();
+        const TReportNode &p = *pageNode;
+        page->paperMm = QSizeF(p.Number(QStringLiteral("PaperWidth"), 210), p.Number(QStringLiteral("PaperHeight"), 297));
+        if (page->paperMm.width() <= 0 || page->paperMm.height() <= 0)
+            page->paperMm = QSizeF(210, 297);
+        page->leftMargin = p.Number(QStringLiteral("LeftMargin"), 10);
+        page->rightMargin = p.Number(QStringLiteral("RightMargin"), 10);
+        page->topMargin = p.Number(QStringLiteral("TopMargin"), 10);
+        page->bottomMargin = p.Number(QStringLiteral("BottomMargin"), 10);
+        page->columns = qMax(1, p.Integer(QStringLiteral("Columns"), 1));
+        page->columnWidthMm = p.Number(QStringLiteral("ColumnWidth"), 0);
+        for (const QString &line : p.Attr(QStringLiteral("ColumnPositions.Text")).split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
+            QString t = line.trimmed();
+            t.replace(QLatin1Char(','), QLatin1Char('.'));
+            page->columnPositionsMm.push_back(t.toDouble());
+        }
+        for (const auto &child : p.Children()) {
+            const TReportNode &c = *child;
+            if (IsViewTag(c.Tag())) {
+                if (c.Bool(QStringLiteral("Visible"), true))
+                    page->pageViews.push_back(viewOf(c));
+                continue;
+            }
+            const TBandKind kind = BandKind(c.Tag());
+            if (kind == TBandKind::Other)
+                continue;
+            auto band = std::make_unique<TBandDef>();
+            band->kind = kind;
+            band->name = c.Name();
+            band->top = c.Number(QStringLiteral("Top"));
+            band->height = c.Number(QStringLiteral("Height"));
+            band->stretched = c.Bool(QStringLiteral("Stretched"));
+            band->visible = c.Bool(QStringLiteral("Visible"), true);
+            band->reprintOnNewPage = c.Bool(QStringLiteral("ReprintOnNewPage"));
+            band->startNewPage = c.Bool(QStringLiteral("StartNewPage"));
+            band->printOnFirstPage = c.Bool(QStringLiteral("PrintOnFirstPage"), true);
+            band->printOnLastPage = c.Bool(QStringLiteral("PrintOnLastPage"), true);
+            band->childName = c.Attr(QStringLiteral("Child"));
+            band->dataSetName = c.Attr(QStringLiteral("DataSetName"));
+            band->rowCount = c.Integer(QStringLiteral("RowCount"), 0);
+            band->columns = qMax(1, c.Integer(QStringLiteral("Columns"), 1));
+            band->columnWidth = c.Number(QStringLiteral("ColumnWidth"), 0);
+            band->columnGap = c.Number(QStringLiteral("ColumnGap"), 0);
+            if (kind == TBandKind::GroupHeader)
+                band->condition = TReportExpr::Parse(c.Attr(QStringLiteral("Condition")));
+            for (const auto &v : c.Children())
+                if (IsViewTag(v->Tag()) && v->Bool(QStringLiteral("Visible"), true))
+                    band->views.push_back(viewOf(*v));
+            page->bands.push_back(std::move(band));
+        }
+        // bands belong together by their place on the page, top to bottom
+        std::vector<TBandDef *> order;
+        for (auto &b : page->bands)
+            order.push_back(b.get());
+        std::stable_sort(order.begin(), order.end(), [](const TBandDef *a, const TBandDef *b) { return a->top < b->top; });
+        QHash<QString, TBandDef *> byName;
+        for (TBandDef *b : order)
+            byName.insert(b->name, b);
+        for (TBandDef *b : order) {
+            if (!b->childName.isEmpty() && byName.value(b->childName) != b)
+                b->child = byName.value(b->childName);
+            switch (b->kind) {
+            case TBandKind::ReportTitle: if (!page->title) page->title = b; break;
+            case TBandKind::ReportSummary: if (!page->summary) page->summary = b; break;
+            case TBandKind::PageHeader: if (!page->pageHeader) page->pageHeader = b; break;
+            case TBandKind::PageFooter: if (!page->pageFooter) page->pageFooter = b; break;
+            default: break;
+            }
+        }
+        // a chain of child bands that comes back to itself is cut where it closes
+        for (TBandDef *b : order) {
+            QSet<TBandDef *> seen{b};
+            for (TBandDef *c = b; c->child; c = c->child) {
+                if (seen.contains(c->child)) {
+                    c->child = nullptr;
+                    break;
+                }
+                seen.insert(c->child);
+            }
+        }
+        TBandDef *lastMaster = nullptr;
+        TBandDef *lastDetail = nullptr;
+        for (size_t i = 0; i < order.size(); ++i) {
+            TBandDef *b = order[i];
+            if (!b->IsData())
+                continue;
+            // group headers and the header right above, group footers and the footer right below
+            for (size_t j = i; j-- > 0;) {
+                TBandDef *up = order[j];
+                if (up->kind == TBandKind::GroupHeader)
+                    b->groupHeaders.insert(b->groupHeaders.begin(), up);
+                else if (up->kind == TBandKind::Child)
+                    continue;
+                else {
+                    if (up->kind == TBandKind::Header)
+                        b->header = up;
+                    break;
+                }
+            }
+            for (size_t j = i + 1; j < order.size(); ++j) {
+                TBandDef *down = order[j];
+                if (down->kind == TBandKind::GroupFooter)
+                    b->groupFooters.insert(b->groupFooters.begin(), down);
+                else if (down->kind == TBandKind::Child)
+                    continue;
+                else {
+                    if (down->kind == TBandKind::Footer)
+                        b->footer = down;
+                    break;
+                }
+            }
+            // the innermost group footer closes the innermost group: pair them by count
+            while (b->groupFooters.size() > b->groupHeaders.size())
+                b->groupFooters.erase(b->groupFooters.begin());
+            if (b->kind == TBandKind::MasterData) {
+                page->masters.push_back(b);
+                lastMaster = b;
+                lastDetail = nullptr;
+            } else if (b->kind == TBandKind::DetailData && lastMaster) {
+                lastMaster->details.push_back(b);
+                lastDetail = b;
+            } else if (b->kind == TBandKind::SubdetailData && lastDetail) {
+                lastDetail->details.push_back(b);
+            } else {
+                page->masters.push_back(b);
+            }
+        }
+        pages.push_back(std::move(page));
+    }
+}

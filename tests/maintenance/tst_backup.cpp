@@ -1,0 +1,303 @@
+// engines: sqlite postgres
+#include "data/errors.h"
+#include "data/recordset.h"
+#include "maintenance/backup.h"
+#include "maintenance/backupplan.h"
+#include "maintenance/sqlitebackup.h"
+#include "messagerecorder.h"
+#include "testdb.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <csignal>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <thread>
+
+namespace {
+
+QStringList departments()
+{
+    TRecordSet set;
+    set.Open(QStringLiteral("select Name from department order by Code"));
+    QStringList names;
+    for (set.DataSet().First(); !set.DataSet().Eof(); set.DataSet().Next())
+        names << set.DataSet().Fields(0)->AsString();
+    return names;
+}
+
+void addDepartment(const QString &code, const QString &name)
+{
+    Database().Execute(QStringLiteral("insert into department(Code, Name) values(:Code, :Name)"),
+                       {DBParam(QStringLiteral("Code"), code), DBParam(QStringLiteral("Name"), name)});
+}
+
+void writeFile(const QString &name, const QByteArray &bytes)
+{
+    QFile f(name);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList leftovers(const QString &dir)
+{
+    return QDir(dir).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+}
+
+// Enough stored bytes that a backup takes several steps and more than a small size limit.
+void addBulk()
+{
+    // random bytes, so that a compressing dump is as large as the table
+    QByteArray data(300 * 1024, Qt::Uninitialized);
+    QRandomGenerator random(20260105);
+    random.fillRange(reinterpret_cast<quint32 *>(data.data()), data.size() / 4);
+    Database().Execute(QStringLiteral("insert into doc(Title, DocData) values('bulk', :DocData)"),
+                       {DBParam(QStringLiteral("DocData"), data)});
+}
+
+} // namespace
+
+class TestBackup : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> m_db;
+    QTemporaryDir m_dir;
+    int m_restored = 0;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDatabase>();
+        TBackup::SetRestoredHandler([this] { ++m_restored; });
+    }
+    void cleanupTestCase() { m_db.reset(); }
+    void init()
+    {
+        m_db->Recreate();
+        m_restored = 0;
+    }
+
+    // Back up, change, restore: the data is as at the backup, and on the embedded engine the
+    // replaced database is kept beside it.
+    void roundTrip()
+    {
+        addDepartment(QStringLiteral("01"), QStringLiteral("总厂"));
+        const QString file = path(QStringLiteral("round.bak"));
+        TBackup::BackupTo(file);
+        addDepartment(QStringLiteral("02"), QStringLiteral("分厂"));
+        Database().Execute(QStringLiteral("update department set Name='改名' where Code='01'"));
+
+        TBackup::RestoreFrom(file);
+        QCOMPARE(departments(), QStringList{QStringLiteral("总厂")});
+        QCOMPARE(m_restored, 1);
+        if (!TestDatabase::IsPostgres()) {
+            const QFileInfo db(Database().DataSource());
+            const QStringList safety = db.dir().entryList({db.fileName() + QStringLiteral(".before-restore-*")});
+            QCOMPARE(safety.size(), 1);
+            QCOMPARE(readFile(db.dir().filePath(safety.first())).isEmpty(), false);
+        }
+        // the restored database keeps working
+        addDepartment(QStringLiteral("03"), QStringLiteral("三厂"));
+        QCOMPARE(departments().size(), 2);
+        QCOMPARE(leftovers(m_dir.path()), QStringList());
+    }
+
+    // A file that is not a backup of this program is refused and nothing changes.
+    void refusedRestores_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("missing") << "missing";
+        QTest::newRow("empty file") << "empty";
+        QTest::newRow("text file") << "text";
+        QTest::newRow("truncated backup") << "truncated";
+        QTest::newRow("database of another program") << "foreign";
+    }
+    void refusedRestores()
+    {
+        QFETCH(QString, kind);
+        addDepartment(QStringLiteral("01"), QStringLiteral("总厂"));
+        addBulk();
+        const QString file = path(kind + QStringLiteral(".bak"));
+        QFile::remove(file);
+        if (kind == QLatin1String("empty")) {
+            writeFile(file, {});
+        } else if (kind == QLatin1String("text")) {
+            writeFile(file, "这不是备份\r\nplain text\r\n");
+        } else if (kind == QLatin1String("truncated")) {
+            const QString whole = path(QStringLiteral("whole.bak"));
+            TBackup::BackupTo(whole);
+            const QByteArray bytes = readFile(whole);
+            writeFile(file, bytes.left(bytes.size() / 2));
+        } else if (kind == QLatin1String("foreign")) {
+            sqlite3 *other = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &other), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(other, "create table notes(id int, text varchar(20)); insert into notes values(1,'x');",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(other);
+        }
+        Database().Execute(QStringLiteral("update department set Name='现在' where Code='01'"));
+
+        try {
+            TBackup::RestoreFrom(file);
+            QFAIL("the restore was not refused");
+        } catch (const Exception &e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("所选文件不能用于恢复,数据库没有任何改动.\r\n")), qPrintable(e.message()));
+        }
+        QCOMPARE(departments(), QStringList{QStringLiteral("现在")});
+        QCOMPARE(m_restored, 0);
+    }
+
+    // A failed backup (no folder, a full disk) leaves an older backup of that name whole and no
+    // half-written file behind.
+    void failedBackupKeepsPreviousFile()
+    {
+        addBulk();
+        try {
+            TBackup::BackupTo(path(QStringLiteral("no/such/folder/x.bak")));
+            QFAIL("a backup into a missing folder succeeded");
+        } catch (const Exception &e) {
+            const QString expected = TestDatabase::IsPostgres() ? QStringLiteral("备份时,") : TBackup::BackupFailed + QStringLiteral("\r\n");
+            QVERIFY2(e.message().startsWith(expected), qPrintable(e.message()));
+        }
+
+        if (TestDatabase::IsPostgres()) {
+            // without the server's client tools the message says what to install
+            const QByteArray searchPath = qgetenv("PATH");
+            qputenv("PATH", "/nonexistent");
+            try {
+                TBackup::BackupTo(path(QStringLiteral("tools.bak")));
+                QFAIL("a backup without pg_dump succeeded");
+            } catch (const Exception &e) {
+                QVERIFY2(e.message().contains(QStringLiteral("postgresql-client")), qPrintable(e.message()));
+            }
+            qputenv("PATH", searchPath);
+        }
+
+        const QString file = path(QStringLiteral("bak20260105.bak"));
+        writeFile(file, "previous backup");
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = 64 * 1024;
+        std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &small);
+        bool failed = false;
+        try {
+            TBackup::BackupTo(file);
+        } catch (const Exception &e) {
+            failed = e.message().startsWith(QStringLiteral("备份时,"));
+        }
+        setrlimit(RLIMIT_FSIZE, &old);
+        QVERIFY(failed);
+        QCOMPARE(readFile(file), QByteArray("previous backup"));
+        QCOMPARE(leftovers(m_dir.path()), QStringList());
+    }
+
+    // A backup taken while another workstation commits rows in a loop is sound and holds every
+    // row committed before it began.
+    void backupWhileAnotherConnectionWrites()
+    {
+        if (TestDatabase::IsPostgres())
+            QSKIP("pg_dump takes one snapshot of the server by itself");
+        addBulk();
+        std::atomic<bool> stop = false;
+        std::atomic<int> committed = 0;
+        const QByteArray dbFile = QFile::encodeName(Database().DataSource());
+        std::thread writer([&] {
+            sqlite3 *db = nullptr;
+            sqlite3_open(dbFile.constData(), &db);
+            sqlite3_busy_timeout(db, 5000);
+            for (int i = 1; !stop; ++i) {
+                const QByteArray sql = QStringLiteral("insert into department(Code, Name) values('%1', 'w')").arg(i, 6, 10, QLatin1Char('0')).toUtf8();
+                if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+                    committed = i;
+            }
+            sqlite3_close(db);
+        });
+        while (committed < 20)
+            std::this_thread::yield();
+        const int before = committed;
+        const QString file = path(QStringLiteral("busy.bak"));
+        TBackup::BackupTo(file, [](int, int) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
+        stop = true;
+        writer.join();
+
+        TSqliteBackup::Check(file);
+        sqlite3 *copy = nullptr;
+        sqlite3_open(QFile::encodeName(file).constData(), &copy);
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(copy, "select count(*), max(Code) from department", -1, &stmt, nullptr);
+        QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+        const int rows = sqlite3_column_int(stmt, 0);
+        const int last = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1))).toInt();
+        sqlite3_finalize(stmt);
+        sqlite3_close(copy);
+        QVERIFY2(rows >= before, qPrintable(QStringLiteral("%1 < %2").arg(rows).arg(before)));
+        QCOMPARE(rows, last); // no gaps: every row up to the copy's moment
+    }
+
+    // The close step backs up on the plan's days only, into the plan's folder; a second backup
+    // of the day replaces the first.
+    void autoBackupFollowsPlan_data()
+    {
+        QTest::addColumn<int>("typeId");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("never") << 0 << QDate(2026, 6, 1) << false;
+        QTest::newRow("every close") << 1 << QDate(2026, 6, 3) << true;
+        QTest::newRow("monday on monday") << 2 << QDate(2026, 6, 1) << true;
+        QTest::newRow("monday on tuesday") << 2 << QDate(2026, 6, 2) << false;
+        QTest::newRow("first of month") << 3 << QDate(2026, 7, 1) << true;
+        QTest::newRow("first of month on 2nd") << 3 << QDate(2026, 7, 2) << false;
+        QTest::newRow("unknown plan") << 7 << QDate(2026, 7, 1) << false;
+    }
+    void autoBackupFollowsPlan()
+    {
+        QFETCH(int, typeId);
+        QFETCH(QDate, day);
+        QFETCH(bool, expected);
+        MessageRecorder boxes;
+        const QString dir = path(QStringLiteral("auto-%1-%2").arg(typeId).arg(day.day()));
+        QDir().mkpath(dir);
+        TBackupPlan::Save(Database(), typeId, dir);
+        QCOMPARE(TBackupPlan::Load(Database()).BackDir, dir + QLatin1Char('/'));
+
+        addDepartment(QStringLiteral("01"), QStringLiteral("第一次"));
+        TBackup::AutoBackup(day);
+        const QString file = TBackupPlan::FileName(dir + QLatin1Char('/'), day);
+        QCOMPARE(QFile::exists(file), expected);
+        QCOMPARE(boxes.texts(), QStringList());
+        if (!expected)
+            return;
+        addDepartment(QStringLiteral("02"), QStringLiteral("第二次"));
+        TBackup::AutoBackup(day);
+        TBackup::RestoreFrom(file);
+        QCOMPARE(departments(), (QStringList{QStringLiteral("第一次"), QStringLiteral("第二次")}));
+    }
+
+    // A plan folder that cannot be written reports the failure once and stops nothing.
+    void autoBackupFailureIsShown()
+    {
+        MessageRecorder boxes;
+        TBackupPlan::Save(Database(), TBackupPlan::EveryClose, path(QStringLiteral("missing")));
+        TBackup::AutoBackup(QDate(2026, 6, 1));
+        QCOMPARE(boxes.shown.size(), 1);
+        QVERIFY(boxes.shown.first().text.contains(QStringLiteral("备份时")));
+    }
+};
+
+QTEST_MAIN(TestBackup)
+#include "tst_backup.moc"

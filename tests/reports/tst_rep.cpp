@@ -1,0 +1,207 @@
+// engines: sqlite postgres
+// The report catalogue: Id allocation, saving and loading templates, the report variables and
+// the templates that ship with the program.
+#include "admin/company.h"
+#include "admin/operator.h"
+#include "data/errors.h"
+#include "data/recordset.h"
+#include "messagerecorder.h"
+#include "reports/defaultreports.h"
+#include "reports/preparedreport.h"
+#include "reports/rep.h"
+#include "reports/reportcommand.h"
+#include "reports/reportfile.h"
+#include "reports/repset.h"
+#include "ledger/equipmentset.h"
+#include "reporttestdata.h"
+#include "testdb.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QVariantList row(int id)
+{
+    TRecordSet set;
+    set.Open(QStringLiteral("select GrpId, Title, Fr3File from report where Id=:Id"), {DBParam(QStringLiteral("Id"), id)});
+    const TDataSet &ds = set.DataSet();
+    if (ds.IsEmpty())
+        return {};
+    return {ds.Fields(0)->Value(), ds.Fields(1)->Value(), ds.Fields(2)->AsBytes()};
+}
+
+void storeBlob(int id, QByteArray bytes)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    Database().Execute(QStringLiteral("update report set Fr3File=:Fr3File where Id=:Id"), {DBParam(QStringLiteral("Id"), id)},
+                       {{QStringLiteral("Fr3File"), &buffer}});
+}
+
+} // namespace
+
+class TestRep : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> m_db;
+    MessageRecorder m_boxes;
+
+private Q_SLOTS:
+    void initTestCase() { m_db = std::make_unique<TestDatabase>(); }
+    void cleanupTestCase() { m_db.reset(); }
+    void init()
+    {
+        m_db->Recreate();
+        m_boxes.clear();
+        CurrentOperator().Load(QStringLiteral("sa"));
+    }
+
+    void idsAreTheHighestPlusOne()
+    {
+        QCOMPARE(TRep::AddReport(QStringLiteral("甲"), 1), 1);
+        QCOMPARE(TRep::AddReport(QStringLiteral("乙"), 114), 2);
+        QCOMPARE(TRep::AddReport(QString(), 1), 3);
+        TRep::DeleteReport(3);
+        QCOMPARE(TRep::AddReport(QStringLiteral("丙"), 100), 3);
+        TRep::RenameReport(2, QStringLiteral("卡片"));
+        QCOMPARE(row(2).value(1).toString(), QStringLiteral("卡片"));
+        QCOMPARE(row(3).value(0).toInt(), 100);
+        TRep::AddReport(QStringLiteral("乙"), 1);
+        TRepSet set;
+        QCOMPARE(set.OpenGroup(1), 2);
+        // by title
+        QCOMPARE(set.DataSet().CellText(0, set.TitleField), QStringLiteral("乙"));
+        QCOMPARE(set.DataSet().CellValue(1, set.IdField).toInt(), 1);
+    }
+
+    void saveAndLoadThroughTheCatalogue()
+    {
+        const int id = TRep::AddReport(QStringLiteral("清单"), 1);
+        TRep rep;
+        rep.LoadFromDatabase(id);
+        // no template stored yet: an empty report for that entry
+        QCOMPARE(rep.Tag(), id);
+        QVERIFY(rep.Report().FirstChild(QStringLiteral("TfrxReportPage")));
+        rep.Report().FirstChild(QStringLiteral("TfrxReportPage"))->SetAttr(QStringLiteral("Comment"), QStringLiteral("中文 \"引号\""));
+        rep.SaveToDatabase();
+        TRep again;
+        again.LoadFromDatabase(id);
+        QVERIFY(again.Report() == rep.Report());
+        QCOMPARE(row(id).value(1).toString(), QStringLiteral("清单"));
+
+        // the entry was deleted meanwhile: saving inserts it with that Id and no group or title
+        TRep::DeleteReport(id);
+        again.SaveToDatabase();
+        const QVariantList inserted = row(id);
+        QCOMPARE(inserted.size(), 3);
+        QVERIFY(inserted[0].isNull());
+        QVERIFY(inserted[1].isNull());
+        QVERIFY(*TReportFile::Load(inserted[2].toByteArray()) == rep.Report());
+    }
+
+    void aBrokenBlobLeavesTheEntryAlone()
+    {
+        const int id = TRep::AddReport(QStringLiteral("坏"), 1);
+        const QByteArray garbage("<TfrxReport><TfrxReportPage");
+        storeBlob(id, garbage);
+        TRep rep;
+        try {
+            rep.LoadFromDatabase(id);
+            QFAIL("loaded");
+        } catch (const Exception &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("报表模板已损坏")), qPrintable(e.message()));
+        }
+        QCOMPARE(row(id).value(2).toByteArray(), garbage);
+    }
+
+    void variables()
+    {
+        Company().CompanyName = QStringLiteral("华东机械厂");
+        Company().Tel = QStringLiteral("0571-1234");
+        Company().Fax.clear();
+        Company().Address = QStringLiteral("杭州");
+        Company().Zip = QStringLiteral("310000");
+        TProjRep rep;
+        QCOMPARE(rep.Variables(), (QStringList{QStringLiteral("u_Company=华东机械厂"), QStringLiteral("u_Tel=0571-1234"),
+                                               QStringLiteral("u_Fax= "), QStringLiteral("u_Address=杭州"),
+                                               QStringLiteral("u_Zip=310000"), QStringLiteral("u_Operator=sa")}));
+        rep.SetVariable(QString(), QStringLiteral("x"));
+        rep.SetVariable(QStringLiteral("u_Tel"), QStringLiteral("110"));
+        QCOMPARE(rep.Variables().size(), 6);
+        QCOMPARE(rep.Value(QStringLiteral("u_tel")).toString(), QStringLiteral("110"));
+        QVERIFY(!rep.Value(QStringLiteral("u_Nothing")).isValid());
+    }
+
+    void shippedTemplates()
+    {
+        QCOMPARE(TDefaultReports::EnsureAll(Database()), 7);
+        TRepSet set;
+        QCOMPARE(set.OpenGroup(1), 2);
+        QCOMPARE(set.DataSet().CellText(0, set.TitleField), QStringLiteral("设备台账清单"));
+        QCOMPARE(set.DataSet().CellText(1, set.TitleField), QStringLiteral("设备标签"));
+        for (int group : {100, 101, 114, 115, 116})
+            QCOMPARE(set.OpenGroup(group), 1);
+        // never twice, and a group with entries of the user's own is left alone
+        QCOMPARE(TDefaultReports::EnsureAll(Database()), 0);
+        // every one loads and lays out, also with no data at all
+        TRecordSet all;
+        all.Open(QStringLiteral("select Id from report order by Id"));
+        for (int r = 0; r < all.DataSet().RecordCount(); ++r) {
+            TProjRep rep;
+            rep.LoadFromDatabase(all.DataSet().CellValue(r, all.DataSet().Fields(0)).toInt());
+            QVERIFY(rep.Prepare()->PageCount() >= 1);
+        }
+    }
+
+    // What "tavlo --report ... --pdf" does once connected, and the reasons it gives for failing.
+    void commandLine()
+    {
+        TDefaultReports::EnsureAll(Database());
+        REquipment rec;
+        rec.Code = QStringLiteral("A01");
+        rec.EqiName = QStringLiteral("车床");
+        QVERIFY(TEquipmentCustomSet::StoreRec(rec));
+        QTemporaryDir tmp;
+        const QString pdf = tmp.filePath(QStringLiteral("out.pdf"));
+        auto run = [&](QStringList args) { return TReportCommand::Parse(QStringList{QStringLiteral("tavlo")} + args).Run(); };
+        QCOMPARE(run({"--report", "1", "--pdf", pdf}), 1);
+        QVERIFY(PdfText(pdf).contains(QStringLiteral("A01")));
+        QCOMPARE(run({"--report", "5", "--id", QString::number(rec.Id), "--pdf", pdf}), 1);
+        QVERIFY(PdfText(pdf).contains(QStringLiteral("车床")));
+        const QString file = tmp.filePath(QStringLiteral("card.fr3"));
+        {
+            TRep stored;
+            stored.LoadFromDatabase(5);
+            TReportFile::SaveFile(stored.Report(), file);
+        }
+        QCOMPARE(run({"--report", file, "--group", "114", "--id", QString::number(rec.Id), "--pdf", pdf}), 1);
+
+        const QString broken = tmp.filePath(QStringLiteral("broken.fr3"));
+        QFile f(broken);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<TfrxReport><TfrxReportPage");
+        f.close();
+        const QList<std::pair<QStringList, QString>> failures = {
+            {{"--report", "1"}, QStringLiteral("缺少 --pdf 输出文件.")},
+            {{"--pdf", pdf}, QStringLiteral("缺少 --report 报表编号或模板文件.")},
+            {{"--report", "99", "--pdf", pdf}, QStringLiteral("没有编号为 99 的报表模板.")},
+            {{"--report", "5", "--pdf", pdf}, QStringLiteral("打印一台设备要用 --id 指定设备的 Id.")},
+            {{"--report", "5", "--id", "x", "--pdf", pdf}, QStringLiteral("参数 --id 的取值 \"x\" 不是整数.")},
+            {{"--report", tmp.filePath("none.fr3"), "--pdf", pdf}, QStringLiteral("报表模板文件 \"%1\" 不存在.").arg(tmp.filePath("none.fr3"))},
+            {{"--report", broken, "--pdf", pdf}, QStringLiteral("报表模板已损坏")},
+            {{"--report", "1", "--group", "7", "--pdf", pdf}, QStringLiteral("没有编号为 7 的报表组.")},
+        };
+        for (const auto &[args, message] : failures) {
+            try {
+                run(args);
+                QFAIL(qPrintable(args.join(' ')));
+            } catch (const Exception &e) {
+                QVERIFY2(e.message().startsWith(message), qPrintable(e.message()));
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TestRep)
+#include "tst_rep.moc"

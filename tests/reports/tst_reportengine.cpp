@@ -1,0 +1,303 @@
+// The report engine: golden layouts of small templates over fixed data, the template file's
+// round trip and its defences, the old program's files, and the PDF output.
+#include "reporttestdata.h"
+#include "data/errors.h"
+#include "reports/preparedreport.h"
+#include "reports/reportengine.h"
+#include "reports/reportexport.h"
+#include "reports/reportfile.h"
+#include "reports/reportnode.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString GoldenDir = QStringLiteral(TAVLO_SOURCE_DIR "/tests/reports/golden");
+
+QString sharedFixtureDir()
+{
+    for (const char *candidate : {"/../shared/fixtures/fr3", "/../../shared/fixtures/fr3"}) {
+        const QString dir = QDir::cleanPath(QStringLiteral(TAVLO_SOURCE_DIR) + QLatin1String(candidate));
+        if (QDir(dir).exists())
+            return dir;
+    }
+    return QString();
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct Prepared {
+    std::vector<std::unique_ptr<TTableReportData>> data;
+    std::unique_ptr<TPreparedReport> report;
+};
+
+// The template laid out over the data files beside it (d0.csv, d1.csv or any name.csv), at a
+// fixed moment and with a fixed company.
+Prepared prepare(const QString &templatePath, const QString &dataDir)
+{
+    Prepared out;
+    auto root = TReportFile::LoadFile(templatePath);
+    TReportEngine engine(*root);
+    engine.Now = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9));
+    engine.ValueCallback = [](const QString &name) -> QVariant {
+        if (name == QLatin1String("u_Company"))
+            return QStringLiteral("华东机械厂");
+        return QVariant();
+    };
+    for (const QFileInfo &csv : QDir(dataDir).entryInfoList({QStringLiteral("*.csv")})) {
+        out.data.push_back(ReadTestData(csv.filePath()));
+        engine.AddData(csv.completeBaseName(), out.data.back().get());
+    }
+    out.report = engine.Prepare();
+    return out;
+}
+
+} // namespace
+
+class TestReportEngine : public QObject {
+    Q_OBJECT
+private slots:
+    void golden_data();
+    void golden();
+    void roundTripKeepsUnknownParts();
+    void codePage936File();
+    void refusesWhatIsNoTemplate_data();
+    void refusesWhatIsNoTemplate();
+    void sharedFixtures_data();
+    void sharedFixtures();
+    void pageColumnsFillDownThenAcross();
+    void pdfCarriesTheTexts();
+    void cancelStopsPreparation();
+    void oddTemplatesLayOut();
+};
+
+void TestReportEngine::golden_data()
+{
+    QTest::addColumn<QString>("dir");
+    for (const QString &name : QDir(GoldenDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        QTest::newRow(qPrintable(name)) << GoldenDir + QLatin1Char('/') + name;
+}
+
+// Every text with its page and place, compared with the expected layout of the case. Run with
+// TAVLO_UPDATE_GOLDEN=1 to write the expected files after checking a change by eye.
+void TestReportEngine::golden()
+{
+    QFETCH(QString, dir);
+    const Prepared p = prepare(dir + QStringLiteral("/template.fr3"), dir);
+    QVERIFY(p.report);
+    const QString actual = p.report->Dump();
+    const QString expectedPath = dir + QStringLiteral("/expected.txt");
+    if (qEnvironmentVariableIsSet("TAVLO_UPDATE_GOLDEN")) {
+        QFile f(expectedPath);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(actual.toUtf8());
+    }
+    const QString expected = QString::fromUtf8(readBytes(expectedPath));
+    QCOMPARE(actual.split(QLatin1Char('\n')), expected.split(QLatin1Char('\n')));
+}
+
+void TestReportEngine::roundTripKeepsUnknownParts()
+{
+    // a file from the old program with objects and attributes we do not draw comes back whole
+    const QByteArray original = readBytes(GoldenDir + QStringLiteral("/stretch/template.fr3"));
+    auto first = TReportFile::Load(original);
+    const QByteArray saved = TReportFile::Save(*first);
+    auto second = TReportFile::Load(saved);
+    QVERIFY(*first == *second);
+    QCOMPARE(TReportFile::Save(*second), saved);
+    QVERIFY(second->FirstChild(QStringLiteral("Variables")));
+    QVERIFY(second->FindByName(QStringLiteral("Rich1")));
+    QCOMPARE(second->FindByName(QStringLiteral("Rich1"))->Attr(QStringLiteral("RichEdit")), QStringLiteral("{\\rtf1 x}"));
+    QCOMPARE(second->Attr(QStringLiteral("ScriptText.Text")), QStringLiteral("procedure X; begin ShowMessage('x'); end;"));
+    // line breaks, quotes and brackets inside attributes survive
+    TReportNode node(QStringLiteral("TfrxReport"));
+    node.SetAttr(QStringLiteral("Text"), QStringLiteral("a\r\n\"b\" <c> & [d0.\"x\"]\t"));
+    QCOMPARE(TReportFile::Load(TReportFile::Save(node))->Attr(QStringLiteral("Text")), node.Attr(QStringLiteral("Text")));
+}
+
+void TestReportEngine::codePage936File()
+{
+    // declared utf-8, written in code page 936
+    QStringEncoder gbk("GBK");
+    const QByteArray bytes = QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<TfrxReport><TfrxReportPage Name=\"P\">"
+                                        "<TfrxMemoView Name=\"M\" Width=\"200\" Height=\"20\" Memo.Text=\"")
+                             + gbk(QStringLiteral("收费通知单")) + QByteArray("\"/></TfrxReportPage></TfrxReport>");
+    auto root = TReportFile::Load(bytes);
+    QCOMPARE(root->FindByName(QStringLiteral("M"))->Attr(QStringLiteral("Memo.Text")), QStringLiteral("收费通知单"));
+    TReportEngine engine(*root);
+    QCOMPARE(engine.Prepare()->Texts(), QStringList{QStringLiteral("收费通知单")});
+}
+
+void TestReportEngine::refusesWhatIsNoTemplate_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("garbage") << QByteArray("\x01\x02garbage\xff\xfe", 11) << QStringLiteral("报表模板已损坏");
+    QTest::newRow("truncated") << QByteArray("<?xml version=\"1.0\"?><TfrxReport><TfrxReportPage Name=\"P") << QStringLiteral("报表模板已损坏");
+    QTest::newRow("other xml") << QByteArray("<html><body/></html>") << QStringLiteral("这不是报表模板");
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("这不是报表模板");
+    QByteArray deep("<TfrxReport>");
+    for (int i = 0; i < 5000; ++i)
+        deep += "<a>";
+    QTest::newRow("deeply nested") << deep << QStringLiteral("层次太深");
+    QByteArray huge("<TfrxReport Text=\"");
+    huge += QByteArray(50 * 1024 * 1024, 'x');
+    huge += "\"/>";
+    QTest::newRow("50 MB") << huge << QStringLiteral("报表模板太大");
+}
+
+void TestReportEngine::refusesWhatIsNoTemplate()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    try {
+        TReportFile::Load(bytes);
+        QFAIL("loaded");
+    } catch (const Exception &e) {
+        QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+    }
+}
+
+void TestReportEngine::sharedFixtures_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("dataName");
+    QTest::addColumn<QStringList>("texts");
+    const QString dir = sharedFixtureDir();
+    QVERIFY2(!dir.isEmpty(), "the shared .fr3 fixtures are missing");
+    QTest::newRow("cp936 form") << dir + QStringLiteral("/form-cp936-nobands.fr3") << QStringLiteral("frxDBDataset1")
+                                << QStringList{QStringLiteral("收费通知单"), QStringLiteral("张家界市规划设计服务中心"), QStringLiteral("B-17"),
+                                               QStringLiteral("12.50"), QStringLiteral("2024 年 05 月 06 日")};
+    QTest::newRow("groups and sums") << dir + QStringLiteral("/groups-sums-pt.fr3") << QStringLiteral("frxDBD_CD_DADOS")
+                                     << QStringList{QStringLiteral("TITULAR DA DESPESA:"), QStringLiteral("WWW.DUPLAFACESISTEMAS.COM.BR"),
+                                                    QStringLiteral("Página:"), QStringLiteral("12.50"), QStringLiteral("36.00")};
+    QTest::newRow("price labels") << dir + QStringLiteral("/labels-barcode-columns.fr3") << QStringLiteral("dsGoodList")
+                                  << QStringList{QStringLiteral("Артикул:"), QStringLiteral("Цена: 12.5"), QStringLiteral("1234567")};
+    QTest::newRow("russian list") << dir + QStringLiteral("/list-ru-fr5.fr3") << QStringLiteral("frxDBDataset1")
+                                  << QStringList{QStringLiteral("Отчет от "), QStringLiteral("Фамилия"), QStringLiteral("2024-05-06"),
+                                                 QStringLiteral("Иванов"), QStringLiteral("1")};
+}
+
+// Files of the old program's kind made by others: they load, lay out without a crash, draw,
+// and show their texts and their data under their own data set names.
+void TestReportEngine::sharedFixtures()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, dataName);
+    QFETCH(QStringList, texts);
+    TTableReportData data(
+        {QStringLiteral("sfbh"), QStringLiteral("tfje"), QStringLiteral("rq"), QStringLiteral("DATA"), QStringLiteral("TOTAL"),
+         QStringLiteral("TOTAL_COM_TRIB"), QStringLiteral("f_price"), QStringLiteral("f_scancode"), QStringLiteral("SURNAME")},
+        {{QStringLiteral("B-17"), 12.5, QDateTime(QDate(2024, 5, 6), QTime(0, 0)), QStringLiteral("2024-01-01"), 12.5, 12.5, 12.5,
+          QStringLiteral("1234567"), QStringLiteral("Иванов")},
+         {QStringLiteral("B-18"), 23.5, QDateTime(QDate(2024, 5, 7), QTime(0, 0)), QStringLiteral("2024-01-01"), 23.5, 23.5, 23.5,
+          QStringLiteral("7654321"), QStringLiteral("Петров")}});
+    auto root = TReportFile::LoadFile(file);
+    TReportEngine engine(*root);
+    engine.Now = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9));
+    engine.AddData(dataName, &data);
+    auto report = engine.Prepare();
+    QVERIFY(report);
+    QVERIFY(report->PageCount() >= 1);
+    const QStringList printed = report->Texts();
+    for (const QString &t : texts)
+        QVERIFY2(printed.contains(t), qPrintable(t + QStringLiteral(" not in ") + printed.join(QLatin1Char('|'))));
+    QTemporaryDir tmp;
+    const QStringList images = TReportExport::Images(*report, tmp.filePath(QStringLiteral("page.png")), 48);
+    QCOMPARE(images.size(), report->PageCount());
+    // the round trip keeps every element and attribute
+    QVERIFY(*TReportFile::Load(TReportFile::Save(*root)) == *root);
+}
+
+void TestReportEngine::pageColumnsFillDownThenAcross()
+{
+    // the price-label sheet has 8 page columns of 25 mm: the labels fill one column down, then
+    // the next one
+    std::vector<QVariantList> rows;
+    for (int i = 0; i < 12; ++i)
+        rows.push_back({QStringLiteral("N%1").arg(i)});
+    TTableReportData data({QStringLiteral("f_name")}, std::move(rows));
+    auto root = TReportFile::LoadFile(sharedFixtureDir() + QStringLiteral("/labels-barcode-columns.fr3"));
+    TReportEngine engine(*root);
+    engine.AddData(QStringLiteral("dsGoodList"), &data);
+    auto report = engine.Prepare();
+    QCOMPARE(report->PageCount(), 1);
+    QList<QPointF> at;
+    for (const TPreparedItem &item : report->pages[0].items)
+        if (item.text.startsWith(QLatin1Char('N')))
+            at << item.rect.topLeft();
+    QCOMPARE(at.size(), 12);
+    // 7 labels of 137 px fit in a column of 1084 px below the top margin
+    QCOMPARE(at[6].x(), at[0].x());
+    QVERIFY(at[6].y() > at[5].y());
+    QCOMPARE(at[7].y(), at[0].y());
+    QCOMPARE(qRound(at[7].x() - at[0].x()), qRound(25 * 96 / 25.4));
+}
+
+void TestReportEngine::pdfCarriesTheTexts()
+{
+    const QString dir = GoldenDir + QStringLiteral("/list");
+    const Prepared p = prepare(dir + QStringLiteral("/template.fr3"), dir);
+    QTemporaryDir tmp;
+    const QString pdf = tmp.filePath(QStringLiteral("list.pdf"));
+    TReportExport::Pdf(*p.report, pdf);
+    const QString text = PdfText(pdf);
+    for (const char *expected : {"华东机械厂设备清单", "A001", "设备25", "25000.50", "合计 25 台", "325,012.50", "第1页 共3页", "第3页 共3页"})
+        QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + QStringLiteral(" not in ") + text));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.waitForFinished(30000);
+    const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(infoText.contains(QRegularExpression(QStringLiteral("Pages:\\s+3"))), qPrintable(infoText));
+    // A6 landscape
+    QVERIFY2(infoText.contains(QRegularExpression(QStringLiteral("Page size:\\s+420 x 297 pts"))), qPrintable(infoText));
+}
+
+void TestReportEngine::cancelStopsPreparation()
+{
+    std::vector<QVariantList> rows(2000, QVariantList{QStringLiteral("x")});
+    TTableReportData data({QStringLiteral("Code")}, std::move(rows));
+    auto root = TReportFile::LoadFile(GoldenDir + QStringLiteral("/list/template.fr3"));
+    TReportEngine engine(*root);
+    engine.AddData(QStringLiteral("d0"), &data);
+    int calls = 0;
+    engine.Progress = [&](int done, int total) {
+        ++calls;
+        [&] { QCOMPARE(total, 2000); }();
+        return done < 1000;
+    };
+    QVERIFY(!engine.Prepare());
+    QCOMPARE(calls, 1000 / 256 + 1);
+}
+
+// Templates other programs could have written that must neither hang nor crash the layout.
+void TestReportEngine::oddTemplatesLayOut()
+{
+    const QString deep = QString(5000, QLatin1Char('(')) + QStringLiteral("1") + QString(5000, QLatin1Char(')'));
+    const QByteArray bytes = "<TfrxReport><TfrxReportPage Name=\"P\">"
+                             "<TfrxReportTitle Name=\"T\" Height=\"20\" Child=\"C1\">"
+                             "<TfrxMemoView Name=\"Deep\" Width=\"100\" Height=\"20\" Text=\"a[" + deep.toUtf8() + "]b\"/>"
+                             "<TfrxMemoView Name=\"Minus\" Width=\"100\" Height=\"20\" Text=\"[" + QByteArray(5000, '-') + "1]\"/>"
+                             "</TfrxReportTitle>"
+                             "<TfrxChild Name=\"C1\" Top=\"30\" Height=\"20\" Child=\"C2\"><TfrxMemoView Name=\"M1\" Width=\"9\" Height=\"9\" Text=\"one\"/></TfrxChild>"
+                             "<TfrxChild Name=\"C2\" Top=\"60\" Height=\"20\" Child=\"C1\"><TfrxMemoView Name=\"M2\" Width=\"9\" Height=\"9\" Text=\"two\"/></TfrxChild>"
+                             "<TfrxMasterData Name=\"D\" Top=\"90\" Height=\"0\" RowCount=\"3\"/>"
+                             "</TfrxReportPage></TfrxReport>";
+    auto root = TReportFile::Load(bytes);
+    TReportEngine engine(*root);
+    auto report = engine.Prepare();
+    QCOMPARE(report->PageCount(), 1);
+    // the over-deep expressions print empty; the child chain prints once round
+    QCOMPARE(report->Texts(), (QStringList{QStringLiteral("ab"), QStringLiteral("one"), QStringLiteral("two")}));
+}
+
+QTEST_MAIN(TestReportEngine)
+#include "tst_reportengine.moc"
