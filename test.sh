@@ -2,7 +2,7 @@
 # Installs what is missing, builds, starts a private PostgreSQL server and runs every test.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-"$here/tools/deps.sh" postgresql xvfb
+"$here/tools/deps.sh" postgresql xvfb poppler-utils
 "$here/tools/build.sh"
 
 pgbin="$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)"
@@ -25,5 +25,7 @@ run_pg "$pgbin/pg_ctl" -D "$pgdata" -l "$pgdata/server.log" -w \
 
 export TAVLO_TEST_PG="host=127.0.0.1;port=$port;user=tavlo"
 export QT_QPA_PLATFORM=offscreen
+# texts sort in the order of the system's language; the tests expect the program's own, Chinese
+export LC_ALL=C.UTF-8
 cd "$here/build"
 ctest --output-on-failure -j"$(nproc)" "$@"

@@ -2,11 +2,13 @@
 // same work on the same file, and prints one "figure" line per measurement.
 #include "admin/options.h"
 #include "data/datasetmodel.h"
+#include "data/sortkeys.h"
 #include "data/errors.h"
 #include "ledger/account.h"
 #include "ledger/accountable.h"
 #include "ledger/coderight.h"
 #include "ledger/department.h"
+#include "ledger/equipmentimport.h"
 #include "ledger/equipmentset.h"
 #include "ledger/equipmentwhere.h"
 #include "ledger/fieldcaptions.h"
@@ -24,6 +26,7 @@
 #include <QPainter>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -33,6 +36,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -162,7 +166,25 @@ int main(int argc, char *argv[])
         // by the repetition before
         const double sort = timeMs([&] { set.Query().SetSort(QStringLiteral("EqiName ASC")); },
                                    [&] { set.Query().SetSort(QStringLiteral("Id ASC")); });
-        figure(tag("sort"), sort, "ms", shellMs(file, {}, "select * from equipments order by EqiName"), 2.0);
+        const double shellSort = shellMs(file, {}, "select * from equipments order by EqiName");
+        figure(tag("sort"), sort, "ms", shellSort, 2.0);
+        // the part of the sort that orders the names in the user's language: their collation
+        // keys, built alone (against the same baseline)
+        {
+            std::vector<QByteArray> names;
+            const TField *name = set.Query().FieldByName(QStringLiteral("EqiName"));
+            for (int row = 0; row < set.Query().RecordCount(); ++row)
+                names.push_back(set.Query().CellText(row, name).toUtf8());
+            TSortKeys keys;
+            const double building = timeMs([&] {
+                keys.Clear(int(names.size()));
+                for (const QByteArray &text : names) {
+                    keys.AddCollatedText(text, TCollator::Program(), false);
+                    keys.EndRow();
+                }
+            });
+            figure(tag("sort_keys"), building, "ms", shellSort, 2.0);
+        }
 
         set.Query().SetRecNo(set.Query().RecordCount() / 2);
         const double requery = timeMs([&] { set.Requery(QStringLiteral("Id")); });
@@ -248,6 +270,42 @@ int main(int argc, char *argv[])
             }
             std::printf("figure report_preview_rss_10k ours %ld MB baseline 300 MB ratio %.2f target 1.0\n", peakRssMb(),
                         double(peakRssMb()) / 300.0);
+        }
+        if (name == QLatin1String("100k")) {
+            // the exported rows imported again into an empty copy of the ledger, against the
+            // shell's .import of the same file into a fresh table; one repetition each: a run
+            // takes seconds, and the rounds of run.sh give the median
+            const QString csvFile = out.filePath("ours.csv");
+            const QString copyFile = out.filePath("import.mdb");
+            const QString shellFile = out.filePath("shell.db");
+            TDatabase copy(QStringLiteral("import"));
+            const int repeat = std::exchange(g_repeat, 1);
+            int imported = 0;
+            const double import = timeMs(
+                [&] {
+                    TEquipmentImport imp(ReadCsvFile(csvFile), copy);
+                    imp.AutoMap();
+                    imp.Check();
+                    imported = imp.Write().Imported;
+                },
+                [&] {
+                    copy.SetConnected(false);
+                    QFile::remove(copyFile);
+                    QFile::copy(file, copyFile);
+                    copy.Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;").arg(copyFile));
+                    copy.Execute(QStringLiteral("delete from equipments"));
+                });
+            const double shellImport = timeMs(
+                [&] {
+                    QProcess p;
+                    p.start(QStringLiteral("sqlite3"), {shellFile, QStringLiteral(".import --csv %1 t").arg(csvFile)});
+                    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+                        throw Exception(QStringLiteral("sqlite3 .import failed"));
+                },
+                [&] { QFile::remove(shellFile); });
+            g_repeat = repeat;
+            std::fprintf(stderr, "imported %d rows\n", imported);
+            figure("import_csv_100k", import, "ms", shellImport, 3.0);
         }
     } catch (const Exception &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));

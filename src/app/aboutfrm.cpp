@@ -53,7 +53,7 @@ TaboutFrm::TaboutFrm(QWidget *parent) : QDialog(parent), TaFrm(this)
         {"lblSupport", QStringLiteral("技术支持:"), mailLink(MakerSupportMail, QStringLiteral("关于技术问题")), true},
         {"lblSales", QStringLiteral("购买咨询:"), mailLink(MakerSalesMail, QStringLiteral("关于销售")), true},
         {"lblPath", QStringLiteral("安装路径:"), link(QUrl::fromLocalFile(home), QDir::toNativeSeparators(home)), true},
-        {"lblData", QStringLiteral("数据地址:"), Database().DataSource(), false},
+        {"lblData", QStringLiteral("数据地址:"), Database().Location(), false},
     };
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(10);

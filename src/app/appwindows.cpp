@@ -20,7 +20,10 @@
 #include "screens/accountablefrm.h"
 #include "screens/accountlistfrm.h"
 #include "screens/deptpickfrm.h"
+#include "screens/eqiimportfrm.h"
 #include "screens/eqilistfrm.h"
+#include "screens/movelistfrm.h"
+#include "screens/repairlistfrm.h"
 #include "screens/zwlistboxnav.h"
 
 #include <QMdiArea>
@@ -66,12 +69,21 @@ void RegisterWindows()
 {
     TmainFrm::RegisterNavigationWindow(TmainFrm::TNavWindow::Equipment, &TEqiListFrm::staticMetaObject,
                                        [] { return new TEqiListFrm; });
+    TmainFrm::RegisterNavigationWindow(TmainFrm::TNavWindow::Repairs, &TRepairListFrm::staticMetaObject,
+                                       [] { return new TRepairListFrm; });
+    TmainFrm::RegisterNavigationWindow(TmainFrm::TNavWindow::Moves, &TMoveListFrm::staticMetaObject,
+                                       [] { return new TMoveListFrm; });
     TmainFrm::RegisterCommand(TmainFrm::TCommand::Operators, [](TmainFrm &main) { TOperatorsFrm::Execute(&main); });
     TmainFrm::RegisterCommand(TmainFrm::TCommand::Options, [](TmainFrm &main) {
         TEquipmentOptionCaptions captions;
         TOptionEditorFrm::Execute(captions, &main);
     });
     TmainFrm::RegisterCommand(TmainFrm::TCommand::Departments, [](TmainFrm &main) { TDeptPickFrm::ShowSetup(&main); });
+    TmainFrm::RegisterCommand(TmainFrm::TCommand::EquipmentImport, [](TmainFrm &main) {
+        const QList<int> ids = ImportEquipment(&main);
+        for (TEqiListFrm *list : main.findChildren<TEqiListFrm *>())
+            list->ShowImported(ids);
+    });
     TmainFrm::RegisterCommand(TmainFrm::TCommand::ClearData, [](TmainFrm &main) { TClearDataFrm::Execute(&main); });
     TmainFrm::RegisterCommand(TmainFrm::TCommand::AccountSettings, [](TmainFrm &main) { TAccountListFrm::Execute(&main); });
     TmainFrm::RegisterAccountWindows(

@@ -146,7 +146,7 @@ TmainFrm::TmainFrm(QWidget *parent) : QMainWindow(parent), TaFrm(this)
     setCaption();
     buildPanels();
     buildMenus();
-    StatusPanel(0)->setText(Database().DataSource());
+    StatusPanel(0)->setText(Database().Location());
     if (Database().IsReadOnly())
         StatusPanel(2)->setText(QStringLiteral("只读"));
     LoadToolsMenu();
@@ -303,6 +303,7 @@ void TmainFrm::buildMenus()
     addRegistered(file, TCommand::Departments, QStringLiteral("部门设置"), Rights::Options);
     addRegistered(file, TCommand::AccountSettings, QStringLiteral("子台账设置"), Rights::None);
     addRegistered(file, TCommand::Options, QStringLiteral("选项"), Rights::Options);
+    addRegistered(file, TCommand::EquipmentImport, QStringLiteral("设备导入..."), Rights::EquipmentImport);
     file->addSeparator();
     addRegistered(file, TCommand::ClearData, QStringLiteral("初始化数据..."), Rights::ClearData);
     addRegistered(file, TCommand::Backup, QStringLiteral("自动备份与恢复"), Rights::Backup);

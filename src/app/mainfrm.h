@@ -31,6 +31,7 @@ public:
         Departments,     // "部门设置"
         AccountSettings, // "子台账设置"; afterwards the sub-ledgers are reloaded
         Options,         // "选项"
+        EquipmentImport, // "设备导入..."
         ClearData,       // "初始化数据..."
         Backup,          // "自动备份与恢复"
         ToolsConfig,     // "配置..."; afterwards the tools menu is rebuilt

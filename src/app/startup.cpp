@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "commandline.h"
 #include "dbconfiger.h"
 #include "dbconfigfrm.h"
 #include "errorhandler.h"
@@ -56,12 +57,6 @@ bool shipTemplates(bool created)
 
 QString cfgFile() { return AppHome::File(QStringLiteral("cfg.ini")); }
 
-// The connection string argument of "--init-db", or an empty text for the embedded database.
-QString initDbArgument(const QStringList &args, qsizetype at)
-{
-    return at + 1 < args.size() && !args.at(at + 1).startsWith(QLatin1String("--")) ? args.at(at + 1) : QString();
-}
-
 // The database file a connection string names for the embedded engine; a null text for a server.
 QString embeddedFile(const QString &connStr)
 {
@@ -95,18 +90,35 @@ int TStartup::Run(int argc, char *argv[])
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
-
-    const qsizetype initDb = args.indexOf(QStringLiteral("--init-db"));
-    if (initDb > 0) {
-        // no window is needed, so no display either
+    const TCommandLine commandLine(args);
+    auto homeFolder = [&commandLine] {
+        if (commandLine.Home.isEmpty())
+            AppHome::Init({});
+        else
+            AppHome::SetDir(commandLine.Home);
+    };
+    // none of these needs a window, so none needs a display either
+    if (!commandLine.Error.isEmpty() || commandLine.Help || commandLine.Version || commandLine.InitDb) {
         QCoreApplication app(argc, argv);
-        AppHome::Init(args);
         QTextStream out(stdout);
         QTextStream err(stderr);
-        return InitDatabase(initDbArgument(args, initDb), out, err);
+        if (!commandLine.Error.isEmpty()) {
+            err << commandLine.Error << Qt::endl;
+            return 2;
+        }
+        if (commandLine.Help) {
+            out << commandLine.HelpText();
+            return 0;
+        }
+        if (commandLine.Version) {
+            out << TCommandLine::VersionText() << Qt::endl;
+            return 0;
+        }
+        homeFolder();
+        return InitDatabase(commandLine.InitConnStr, out, err);
     }
 
-    if (args.contains(QStringLiteral("--report")))
+    if (commandLine.Report)
         return ReportCommand(argc, argv, args);
 
     TApplication app(argc, argv);
@@ -116,14 +128,13 @@ int TStartup::Run(int argc, char *argv[])
     if (qtTexts.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTexts);
     app.setWindowIcon(QIcon(QStringLiteral(":/images/tavlo.png")));
-    AppHome::Init(args);
+    homeFolder();
     TMessageBoxes boxes;
     InstallMessageBoxes(&boxes);
 
     RegisterWindows();
     TStartup startup;
-    startup.QuitAtSignIn = args.contains(QStringLiteral("--quit-at-signin"))
-                           || qEnvironmentVariable("TAVLO_QUIT_AT_SIGNIN") == QLatin1String("1");
+    startup.QuitAtSignIn = commandLine.QuitAtSignIn || qEnvironmentVariable("TAVLO_QUIT_AT_SIGNIN") == QLatin1String("1");
     int code = 1;
     try {
         code = startup.Execute();
@@ -145,8 +156,10 @@ int TStartup::Execute()
 {
     QCoreApplication::setApplicationName(AppTitle);
     QCoreApplication::processEvents();
-    FirstStart = InstallHomeFiles(AppHome::Dir()).contains(cfgFile());
+    // the publisher tag is looked for before the default cfg.ini is written, so a first start
+    // shows the bare build label
     ApplyPublisherTag();
+    FirstStart = InstallHomeFiles(AppHome::Dir()).contains(cfgFile());
 
     auto splash = std::make_unique<TSplashFrm>();
     splash->show();
@@ -361,7 +374,7 @@ int TStartup::InitDatabase(const QString &connStr, QTextStream &out, QTextStream
         Database().Open(connStr);
         TSchema::Create(Database());
         TDefaultReports::EnsureAll(Database());
-        out << QStringLiteral("已在数据库 %1 中建立全部数据表.\n").arg(Database().DataSource());
+        out << QStringLiteral("已在数据库 %1 中建立全部数据表.\n").arg(Database().Location());
         Database().SetConnected(false);
         return 0;
     } catch (const Exception &e) {

@@ -62,6 +62,8 @@ public:
 
     QString ConnValue(const QString &key) const;
     QString DataSource() const { return ConnValue(QStringLiteral("Data Source")); }
+    // Where the data lives, for the user to read: the embedded file, or "host:port/database".
+    QString Location() const { return m_dialect ? m_dialect->Location(m_connStr) : DataSource(); }
     QString Provider() const { return ConnValue(QStringLiteral("Provider")); }
     // True for every provider except the Jet one, PostgreSQL included: the program knows a
     // desktop engine and a server engine, and on any server it runs the server's form of a

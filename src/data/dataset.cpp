@@ -14,6 +14,7 @@ struct SortKey {
     int column;
     bool descending;
     bool numeric;
+    bool collated;
 };
 
 double numberOf(const TField &field, QByteArrayView raw)
@@ -474,15 +475,16 @@ void TDataSet::SetSort(const QString &sortText)
             throw Exception(QStringLiteral("不能按字段 '%1' 排序.").arg(f->DisplayLabel()));
         const TFieldKind kind = f->Kind();
         keys.push_back({f, f->Column(), descending,
-                        kind == TFieldKind::Integer || kind == TFieldKind::Float || kind == TFieldKind::Boolean});
+                        kind == TFieldKind::Integer || kind == TFieldKind::Float || kind == TFieldKind::Boolean,
+                        kind == TFieldKind::String || kind == TFieldKind::WideString || kind == TFieldKind::Memo});
     }
     m_sort = sortText;
     if (keys.empty()) {
         announceReset();
         return;
     }
-    // Numbers compare by value; texts and dates by their bytes (dates are stored so that this
-    // is their order); nulls come first.
+    // Numbers compare by value; texts in the user's language; dates by their bytes (they are
+    // stored so that this is their order); nulls come first.
     const int n = m_store.rows();
     m_sortKeys.Clear(n);
     for (int i = 0; i < n; ++i) {
@@ -499,6 +501,8 @@ void TDataSet::SetSort(const QString &sortText)
                 m_sortKeys.AddNull(key.descending);
             else if (key.numeric)
                 m_sortKeys.AddNumber(numberOf(*key.field, m_store.cellOf(row, key.column)), key.descending);
+            else if (key.collated)
+                m_sortKeys.AddCollatedText(m_store.cellOf(row, key.column), TCollator::Program(), key.descending);
             else
                 m_sortKeys.AddText(m_store.cellOf(row, key.column), key.descending);
         }

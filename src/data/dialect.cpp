@@ -84,6 +84,11 @@ QString TSqlDialect::DateLiteral(const QDate &date) const
     return QLatin1Char('\'') + date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
 }
 
+QString TSqlDialect::Location(const QString &connStr) const
+{
+    return ConnStrValue(connStr + QLatin1Char(';'), QStringLiteral("Data Source"));
+}
+
 QString TSqlDialect::textLiteral(const QString &text) const
 {
     QString quoted = text;
@@ -223,6 +228,8 @@ QString TPostgresDialect::Translate(const QString &sql) const
 {
     static const QRegularExpression bracket(QStringLiteral("\\[([^\\]]+)\\]"));
     static const QRegularExpression len(QStringLiteral("\\blen\\s*\\("), QRegularExpression::CaseInsensitiveOption);
+    // the program's like ignores case, as it does on the embedded engine
+    static const QRegularExpression like(QStringLiteral("\\blike\\b"), QRegularExpression::CaseInsensitiveOption);
     const QString rewritten = rewriteOutsideLiterals(sql, [](QString code) {
         QString out;
         qsizetype last = 0;
@@ -235,9 +242,18 @@ QString TPostgresDialect::Translate(const QString &sql) const
         }
         out += code.mid(last);
         out.replace(len, QStringLiteral("length("));
+        out.replace(like, QStringLiteral("ilike"));
         return out;
     });
     return topToLimit(rewritten);
+}
+
+QString TPostgresDialect::Location(const QString &connStr) const
+{
+    const QString s = connStr + QLatin1Char(';');
+    const int port = ConnStrValue(s, QStringLiteral("Port")).toInt();
+    return QStringLiteral("%1:%2/%3").arg(ConnStrValue(s, QStringLiteral("Data Source"))).arg(port > 0 ? port : 5432)
+        .arg(ConnStrValue(s, QStringLiteral("Initial Catalog")));
 }
 
 QString TPostgresDialect::ServerNowSql() const { return QStringLiteral("select localtimestamp"); }
@@ -275,6 +291,13 @@ QString TPostgresDialect::ColumnType(int fldType) const
 // ---- SQL Server --------------------------------------------------------------------------
 
 QString TSqlServerDialect::ServerNowSql() const { return QStringLiteral("select GetDate()"); }
+
+QString TSqlServerDialect::Location(const QString &connStr) const
+{
+    // the server may carry its port as "host,port"
+    const QString s = connStr + QLatin1Char(';');
+    return ConnStrValue(s, QStringLiteral("Data Source")) + QLatin1Char('/') + ConnStrValue(s, QStringLiteral("Initial Catalog"));
+}
 
 void TSqlServerDialect::Configure(QSqlDatabase &db, const QString &connStr, bool) const
 {

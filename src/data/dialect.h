@@ -44,6 +44,9 @@ public:
     virtual QVariant BindValue(const QVariant &value) const { return value; }
     // Column type names for sub-ledger fields of kind 0..4 (number, text, date, memo, yes/no).
     virtual QString ColumnType(int fldType) const = 0;
+    // Where a connection string's data lives, as the user reads it: the embedded engine's file,
+    // a server's host, port and database.
+    virtual QString Location(const QString &connStr) const;
 
     // ---- the shipped database
     // Resource holding this engine's table definitions.
@@ -113,6 +116,7 @@ public:
     QString Translate(const QString &sql) const override;
     QString ServerNowSql() const override;
     QString ColumnType(int fldType) const override;
+    QString Location(const QString &connStr) const override;
     QString SchemaScript() const override { return QStringLiteral(":/schema/postgres.sql"); }
     void Configure(QSqlDatabase &db, const QString &connStr, bool readOnly) const override;
     bool ReadOnlySession(QSqlDatabase &db) const override;
@@ -132,6 +136,7 @@ public:
     QString Translate(const QString &sql) const override { return sql; }
     QString ServerNowSql() const override;
     QString ColumnType(int fldType) const override;
+    QString Location(const QString &connStr) const override;
     QString SchemaScript() const override { return QStringLiteral(":/schema/mssql.sql"); }
     void Configure(QSqlDatabase &db, const QString &connStr, bool readOnly) const override;
     bool ReadOnlySession(QSqlDatabase &db) const override;

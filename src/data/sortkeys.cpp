@@ -1,8 +1,13 @@
 #include "sortkeys.h"
 
+#include "errors.h"
+
+#include <QLocale>
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <unicode/ucol.h>
+#include <unicode/ustring.h>
 
 namespace {
 // Below this many rows a bucket is finished by insertion sort.
@@ -67,6 +72,14 @@ void TSortKeys::AddText(QByteArrayView bytes, bool descending)
     }
     m_bytes.push_back(0);
     m_bytes.push_back(0);
+    finishKey(start, descending);
+}
+
+void TSortKeys::AddCollatedText(QByteArrayView utf8, TCollator &collator, bool descending)
+{
+    const size_t start = m_bytes.size();
+    m_bytes.push_back(1);
+    collator.AppendKey(utf8, m_bytes);
     finishKey(start, descending);
 }
 
@@ -172,4 +185,61 @@ const std::vector<uint32_t> &TSortKeys::StableOrder()
     for (size_t i = 0; i < rows; ++i)
         m_order[i] = m_items[i].row;
     return m_order;
+}
+
+// ---- collation ---------------------------------------------------------------------------
+
+TCollator::TCollator(const QString &locale)
+{
+    const QByteArray name = (locale.isEmpty() ? ProgramLocale() : locale).toUtf8();
+    UErrorCode status = U_ZERO_ERROR;
+    m_collator = ucol_open(name.constData(), &status);
+    if (U_SUCCESS(status))
+        ucol_setAttribute(m_collator, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+    if (U_FAILURE(status)) {
+        ucol_close(m_collator);
+        throw Exception(QStringLiteral("无法建立语言 %1 的排序规则: %2").arg(QString::fromUtf8(name), QString::fromLatin1(u_errorName(status))));
+    }
+}
+
+TCollator::~TCollator() { ucol_close(m_collator); }
+
+void TCollator::AppendKey(QByteArrayView utf8, std::vector<unsigned char> &out)
+{
+    // UTF-16 is never longer in units than UTF-8 in bytes
+    if (m_utf16.size() < size_t(utf8.size()) + 1)
+        m_utf16.resize(size_t(utf8.size()) + 1);
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = 0;
+    // a broken byte sequence stands for U+FFFD rather than failing the whole sort
+    u_strFromUTF8WithSub(m_utf16.data(), int32_t(m_utf16.size()), &length, utf8.data(), int32_t(utf8.size()), 0xFFFD,
+                         nullptr, &status);
+    if (U_FAILURE(status))
+        length = 0;
+    const size_t at = out.size();
+    // a key is a few bytes per character; make room for a typical one and grow when told
+    size_t room = size_t(length) * 4 + 16;
+    for (;;) {
+        out.resize(at + room);
+        const int32_t needed = ucol_getSortKey(m_collator, m_utf16.data(), length, out.data() + at, int32_t(room));
+        if (needed <= 0)
+            throw Exception(QStringLiteral("无法为文字 \"%1\" 建立排序键.").arg(QString::fromUtf8(utf8)));
+        if (size_t(needed) <= room) {
+            out.resize(at + size_t(needed));
+            return;
+        }
+        room = size_t(needed);
+    }
+}
+
+QString TCollator::ProgramLocale()
+{
+    const QLocale system = QLocale::system();
+    return system.language() == QLocale::C ? QStringLiteral("zh_CN") : system.name();
+}
+
+TCollator &TCollator::Program()
+{
+    static TCollator collator;
+    return collator;
 }

@@ -1,7 +1,11 @@
 #pragma once
 #include <QByteArrayView>
+#include <QString>
 #include <cstdint>
 #include <vector>
+
+struct UCollator;
+class TCollator;
 
 // The sort key of every row written as one byte string whose plain byte order is the wanted
 // order (nulls first, numbers by value, texts by their bytes, any key may run descending).
@@ -18,6 +22,8 @@ public:
     void AddNull(bool descending);
     void AddNumber(double value, bool descending);
     void AddText(QByteArrayView bytes, bool descending);
+    // UTF-8 text in the collator's order.
+    void AddCollatedText(QByteArrayView utf8, TCollator &collator, bool descending);
     void EndRow();
 
     // Row numbers in key order; rows with equal keys keep their order. Valid until the next Clear.
@@ -37,4 +43,31 @@ private:
     std::vector<Item> m_items, m_scratch;
     std::vector<int16_t> m_byteOf;
     std::vector<uint32_t> m_order;
+};
+
+// The order of texts in a language, as ICU's collation keys: byte strings whose plain byte
+// order is the language's order, so the radix sort above orders them like any other key.
+// Case counts only between texts that are otherwise equal ("a01" before "Z10"), digits compare
+// by their numeric value ("2" before "10"), and Chinese Hanzi follow their pinyin.
+class TCollator {
+public:
+    // locale is an ICU locale name ("zh_CN", "en_US"); empty: the one of Program().
+    explicit TCollator(const QString &locale = QString());
+    ~TCollator();
+    TCollator(const TCollator &) = delete;
+    TCollator &operator=(const TCollator &) = delete;
+
+    // Appends the key of a UTF-8 text: no zero byte inside, one zero byte at its end, so no
+    // key begins another.
+    void AppendKey(QByteArrayView utf8, std::vector<unsigned char> &out);
+
+    // The system's locale; a system without a language of its own (the "C" locale of servers
+    // and build machines) gets Chinese (China), the language of the program.
+    static QString ProgramLocale();
+    // The collator every sort of the program uses.
+    static TCollator &Program();
+
+private:
+    UCollator *m_collator = nullptr;
+    std::vector<char16_t> m_utf16;
 };

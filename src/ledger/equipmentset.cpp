@@ -123,6 +123,8 @@ bool TEquipmentCustomSet::StoreRec(REquipment &rec, TDatabase &db)
     return set.SaveRec(rec);
 }
 
+const QString &TEquipmentCustomSet::InsertStatement() { return InsertSql; }
+
 bool TEquipmentCustomSet::FindRec(int id, REquipment &rec, TDatabase &db)
 {
     return FindRecById<TEquipmentCustomSet>(QStringLiteral("select top 1 m.* from equipments m where m.Id=:Id"), id, rec, db);

@@ -38,6 +38,8 @@ public:
     static bool StoreRec(REquipment &rec, TDatabase &db = Database());
     // Reads one equipment; the caller initialises rec.
     static bool FindRec(int id, REquipment &rec, TDatabase &db = Database());
+    // The statement that inserts one equipment, with a parameter per column (see EqiColumns).
+    static const QString &InsertStatement();
 
     // The fields the program refers to by name; the others are the rows of EqiColumns().
     TField *IdFld;

@@ -59,8 +59,8 @@ TMoveSet::TMoveSet(TDatabase &db) : TQuerySet(db)
     EqiIdFld = AddField(TFieldKind::Integer, QStringLiteral("EqiId"), QStringLiteral("EqiId"), false);
     MoveDateFld = AddField(TFieldKind::DateTime, QStringLiteral("MoveDate"), QStringLiteral("调拨日期"));
     MoveReasonFld = text("MoveReason", "调拨原因", 50);
-    FormerDeptFld = text("FormerDept", "原使用部门", 50);
-    CurrentDeptFld = text("CurrentDept", "现使用部门", 50);
+    FormerDeptFld = text("FormerDept", "原使用部门", 250);
+    CurrentDeptFld = text("CurrentDept", "现使用部门", 250);
     FormerPlaceFld = text("FormerPlace", "原安装地点", 50);
     CurrentPlaceFld = text("CurrentPlace", "现安装地点", 50);
     FormerOpmanFld = text("FormerOpman", "原操作人", 20);

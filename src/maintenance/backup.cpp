@@ -7,10 +7,10 @@
 #include "data/database.h"
 #include "data/errors.h"
 #include "data/recordset.h"
+#include "data/sqliteengine.h"
 #include "data/zwlib.h"
 
 #include <QDir>
-#include <QSqlDriver>
 #include <sqlite3.h>
 
 const QString TBackup::BackupFailed = QStringLiteral("备份时,复制文件失败,请检查备份路径是否正确,或者目标文件已存在.");
@@ -27,10 +27,10 @@ std::function<void()> &restoredHandler()
 sqlite3 *nativeHandle()
 {
     Database().EnsureOpen();
-    const QVariant handle = Database().Handle().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+    sqlite3 *handle = SqliteHandle(Database().Handle());
+    if (!handle)
         throw Exception(QStringLiteral("嵌入式数据库的连接不可用."));
-    return *static_cast<sqlite3 *const *>(handle.data());
+    return handle;
 }
 
 [[noreturn]] void failWith(const QString &message, const Exception &cause)

@@ -3,7 +3,6 @@
 #include "criteriapage.h"
 #include "eqieditfra.h"
 #include "defaultlayouts.h"
-#include "ledgerviews.h"
 #include "widgets/zwdbctrls.h"
 #include "widgets/zwmenu.h"
 
@@ -15,6 +14,7 @@
 #include <QAction>
 #include <QStyle>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 // ---- the grid -----------------------------------------------------------------------------------
 
@@ -43,8 +43,6 @@ TGrid::~TGrid()
 
 namespace {
 
-bool hasRows(const TDataSet &ds) { return ds.Active() && !ds.IsEmpty(); }
-
 // The entry of one sub-ledger in the data of all of them, or null.
 const RAccountData *entryOf(const RAccountDatas &datas, int accountId)
 {
@@ -56,17 +54,18 @@ const RAccountData *entryOf(const RAccountDatas &datas, int accountId)
 
 } // namespace
 
-TAccountableFrm::TAccountableFrm(const RAccount &account, QWidget *parent) : TLedgerFrm(parent), m_account(account)
+TAccountableFrm::TAccountableFrm(const RAccount &account, QWidget *parent) : TListWindowFrm(parent), m_account(account)
 {
     setObjectName(QStringLiteral("AccountableFrm"));
     setWindowTitle(account.AcountName);
 
-    Views()->SetEditorHooks([this](REquipment &rec, RAccountDatas &datas) { return PostEquipment(rec, datas); },
-                            [this](REquipment &rec, RAccountDatas &datas) { return ViewPrior(rec, datas); },
-                            [this](REquipment &rec, RAccountDatas &datas) { return ViewNext(rec, datas); },
-                            [this] { FindFromEditor(); });
-    buildListView();
-    Views()->AddFindView(buildFinder(), [this] { Button5Click(); });
+    m_grid = new TGrid(m_account, PanelList1());
+    m_finder = buildFinder();
+    PanelFind1()->layout()->addWidget(m_finder);
+    static_cast<QVBoxLayout *>(PanelFind1()->layout())->setStretchFactor(m_finder, 1);
+    buildFindButtons(QStringLiteral("确定"));
+    buildListCommands(m_grid, QStringLiteral("视图(&V)"), false);
+    ToolBar1()->widgetForAction(FindAction1())->setObjectName(QStringLiteral("tbLock1"));
 
     ResultSet().Search();
     ShowList();
@@ -75,8 +74,10 @@ TAccountableFrm::TAccountableFrm(const RAccount &account, QWidget *parent) : TLe
 TAccountableFrm::~TAccountableFrm()
 {
     // the finder's controls let go of the criteria before the grid's set takes them away
-    delete PanelFind1();
+    delete m_finder;
 }
+
+TEqiEditFra *TAccountableFrm::Editor() const { return static_cast<TEqiEditFra *>(editor()); }
 
 QWidget *TAccountableFrm::buildFinder()
 {
@@ -91,57 +92,33 @@ QWidget *TAccountableFrm::buildFinder()
     return page.Finish();
 }
 
-void TAccountableFrm::buildListView()
+TQuerySet &TAccountableFrm::listSet() const { return ResultSet(); }
+
+void TAccountableFrm::clearCriteria() { ResultSet().Where().Clear(); }
+
+void TAccountableFrm::search() { ResultSet().Search(); }
+
+TRecordEditFra *TAccountableFrm::createEditor()
 {
-    m_grid = new TGrid(m_account, Views()->AddListView());
-    TLedgerCommands commands;
-    commands.New = NewCommandAction(this, QStringLiteral("添加"), "NewAction1", QStyle::SP_FileIcon, &TAccountableFrm::NewAction1Execute);
-    commands.Edit = NewCommandAction(this, QStringLiteral("修改"), "EditAction1", QStyle::SP_FileDialogDetailedView,
-                                     &TAccountableFrm::EditAction1Execute);
-    commands.Delete = NewCommandAction(this, QStringLiteral("删除"), "DeleteAction1", QStyle::SP_TrashIcon,
-                                       &TAccountableFrm::DeleteAction1Execute);
-    commands.Find = NewCommandAction(this, QStringLiteral("查找"), "FindAction1", QStyle::SP_FileDialogContentsView,
-                                     &TAccountableFrm::FindAction1Execute);
-    commands.Refresh = NewCommandAction(this, QStringLiteral("刷新"), "RefreshAction1", QStyle::SP_BrowserReload,
-                                        &TAccountableFrm::RefreshAction1Execute);
-    commands.Sort = NewCommandAction(this, QStringLiteral("排序"), "SortAction1", QStyle::SP_ArrowDown, [this] { m_grid->SortClick(); });
-    commands.Exit = NewCommandAction(this, QStringLiteral("退出"), "ExitAction1", QStyle::SP_DialogCloseButton, [this] { close(); });
-    commands.Print = NewCommandAction(this, QStringLiteral("打印"), "PrintAction1", QStyle::SP_FileDialogInfoView,
-                                      &TAccountableFrm::PrintAction1Execute);
-    m_grid->SetOnDblClick([this] { EditAction1()->trigger(); });
-    SetCommands(commands, m_grid, QStringLiteral("导出"), QStringLiteral("  配置  "));
-    ToolBar1()->widgetForAction(commands.Find)->setObjectName(QStringLiteral("tbLock1"));
-}
-
-// ---- finding ------------------------------------------------------------------------------------
-
-void TAccountableFrm::openFinder(bool fromEditor)
-{
-    ResultSet().Where().Clear();
-    Views()->ShowFinder(fromEditor);
-}
-
-void TAccountableFrm::FindAction1Execute() { openFinder(false); }
-
-void TAccountableFrm::FindFromEditor() { openFinder(true); }
-
-void TAccountableFrm::Button5Click()
-{
-    ResultSet().Search();
-    ShowList();
+    auto *editor = new TEqiEditFra(this);
+    editor->OnPost = [this](REquipment &rec, RAccountDatas &datas) { return PostEquipment(rec, datas); };
+    editor->OnPrior = [this](REquipment &rec, RAccountDatas &datas) { return ViewPrior(rec, datas); };
+    editor->OnNext = [this](REquipment &rec, RAccountDatas &datas) { return ViewNext(rec, datas); };
+    editor->SetAccounts(AccountDefs());
+    return editor;
 }
 
 void TAccountableFrm::btnDept1Click()
 {
-    // name and full name are looked up from the code, so the code is all there is to set
-    PickDepartmentInto(ResultSet().Where().UseDeptFld.Field, [](const RDept &dept) { return dept.Code; }, this);
+    PickDeptCode(ResultSet().Where().UseDeptFld.Field, this);
 }
 
 // ---- commands -----------------------------------------------------------------------------------
 
 void TAccountableFrm::NewAction1Execute()
 {
-    TEqiEditFra *editor = Views()->OpenEditor();
+    openEditor();
+    TEqiEditFra *editor = Editor();
     editor->NewRecord();
     // equipment added here belongs to this sub-ledger unless the user takes it out again
     editor->ToggleAccount(m_account.Id);
@@ -149,9 +126,10 @@ void TAccountableFrm::NewAction1Execute()
 
 void TAccountableFrm::EditAction1Execute()
 {
-    TEqiEditFra *editor = Views()->OpenEditor();
+    openEditor();
+    TEqiEditFra *editor = Editor();
     REquipment rec;
-    if (hasRows(ResultSet().Query()))
+    if (listHasRows())
         ResultSet().GetRec(rec);
     editor->ShowRecord(rec, TAccountableSet::LoadAccountDatas(editor->Accounts(), rec));
 }
@@ -159,7 +137,7 @@ void TAccountableFrm::EditAction1Execute()
 void TAccountableFrm::DeleteAction1Execute()
 {
     TAccountableSet &set = ResultSet();
-    if (!hasRows(set.Query()))
+    if (!listHasRows())
         return;
     REquipment rec;
     set.GetRec(rec);
@@ -176,12 +154,6 @@ void TAccountableFrm::DeleteAction1Execute()
 void TAccountableFrm::PrintAction1Execute()
 {
     TProjRep::Print({ReportData(ResultSet().Query()), ReportData(ResultSet().Where().DataSet())}, ReportGroupBase + m_account.Id, this);
-}
-
-void TAccountableFrm::RefreshAction1Execute()
-{
-    if (ResultSet().Query().Active())
-        ResultSet().Requery(QStringLiteral("Id"));
 }
 
 // ---- the editor's hooks -------------------------------------------------------------------------
@@ -231,8 +203,15 @@ void TAccountableFrm::showStored(const REquipment &rec, const RAccountDatas &dat
 
 bool TAccountableFrm::step(REquipment &rec, RAccountDatas &datas, bool forward)
 {
-    if (!StepFromRow(ResultSet().Query(), QStringLiteral("MsrId"), rec.Id, forward))
+    if (!listHasRows())
         return false;
+    TDataSet &q = ResultSet().Query();
+    // without a row of that Id the step starts from the current row
+    q.Locate(QStringLiteral("MsrId"), rec.Id);
+    if (forward)
+        q.Next();
+    else
+        q.Prior();
     ResultSet().GetRec(rec);
     datas = TAccountableSet::LoadAccountDatas(Editor() ? Editor()->Accounts() : AccountDefs(), rec);
     return true;

@@ -1,10 +1,12 @@
 #pragma once
 #include "equipmentgrid.h"
-#include "ledgerfrm.h"
+#include "listwindowfrm.h"
 
 #include "ledger/accountable.h"
 
 #include <memory>
+
+class TEqiEditFra;
 
 // The grid of one sub-ledger's window: its rows joined with their equipment, in a result set of
 // its own, with the layout key 10000 + the sub-ledger's Id; header clicks do not sort.
@@ -25,7 +27,7 @@ private:
 // The window of one sub-ledger: the equipment that belongs to it with the sub-ledger's own
 // fields, a small finder, and the equipment editor with its sub-ledger tabs, one view at a time.
 // The window keeps the fields the sub-ledger had when it was opened.
-class TAccountableFrm : public TLedgerFrm {
+class TAccountableFrm : public TListWindowFrm {
     Q_OBJECT
 public:
     TAccountableFrm(const RAccount &account, QWidget *parent = nullptr);
@@ -34,19 +36,17 @@ public:
     const RAccount &Account() const { return m_account; }
     TGrid *Grid() const { return m_grid; }
     TAccountableSet &ResultSet() const { return m_grid->ResultSet(); }
+    // The editor, or null before the first "添加" or "修改".
+    TEqiEditFra *Editor() const;
 
-    void NewAction1Execute();
-    void EditAction1Execute();
+    void NewAction1Execute() override;
+    void EditAction1Execute() override;
     // Takes the current equipment out of this sub-ledger; the equipment itself stays.
-    void DeleteAction1Execute();
-    void FindAction1Execute();
-    void RefreshAction1Execute();
+    void DeleteAction1Execute() override;
     // The print window of this sub-ledger's own report group, 10000 + its Id (as its layout
     // key), over the listed rows (d0) and the criteria (d1).
-    void PrintAction1Execute();
+    void PrintAction1Execute() override;
     static constexpr int ReportGroupBase = 10000;
-    // "确定" of the finder.
-    void Button5Click();
     // "..." of 使用部门.
     void btnDept1Click();
 
@@ -54,12 +54,15 @@ public:
     bool PostEquipment(REquipment &rec, RAccountDatas &datas);
     bool ViewPrior(REquipment &rec, RAccountDatas &datas);
     bool ViewNext(REquipment &rec, RAccountDatas &datas);
-    void FindFromEditor();
+
+protected:
+    TQuerySet &listSet() const override;
+    void clearCriteria() override;
+    void search() override;
+    TRecordEditFra *createEditor() override;
 
 private:
     QWidget *buildFinder();
-    void buildListView();
-    void openFinder(bool fromEditor);
     bool step(REquipment &rec, RAccountDatas &datas, bool forward);
     // Shows the stored equipment in its row of the list, or takes it out of the list when it
     // does not belong to this sub-ledger (any more).
@@ -67,4 +70,5 @@ private:
 
     RAccount m_account;
     TGrid *m_grid;
+    QWidget *m_finder;
 };

@@ -1,9 +1,11 @@
 #include "criteriapage.h"
 
+#include "deptpickfrm.h"
 #include "eqifindfra.h"
 #include "widgets/zwdbctrls.h"
 
-#include "data/field.h"
+#include "admin/options.h"
+#include "ledger/move.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,7 +24,7 @@ TDBDateTimeEditEh *dateEdit(QWidget *parent, const QString &name, TField *field)
 
 } // namespace
 
-TCriteriaPage::TCriteriaPage(const QString &name, QWidget *page) : m_page(page ? page : new QWidget), m_grid(new QGridLayout(m_page))
+TCriteriaPage::TCriteriaPage(const QString &name) : m_page(new QWidget), m_grid(new QGridLayout(m_page))
 {
     m_page->setObjectName(name);
     m_grid->setColumnStretch(1, 1);
@@ -72,21 +74,10 @@ void TCriteriaPage::DateRange(const QString &caption, const QString &name, TFiel
 TDBEdit *TCriteriaPage::DeptEdit(const QString &caption, const QString &name, TField *field, const QString &buttonName,
                                  std::function<void()> onClick)
 {
-    auto *cell = new QWidget(m_page);
-    auto *edit = new TDBEdit(cell);
+    auto *edit = new TDBEdit(m_page);
     edit->setObjectName(name);
     edit->SetField(field);
-    auto *button = new QPushButton(QStringLiteral("..."), cell);
-    button->setObjectName(buttonName);
-    button->setAccessibleName(caption);
-    button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
-    QObject::connect(button, &QPushButton::clicked, button, std::move(onClick));
-    auto *row = new QHBoxLayout(cell);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    row->addWidget(edit, 1);
-    row->addWidget(button);
-    add(caption, edit, cell);
+    add(caption, edit, NewPickerCell(m_page, edit, caption, buttonName, std::move(onClick)));
     return edit;
 }
 
@@ -102,13 +93,63 @@ void TCriteriaPage::add(const QString &caption, QWidget *field, QWidget *cell)
     ++m_count;
 }
 
-void PickDepartmentInto(TField *field, const std::function<QString(const RDept &dept)> &take, QWidget *parent)
+QWidget *NewPickerCell(QWidget *parent, QWidget *edit, const QString &caption, const QString &buttonName,
+                       std::function<void()> onClick)
+{
+    auto *cell = new QWidget(parent);
+    cell->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    edit->setParent(cell);
+    auto *button = new QPushButton(QStringLiteral("..."), cell);
+    button->setObjectName(buttonName);
+    button->setAccessibleName(caption);
+    button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
+    QObject::connect(button, &QPushButton::clicked, button, std::move(onClick));
+    auto *row = new QHBoxLayout(cell);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    row->addWidget(edit, 1);
+    row->addWidget(button);
+    return cell;
+}
+
+void PickDeptFullName(const QString &current, QWidget *parent, const std::function<void(const QString &path)> &put)
 {
     TDeptPickFrm::Execute(
-        field->AsString(),
-        [field, &take](const RDept &dept) {
-            field->SetValue(take(dept));
+        current,
+        [&put](const RDept &dept) {
+            put(dept.Path);
             return 1;
         },
         parent);
+}
+
+void PickDeptCode(TField *code, QWidget *parent)
+{
+    TDeptPickFrm::Execute(
+        code->AsString(),
+        [code](const RDept &dept) {
+            code->SetValue(dept.Code);
+            return 1;
+        },
+        parent);
+}
+
+void AddMoveCriteria(TCriteriaPage &page, TMoveWhere &w, QWidget *owner)
+{
+    auto list = [](int position) { return PickLists().GetList(position); };
+    auto pickInto = [owner](TField *field) {
+        return [field, owner] { PickDeptFullName(field->AsString(), owner, [field](const QString &path) { field->SetValue(path); }); };
+    };
+    page.DateRange(QStringLiteral("调拨日期"), QStringLiteral("edtMoveDate"), w.MoveDate1Fld, w.MoveDate2Fld);
+    page.DeptEdit(QStringLiteral("原使用部门"), QStringLiteral("edtFormerDept1"), w.FormerDeptFld, QStringLiteral("btnFormerDept1"),
+                  pickInto(w.FormerDeptFld));
+    page.DeptEdit(QStringLiteral("现使用部门"), QStringLiteral("edtCurrentDept1"), w.CurrentDeptFld, QStringLiteral("btnCurrentDept1"),
+                  pickInto(w.CurrentDeptFld));
+    page.Combo(QStringLiteral("原安装地点"), QStringLiteral("cmbFormerPlace1"), w.FormerPlaceFld, list(24));
+    page.Combo(QStringLiteral("现安装地点"), QStringLiteral("cmbCurrentPlace1"), w.CurrentPlaceFld, list(24));
+    page.Combo(QStringLiteral("原操作人"), QStringLiteral("cmbFormerOpman1"), w.FormerOpmanFld, list(3));
+    page.Combo(QStringLiteral("现操作人"), QStringLiteral("cmbCurrentOpman1"), w.CurrentOpmanFld, list(3));
+    page.Combo(QStringLiteral("批准人"), QStringLiteral("cmbMoveSanctionman1"), w.SanctionmanFld, list(3));
+    page.Edit(QStringLiteral("调拨原因"), QStringLiteral("edtMoveReason1"), w.MoveReasonFld);
+    page.Edit(QStringLiteral("备注"), QStringLiteral("edtMoveRemark1"), w.RemarkFld);
 }

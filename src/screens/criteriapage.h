@@ -1,6 +1,4 @@
 #pragma once
-#include "deptpickfrm.h"
-
 #include <QString>
 #include <functional>
 
@@ -9,20 +7,20 @@ class QWidget;
 class TDBComboBox;
 class TDBEdit;
 class TField;
+class TMoveWhere;
 
-// Builds one page of search criteria: labelled controls bound to the fields of a criteria record,
-// laid out in two columns, each caption the buddy of its control.
+// Lays the labelled controls of one page of search criteria out in two columns, each caption
+// the buddy of its control, each control bound to its criteria field.
 class TCriteriaPage {
 public:
-    // Page: the widget to fill; without one, a new widget that Finish() hands over.
-    explicit TCriteriaPage(const QString &name, QWidget *page = nullptr);
+    explicit TCriteriaPage(const QString &name);
 
+    // The page, its last row taking the spare height.
     QWidget *Finish();
 
     TDBEdit *Edit(const QString &caption, const QString &name, TField *field);
-    // A drop-down with the entries of an option list (one per line).
     TDBComboBox *Combo(const QString &caption, const QString &name, TField *field, const QString &list);
-    // "caption [from] 至 [to]": two dates named Name + "1" and Name + "2".
+    // "caption [from] 至 [to]"
     void DateRange(const QString &caption, const QString &name, TField *from, TField *to);
     // An edit with a "..." button that chooses a department.
     TDBEdit *DeptEdit(const QString &caption, const QString &name, TField *field, const QString &buttonName,
@@ -36,6 +34,19 @@ private:
     int m_count = 0;
 };
 
-// Opens the department picker on the department the field holds and puts Take of the chosen
-// department into the field.
-void PickDepartmentInto(TField *field, const std::function<QString(const RDept &dept)> &take, QWidget *parent);
+// A cell with Edit and a "..." button after it, named ButtonName and announced by Caption,
+// that runs OnClick.
+QWidget *NewPickerCell(QWidget *parent, QWidget *edit, const QString &caption, const QString &buttonName,
+                       std::function<void()> onClick);
+
+// The move criteria, as the finder's "调拨" page and the move ledger show them: the "..."
+// buttons of the departments put a chosen department's full name into their field.
+void AddMoveCriteria(TCriteriaPage &page, TMoveWhere &where, QWidget *owner);
+
+// Opens the department picker on Current (a department's code or full name) and hands the chosen
+// department's full name to Put.
+void PickDeptFullName(const QString &current, QWidget *parent, const std::function<void(const QString &path)> &put);
+
+// Opens the department picker on the code the field holds and puts the chosen department's
+// code into it; its name and full name are looked up from the code.
+void PickDeptCode(TField *code, QWidget *parent);

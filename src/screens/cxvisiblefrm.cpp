@@ -3,9 +3,17 @@
 #include "zwgridcx.h"
 #include "widgets/zwstringgrid.h"
 
+#include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 const QString TxVisibleFrm::Mark = QStringLiteral("√");
+
+namespace {
+// The size the user left the column chooser at.
+QSize g_chooserSize;
+} // namespace
 
 TxVisibleFrm::TxVisibleFrm(QWidget *parent) : TADlgFrm(parent), m_grid(new TzwStringGrid(Body()))
 {
@@ -20,6 +28,20 @@ TxVisibleFrm::TxVisibleFrm(QWidget *parent) : TADlgFrm(parent), m_grid(new TzwSt
     });
 }
 
+void TxVisibleFrm::FitToRows(const QSize &remembered)
+{
+    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    QSize size = remembered;
+    if (!size.isValid()) {
+        const QSize outside = sizeHint() - m_grid->sizeHint();
+        const int frame = 2 * m_grid->frameWidth();
+        size = QSize(outside.width() + m_grid->horizontalHeader()->length() + frame + m_grid->verticalScrollBar()->sizeHint().width(),
+                     outside.height() + m_grid->rowCount() * m_grid->verticalHeader()->defaultSectionSize() + frame);
+    }
+    // the window's title bar and borders come on top of its size
+    resize(std::min(size.width(), screen.width() * 9 / 10), std::min(size.height(), screen.height() * 9 / 10));
+}
+
 TcxVisibleFrm::TcxVisibleFrm(TzwGridcx *view) : TxVisibleFrm(view), m_view(view)
 {
     setObjectName(QStringLiteral("cxVisibleFrm"));
@@ -32,6 +54,13 @@ TcxVisibleFrm::TcxVisibleFrm(TzwGridcx *view) : TxVisibleFrm(view), m_view(view)
         m_fields << view->ViewColumnField(position);
     }
     connect(Grid(), &TzwStringGrid::rowDragged, this, [this](int from, int to) { m_fields.move(from, to); });
+    FitToRows(g_chooserSize);
+}
+
+void TcxVisibleFrm::done(int result)
+{
+    g_chooserSize = size();
+    TxVisibleFrm::done(result);
 }
 
 void TcxVisibleFrm::accept()

@@ -14,6 +14,9 @@ public:
 protected:
     TzwStringGrid *Grid() const { return m_grid; }
     static const QString Mark;
+    // Makes the window tall enough for all its rows, up to most of the screen's height, or gives
+    // it the size the user last left it at.
+    void FitToRows(const QSize &remembered);
 
 private:
     TzwStringGrid *m_grid;
@@ -26,6 +29,8 @@ class TcxVisibleFrm : public TxVisibleFrm {
 public:
     explicit TcxVisibleFrm(TzwGridcx *view);
     void accept() override;
+    // Remembers the size for the next time the chooser opens in this session.
+    void done(int result) override;
 
 private:
     TzwGridcx *m_view;

@@ -3,21 +3,12 @@
 #include "data/dataset.h"
 #include "data/errors.h"
 #include "data/zwlib.h"
+#include "ledger/importtable.h"
 
 #include <QSaveFile>
 #include <QStringEncoder>
 
 namespace {
-
-QString csvValue(const QString &text)
-{
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\r'))
-        && !text.contains(QLatin1Char('\n')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
 
 QString tabValue(QString text)
 {
@@ -100,7 +91,7 @@ void WriteDataExportColumns(const QString &fileName, const TDataSet &dataSet, co
     } else {
         const bool csv = format == TDataExportFormat::Csv;
         const QChar separator = csv ? QLatin1Char(',') : QLatin1Char('\t');
-        auto value = [csv](const QString &text) { return csv ? csvValue(text) : tabValue(text); };
+        auto value = [csv](const QString &text) { return csv ? CsvField(text) : tabValue(text); };
         QString line;
         for (const TExportColumn &c : columns)
             line += value(c.Caption) + separator;

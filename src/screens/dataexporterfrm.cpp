@@ -1,4 +1,5 @@
 #include "dataexporterfrm.h"
+#include "wizardpages.h"
 
 #include "admin/keyvalue.h"
 #include "admin/rights.h"
@@ -147,14 +148,7 @@ TDataExporterFrm::TDataExporterFrm(QWidget *owner, TDataSet *dataSet) : QDialog(
     updateButtons();
 }
 
-void TDataExporterFrm::ShowPage(int page)
-{
-    for (int i = 0; i < m_pages->count(); ++i)
-        m_pages->setTabVisible(i, i == page);
-    m_pages->setCurrentIndex(page);
-    m_prior->setEnabled(page > 0);
-    m_next->setText(page == m_pages->count() - 1 ? QStringLiteral("确定(&N)") : QStringLiteral("下一步(&N)"));
-}
+void TDataExporterFrm::ShowPage(int page) { ShowWizardPage(m_pages, m_prior, m_next, page, QStringLiteral("确定(&N)")); }
 
 void TDataExporterFrm::updateButtons()
 {
@@ -249,7 +243,7 @@ bool TDataExporterFrm::writeFile()
         return false;
     }
     if (QFileInfo::exists(fileName)
-        && !ConfirmOkCancel(QStringLiteral("\r\n该文件已经存在,是否继续执行并覆盖文件?"), MessageBoxes::Kind::Warning))
+        && AskYesNo(QStringLiteral("\r\n该文件已经存在,是否继续执行并覆盖文件?"), MessageBoxes::Kind::Warning) != MessageBoxes::Answer::Yes)
         return false;
     QList<const TField *> fields;
     for (int i = 0; i < m_chosen->count(); ++i)

@@ -18,7 +18,6 @@
 
 #include <QAction>
 #include <algorithm>
-#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -72,10 +71,9 @@ QVariant inputValue(const QWidget *input, const TEqiColumn &column)
 
 } // namespace
 
-TEqiEditFra::TEqiEditFra(QWidget *parent) : QWidget(parent)
+TEqiEditFra::TEqiEditFra(QWidget *parent) : TRecordEditFra(QStringLiteral("上一个"), QStringLiteral("下一个"), parent)
 {
     setObjectName(QStringLiteral("EqiEditFra"));
-    buildCommands();
     buildControls();
     bindColumns();
     fillPickLists();
@@ -87,77 +85,12 @@ TEqiEditFra::~TEqiEditFra() = default;
 
 // ---- building -------------------------------------------------------------------------------
 
-void TEqiEditFra::buildCommands()
-{
-    m_newAction = NewCommandAction(this, QStringLiteral("添加"), "NewAction1",
-                                   QStyle::SP_FileIcon, &TEqiEditFra::NewRecord);
-    m_deleteAction = NewCommandAction(this, QStringLiteral("删除"), "DeleteAction1",
-                                      QStyle::SP_TrashIcon, &TEqiEditFra::DeleteClick);
-    m_saveAction = NewCommandAction(this, QStringLiteral("保存"), "SaveAction1",
-                                    QStyle::SP_DialogSaveButton, &TEqiEditFra::SaveClick);
-    m_cancelAction = NewCommandAction(this, QStringLiteral("取消"), "CancelAction1",
-                                      QStyle::SP_DialogCancelButton, &TEqiEditFra::CancelClick);
-    m_priorAction = NewCommandAction(this, QStringLiteral("上一个"), "PriorAction1",
-                                     QStyle::SP_ArrowUp, &TEqiEditFra::PriorClick);
-    m_nextAction = NewCommandAction(this, QStringLiteral("下一个"), "NextAction1",
-                                    QStyle::SP_ArrowDown, &TEqiEditFra::NextClick);
-    m_findAction = NewCommandAction(this, QStringLiteral("查找"), "FindAction1",
-                                    QStyle::SP_FileDialogContentsView, &TEqiEditFra::FindClick);
-    m_refreshAction = NewCommandAction(this, QStringLiteral("刷新"), "RefreshAction1",
-                                       QStyle::SP_BrowserReload, &TEqiEditFra::RefreshClick);
-    m_printAction = NewCommandAction(this, QStringLiteral("打印"), "PrintAction1",
-                                     QStyle::SP_FileDialogInfoView, &TEqiEditFra::PrintClick);
-    m_exitAction = NewCommandAction(this, QStringLiteral("退出"), "ExitAction1",
-                                    QStyle::SP_DialogCloseButton, &TEqiEditFra::DoClose);
-
-    m_toolBar = new QToolBar(this);
-    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    m_toolBar->addActions({m_newAction, m_deleteAction});
-    m_toolBar->addSeparator();
-    m_toolBar->addActions({m_saveAction, m_cancelAction});
-    m_toolBar->addSeparator();
-    m_toolBar->addActions({m_priorAction, m_nextAction, m_findAction, m_refreshAction});
-    m_toolBar->addSeparator();
-    m_toolBar->addAction(m_printAction);
-    m_toolBar->addSeparator();
-    // the toolbar's exit button has a wider caption than the menu's item
-    auto *exitButton = new QAction(m_exitAction->icon(), QStringLiteral("  退出  "), m_toolBar);
-    connect(exitButton, &QAction::triggered, m_exitAction, &QAction::trigger);
-    m_toolBar->addAction(exitButton);
-
-    // the menu is shown by the host, on its own menu bar
-    m_menu = new QMenuBar(this);
-    m_menu->setObjectName(QStringLiteral("MainMenu1"));
-    m_menu->hide();
-    QMenu *edit = m_menu->addMenu(QStringLiteral("编辑(&E)"));
-    edit->addAction(m_newAction);
-    edit->addSeparator();
-    edit->addActions({m_saveAction, m_cancelAction});
-    edit->addSeparator();
-    edit->addAction(m_printAction);
-    edit->addSeparator();
-    edit->addAction(m_deleteAction);
-    QMenu *view = m_menu->addMenu(QStringLiteral("视图(&V)"));
-    m_toolBarItem = view->addAction(QStringLiteral("工具栏"));
-    m_toolBarItem->setObjectName(QStringLiteral("N1"));
-    m_toolBarItem->setCheckable(true);
-    m_toolBarItem->setChecked(true);
-    connect(m_toolBarItem, &QAction::triggered, this, [this](bool on) { m_toolBar->setVisible(on); });
-    view->addSeparator();
-    view->addActions({m_priorAction, m_nextAction});
-    view->addSeparator();
-    view->addAction(m_findAction);
-    view->addSeparator();
-    view->addAction(m_refreshAction);
-}
-
 void TEqiEditFra::buildControls()
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(m_toolBar);
+    column->addWidget(ToolBar1());
 
     auto *fields = new QWidget(this);
     fields->setObjectName(QStringLiteral("Panel1"));
@@ -178,14 +111,14 @@ void TEqiEditFra::buildControls()
         e->setObjectName(QLatin1String(name));
         e->SetEditType(type);
         place(new QLabel(caption), e, e);
-        m_fixedControls << e;
+        addDataControl(e);
         return e;
     };
     auto combo = [&](const QString &caption, const char *name) {
         auto *c = new TzwComboBox(fields);
         c->setObjectName(QLatin1String(name));
         place(new QLabel(caption), c, c);
-        m_fixedControls << c;
+        addDataControl(c);
         return c;
     };
     auto picker = [&](const QString &caption, const char *name) {
@@ -193,14 +126,16 @@ void TEqiEditFra::buildControls()
         p->setObjectName(QLatin1String(name));
         p->SetShowCheckbox(true);
         place(new QLabel(caption), p, p);
-        m_fixedControls << p;
+        addDataControl(p);
         return p;
     };
 
-    m_id = edit(QStringLiteral("ID"), "edtId1");
+    // the Id is shown, never edited
+    m_id = new TzwEdit(fields);
+    m_id->setObjectName(QStringLiteral("edtId1"));
     m_id->setEnabled(false);
     m_id->setReadOnly(true);
-    m_fixedControls.removeOne(m_id);
+    place(new QLabel(QStringLiteral("ID")), m_id, m_id);
     m_code = edit(QStringLiteral("设备编号"), "edtCode1");
     m_eqiName = combo(QStringLiteral("设备名称"), "edtEqiName1");
     m_partNo = combo(QStringLiteral("型号规格"), "edtPartNo1");
@@ -226,7 +161,8 @@ void TEqiEditFra::buildControls()
         row->addWidget(m_useDept, 1);
         row->addWidget(m_useDeptButton);
         place(new QLabel(QStringLiteral("使用部门")), box, m_useDept);
-        m_fixedControls << m_useDept << m_useDeptButton;
+        addDataControl(m_useDept);
+        addDataControl(m_useDeptButton);
     }
     m_fixPlace = combo(QStringLiteral("安装地点"), "edtFixPlace1");
     m_functionary = combo(QStringLiteral("操作人员"), "cmbFunctionary1");
@@ -244,7 +180,7 @@ void TEqiEditFra::buildControls()
         m_classLabel[i] = new QLabel(captions.Caption(QStringLiteral("Class") + letter));
         m_classLabel[i]->setObjectName(QStringLiteral("lblClassName%11").arg(letter));
         place(m_classLabel[i], m_class[i], m_class[i]);
-        m_fixedControls << m_class[i];
+        addDataControl(m_class[i]);
     }
     for (int c = 1; c < 6; c += 2)
         grid->setColumnStretch(c, 1);
@@ -264,15 +200,8 @@ void TEqiEditFra::buildControls()
     });
     buttons->addWidget(accountsButton);
     buttons->addStretch(1);
-    auto bindButton = [this, buttons](QAction *action, const char *name) {
-        auto *b = new QPushButton(action->text(), this);
-        b->setObjectName(QLatin1String(name));
-        connect(b, &QPushButton::clicked, action, &QAction::trigger);
-        connect(action, &QAction::changed, b, [b, action] { b->setEnabled(action->isEnabled()); });
-        buttons->addWidget(b);
-    };
-    bindButton(m_saveAction, "Button8");
-    bindButton(m_cancelAction, "Button9");
+    buttons->addWidget(actionButton(SaveAction1(), "Button8"));
+    buttons->addWidget(actionButton(CancelAction1(), "Button9"));
     column->addLayout(buttons);
 
     m_tabs = new QTabWidget(this);
@@ -288,7 +217,7 @@ void TEqiEditFra::buildControls()
         label->setBuddy(e);
         other->addWidget(label, row, col * 2, Qt::AlignRight);
         other->addWidget(e, row, col * 2 + 1);
-        m_fixedControls << e;
+        addDataControl(e);
         return e;
     };
     for (int i = 0; i < 6; ++i)
@@ -302,7 +231,7 @@ void TEqiEditFra::buildControls()
     other->setRowStretch(9, 1);
     m_memo = new TzwMemo(m_tabs);
     m_memo->setObjectName(QStringLiteral("edtMemo1"));
-    m_fixedControls << m_memo;
+    addDataControl(m_memo);
     m_tabs->addTab(m_otherPage, QStringLiteral("其他定义"));
     m_tabs->addTab(m_memo, QStringLiteral("备注"));
     column->addWidget(m_tabs, 1);
@@ -332,24 +261,6 @@ void TEqiEditFra::fillPickLists()
         combo->addItems(PickListItems(PickLists().GetList(position)));
 }
 
-void TEqiEditFra::watchChanges()
-{
-    for (QWidget *control : std::as_const(m_fixedControls)) {
-        if (auto *e = qobject_cast<TzwEdit *>(control))
-            connect(e, &QLineEdit::textChanged, this, &TEqiEditFra::dataChanged);
-        else if (auto *c = qobject_cast<TzwComboBox *>(control))
-            connect(c, &QComboBox::editTextChanged, this, &TEqiEditFra::dataChanged);
-        else if (auto *m = qobject_cast<TzwMemo *>(control))
-            connect(m, &QPlainTextEdit::textChanged, this, &TEqiEditFra::dataChanged);
-        else if (auto *p = qobject_cast<TzwDateTimePicker *>(control)) {
-            connect(p, &QDateTimeEdit::dateTimeChanged, this, &TEqiEditFra::dataChanged);
-            // ticking or clearing the picker's box changes the value as well
-            if (auto *box = p->findChild<QCheckBox *>())
-                connect(box, &QCheckBox::toggled, this, &TEqiEditFra::dataChanged);
-        }
-    }
-}
-
 bool TEqiEditFra::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_useDept && event->type() == QEvent::MouseButtonDblClick && m_useDept->isEnabled()) {
@@ -360,33 +271,6 @@ bool TEqiEditFra::eventFilter(QObject *watched, QEvent *event)
 }
 
 // ---- state ----------------------------------------------------------------------------------
-
-void TEqiEditFra::dataChanged()
-{
-    if (!m_loading)
-        setModified(true);
-}
-
-void TEqiEditFra::setModified(bool modified)
-{
-    m_modified = modified;
-    const int id = m_record.Id;
-    m_newAction->setEnabled(!modified);
-    m_deleteAction->setEnabled(!modified && id > 0);
-    m_saveAction->setEnabled(modified);
-    m_cancelAction->setEnabled(modified);
-    m_priorAction->setEnabled(!modified && id > 1);
-    m_nextAction->setEnabled(!modified);
-    m_findAction->setEnabled(!modified);
-    m_refreshAction->setEnabled(!modified);
-    m_printAction->setEnabled(!modified && id > 0);
-}
-
-void TEqiEditFra::setReadOnly(bool readOnly)
-{
-    for (QWidget *control : std::as_const(m_fixedControls))
-        control->setEnabled(!readOnly);
-}
 
 void TEqiEditFra::SetAccounts(const RAccountXs &accounts)
 {
@@ -542,31 +426,6 @@ void TEqiEditFra::SaveClick()
     }
 }
 
-bool TEqiEditFra::CanClose()
-{
-    if (!m_modified)
-        return true;
-    switch (AskYesNoCancel(QStringLiteral("\r信息已修改, 是否保存?\t\t"))) {
-    case MessageBoxes::Answer::No:
-        return true;
-    case MessageBoxes::Answer::Yes:
-        SaveClick();
-        return !m_modified;
-    default:
-        return false;
-    }
-}
-
-void TEqiEditFra::DoClose()
-{
-    // a save answered from CanClose leaves the editor by itself, through this same call
-    if (m_closing)
-        return;
-    const QScopedValueRollback<bool> closing(m_closing, true);
-    if (OnClose && CanClose())
-        OnClose();
-}
-
 void TEqiEditFra::CancelClick()
 {
     if (!Confirm(QStringLiteral("确定要放弃所做的修改吗?\t")))
@@ -616,12 +475,6 @@ void TEqiEditFra::DeleteClick()
         ShowRecord(rec, datas);
     else
         showEmpty();
-}
-
-void TEqiEditFra::FindClick()
-{
-    if (OnFind)
-        OnFind();
 }
 
 void TEqiEditFra::PickDepartment()

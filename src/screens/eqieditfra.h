@@ -1,18 +1,14 @@
 #pragma once
 #include "ledger/account.h"
 #include "ledger/equipmentrec.h"
+#include "recordeditfra.h"
 
-#include <QWidget>
-#include <functional>
 #include <vector>
 
-class QAction;
 class QLabel;
 class QMenu;
-class QMenuBar;
 class QPushButton;
 class QTabWidget;
-class QToolBar;
 class TScrollBoxX;
 class TzwComboBox;
 class TzwDateTimePicker;
@@ -24,7 +20,7 @@ struct TEqiColumn;
 // with all its columns, a tab per attached sub-ledger, its own toolbar and a menu that the host
 // puts on its menu bar while the editor is in front. The editor stores nothing itself: saving,
 // stepping through the host's list, deleting, finding and leaving go through the hooks.
-class TEqiEditFra : public QWidget {
+class TEqiEditFra : public TRecordEditFra {
     Q_OBJECT
 public:
     // Stores record and sub-ledger data, handing back the stored values (a new Id, the Ids of
@@ -34,7 +30,6 @@ public:
     // when the host has no record to deliver.
     using TStepEvent = std::function<bool(REquipment &rec, RAccountDatas &datas)>;
     using TDropEvent = std::function<bool(const REquipment &rec)>;
-    using TNotifyEvent = std::function<void()>;
 
     explicit TEqiEditFra(QWidget *parent = nullptr);
     ~TEqiEditFra() override;
@@ -53,21 +48,16 @@ public:
 
     const REquipment &CurrentRecord() const { return m_record; }
     const RAccountDatas &CurrentData() const { return m_datas; }
-    bool Modified() const { return m_modified; }
-    bool CanClose();
-    // Leaves the editor through OnClose when the record may be left.
-    void DoClose();
 
-    // The commands, as toolbar, menu and buttons run them.
-    void SaveClick();
-    void CancelClick();
-    void PriorClick();
-    void NextClick();
-    void RefreshClick();
+    void NewClick() override { NewRecord(); }
+    void SaveClick() override;
+    void CancelClick() override;
+    void PriorClick() override;
+    void NextClick() override;
+    void RefreshClick() override;
     // "打印": the shown equipment through the print window of report group 114.
-    void PrintClick();
-    void DeleteClick();
-    void FindClick();
+    void PrintClick() override;
+    void DeleteClick() override;
     // Opens the department picker on the record's department.
     void PickDepartment();
     // Attaches or detaches the sub-ledger as a click on its "子台账" item does.
@@ -77,40 +67,21 @@ public:
     TStepEvent OnPrior;
     TStepEvent OnNext;
     TDropEvent OnDrop;
-    TNotifyEvent OnClose;
-    TNotifyEvent OnFind;
 
-    QMenuBar *MainMenu1() const { return m_menu; }
-    QToolBar *ToolBar1() const { return m_toolBar; }
     QMenu *PopupMenu1() const { return m_accountMenu; }
     QTabWidget *TabControl1() const { return m_tabs; }
     // The panel of a sub-ledger's tab, or null when the sub-ledger has none.
     TScrollBoxX *AccountPanel(int accountId) const;
 
-    QAction *NewAction1() const { return m_newAction; }
-    QAction *DeleteAction1() const { return m_deleteAction; }
-    QAction *SaveAction1() const { return m_saveAction; }
-    QAction *CancelAction1() const { return m_cancelAction; }
-    QAction *PriorAction1() const { return m_priorAction; }
-    QAction *NextAction1() const { return m_nextAction; }
-    QAction *FindAction1() const { return m_findAction; }
-    QAction *RefreshAction1() const { return m_refreshAction; }
-    QAction *PrintAction1() const { return m_printAction; }
-    QAction *ExitAction1() const { return m_exitAction; }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    int CurrentId() const override { return m_record.Id; }
 
 private:
     void buildControls();
     // Pairs every equipment column that has an input here with that input.
     void bindColumns();
-    void buildCommands();
     void fillPickLists();
-    void setModified(bool modified);
-    void setReadOnly(bool readOnly);
-    void dataChanged();
-    void watchChanges();
     // The record as the controls show it; a number or date that does not convert throws.
     REquipment readRecord() const;
     RAccountDatas readAccountDatas() const;
@@ -126,16 +97,10 @@ private:
     RAccountDatas m_datas;
     QString m_deptId;
     QString m_deptName;
-    bool m_loading = false;
-    bool m_modified = false;
-    bool m_closing = false;
 
-    QMenuBar *m_menu;
-    QToolBar *m_toolBar;
     QMenu *m_accountMenu;
     QTabWidget *m_tabs;
     QWidget *m_otherPage;
-    QList<QWidget *> m_fixedControls;
 
     TzwEdit *m_id;
     TzwEdit *m_code;
@@ -163,16 +128,4 @@ private:
     TzwEdit *m_float[9];
     TzwEdit *m_date[3];
     TzwMemo *m_memo;
-
-    QAction *m_newAction;
-    QAction *m_deleteAction;
-    QAction *m_saveAction;
-    QAction *m_cancelAction;
-    QAction *m_priorAction;
-    QAction *m_nextAction;
-    QAction *m_findAction;
-    QAction *m_refreshAction;
-    QAction *m_printAction;
-    QAction *m_exitAction;
-    QAction *m_toolBarItem;
 };

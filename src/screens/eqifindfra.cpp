@@ -9,9 +9,13 @@
 #include "ledger/move.h"
 #include "ledger/repair.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
-#include <QVBoxLayout>
+#include <functional>
 
 QStringList PickListItems(const QString &list)
 {
@@ -76,20 +80,8 @@ QWidget *TEqiFindFra::buildEquipmentPage()
 
 QWidget *TEqiFindFra::buildMovePage()
 {
-    TMoveWhere &w = *m_move;
     TCriteriaPage page(QStringLiteral("TabSheet2"));
-    page.DateRange(QStringLiteral("调拨日期"), QStringLiteral("edtMoveDate"), w.MoveDate1Fld, w.MoveDate2Fld);
-    page.DeptEdit(QStringLiteral("原使用部门"), QStringLiteral("edtFormerDept1"), w.FormerDeptFld, QStringLiteral("btnFormerDept1"),
-                  [this] { FormerDeptClick(); });
-    page.DeptEdit(QStringLiteral("现使用部门"), QStringLiteral("edtCurrentDept1"), w.CurrentDeptFld, QStringLiteral("btnCurrentDept1"),
-                  [this] { CurrentDeptClick(); });
-    page.Combo(QStringLiteral("原安装地点"), QStringLiteral("cmbFormerPlace1"), w.FormerPlaceFld, pickList(24));
-    page.Combo(QStringLiteral("现安装地点"), QStringLiteral("cmbCurrentPlace1"), w.CurrentPlaceFld, pickList(24));
-    page.Combo(QStringLiteral("原操作人"), QStringLiteral("cmbFormerOpman1"), w.FormerOpmanFld, pickList(3));
-    page.Combo(QStringLiteral("现操作人"), QStringLiteral("cmbCurrentOpman1"), w.CurrentOpmanFld, pickList(3));
-    page.Combo(QStringLiteral("批准人"), QStringLiteral("cmbMoveSanctionman1"), w.SanctionmanFld, pickList(3));
-    page.Edit(QStringLiteral("调拨原因"), QStringLiteral("edtMoveReason1"), w.MoveReasonFld);
-    page.Edit(QStringLiteral("备注"), QStringLiteral("edtMoveRemark1"), w.RemarkFld);
+    AddMoveCriteria(page, *m_move, this);
     return page.Finish();
 }
 
@@ -135,17 +127,4 @@ void TEqiFindFra::Search(TEquipmentSet &set) const
     }
 }
 
-void TEqiFindFra::UseDeptClick()
-{
-    // name and full name are looked up from the code, so the code is all there is to set
-    PickDepartmentInto(m_equipment->UseDeptFld.Field, [](const RDept &dept) { return dept.Code; }, this);
-}
-
-void TEqiFindFra::FormerDeptClick() { pickFullName(m_move->FormerDeptFld); }
-
-void TEqiFindFra::CurrentDeptClick() { pickFullName(m_move->CurrentDeptFld); }
-
-void TEqiFindFra::pickFullName(TField *field)
-{
-    PickDepartmentInto(field, [](const RDept &dept) { return dept.Path; }, this);
-}
+void TEqiFindFra::UseDeptClick() { PickDeptCode(m_equipment->UseDeptFld.Field, this); }

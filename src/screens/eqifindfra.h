@@ -38,14 +38,10 @@ public:
     // its repairs.
     void Search(TEquipmentSet &set) const;
 
-    // The "..." buttons: choose a department in the department picker.
+    // The "..." button of "使用部门": choose a department in the department picker.
     void UseDeptClick();
-    void FormerDeptClick();
-    void CurrentDeptClick();
 
 private:
-    // Puts the full name of a chosen department into the field.
-    void pickFullName(TField *field);
     QWidget *buildEquipmentPage();
     QWidget *buildMovePage();
     QWidget *buildRepairPage();

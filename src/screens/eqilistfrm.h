@@ -1,5 +1,5 @@
 #pragma once
-#include "ledgerfrm.h"
+#include "listwindowfrm.h"
 
 #include "ledger/account.h"
 #include "ledger/equipmentrec.h"
@@ -8,6 +8,7 @@
 #include <memory>
 
 class QMenu;
+class TEqiEditFra;
 class TEqiFindFra;
 class TEquipmentGrid;
 class TEquipmentSet;
@@ -18,7 +19,7 @@ class TEquipmentSet;
 //
 // The list is read only once an operator has signed in, and again, in a new result set, after
 // every sign-in, so that its rows and columns always follow the signed-in operator's data rights.
-class TEqiListFrm : public TLedgerFrm {
+class TEqiListFrm : public TListWindowFrm {
     Q_OBJECT
 public:
     explicit TEqiListFrm(QWidget *parent = nullptr);
@@ -27,6 +28,8 @@ public:
     TEquipmentSet &ResultSet() const { return *m_set; }
     TEquipmentGrid *Grid() const { return m_grid; }
     TEqiFindFra *Finder() const { return m_finder; }
+    // The editor, or null before the first "添加" or "修改".
+    TEqiEditFra *Editor() const;
     QMenu *OutputMenu() const { return m_outputMenu; }
 
     // Every equipment the signed-in operator may see, from fresh criteria: the first list, and
@@ -34,35 +37,36 @@ public:
     void SearchAll();
 
     // The commands of the list view.
-    void NewAction1Execute();
-    void EditAction1Execute();
-    void DeleteAction1Execute();
-    void FindAction1Execute();
-    void RefreshAction1Execute();
-    // "确定" and "取消" of the finder.
-    void Button5Click();
-    void Button6Click();
+    void NewAction1Execute() override;
+    void EditAction1Execute() override;
+    void DeleteAction1Execute() override;
     // "导出...", "打印设计..." and one direct preview per template of report group 1.
     void BuildOutputMenu();
     // "打印": the print window of report group 1 with the listed rows and the criteria.
-    void PrintAction1Execute();
+    void PrintAction1Execute() override;
     // The print window from the output menu; the menu is built again afterwards.
     void DesignReportsClick();
     // The preview of one template, without the print window.
     void PrintReportClick(int id);
+    // After an import: the list again, on the first imported equipment.
+    void ShowImported(const QList<int> &ids);
 
     // The editor's hooks.
     bool PostEquipment(REquipment &rec, RAccountDatas &datas);
     bool ViewPrior(REquipment &rec, RAccountDatas &datas);
     bool ViewNext(REquipment &rec, RAccountDatas &datas);
-    void FindFromEditor();
+
+protected:
+    TQuerySet &listSet() const override;
+    void clearCriteria() override;
+    // The search of the finder's page in front.
+    void search() override;
+    TRecordEditFra *createEditor() override;
 
 private:
     // d0 the listed rows, d1 the equipment criteria.
     TReportDataSets printData() const;
-    void buildListView();
     void resetResultSet();
-    void openFinder(bool fromEditor);
     bool step(REquipment &rec, RAccountDatas &datas, bool forward);
 
     std::unique_ptr<TEquipmentSet> m_set;

@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QScopedValueRollback>
 #include <QSet>
+#include <QStyle>
 #include <QUrl>
 #include <algorithm>
 #include <optional>
@@ -247,7 +248,9 @@ bool TzwGridcx::ViewColumnVisible(int position) const
     return section >= 0 && !horizontalHeader()->isSectionHidden(section);
 }
 
-void TzwGridcx::SetViewColumnVisible(int position, bool visible)
+void TzwGridcx::SetViewColumnVisible(int position, bool visible) { showColumn(position, visible, true); }
+
+void TzwGridcx::showColumn(int position, bool visible, bool readable)
 {
     const int section = sectionAt(position);
     if (section < 0 || visible == ViewColumnVisible(position))
@@ -255,11 +258,22 @@ void TzwGridcx::SetViewColumnVisible(int position, bool visible)
     ViewColumn *column = columnOf(section);
     if (visible) {
         horizontalHeader()->setSectionHidden(section, false);
-        horizontalHeader()->resizeSection(section, column->lastWidth);
+        horizontalHeader()->resizeSection(section, readable ? std::max(column->lastWidth, readableWidth(section)) : column->lastWidth);
     } else {
         column->lastWidth = horizontalHeader()->sectionSize(section);
         horizontalHeader()->setSectionHidden(section, true);
     }
+}
+
+// Hidden columns keep the width they were stored with, which for a column never shown is its
+// field's display width read as pixels ("ID" 10 pixels wide reads "D"). A column being shown
+// is therefore made at least as wide as its caption and as its display width in characters.
+int TzwGridcx::readableWidth(int section) const
+{
+    const TField *field = fieldOf(section);
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    const int text = field ? field->DisplayWidth() * fontMetrics().averageCharWidth() + margins : 0;
+    return std::max(horizontalHeader()->sectionSizeHint(section), text);
 }
 
 int TzwGridcx::ViewColumnWidth(int position) const
@@ -371,7 +385,8 @@ void TzwGridcx::applyLayout(const QString &text)
         QString value = lines[*found].mid(names[*found].size() + 1);
         if (value.isEmpty())
             continue;
-        SetViewColumnVisible(position, value.contains(QLatin1String("True")));
+        // a stored layout is applied as it was stored, narrow columns included
+        showColumn(position, value.contains(QLatin1String("True")), false);
         value.remove(QLatin1String("True"), Qt::CaseInsensitive);
         value.remove(QLatin1String("False"), Qt::CaseInsensitive);
         bool ok = false;

@@ -94,6 +94,10 @@ private:
     void rebuildColumns();
     void applyLayout(const QString &text);
     std::vector<int> orderedSections() const;
+    int readableWidth(int section) const;
+    // Shows or hides the column at position; a column shown readable is made at least
+    // readableWidth wide.
+    void showColumn(int position, bool visible, bool readable);
     int sectionAt(int position) const;
     ViewColumn *columnOf(int section);
     const ViewColumn *columnOf(int section) const;

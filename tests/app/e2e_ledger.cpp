@@ -1,16 +1,20 @@
 // The equipment ledger end to end: the program starts on a fresh embedded database, "sa" signs
 // in through the sign-in window, and the ledger opened from the navigation list adds, finds,
 // changes, steps through and deletes equipment, each step checked in the database.
+#include "dialogdriver.h"
+#include "app/appwindows.h"
 #include "app/mainfrm.h"
+#include "app/startup.h"
+#include "data/apphome.h"
 #include "data/database.h"
 #include "data/datasetmodel.h"
 #include "data/recordset.h"
 #include "ledger/department.h"
 #include "ledger/equipmentset.h"
 #include "childwidget.h"
-#include "dialogdriver.h"
 #include "messagerecorder.h"
-#include "programrun.h"
+#include "toolbarclicks.h"
+#include "typing.h"
 #include "screens/deptpickfrm.h"
 #include "screens/depttree.h"
 #include "screens/eqieditfra.h"
@@ -60,14 +64,6 @@ T *child(const QWidget *parent, const char *name)
     return Child<T>(parent, name);
 }
 
-void clickTool(QToolBar *bar, const QString &caption)
-{
-    for (QAction *action : bar->actions())
-        if (action->text() == caption)
-            return ClickToolButton(bar, action);
-    QFAIL("no such toolbar button");
-}
-
 QStringList listedCodes(const TEqiListFrm &window)
 {
     QStringList out;
@@ -113,6 +109,14 @@ class E2eLedger : public QObject {
     Q_OBJECT
     QTemporaryDir m_home;
 
+    TmainFrm *mainWindow() const
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *main = qobject_cast<TmainFrm *>(w))
+                return main;
+        return nullptr;
+    }
+
     static TEqiListFrm *ledger(TmainFrm &main)
     {
         QMdiSubWindow *sub = main.MdiArea()->activeSubWindow();
@@ -155,7 +159,7 @@ class E2eLedger : public QObject {
         QToolBar *bar = window->ToolBar1();
 
         // add two equipment, the first with a department chosen in the department picker
-        ClickToolButton(bar, window->NewAction1());
+        ClickAction(bar, window->NewAction1());
         TEqiEditFra *editor = window->Editor();
         QCOMPARE(window->CurrentView(), editor);
         checkMergedMenus(main, *window);
@@ -181,7 +185,7 @@ class E2eLedger : public QObject {
         QCOMPARE(added.value("usedeptid").toString(), dept);
         QCOMPARE(added.value("originalvalue").toDouble(), 12500.5);
 
-        ClickToolButton(bar, window->NewAction1());
+        ClickAction(bar, window->NewAction1());
         TypeText(child<QWidget>(editor, "edtCode1"), QStringLiteral("E2E-002"));
         TypeText(child<QComboBox>(editor, "edtEqiName1"), QStringLiteral("铣床"));
         QTest::mouseClick(child<QPushButton>(editor, "Button8"), Qt::LeftButton);
@@ -190,7 +194,7 @@ class E2eLedger : public QObject {
         QCOMPARE(listedCodes(*window), (QStringList{"X-900", "E2E-001", "E2E-002"}));
 
         // find them by a part of their code
-        ClickToolButton(bar, window->FindAction1());
+        ClickAction(bar, window->FindAction1());
         QCOMPARE(window->CurrentView(), window->PanelFind1());
         TypeText(child<QLineEdit>(window->Finder(), "edtCode1"), QStringLiteral("E2E"));
         QTest::mouseClick(window->Button5(), Qt::LeftButton);
@@ -213,17 +217,17 @@ class E2eLedger : public QObject {
         // step from it to the next one
         clickRow(*window, QStringLiteral("E2E-001"), true);
         QToolBar *editorBar = editor->ToolBar1();
-        ClickToolButton(editorBar, editor->NextAction1());
+        ClickAction(editorBar, editor->NextAction1());
         const QVariantMap next = row(QStringLiteral("E2E-002"));
         QCOMPARE(editor->CurrentRecord().Id, next.value("id").toInt());
         QCOMPARE(child<QLineEdit>(editor, "edtCode1")->text(), QStringLiteral("E2E-002"));
         QCOMPARE(child<QComboBox>(editor, "edtEqiName1")->currentText(), next.value("eqiname").toString());
-        clickTool(editorBar, QStringLiteral("  退出  "));
+        ClickTool(editorBar, QStringLiteral("  退出  "));
         QCOMPARE(window->CurrentView(), window->PanelList1());
 
         // delete it
         clickRow(*window, QStringLiteral("E2E-002"));
-        ClickToolButton(bar, window->DeleteAction1());
+        ClickAction(bar, window->DeleteAction1());
         QCOMPARE(boxes.texts().value(0), QStringLiteral("\r\n确定要删除 E2E-002铣床 吗?\t"));
         QVERIFY(row(QStringLiteral("E2E-002")).isEmpty());
         QCOMPARE(equipmentCount(), 2);
@@ -234,7 +238,37 @@ class E2eLedger : public QObject {
 private Q_SLOTS:
     void ledger()
     {
-        QVERIFY(RunSignedIn(m_home.path(), [this](TmainFrm &main) { scenario(main); }));
+        AppHome::SetDir(m_home.path());
+        RegisterWindows();
+        // sign in as "sa" with the empty password, then pass the first-run prompts (company
+        // profile, daily tip); the ledger's own steps follow in the main window's event loop
+        bool ran = false;
+        std::unique_ptr<DialogDriver> prompts;
+        prompts = std::make_unique<DialogDriver>(QList<DialogDriver::Step>{
+            [](QDialog *dlg) {
+                QCOMPARE(dlg->objectName(), QStringLiteral("LoginFrm"));
+                child<QPushButton>(dlg, "OkBtn1")->click();
+            },
+            [](QDialog *dlg) { dlg->reject(); },
+            [this, &prompts, &ran](QDialog *dlg) {
+                dlg->reject();
+                QTimer::singleShot(0, this, [this, &prompts, &ran] {
+                    prompts.reset();
+                    if (TmainFrm *main = mainWindow()) {
+                        ran = true;
+                        scenario(*main);
+                        main->close();
+                    } else {
+                        QCoreApplication::quit();
+                    }
+                });
+            }});
+        // a prompt that never comes must not leave the program running
+        QTimer::singleShot(120000, qApp, &QCoreApplication::quit);
+        TStartup startup;
+        QCOMPARE(startup.Execute(), 0);
+        QVERIFY(ran);
+        QVERIFY(!prompts);
     }
 };
 

@@ -27,6 +27,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -142,7 +143,12 @@ private slots:
         QVERIFY(main.windowState().testFlag(Qt::WindowMaximized));
         QVERIFY(main.TitlePanel()->isHidden());
         QVERIFY(!main.NavPanel()->isHidden());
-        QCOMPARE(main.StatusPanel(0)->text(), Database().DataSource());
+        // the embedded engine's file, or the server's host, port and database
+        QCOMPARE(main.StatusPanel(0)->text(), Database().Location());
+        if (TestDatabase::IsPostgres())
+            QVERIFY(QRegularExpression(QStringLiteral("^127\\.0\\.0\\.1:\\d+/\\w+$")).match(main.StatusPanel(0)->text()).hasMatch());
+        else
+            QCOMPARE(main.StatusPanel(0)->text(), Database().DataSource());
         QVERIFY(!Database().DataSource().isEmpty());
         for (int i = 1; i < 4; ++i)
             QVERIFY(main.StatusPanel(i)->text().isEmpty());
@@ -173,7 +179,7 @@ private slots:
             << QStringList{"文件(&F)", "工具(&T)", "窗口(&W)", "帮助(&H)"};
         QTest::newRow("every window registered")
             << true
-            << QStringList{"公司信息", "操作员及权限", "部门设置", "子台账设置", "选项", "初始化数据...", "自动备份与恢复", "重新登陆",
+            << QStringList{"公司信息", "操作员及权限", "部门设置", "子台账设置", "选项", "设备导入...", "初始化数据...", "自动备份与恢复", "重新登陆",
                            "更改我的登陆密码", "退出系统"}
             << QStringList{"记事本", "计算器", "配置..."}
             << QStringList{"帮助文件", "每日一贴", "常见问题", "自述文件", "最新功能", "在线反馈", "浏览官方网站", "发送电子邮件给作者", "关于..."}
@@ -185,7 +191,7 @@ private slots:
         QFETCH(bool, registered);
         if (registered)
             for (auto c : {TmainFrm::TCommand::Operators, TmainFrm::TCommand::Departments, TmainFrm::TCommand::AccountSettings,
-                           TmainFrm::TCommand::Options, TmainFrm::TCommand::ClearData, TmainFrm::TCommand::Backup,
+                           TmainFrm::TCommand::Options, TmainFrm::TCommand::EquipmentImport, TmainFrm::TCommand::ClearData, TmainFrm::TCommand::Backup,
                            TmainFrm::TCommand::ToolsConfig, TmainFrm::TCommand::DocManager, TmainFrm::TCommand::Feedback})
                 TmainFrm::RegisterCommand(c, [](TmainFrm &) {});
         TmainFrm main;
@@ -445,7 +451,7 @@ private slots:
         QCOMPARE(text("lblProduct"), AppTitle);
         QCOMPARE(text("lblVersion"), QStringLiteral("通用版 2.2 ") + AppBuild());
         QCOMPARE(text("lblCode"), QStringLiteral("DUDOVAR"));
-        QCOMPARE(text("lblData"), Database().DataSource());
+        QCOMPARE(text("lblData"), Database().Location());
         QVERIFY(text("lblPath").contains(QStringLiteral("file://") + AppHome::Dir()));
         QVERIFY(text("lblSupport").contains(QStringLiteral("mailto:") + MakerSupportMail));
         QStringList captions;

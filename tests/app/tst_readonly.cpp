@@ -108,14 +108,16 @@ private slots:
     {
         QFETCH(QString, how);
         const QString locked = how == QLatin1String("folder") ? QFileInfo(dbFile()).absolutePath() : dbFile();
+        // a server database is made read-only for the sessions that connect to it
+        const QString pgDb = ConnValue(m_db->ConnectionString(), "Initial Catalog");
         if (how == QLatin1String("session")) {
             QSqlQuery query(Database().Handle());
-            QVERIFY(query.exec(QStringLiteral("set session characteristics as transaction read only")));
+            QVERIFY(query.exec(QStringLiteral("alter database %1 set default_transaction_read_only = on").arg(pgDb)));
         } else {
-            Database().SetConnected(false);
             setReadOnly(locked, true);
-            Database().Open(m_db->ConnectionString());
         }
+        Database().SetConnected(false);
+        Database().Open(m_db->ConnectionString());
         QVERIFY(Database().IsReadOnly());
 
         MessageRecorder messages;
@@ -130,9 +132,14 @@ private slots:
         QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.texts().join(QLatin1Char('|'))));
 
         // once it can be written, the next sign-in stores the hash
-        Database().SetConnected(false);
-        if (how != QLatin1String("session"))
+        if (how == QLatin1String("session")) {
+            QSqlQuery query(Database().Handle());
+            QVERIFY(query.exec(QStringLiteral("set default_transaction_read_only = off")));
+            QVERIFY(query.exec(QStringLiteral("alter database %1 reset default_transaction_read_only").arg(pgDb)));
+        } else {
             setReadOnly(locked, false);
+        }
+        Database().SetConnected(false);
         Database().Open(m_db->ConnectionString());
         QVERIFY(!Database().IsReadOnly());
         TmainFrm main;

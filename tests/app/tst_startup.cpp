@@ -3,6 +3,7 @@
 #include "admin/company.h"
 #include "admin/keyvalue.h"
 #include "admin/operator.h"
+#include "admin/product.h"
 #include "app/dbconfiger.h"
 #include "app/dbconfigfrm.h"
 #include "app/mainfrm.h"
@@ -150,6 +151,22 @@ private slots:
         QCOMPARE(mainShown.shown, 0);
         QCOMPARE(closeSteps, 1);
         QVERIFY(!Database().Connected());
+    }
+
+    // The first start of a home folder finds no cfg.ini: the bare build label, then the default
+    // cfg.ini is written.
+    void firstStartShowsTheBareBuild()
+    {
+        QTemporaryDir homeDir;
+        AppHome::SetDir(homeDir.filePath(QStringLiteral("first")));
+        TStartup startup;
+        startup.SignIn = [](TmainFrm &) { return false; };
+        startup.RunConnectionDialog = [](TDBConfigFrm &) { return false; };
+        startup.Execute();
+        QCOMPARE(AppBuild(), QStringLiteral("Build080728"));
+        QVERIFY(QFileInfo::exists(AppHome::File(QStringLiteral("cfg.ini"))));
+        Database().SetConnected(false);
+        AppHome::SetDir(m_dir.path());
     }
 
     // The benchmark's switch: the real sign-in window is shown and the program ends at once.

@@ -23,6 +23,8 @@ private Q_SLOTS:
         QTest::newRow("len") << "select count(code) from department where code<=left(a.code,len(a.code)-2)"
                              << "select count(code) from department where code<=left(a.code,length(a.code)-2)";
         QTest::newRow("blen is no len") << "select blen(x) from t" << "select blen(x) from t";
+        QTest::newRow("like ignores case") << "select * from t where Code like :p1 escape '\\' and Name Like 'like %'"
+                                           << "select * from t where Code ilike :p1 escape '\\' and Name ilike 'like %'";
     }
     void postgresRewrite()
     {
@@ -80,6 +82,26 @@ private Q_SLOTS:
         QFETCH(QString, oledb);
         QFETCH(QString, odbc);
         QCOMPARE(TSqlServerDialect::OdbcConnectString(oledb), odbc);
+    }
+
+    void location_data()
+    {
+        QTest::addColumn<QString>("connStr");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("embedded file") << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/home/u/tavlo.mdb;Persist Security Info=False"
+                                       << "/home/u/tavlo.mdb";
+        QTest::newRow("postgres") << "Provider=PostgreSQL;Data Source=127.0.0.1;Port=5433;Initial Catalog=tavlo;User ID=u;Password=p"
+                                  << "127.0.0.1:5433/tavlo";
+        QTest::newRow("postgres, default port, last item") << "Provider=PostgreSQL;Data Source=dbhost;Initial Catalog=ledger"
+                                                           << "dbhost:5432/ledger";
+        QTest::newRow("sql server") << "Provider=SQLOLEDB.1;Data Source=srv,1433;Initial Catalog=eqi;User ID=sa;Password=x"
+                                    << "srv,1433/eqi";
+    }
+    void location()
+    {
+        QFETCH(QString, connStr);
+        QFETCH(QString, expected);
+        QCOMPARE(TSqlDialect::ForProvider(ConnStrValue(connStr + ";", "Provider"))->Location(connStr), expected);
     }
 
     void connValue_data()

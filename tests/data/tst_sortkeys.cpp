@@ -93,6 +93,42 @@ private Q_SLOTS:
         }
         QCOMPARE(keys.StableOrder(), expectedOrder(data, textDesc, numberDesc));
     }
+
+    // Texts in the order of the Chinese (China) collation, given in another order.
+    void collatedOrder_data()
+    {
+        QTest::addColumn<QStringList>("given");
+        QTest::addColumn<QStringList>("ordered");
+        QTest::newRow("Hanzi by pinyin") << QStringList{"钻床", "车床", "铣床", "磨床"} << QStringList{"车床", "磨床", "铣床", "钻床"};
+        QTest::newRow("case only breaks ties") << QStringList{"Z10", "a01", "B2", "A01"} << QStringList{"a01", "A01", "B2", "Z10"};
+        QTest::newRow("digits by value") << QStringList{"设备10", "设备9", "设备100", "设备2"}
+                                         << QStringList{"设备2", "设备9", "设备10", "设备100"};
+        QTest::newRow("Hanzi before Latin, empty first") << QStringList{"lathe", "车床", "", "CNC"}
+                                                         << QStringList{"", "车床", "CNC", "lathe"};
+        QTest::newRow("a text before its longer forms") << QStringList{"台式计算机", "台式", "台"}
+                                                        << QStringList{"台", "台式", "台式计算机"};
+    }
+    void collatedOrder()
+    {
+        QFETCH(QStringList, given);
+        QFETCH(QStringList, ordered);
+        TCollator collator(QStringLiteral("zh_CN"));
+        for (const bool descending : {false, true}) {
+            TSortKeys keys;
+            keys.Clear(int(given.size()));
+            for (const QString &text : given) {
+                keys.AddCollatedText(text.toUtf8(), collator, descending);
+                keys.EndRow();
+            }
+            QStringList result;
+            for (const uint32_t row : keys.StableOrder())
+                result << given[qsizetype(row)];
+            QStringList expected = ordered;
+            if (descending)
+                std::reverse(expected.begin(), expected.end());
+            QCOMPARE(result, expected);
+        }
+    }
 };
 
 QTEST_APPLESS_MAIN(TestSortKeys)

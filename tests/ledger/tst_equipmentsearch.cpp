@@ -98,6 +98,10 @@ private Q_SLOTS:
         const QStringList all = {"A-100", "A-101", "B-200"};
         QTest::newRow("blank lists every coded equipment") << Criteria{} << all;
         QTest::newRow("code contains") << Criteria{{"Code", "A-10"}} << QStringList{"A-100", "A-101"};
+        // contains ignores case on every engine
+        QTest::newRow("code contains, other case") << Criteria{{"Code", "a-10"}} << QStringList{"A-100", "A-101"};
+        QTest::newRow("model contains, other case") << Criteria{{"PartNo", "ck61"}} << QStringList{"A-100"};
+        QTest::newRow("name contains, other case") << Criteria{{"EqiName", "o'brIEN"}} << QStringList{"A-101"};
         QTest::newRow("percent is literal") << Criteria{{"Code", "%"}} << QStringList{};
         QTest::newRow("underscore is literal") << Criteria{{"Code", "A_1"}} << QStringList{};
         QTest::newRow("quote in a name") << Criteria{{"EqiName", "O'Brien's"}} << QStringList{"A-101"};
@@ -148,6 +152,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("prefix") << "A" << "" << Criteria{} << QStringList{"A-100", "A-101"};
         QTest::newRow("prefix wins over criteria") << "A" << "" << Criteria{{"Code", "B"}} << QStringList{};
+        QTest::newRow("prefix of the other case") << "a" << "" << Criteria{} << QStringList{"A-100", "A-101"};
         QTest::newRow("prefix with wildcard is literal") << "A_" << "" << Criteria{} << QStringList{};
         QTest::newRow("department condition") << "" << " and UseDeptId like '01%'" << Criteria{} << QStringList{"A-100", "A-101"};
         QTest::newRow("both") << "B" << " and UseDeptId like '0%'" << Criteria{{"Status", "在用"}} << QStringList{"B-200"};
@@ -186,6 +191,7 @@ private Q_SLOTS:
         QTest::addColumn<Criteria>("criteria");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("move: several moves, listed once") << true << Criteria{{"MoveReason", "维修"}} << QStringList{"A-100"};
+        QTest::newRow("move: reason contains, other case") << true << Criteria{{"MoveReason", "50X"}} << QStringList{"B-200"};
         QTest::newRow("move: percent is literal") << true << Criteria{{"MoveReason", "50%"}} << QStringList{"A-101"};
         QTest::newRow("move: blank") << true << Criteria{} << QStringList{"A-100", "A-101", "B-200"};
         QTest::newRow("move: up to a day at midnight") << true << Criteria{{"MoveDate2", at(2023, 3, 1)}}

@@ -312,8 +312,8 @@ private Q_SLOTS:
             "EqiCode|设备编号|3|30|1 EqiName|设备名称|3|50|1 EqiPartNo|型号规格|3|50|0 Manufactory|制造厂家|3|50|0 BuyDate|购置日期|6"
             "|0|1 Status|设备状况|3|20|1 UseDeptId|部门编码|3|50|1 UseDeptName|使用部门|3|30|1 UseDeptPath|使用部门全称|3|250|1 Fix"
             "Place|安装地点|3|50|1 FactoryDate|出厂日期|6|0|1 UseDate|启用日期|6|0|1 Functionary|操作员|3|20|1 Id|Id|0|0|1 EqiId"
-            "|EqiId|0|0|0 MoveDate|调拨日期|6|0|1 MoveReason|调拨原因|3|50|1 FormerDept|原使用部门|3|50|1 CurrentDept|现使用部门|3|"
-            "50|1 FormerPlace|原安装地点|3|50|1 CurrentPlace|现安装地点|3|50|1 FormerOpman|原操作人|3|20|1 CurrentOpman|现操作人|3|"
+            "|EqiId|0|0|0 MoveDate|调拨日期|6|0|1 MoveReason|调拨原因|3|50|1 FormerDept|原使用部门|3|250|1 CurrentDept|现使用部门|3|"
+            "250|1 FormerPlace|原安装地点|3|50|1 CurrentPlace|现安装地点|3|50|1 FormerOpman|原操作人|3|20|1 CurrentOpman|现操作人|3|"
             "20|1 Sanctionman|批准人|3|20|1 Remark|备注|3|250|1 FormerStr1|原使用IP|3|50|1 CurrentStr1|现使用IP|3|50|1",
             "EqiCode|设备编号|3|30|1 EqiName|设备名称|3|50|1 EqiPartNo|型号规格|3|50|0 Manufactory|制造厂家|3|50|0 BuyDate|购置日期|6"
             "|0|1 Status|设备状况|3|20|1 UseDeptId|部门编码|3|50|1 UseDeptName|使用部门|3|30|1 UseDeptPath|使用部门全称|3|250|1 Fix"

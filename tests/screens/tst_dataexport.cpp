@@ -150,6 +150,27 @@ private Q_SLOTS:
         QCOMPARE(m_boxes.texts().last(), QString("\r\n数据导出成功,共 1条记录,是否现在就打开?    "));
         QCOMPARE(v.result(), int(QDialog::Accepted));
         QCOMPARE(FromAnsi(readAll(m_dir.filePath("v.csv"))), QString("设备编号,\r\nA1,\r\n"));
+
+        // an existing file: Yes or No, and No keeps the file and the wizard
+        s.add("A2", "铣床", 2);
+        TDataExporterFrm again(nullptr, &s.DataSet());
+        again.SetSelectedFields("设备编号");
+        again.ShowPage(1);
+        again.FormatBox()->setCurrentIndex(3);
+        again.FileEdit()->setText(m_dir.filePath("v.csv"));
+        m_boxes.clear();
+        m_boxes.answers = {MessageBoxes::Answer::No};
+        again.NextBtn()->click();
+        QCOMPARE(m_boxes.shown.size(), 1);
+        QCOMPARE(m_boxes.shown[0].text, QString("\r\n该文件已经存在,是否继续执行并覆盖文件?"));
+        QCOMPARE(m_boxes.shown[0].buttons, MessageBoxes::Buttons::YesNo);
+        QCOMPARE(m_boxes.shown[0].kind, MessageBoxes::Kind::Warning);
+        QVERIFY(again.result() != int(QDialog::Accepted));
+        QCOMPARE(FromAnsi(readAll(m_dir.filePath("v.csv"))), QString("设备编号,\r\nA1,\r\n"));
+        m_boxes.answers = {MessageBoxes::Answer::Yes, MessageBoxes::Answer::Cancel};
+        again.NextBtn()->click();
+        QCOMPARE(again.result(), int(QDialog::Accepted));
+        QCOMPARE(FromAnsi(readAll(m_dir.filePath("v.csv"))), QString("设备编号,\r\nA1,\r\nA2,\r\n"));
         m_boxes.answer = true;
     }
 

@@ -99,13 +99,13 @@ private Q_SLOTS:
                  (QStringList{"添加", "-", "修改", "删除", "-", "导出到Excel文档", "导出到Html网页文件", "-", "打印"}));
         QCOMPARE(captions(tops[1]->menu()->actions()),
                  (QStringList{"工具栏", "-", "排序", "-", "列选择", "保存表格样式", "-", "刷新"}));
-        QCOMPARE(captions(window.OutputMenu()->actions()), (QStringList{"导出...", "打印设计...", "-"}));
+        QCOMPARE(captions(window.OutputMenu()->actions()), (QStringList{"导出...", "导入...", "打印设计...", "-"}));
         // one direct preview per template of the equipment list, by title
         TRep::AddReport(QStringLiteral("清单"), 1);
         TRep::AddReport(QStringLiteral("卡片"), 114);
         TRep::AddReport(QStringLiteral("标签"), 1);
         window.BuildOutputMenu();
-        QCOMPARE(captions(window.OutputMenu()->actions()), (QStringList{"导出...", "打印设计...", "-", "标签", "清单"}));
+        QCOMPARE(captions(window.OutputMenu()->actions()), (QStringList{"导出...", "导入...", "打印设计...", "-", "标签", "清单"}));
         QCOMPARE(window.OutputMenu()->actions().last()->data().toInt(), 1);
         QCOMPARE(captions(window.Grid()->PopupMenuZw()->actions()),
                  (QStringList{"修改", "-", "排序", "-", "列选择", "保存表格样式", "-", "导出到Excel文档", "导出到Html网页文件", "-", "删除"}));

@@ -5,7 +5,12 @@
 
 #include "data/clientdataset.h"
 
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
 #include <QtTest>
+#include <memory>
 
 namespace {
 
@@ -74,6 +79,8 @@ struct ChooserFixture {
 class TestGridDialogs : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // First: the chooser remembers its size for the rest of the session.
+    void chooserFitsItsRowsAndRemembersItsSize();
     void sortLists();
     void sortStringWrite_data();
     void sortStringWrite();
@@ -83,6 +90,7 @@ private Q_SLOTS:
     void chooserOkApplies();
     void chooserCancelKeeps();
     void chooserDragReorders();
+    void shownColumnIsReadable();
 };
 
 void TestGridDialogs::sortLists()
@@ -242,7 +250,67 @@ void TestGridDialogs::chooserDragReorders()
     QCOMPARE(column(list, 0), QStringLiteral("价格,编码,名称"));
     QCOMPARE(column(list, 1), QStringLiteral("√,√,√"));
     dialog.OkBtn1()->click();
-    QCOMPARE(f.grid.Layout(), QStringLiteral("Price=True50\r\nCode=True80\r\nName=True60\r\n"));
+    const QStringList lines = f.grid.Layout().split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.mid(0, 2), QStringList({"Price=True50", "Code=True80"}));
+    QVERIFY(lines[2].startsWith(QStringLiteral("Name=True")));
+}
+
+void TestGridDialogs::chooserFitsItsRowsAndRemembersItsSize()
+{
+    const int screenHeight = QGuiApplication::primaryScreen()->availableGeometry().height();
+    // a grid of as many columns as the equipment list has: more rows than the screen holds
+    TZwClientDataSet rows;
+    QString layout;
+    for (int i = 0; i < 52; ++i) {
+        rows.AddField(TFieldKind::String, QStringLiteral("F%1").arg(i), QStringLiteral("字段%1").arg(i));
+        layout += QStringLiteral("F%1=True40\r\n").arg(i);
+    }
+    rows.CreateDataSet();
+    TzwGridcx many;
+    many.SetDataSet(&rows.DataSet());
+    many.SetLayout(layout);
+    TcxVisibleFrm tall(&many);
+    QVERIFY(tall.height() <= screenHeight);
+    QVERIFY(tall.height() >= screenHeight * 8 / 10);
+
+    // a few rows: every row shows without scrolling, the window no taller than that
+    ChooserFixture f;
+    auto dialog = std::make_unique<TcxVisibleFrm>(&f.grid);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    TzwStringGrid *list = gridOf(dialog.get());
+    QCOMPARE(list->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(list->viewport()->height() < 3 * 22 + 40);
+
+    dialog->resize(dialog->width() + 30, 400);
+    const QSize left = dialog->size();
+    dialog->CancelBtn1()->click();
+    TcxVisibleFrm again(&f.grid);
+    QCOMPARE(again.size(), left);
+}
+
+void TestGridDialogs::shownColumnIsReadable()
+{
+    ChooserFixture f;
+    // Name hidden at its field size read as pixels, Price shown narrow by the user
+    f.grid.SetLayout(QStringLiteral("Code=False300\r\nName=False10\r\nPrice=True5\r\n"));
+    QCOMPARE(f.grid.ViewColumnWidth(1), 10);
+    QCOMPARE(f.grid.ViewColumnWidth(2), 5);
+    TcxVisibleFrm dialog(&f.grid);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    clickRow(gridOf(&dialog), 0);
+    clickRow(gridOf(&dialog), 1);
+    dialog.OkBtn1()->click();
+    // raised to its caption's width and to its 20 characters
+    const int name = f.grid.ViewColumnWidth(1);
+    QVERIFY(name >= f.grid.horizontalHeader()->sectionSizeHint(1));
+    QVERIFY(name >= 20 * f.grid.fontMetrics().averageCharWidth());
+    // a wider stored width is kept, and so is the width of a column that was shown already
+    QCOMPARE(f.grid.ViewColumnWidth(0), 300);
+    QCOMPARE(f.grid.ViewColumnWidth(2), 5);
+    QCOMPARE(f.grid.Layout(), QStringLiteral("Code=True300\r\nName=True%1\r\nPrice=True5\r\n").arg(name));
 }
 
 QTEST_MAIN(TestGridDialogs)

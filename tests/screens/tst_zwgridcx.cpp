@@ -221,9 +221,10 @@ void TestGrid::layoutShowsColumns()
     QVERIFY(!header->isSectionHidden(code));
     QCOMPARE(header->sectionSize(code), 80);
     QVERIFY(header->visualIndex(code) < header->visualIndex(name));
-    // A hidden column keeps its width for when it is shown.
+    // A hidden column kept its width for when it is shown, raised to a readable one.
     grid.SetViewColumnVisible(1, true);
-    QCOMPARE(header->sectionSize(name), 64);
+    QVERIFY(header->sectionSize(name) >= std::max(64, header->sectionSizeHint(name)));
+    QVERIFY(header->sectionSize(name) >= 30 * grid.fontMetrics().averageCharWidth());
     // Re-sorting or re-reading the rows keeps the columns.
     const QString before = grid.Layout();
     rows.DataSet().SetSort(QStringLiteral("EqiName DESC"));

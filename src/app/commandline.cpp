@@ -1,0 +1,87 @@
+#include "commandline.h"
+
+#include "admin/product.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace {
+
+// The options QGuiApplication and QApplication take for themselves; they are known here only
+// to be let through.
+const char *const QtValueOptions[] = {"platform", "platformpluginpath", "platformtheme", "plugin", "qmljsdebugger",
+                                      "qwindowgeometry", "geometry", "qwindowicon", "icon", "qwindowtitle", "title",
+                                      "session", "display", "name", "style", "stylesheet"};
+const char *const QtFlagOptions[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+} // namespace
+
+TCommandLine::TCommandLine(const QStringList &arguments) : m_parser(std::make_unique<QCommandLineParser>())
+{
+    QCommandLineParser &parser = *m_parser;
+    // Qt's options are written with one dash ("-platform offscreen")
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(AppTitle + QLatin1Char(' ') + AppEdition);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("显示这段说明."));
+    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("显示版本."));
+    const QCommandLineOption home(QStringLiteral("home"), QStringLiteral("程序的主目录(cfg.ini, 内置数据库); 默认为环境变量 TAVLO_HOME 或程序所在目录."),
+                                  QStringLiteral("DIR"));
+    const QCommandLineOption initDb(QStringLiteral("init-db"),
+                                    QStringLiteral("建立内置数据库; 给出连接字符串时在那个空的服务器数据库中建立全部数据表."));
+    const QCommandLineOption quit(QStringLiteral("quit-at-signin"), QStringLiteral("登录窗口出现后立即退出(用于测试启动速度)."));
+    const QCommandLineOption report(QStringLiteral("report"), QStringLiteral("把报表输出到 PDF 文件, 不打开任何窗口: 报表模板的编号或 .fr3 文件."),
+                                    QStringLiteral("ID|FILE"));
+    const QCommandLineOption group(QStringLiteral("group"), QStringLiteral("与 --report 一起: 模板文件所用数据的报表组(默认 1)."),
+                                   QStringLiteral("N"));
+    const QCommandLineOption id(QStringLiteral("id"), QStringLiteral("与 --report 一起: 单台设备报表的设备编号(Id)."), QStringLiteral("N"));
+    const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("与 --report 一起: 输出的 PDF 文件."), QStringLiteral("OUT"));
+    parser.addOptions({help, version, home, initDb, quit, report, group, id, pdf});
+    for (const char *name : QtValueOptions) {
+        QCommandLineOption option(QLatin1String(name), QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char *name : QtFlagOptions) {
+        QCommandLineOption option{QString::fromLatin1(name)};
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    parser.addPositionalArgument(QStringLiteral("CONNECTION"), QStringLiteral("与 --init-db 一起: 服务器数据库的连接字符串."),
+                                 QStringLiteral("[CONNECTION]"));
+
+    const QString hint = QStringLiteral("\n请用 --help 查看可用的选项.");
+    if (!parser.parse(arguments)) {
+        // the parser names an unknown option without its dashes; the user reads it as typed
+        QStringList unknown;
+        for (const QString &name : parser.unknownOptionNames()) {
+            static const QRegularExpression dashes(QStringLiteral("^-+"));
+            const auto typed = std::find_if(arguments.begin() + 1, arguments.end(), [&name](const QString &arg) {
+                return arg.startsWith(QLatin1Char('-')) && arg.section(QLatin1Char('='), 0, 0).remove(dashes) == name;
+            });
+            unknown << (typed == arguments.end() ? name : typed->section(QLatin1Char('='), 0, 0));
+        }
+        Error = unknown.isEmpty() ? parser.errorText() + hint
+                                  : QStringLiteral("不认识的命令行选项: %1").arg(unknown.join(QStringLiteral(", "))) + hint;
+        return;
+    }
+    Help = parser.isSet(help);
+    Version = parser.isSet(version);
+    Home = parser.value(home);
+    InitDb = parser.isSet(initDb);
+    QuitAtSignIn = parser.isSet(quit);
+    Report = parser.isSet(report);
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() > (InitDb ? 1 : 0)) {
+        Error = QStringLiteral("多余的命令行参数: %1").arg(positional.mid(InitDb ? 1 : 0).join(QLatin1Char(' '))) + hint;
+        return;
+    }
+    if (InitDb && !positional.isEmpty())
+        InitConnStr = positional.first();
+}
+
+TCommandLine::~TCommandLine() = default;
+
+QString TCommandLine::HelpText() const { return m_parser->helpText(); }
+
+QString TCommandLine::VersionText() { return QStringLiteral("%1 %2 %3").arg(AppTitle, AppEdition, AppBuildBase); }

@@ -1,0 +1,41 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QCommandLineParser;
+
+// The program's command line:
+//   --home DIR            the home folder (else TAVLO_HOME, else the executable's folder)
+//   --init-db [CONN]      creates the default embedded database, or the tables in the empty
+//                         server database CONN, without any window
+//   --quit-at-signin      ends the program as soon as the sign-in window is shown
+//   --report ID|FILE [--group N] [--id N] --pdf OUT
+//                         renders a report into a PDF without any window
+//   --help, --version
+// Qt's own options (-platform offscreen, -style ...) pass to Qt. Anything else is refused, so
+// that a misspelt option is never taken for a connection string.
+class TCommandLine {
+public:
+    // Arguments as the program got them, the program's name first.
+    explicit TCommandLine(const QStringList &arguments);
+    ~TCommandLine();
+
+    // Why the command line was refused; empty when it was understood.
+    QString Error;
+    bool Help = false;
+    bool Version = false;
+    QString Home;
+    bool InitDb = false;
+    QString InitConnStr;
+    bool QuitAtSignIn = false;
+    // --report was given; the report command reads its own values.
+    bool Report = false;
+
+    // Names the program as the running application does, so ask once it exists.
+    QString HelpText() const;
+    static QString VersionText();
+
+private:
+    std::unique_ptr<QCommandLineParser> m_parser;
+};

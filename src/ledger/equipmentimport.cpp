@@ -1,0 +1,453 @@
+#include "equipmentimport.h"
+
+#include "admin/rights.h"
+#include "coderight.h"
+#include "data/errors.h"
+#include "data/textlimits.h"
+#include "department.h"
+#include "eqicolumns.h"
+#include "equipmentset.h"
+#include "fieldcaptions.h"
+#include "fieldvalues.h"
+#include "newid.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <cmath>
+
+namespace {
+
+bool isDepartment(const TEqiColumn &c)
+{
+    return qstrcmp(c.Name, "UseDeptId") == 0 || qstrcmp(c.Name, "UseDeptName") == 0 || qstrcmp(c.Name, "UseDeptPath") == 0;
+}
+
+QString captionOf(const TEqiColumn &c) { return FieldCaptions().Caption(QLatin1String(c.Name)); }
+
+// "\\总厂\机修车间", "总厂/机修车间" and "总厂 / 机修车间" are one full name.
+QString normalPath(const QString &path)
+{
+    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
+    QStringList parts;
+    for (const QString &p : path.split(separators, Qt::SkipEmptyParts))
+        if (!p.trimmed().isEmpty())
+            parts << p.trimmed();
+    return parts.join(QLatin1Char('/'));
+}
+
+bool isCodeText(const QString &value)
+{
+    static const QRegularExpression digits(QStringLiteral("^(\\d\\d)+$"));
+    return digits.match(value).hasMatch();
+}
+
+// Spreadsheets count days from 1899-12-30 (the day numbers of 1900 before March are off by
+// one, which no equipment is old enough to notice).
+QDateTime fromDayNumber(double days)
+{
+    const qint64 whole = qint64(std::floor(days));
+    const qint64 ms = qint64(std::llround((days - double(whole)) * 86400000.0));
+    return QDateTime(QDate(1899, 12, 30).addDays(whole), QTime(0, 0)).addMSecs(ms);
+}
+
+QDateTime parseDate(const QString &text)
+{
+    static const QRegularExpression ymd(
+        QStringLiteral("^(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})\\s*[-/.月]\\s*(\\d{1,2})\\s*日?(?:[ T]+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
+    static const QRegularExpression compact(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
+    QRegularExpressionMatch m = ymd.match(text);
+    if (!m.hasMatch())
+        m = compact.match(text);
+    if (!m.hasMatch())
+        return QDateTime();
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time);
+}
+
+bool parseNumber(QString text, double &number)
+{
+    static const QRegularExpression grouped(QStringLiteral("^[-+]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
+    text.remove(QLatin1Char(' '));
+    if (grouped.match(text).hasMatch())
+        text.remove(QLatin1Char(','));
+    bool ok = false;
+    number = text.toDouble(&ok);
+    return ok && std::isfinite(number);
+}
+
+} // namespace
+
+QString TEquipmentImport::TRowCheck::Reasons() const
+{
+    QList<int> columns = Problems.keys();
+    std::sort(columns.begin(), columns.end());
+    QStringList texts;
+    for (int c : columns)
+        texts << Problems.value(c);
+    return texts.join(QStringLiteral("; "));
+}
+
+TEquipmentImport::TEquipmentImport(TImportTable table, TDatabase &db) : m_table(std::move(table)), m_db(db) {}
+
+QList<const TEqiColumn *> TEquipmentImport::Targets()
+{
+    QList<const TEqiColumn *> out;
+    for (const TEqiColumn &c : EqiColumns())
+        if ((c.Param || c.IsLookup()) && qstrcmp(c.Name, "AddTime") != 0)
+            out << &c;
+    return out;
+}
+
+void TEquipmentImport::AutoMap(const QString &remembered)
+{
+    QHash<QString, QString> memory; // lower-case title -> column name ("" for ignored)
+    for (const QString &line : remembered.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+        if (tab > 0)
+            memory.insert(line.left(tab).trimmed().toLower(), line.mid(tab + 1).trimmed());
+    }
+    const QList<const TEqiColumn *> targets = Targets();
+    auto find = [&](const std::function<bool(const TEqiColumn &)> &match) -> QString {
+        for (const TEqiColumn *c : targets)
+            if (match(*c))
+                return QLatin1String(c->Name);
+        return QString();
+    };
+    m_mapping.clear();
+    for (int i = 0; i < m_table.Titles.size(); ++i) {
+        const QString title = m_table.Titles.at(i).trimmed();
+        if (title.isEmpty())
+            continue;
+        QString field;
+        const auto known = memory.constFind(title.toLower());
+        if (known != memory.cend()) {
+            if (known->isEmpty())
+                continue;
+            field = find([&](const TEqiColumn &c) { return known->compare(QLatin1String(c.Name), Qt::CaseInsensitive) == 0; });
+        }
+        if (field.isEmpty())
+            field = find([&](const TEqiColumn &c) { return captionOf(c).compare(title, Qt::CaseInsensitive) == 0; });
+        if (field.isEmpty())
+            field = find([&](const TEqiColumn &c) { return title.compare(QLatin1String(c.Name), Qt::CaseInsensitive) == 0; });
+        // a column matched by an earlier title keeps that title
+        if (!field.isEmpty() && !m_mapping.values().contains(field))
+            m_mapping.insert(i, field);
+    }
+}
+
+void TEquipmentImport::SetMapping(int column, const QString &field)
+{
+    for (auto it = m_mapping.begin(); it != m_mapping.end();)
+        it = it.value() == field && !field.isEmpty() ? m_mapping.erase(it) : std::next(it);
+    if (field.isEmpty())
+        m_mapping.remove(column);
+    else
+        m_mapping.insert(column, field);
+}
+
+QString TEquipmentImport::MappingText() const
+{
+    QString text;
+    for (int i = 0; i < m_table.Titles.size(); ++i)
+        if (!m_table.Titles.at(i).isEmpty())
+            text += m_table.Titles.at(i) + QLatin1Char('\t') + Mapping(i) + QStringLiteral("\r\n");
+    return text;
+}
+
+QString TEquipmentImport::CellText(const QVariant &cell)
+{
+    if (cell.typeId() == QMetaType::Double) {
+        const double v = cell.toDouble();
+        if (v == std::floor(v) && std::fabs(v) < 1e15)
+            return QString::number(qint64(v));
+        return QString::number(v, 'g', 15);
+    }
+    return cell.toString();
+}
+
+QVariant TEquipmentImport::CellValue(const TEqiColumn &column, const QVariant &cell)
+{
+    const QString text = CellText(cell).trimmed();
+    if (column.Text) {
+        const QString value = cell.typeId() == QMetaType::Double ? text : cell.toString();
+        if (column.Size > 0 && TextLength(value) > column.Size)
+            throw Exception(TextTooLongMessage(captionOf(column), column.Size));
+        return value;
+    }
+    if (text.isEmpty())
+        return QVariant();
+    switch (column.Kind) {
+    case TFieldKind::DateTime: {
+        const bool dayNumber = cell.typeId() == QMetaType::Double;
+        const QDateTime date = dayNumber ? fromDayNumber(cell.toDouble()) : parseDate(text);
+        if (!date.isValid() || date.date().year() < 1800 || date.date().year() > 9999)
+            throw Exception(QStringLiteral("\"%1\"不是日期: %2").arg(captionOf(column), text));
+        return date;
+    }
+    case TFieldKind::Integer: {
+        double number = 0;
+        if (!parseNumber(text, number) || number != std::floor(number) || std::fabs(number) > 2147483647.0)
+            throw Exception(QStringLiteral("\"%1\"不是整数: %2").arg(captionOf(column), text));
+        return int(number);
+    }
+    default: {
+        double number = 0;
+        if (cell.typeId() == QMetaType::Double)
+            return cell.toDouble();
+        if (!parseNumber(text, number))
+            throw Exception(QStringLiteral("\"%1\"不是数字: %2").arg(captionOf(column), text));
+        return number;
+    }
+    }
+}
+
+QString TEquipmentImport::departmentOf(const QString &value, QString &newPath) const
+{
+    TDeptSet &depts = DeptList();
+    if (!depts.PathOf(value).isEmpty())
+        return value;
+    const QString wanted = normalPath(value);
+    QStringList byName;
+    TDataSet &ds = depts.DataSet();
+    for (int row = 0; row < ds.RecordCount(); ++row) {
+        const QString code = ds.CellText(row, depts.CodeFld);
+        if (normalPath(ds.CellText(row, depts.PathFld)) == wanted)
+            return code;
+        if (ds.CellText(row, depts.NameFld).trimmed() == wanted)
+            byName << code;
+    }
+    if (byName.size() == 1)
+        return byName.first();
+    if (byName.size() > 1)
+        throw Exception(QStringLiteral("部门名称\"%1\"不唯一, 请写部门全称 (如 总厂/机修车间) 或部门编码").arg(value));
+    if (isCodeText(value))
+        throw Exception(QStringLiteral("部门编码\"%1\"不存在").arg(value));
+    if (!CreateDepartments || wanted.isEmpty())
+        throw Exception(QStringLiteral("部门\"%1\"不存在").arg(value));
+    newPath = wanted;
+    return QString();
+}
+
+void TEquipmentImport::Check()
+{
+    const TEqiColumn *nameColumn = FindEqiColumn(QStringLiteral("EqiName"));
+    if (!m_mapping.values().contains(QLatin1String(nameColumn->Name)))
+        throw Exception(QStringLiteral("没有哪一列对应到\"%1\", 请在对应关系中选择.").arg(captionOf(*nameColumn)));
+    if (CreateDepartments && !HasRight(Rights::Departments))
+        CreateDepartments = false;
+
+    QHash<QString, int> existing;
+    {
+        auto q = m_db.OpenQuery(QStringLiteral("select Id, Code from equipments"), {});
+        while (q->next())
+            existing.insert(q->value(1).toString().trimmed(), q->value(0).toInt());
+    }
+    const QString prefix = DataRights().CodePrefix;
+    int codeColumn = -1;
+    for (auto it = m_mapping.cbegin(); it != m_mapping.cend(); ++it)
+        if (it.value() == QLatin1String("Code"))
+            codeColumn = it.key();
+
+    QList<std::pair<int, const TEqiColumn *>> columns;
+    for (auto it = m_mapping.cbegin(); it != m_mapping.cend(); ++it)
+        columns.append({it.key(), FindEqiColumn(it.value())});
+    // a department named in many rows is looked up once: its code, a path to create, or why not
+    struct TDept {
+        QString Code, NewPath, Problem;
+    };
+    QHash<QString, TDept> depts;
+    auto department = [&](const QString &text) {
+        auto found = depts.find(text);
+        if (found == depts.end()) {
+            TDept d;
+            try {
+                d.Code = departmentOf(text, d.NewPath);
+            } catch (const Exception &e) {
+                d.Problem = e.message();
+            }
+            found = depts.insert(text, d);
+        }
+        if (!found->Problem.isEmpty())
+            throw Exception(found->Problem);
+        return *found;
+    };
+
+    QHash<QString, int> seen; // code -> line of its first row
+    m_checked.clear();
+    m_checked.reserve(m_table.Rows.size());
+    for (const TImportRow &row : m_table.Rows) {
+        TRowCheck check;
+        for (const auto &[index, column] : columns) {
+            const QVariant cell = row.Cell(index);
+            try {
+                if (isDepartment(*column)) {
+                    const QString text = CellText(cell).trimmed();
+                    if (!text.isEmpty()) {
+                        const TDept &d = department(text);
+                        check.Rec.UseDeptId = d.Code;
+                        check.NewDeptPath = d.NewPath;
+                    }
+                } else {
+                    SetEqiValue(check.Rec, *column, CellValue(*column, cell));
+                }
+            } catch (const Exception &e) {
+                check.Problems.insert(index, e.message());
+            }
+        }
+        check.Rec.Code = check.Rec.Code.trimmed();
+        check.Rec.EqiName = check.Rec.EqiName.trimmed();
+        // code problems belong to the code's cell, or to the row when the file has no codes
+        const int whole = codeColumn;
+        if (check.Rec.EqiName.isEmpty() && !check.Problems.contains(m_mapping.key(QStringLiteral("EqiName"))))
+            check.Problems.insert(m_mapping.key(QStringLiteral("EqiName")), QStringLiteral("缺少\"%1\"").arg(captionOf(*nameColumn)));
+        const QString &code = check.Rec.Code;
+        if (!check.Problems.contains(whole)) {
+            if (!code.startsWith(prefix))
+                check.Problems.insert(whole, QStringLiteral("设备编号必须以\"%1\"开头").arg(prefix));
+            else if (!code.isEmpty() && seen.contains(code))
+                check.Problems.insert(whole, QStringLiteral("设备编号\"%1\"与第 %2 行重复").arg(code).arg(seen.value(code)));
+            else if (!code.isEmpty() && existing.contains(code)) {
+                if (Existing == TExisting::Update)
+                    check.ExistingId = existing.value(code);
+                else
+                    check.Problems.insert(whole, QStringLiteral("设备编号\"%1\"已存在, 跳过").arg(code));
+            }
+        }
+        if (!code.isEmpty() && !seen.contains(code))
+            seen.insert(code, row.Line);
+        m_checked << check;
+    }
+}
+
+int TEquipmentImport::GoodCount() const
+{
+    return int(std::count_if(m_checked.cbegin(), m_checked.cend(), [](const TRowCheck &c) { return c.Good(); }));
+}
+
+QString TEquipmentImport::createDepartment(const QString &path, QHash<QString, QString> &created)
+{
+    QString parent;
+    QString sofar;
+    for (const QString &name : path.split(QLatin1Char('/'))) {
+        sofar += (sofar.isEmpty() ? QString() : QStringLiteral("/")) + name;
+        QString code = created.value(sofar);
+        if (code.isEmpty()) {
+            TDataSet &ds = DeptList().DataSet();
+            for (int row = 0; row < ds.RecordCount() && code.isEmpty(); ++row)
+                if (normalPath(ds.CellText(row, DeptList().PathFld)) == sofar)
+                    code = ds.CellText(row, DeptList().CodeFld);
+        }
+        if (code.isEmpty())
+            code = DeptList().AddChild(parent, name);
+        created.insert(sofar, code);
+        parent = code;
+    }
+    return parent;
+}
+
+TEquipmentImport::TResult TEquipmentImport::Write(const std::function<bool(int done, int total)> &progress)
+{
+    TResult result;
+    const int total = GoodCount();
+    result.Skipped = BadCount();
+    QHash<QString, QString> created;
+    try {
+        // New equipment takes the numbers after the largest Id, all in one transaction; when
+        // another workstation took one of them meanwhile, everything is done again afresh.
+        InsertWithNewId(m_db, QStringLiteral("equipments"), [&](int firstId) {
+            if (!created.isEmpty())
+                DeptList().Load();
+            created.clear();
+            result.Ids.clear();
+            int nextId = firstId;
+            const QDateTime now = m_db.ServerNow();
+            const QString &insertSql = TEquipmentCustomSet::InsertStatement();
+            const std::unique_ptr<QSqlQuery> insert = m_db.CreateCommand(insertSql);
+            for (const TRowCheck &check : std::as_const(m_checked)) {
+                if (!check.Good())
+                    continue;
+                if (progress && !progress(int(result.Ids.size()), total))
+                    throw EAbort();
+                REquipment rec = check.Rec;
+                if (!check.NewDeptPath.isEmpty())
+                    rec.UseDeptId = createDepartment(check.NewDeptPath, created);
+                if (check.ExistingId > 0) {
+                    result.Ids << update(check.ExistingId, rec);
+                    continue;
+                }
+                rec.Id = nextId++;
+                rec.AddTime = now;
+                for (const TEqiColumn &c : EqiColumns())
+                    if (c.Param)
+                        insert->bindValue(QLatin1Char(':') + QLatin1String(c.Param),
+                                          m_db.Dialect().BindValue(c.Text ? QVariant(FieldValues::Text(rec.*c.Text))
+                                                                          : FieldValues::Typed(c.Kind, rec.*c.Value)));
+                insert->bindValue(QStringLiteral(":Id"), rec.Id);
+                if (!insert->exec())
+                    throw EDatabaseError(insert->lastError().text(), insertSql);
+                result.Ids << rec.Id;
+            }
+            if (progress && !progress(int(result.Ids.size()), total))
+                throw EAbort();
+            return int(result.Ids.size());
+        });
+    } catch (...) {
+        // the departments created on the way were rolled back with the rest
+        if (!created.isEmpty())
+            DeptList().Load();
+        throw;
+    }
+    result.Imported = int(result.Ids.size());
+    return result;
+}
+
+int TEquipmentImport::update(int id, const REquipment &rec)
+{
+    // the columns the file does not give keep their stored values
+    REquipment stored;
+    if (!TEquipmentCustomSet::FindRec(id, stored, m_db))
+        throw Exception(QStringLiteral("设备编号\"%1\"的设备已被删除.").arg(rec.Code));
+    for (auto it = m_mapping.cbegin(); it != m_mapping.cend(); ++it) {
+        const TEqiColumn *column = FindEqiColumn(it.value());
+        if (isDepartment(*column))
+            stored.UseDeptId = rec.UseDeptId;
+        else
+            SetEqiValue(stored, *column, EqiValue(rec, *column));
+    }
+    if (!TEquipmentCustomSet::StoreRec(stored, m_db))
+        throw Exception(QStringLiteral("设备\"%1\"没有保存成功.").arg(rec.EqiName));
+    return stored.Id;
+}
+
+void TEquipmentImport::WriteRejected(const QString &fileName) const
+{
+    QString text;
+    QStringList titles = m_table.Titles;
+    titles << QStringLiteral("错误原因");
+    auto line = [&](const QStringList &values) {
+        QStringList quoted;
+        for (const QString &v : values)
+            quoted << CsvField(v);
+        text += quoted.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    };
+    line(titles);
+    for (int i = 0; i < m_checked.size(); ++i) {
+        if (m_checked.at(i).Good())
+            continue;
+        QStringList values;
+        for (int c = 0; c < m_table.Titles.size(); ++c)
+            values << CellText(m_table.Rows.at(i).Cell(c));
+        values << m_checked.at(i).Reasons();
+        line(values);
+    }
+    QSaveFile file(fileName);
+    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Exception(QStringLiteral("无法写入文件 %1:\r\n%2").arg(fileName, file.errorString()));
+}

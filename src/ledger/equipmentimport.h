@@ -1,0 +1,92 @@
+#pragma once
+#include "data/database.h"
+#include "equipmentrec.h"
+#include "importtable.h"
+
+#include <QHash>
+#include <functional>
+
+struct TEqiColumn;
+
+// Equipment read from a table of rows: each file column is matched to an equipment column,
+// every row is checked, and all good rows are stored in one transaction.
+class TEquipmentImport {
+public:
+    // What happens to a row whose equipment code is already in the ledger.
+    enum class TExisting { Skip, Update };
+
+    // One checked row: the equipment it gives, and what is wrong with it (one text per cell
+    // in Problems, keyed by the file column; -1 for the row as a whole).
+    struct TRowCheck {
+        REquipment Rec;
+        int ExistingId = 0;  // the equipment of the same code, when it is to be updated
+        QString NewDeptPath; // a department to create, as "总厂/机修车间"
+        QHash<int, QString> Problems;
+        bool Good() const { return Problems.isEmpty(); }
+        QString Reasons() const;
+    };
+
+    struct TResult {
+        int Imported = 0; // inserted and updated
+        int Skipped = 0;
+        QList<int> Ids;   // the stored equipment, in file order
+    };
+
+    explicit TEquipmentImport(TImportTable table, TDatabase &db = Database());
+
+    const TImportTable &Table() const { return m_table; }
+
+    // The columns a file column can be matched to, in list order. The department's code, name
+    // and full name all give the department.
+    static QList<const TEqiColumn *> Targets();
+
+    // Matches every title: first as the remembered mapping has it, then by the caption the
+    // user sees (the customised ones included), then by the column name.
+    void AutoMap(const QString &remembered = QString());
+    // The equipment column of a file column; empty for an ignored one.
+    QString Mapping(int column) const { return m_mapping.value(column); }
+    // A column can be matched once: it is taken from any other file column.
+    void SetMapping(int column, const QString &field);
+    // One line "title TAB column" per file column, CR LF ended; what AutoMap remembers.
+    QString MappingText() const;
+
+    TExisting Existing = TExisting::Skip;
+    // Unknown departments are created in the tree (only with the right to set departments).
+    bool CreateDepartments = false;
+
+    // Checks every row against the mapping and the ledger; throws when no column gives the
+    // equipment's name.
+    void Check();
+    const QList<TRowCheck> &Checked() const { return m_checked; }
+    int GoodCount() const;
+    int BadCount() const { return int(m_checked.size()) - GoodCount(); }
+
+    // Stores every good row (Check first) in one transaction, creating the departments it
+    // needs. progress(done, total) returning false cancels: everything is rolled back and
+    // EAbort thrown. On any failure nothing is stored.
+    TResult Write(const std::function<bool(int done, int total)> &progress = {});
+
+    // The rows that were not good, with their titles and one more column of reasons, as a
+    // UTF-8 CSV file that can be corrected and imported again.
+    void WriteRejected(const QString &fileName) const;
+
+    // Converts a cell for a column; an empty text or empty cell is no value. Throws the
+    // reason when the cell cannot be stored there.
+    static QVariant CellValue(const TEqiColumn &column, const QVariant &cell);
+    // A cell as the user sees it: a whole number without decimals.
+    static QString CellText(const QVariant &cell);
+
+private:
+    QString departmentOf(const QString &value, QString &newPath) const;
+    QString createDepartment(const QString &path, QHash<QString, QString> &created);
+    // Stores the file's columns over an equipment's stored ones; returns its Id.
+    int update(int id, const REquipment &rec);
+
+    TImportTable m_table;
+    TDatabase &m_db;
+    QHash<int, QString> m_mapping;
+    QList<TRowCheck> m_checked;
+};
+
+// Key value of the import's last mapping.
+inline constexpr int ImportMappingKey = 4;

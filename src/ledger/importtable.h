@@ -1,0 +1,46 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// One data row of an import file: the line (row number in the sheet, the titles being row 1)
+// and its cells. A cell is a text, or a number where a spreadsheet stored one.
+struct TImportRow {
+    int Line = 0;
+    QVariantList Cells;
+    QVariant Cell(int column) const { return column < Cells.size() ? Cells.at(column) : QVariant(); }
+};
+
+// The titles of an import file's first row and its data rows; rows without any value are left out.
+struct TImportTable {
+    QStringList Titles;
+    QList<TImportRow> Rows;
+};
+
+// Files larger than this are refused before they are read: the whole table is held in memory.
+inline constexpr qint64 MaxImportFileBytes = 64 * 1024 * 1024;
+// More columns than this is not a table of equipment.
+inline constexpr int MaxImportColumns = 1024;
+
+// A value of a comma-separated line: quoted, with its quotes doubled, when it holds a comma,
+// a quote or a line break (RFC 4180); as it is otherwise.
+QString CsvField(const QString &text);
+
+// Reads a comma-, semicolon- or tab-separated text file: UTF-8 with or without its mark,
+// UTF-16 with its mark, otherwise code page 936; the separator is the one the title line uses
+// most; quoted values may hold separators, doubled quotes and line breaks. Throws with a
+// message for the user when the file cannot be taken as a table.
+TImportTable ReadCsvFile(const QString &fileName);
+TImportTable ParseCsvText(const QString &text);
+
+// The sheet names of an .xlsx workbook in their order.
+QStringList XlsxSheetNames(const QString &fileName);
+// Reads one sheet (the first when sheet is empty) of an .xlsx workbook: shared and inline
+// texts, numbers (dates are stored as day numbers), the stored results of formulas.
+TImportTable ReadXlsxFile(const QString &fileName, const QString &sheet = QString());
+
+// Whether the file is a zip container (an .xlsx workbook or something else zipped).
+bool IsZipFile(const QString &fileName);
+// Either reader, chosen by the file's content.
+TImportTable ReadImportFile(const QString &fileName, const QString &sheet = QString());

@@ -1,0 +1,71 @@
+#include "app/commandline.h"
+
+#include <QTest>
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void parse_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<bool>("initDb");
+        QTest::addColumn<QString>("connStr");
+        QTest::addColumn<bool>("quit");
+        QTest::addColumn<QString>("error"); // the beginning of the refusal, empty when understood
+        const QString conn = "Provider=PostgreSQL;Data Source=h;Initial Catalog=t";
+        QTest::newRow("nothing") << QStringList{} << "" << false << "" << false << "";
+        QTest::newRow("home") << QStringList{"--home", "/d"} << "/d" << false << "" << false << "";
+        QTest::newRow("home with =") << QStringList{"--home=/d e"} << "/d e" << false << "" << false << "";
+        QTest::newRow("Qt's platform is no connection") << QStringList{"--home", "/d", "--init-db", "-platform", "offscreen"}
+                                                        << "/d" << true << "" << false << "";
+        QTest::newRow("connection after Qt's option") << QStringList{"-platform", "offscreen", "--init-db", conn} << "" << true << conn
+                                                      << false << "";
+        QTest::newRow("connection first") << QStringList{"--init-db", conn, "-style=fusion", "-reverse"} << "" << true << conn
+                                          << false << "";
+        QTest::newRow("quit at sign-in") << QStringList{"--quit-at-signin", "-platform", "offscreen"} << "" << false << "" << true
+                                         << "";
+        QTest::newRow("report") << QStringList{"--home", "/d", "--report", "1", "--id", "7", "--pdf", "o.pdf"} << "/d" << false << ""
+                                << false << "";
+        QTest::newRow("unknown option") << QStringList{"--init-bd"} << "" << false << "" << false << "不认识的命令行选项: --init-bd";
+        QTest::newRow("unknown Qt-like option") << QStringList{"-plaform=offscreen"} << "" << false << "" << false
+                                                << "不认识的命令行选项: -plaform";
+        QTest::newRow("home without folder") << QStringList{"--home"} << "" << false << "" << false << "Missing value";
+        QTest::newRow("stray argument") << QStringList{"tavlo.mdb"} << "" << false << "" << false << "多余的命令行参数: tavlo.mdb";
+        QTest::newRow("two connections") << QStringList{"--init-db", "a", "b"} << "" << true << "" << false << "多余的命令行参数: b";
+    }
+    void parse()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, error);
+        const TCommandLine line(QStringList{"tavlo"} + args);
+        if (!error.isEmpty()) {
+            QVERIFY2(line.Error.startsWith(error), qPrintable(line.Error));
+            QVERIFY(line.Error.endsWith("--help 查看可用的选项."));
+            return;
+        }
+        QVERIFY2(line.Error.isEmpty(), qPrintable(line.Error));
+        QTEST(line.Home, "home");
+        QTEST(line.InitDb, "initDb");
+        QTEST(line.InitConnStr, "connStr");
+        QTEST(line.QuitAtSignIn, "quit");
+        QCOMPARE(line.Report, args.contains("--report"));
+        QVERIFY(!line.Help && !line.Version);
+    }
+
+    void helpAndVersion()
+    {
+        const TCommandLine help({"tavlo", "--help"});
+        QVERIFY(help.Help && help.Error.isEmpty());
+        for (const char *option : {"--home <DIR>", "--init-db", "--quit-at-signin", "--version"})
+            QVERIFY2(help.HelpText().contains(QLatin1String(option)), option);
+        // Qt's own options are let through, not offered
+        QVERIFY(!help.HelpText().contains("platform"));
+        QVERIFY(TCommandLine({"tavlo", "-h"}).Help);
+        QVERIFY(TCommandLine({"tavlo", "--version"}).Version);
+        QCOMPARE(TCommandLine::VersionText(), QStringLiteral("Tavlo设备管理系统 通用版 2.2 Build080728"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"

@@ -1,0 +1,129 @@
+#include "dialogdriver.h"
+#include "messagerecorder.h"
+#include "testdb.h"
+
+#include "admin/keyvalue.h"
+#include "admin/operator.h"
+#include "admin/options.h"
+#include "ledger/account.h"
+#include "ledger/coderight.h"
+#include "ledger/department.h"
+#include "ledger/equipmentset.h"
+#include "screens/eqiimportfrm.h"
+#include "screens/eqilistfrm.h"
+#include "screens/signinnotice.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QStringList stored()
+{
+    QStringList out;
+    auto q = Database().OpenQuery("select Code, EqiName, Weight, UseDeptId from equipments order by Code", {});
+    while (q->next())
+        out << QStringList{q->value(0).toString(), q->value(1).toString(), q->value(2).toString(), q->value(3).toString()}.join("|");
+    return out;
+}
+
+} // namespace
+
+class TestEqiImportFrm : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> m_db;
+    QTemporaryDir m_dir;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDatabase>();
+        Database().Execute("insert into department(Code,Name) values('01','总厂')");
+        Options().Load();
+        DeptList().Load();
+        LoadAccountDefs();
+        CurrentOperator().Load("sa");
+        TCodeRightSet::LoadCodeRights("sa");
+        TSignInNotice::Instance().Notify();
+    }
+    void cleanupTestCase() { m_db.reset(); }
+
+    // From the equipment list's output menu: a file with one bad row, a column chosen by hand,
+    // the rejected row saved, and the list on the imported equipment.
+    void importFromTheList()
+    {
+        const QString source = m_dir.filePath("设备.csv");
+        QFile f(source);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("编号,设备名称,重量(kg),使用部门\r\nA1,车床,12.5,总厂\r\nA2,铣床,很重,总厂\r\nA3,钻床,,\r\n");
+        f.close();
+        const QString rejected = m_dir.filePath("跳过.csv");
+
+        MessageRecorder boxes;
+        TEqiListFrm list;
+        QAction *importItem = nullptr;
+        for (QAction *a : list.OutputMenu()->actions())
+            if (a->text() == QStringLiteral("导入..."))
+                importItem = a;
+        QVERIFY(importItem);
+
+        DialogDriver driver({
+            [&](QDialog *d) {
+                auto *wizard = qobject_cast<TEqiImportFrm *>(d);
+                QVERIFY(wizard);
+                wizard->FileEdit()->setText(source);
+                wizard->NextBtn()->click();
+                QCOMPARE(wizard->Page(), 1);
+                QCOMPARE(stored(), QStringList());
+                // "编号" is no caption: the code column is chosen by hand
+                auto *codeBox = qobject_cast<QComboBox *>(wizard->MappingGrid()->cellWidget(0, 1));
+                QCOMPARE(codeBox->currentText(), QString("(不导入)"));
+                codeBox->setCurrentIndex(codeBox->findData("Code"));
+                Q_EMIT codeBox->activated(codeBox->currentIndex());
+                QCOMPARE(qobject_cast<QComboBox *>(wizard->MappingGrid()->cellWidget(2, 1))->currentText(), QString("重量(kg)"));
+                wizard->NextBtn()->click();
+                QCOMPARE(wizard->Page(), 2);
+                QCOMPARE(wizard->CountLabel()->text(), QString("共 3 行: 可以导入 2 行, 有问题 1 行."));
+                QCOMPARE(wizard->PreviewGrid()->item(1, 3)->toolTip(), QString("\"重量(kg)\"不是数字: 很重"));
+                QCOMPARE(stored(), QStringList());
+                wizard->NextBtn()->click();
+            },
+            [&](QDialog *d) {
+                auto *save = qobject_cast<QFileDialog *>(d);
+                QVERIFY(save);
+                save->selectFile(rejected);
+                d->accept();
+            },
+        });
+        importItem->trigger();
+        QCOMPARE(driver.remaining(), 0);
+        QCOMPARE(driver.unexpected, 0);
+        QCOMPARE(boxes.texts(), QStringList({"导入 2 条, 跳过 1 条.\r\n\r\n是否把跳过的行和原因保存为 CSV 文件, 改正后可以再导入?"}));
+        QCOMPARE(stored(), QStringList({"A1|车床|12.5|01", "A3|钻床||"}));
+        QCOMPARE(list.ResultSet().CodeFld->AsString(), QString("A1"));
+        QVERIFY(KeyValue().GetValue(ImportMappingKey).toString().startsWith("编号\tCode\r\n"));
+
+        QFile r(rejected);
+        QVERIFY(r.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(r.readAll()),
+                 QString("\xEF\xBB\xBF编号,设备名称,重量(kg),使用部门,错误原因\r\nA2,铣床,很重,总厂,\"\"\"重量(kg)\"\"不是数字: 很重\"\r\n"));
+
+        // the next import remembers the hand-made choice
+        TEqiImportFrm again;
+        again.FileEdit()->setText(source);
+        again.NextBtn()->click();
+        QCOMPARE(qobject_cast<QComboBox *>(again.MappingGrid()->cellWidget(0, 1))->currentData().toString(), QString("Code"));
+    }
+};
+
+QTEST_MAIN(TestEqiImportFrm)
+#include "tst_eqiimportfrm.moc"
