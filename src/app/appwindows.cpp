@@ -17,11 +17,14 @@
 #include "maintenance/support.h"
 #include "maintenance/supportfrms.h"
 #include "maintenance/toolsfrm.h"
+#include "screens/accountablefrm.h"
+#include "screens/accountlistfrm.h"
+#include "screens/deptpickfrm.h"
 #include "screens/eqiimportfrm.h"
 #include "screens/eqilistfrm.h"
-#include "screens/deptpickfrm.h"
 #include "screens/movelistfrm.h"
 #include "screens/repairlistfrm.h"
+#include "screens/zwlistboxnav.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -82,6 +85,13 @@ void RegisterWindows()
             list->ShowImported(ids);
     });
     TmainFrm::RegisterCommand(TmainFrm::TCommand::ClearData, [](TmainFrm &main) { TClearDataFrm::Execute(&main); });
+    TmainFrm::RegisterCommand(TmainFrm::TCommand::AccountSettings, [](TmainFrm &main) { TAccountListFrm::Execute(&main); });
+    TmainFrm::RegisterAccountWindows(
+        [](QWidget *window, const RAccount &) {
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+                ShowMdiChild(sub->mdiArea(), window);
+        },
+        [](const RAccount &account) { return new TAccountableFrm(account); });
     TmainFrm::RegisterCommand(TmainFrm::TCommand::Backup, [](TmainFrm &main) {
         TBackup::SetRestoredHandler([&main] { reloadAfterRestore(main); });
         TFrmBackup::BackupSettings(&main);

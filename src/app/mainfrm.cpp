@@ -447,6 +447,11 @@ void TmainFrm::TileCommand(Qt::Orientation orientation)
 
 void TmainFrm::LoadNavigation()
 {
+    // sub-ledger windows stay with the entries of their sub-ledgers; those of dropped ones close
+    QMap<int, QPointer<QWidget>> accountWindows;
+    for (int row = 0; row < m_listBox->count(); ++row)
+        if (auto *item = dynamic_cast<TzwListboxNavItem2 *>(m_listBox->Item(row)); item && item->Window)
+            accountWindows.insert(item->Account.Id, item->Window);
     m_listBox->ClearItems();
     const TRegistry &r = registry();
     auto addWindow = [this, &r](TNavWindow which, const QString &caption, int imageIndex) {
@@ -456,8 +461,14 @@ void TmainFrm::LoadNavigation()
     };
     addWindow(TNavWindow::Equipment, QStringLiteral("设备台账"), 1);
     if (r.CreateAccount)
-        for (const RAccountX &account : AccountDefs())
-            m_listBox->AddAccountItem(account.AcountName, 0, account, r.ShowAccount, r.CreateAccount);
+        for (const RAccountX &account : AccountDefs()) {
+            m_listBox->AddAccountItem(account.AcountName, 0, account, r.ShowAccount, r.CreateAccount)->Window = accountWindows.take(account.Id);
+        }
+    for (const QPointer<QWidget> &window : std::as_const(accountWindows))
+        if (window) {
+            auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+            (sub ? static_cast<QWidget *>(sub) : window.data())->close();
+        }
     addWindow(TNavWindow::Repairs, QStringLiteral("维修台账"), 2);
     addWindow(TNavWindow::Moves, QStringLiteral("调拨台账"), 3);
 }

@@ -94,7 +94,8 @@ bool TAccountSet::SaveRec(RAccount &rec) { return SaveRecThrough(*this, rec); }
 bool TAccountSet::DropAccount(const RAccount &rec, TDatabase &db)
 {
     TTransaction t(db);
-    db.Execute(QStringLiteral("drop table %1").arg(AccountTableName(rec.Id)));
+    // a sub-ledger whose table is already gone can still be removed
+    db.Execute(QStringLiteral("drop table if exists %1").arg(AccountTableName(rec.Id)));
     const TDBParameters p = {DBParam(QStringLiteral("AcountId"), rec.Id)};
     db.Execute(QStringLiteral("delete from accountfields where AcountId=:AcountId"), p);
     db.Execute(QStringLiteral("delete from accounts where Id=:AcountId"), p);

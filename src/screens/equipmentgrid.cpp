@@ -4,10 +4,10 @@
 #include <QLayout>
 #include <QVBoxLayout>
 
-TEquipmentGrid::TEquipmentGrid(QWidget *parent) : TzwGridcx(parent)
+TEquipmentGrid::TEquipmentGrid(QWidget *parent, int layoutKey) : TzwGridcx(parent)
 {
     setObjectName(QStringLiteral("EquipmentGrid"));
-    SetTag(LayoutKey);
+    SetTag(layoutKey);
     verticalHeader()->show();
     if (parent) {
         QLayout *layout = parent->layout();

@@ -42,11 +42,14 @@ void TzwListboxNav::AddFormItem(const QString &caption, int imageIndex, const QM
     addItem(caption);
 }
 
-void TzwListboxNav::AddAccountItem(const QString &caption, int imageIndex, const RAccount &account,
-                                   TzwListboxNavItem2::ShowHandler show, TzwListboxNavItem2::CreateHandler create)
+TzwListboxNavItem2 *TzwListboxNav::AddAccountItem(const QString &caption, int imageIndex, const RAccount &account,
+                                                  TzwListboxNavItem2::ShowHandler show, TzwListboxNavItem2::CreateHandler create)
 {
-    m_items.push_back(std::make_unique<TzwListboxNavItem2>(imageIndex, account, std::move(show), std::move(create)));
+    auto item = std::make_unique<TzwListboxNavItem2>(imageIndex, account, std::move(show), std::move(create));
+    TzwListboxNavItem2 *added = item.get();
+    m_items.push_back(std::move(item));
     addItem(caption);
+    return added;
 }
 
 void TzwListboxNav::ClearItems()

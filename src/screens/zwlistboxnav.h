@@ -60,7 +60,7 @@ public:
     ~TzwListboxNav() override;
 
     void AddFormItem(const QString &caption, int imageIndex, const QMetaObject *formClass, std::function<QWidget *()> create);
-    void AddAccountItem(const QString &caption, int imageIndex, const RAccount &account, TzwListboxNavItem2::ShowHandler show,
+    TzwListboxNavItem2 *AddAccountItem(const QString &caption, int imageIndex, const RAccount &account, TzwListboxNavItem2::ShowHandler show,
                         TzwListboxNavItem2::CreateHandler create);
     // Removes every entry with its object.
     void ClearItems();

@@ -1,0 +1,222 @@
+#include "accountablefrm.h"
+
+#include "criteriapage.h"
+#include "eqieditfra.h"
+#include "defaultlayouts.h"
+#include "widgets/zwdbctrls.h"
+#include "widgets/zwmenu.h"
+
+#include "admin/options.h"
+#include "data/zwlib.h"
+#include "ledger/equipmentset.h"
+#include "reports/rep.h"
+
+#include <QAction>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+// ---- the grid -----------------------------------------------------------------------------------
+
+TGrid::TGrid(const RAccount &account, QWidget *parent)
+    : TEquipmentGrid(parent, LayoutKeyBase + account.Id), m_set(std::make_unique<TAccountableSet>(account))
+{
+    setObjectName(QStringLiteral("Grid"));
+    SetColumnSorting(false);
+    SetDataSet(&m_set->Query());
+    // a sub-ledger nobody has laid out yet shows the equipment's main columns and its own fields
+    QStringList shown = {QStringLiteral("Code"),        QStringLiteral("EqiName"), QStringLiteral("PartNo"),
+                         QStringLiteral("UseDeptName"), QStringLiteral("Status"),  QStringLiteral("FixPlace")};
+    TAccountfieldsSet &fields = m_set->FieldsSet();
+    for (TDataSet &f = fields.Query(); !f.Eof(); f.Next())
+        shown << QStringLiteral("f%1").arg(fields.IdFld->AsInteger());
+    LoadLayoutOr(this, ShownColumnsLayout(m_set->Query(), shown));
+}
+
+TGrid::~TGrid()
+{
+    // the view lets go of the rows before they go
+    SetDataSet(nullptr);
+}
+
+// ---- the window ---------------------------------------------------------------------------------
+
+namespace {
+
+// The entry of one sub-ledger in the data of all of them, or null.
+const RAccountData *entryOf(const RAccountDatas &datas, int accountId)
+{
+    for (const RAccountData &data : datas)
+        if (data.Id == accountId)
+            return &data;
+    return nullptr;
+}
+
+} // namespace
+
+TAccountableFrm::TAccountableFrm(const RAccount &account, QWidget *parent) : TListWindowFrm(parent), m_account(account)
+{
+    setObjectName(QStringLiteral("AccountableFrm"));
+    setWindowTitle(account.AcountName);
+
+    m_grid = new TGrid(m_account, PanelList1());
+    m_finder = buildFinder();
+    PanelFind1()->layout()->addWidget(m_finder);
+    static_cast<QVBoxLayout *>(PanelFind1()->layout())->setStretchFactor(m_finder, 1);
+    buildFindButtons(QStringLiteral("确定"));
+    buildListCommands(m_grid, QStringLiteral("视图(&V)"), false);
+    ToolBar1()->widgetForAction(FindAction1())->setObjectName(QStringLiteral("tbLock1"));
+
+    ResultSet().Search();
+    ShowList();
+}
+
+TAccountableFrm::~TAccountableFrm()
+{
+    // the finder's controls let go of the criteria before the grid's set takes them away
+    delete m_finder;
+}
+
+TEqiEditFra *TAccountableFrm::Editor() const { return static_cast<TEqiEditFra *>(editor()); }
+
+QWidget *TAccountableFrm::buildFinder()
+{
+    TAccountableWhere &w = ResultSet().Where();
+    TCriteriaPage page(QStringLiteral("FindPage1"));
+    page.DeptEdit(QStringLiteral("使用部门"), QStringLiteral("edtUseDept1"), w.UseDeptFld.PathFld, QStringLiteral("btnDept1"),
+                  [this] { btnDept1Click(); })
+        ->setReadOnly(true);
+    page.DateRange(QStringLiteral("购置日期"), QStringLiteral("BuyDate"), w.BuyDate1Fld, w.BuyDate2Fld);
+    page.Combo(QStringLiteral("设备状况"), QStringLiteral("Status"), w.StatusFld, PickLists().GetList(1));
+    page.Combo(QStringLiteral("安装地点"), QStringLiteral("FixPlace"), w.FixPlaceFld, PickLists().GetList(24));
+    return page.Finish();
+}
+
+TQuerySet &TAccountableFrm::listSet() const { return ResultSet(); }
+
+void TAccountableFrm::clearCriteria() { ResultSet().Where().Clear(); }
+
+void TAccountableFrm::search() { ResultSet().Search(); }
+
+TRecordEditFra *TAccountableFrm::createEditor()
+{
+    auto *editor = new TEqiEditFra(this);
+    editor->OnPost = [this](REquipment &rec, RAccountDatas &datas) { return PostEquipment(rec, datas); };
+    editor->OnPrior = [this](REquipment &rec, RAccountDatas &datas) { return ViewPrior(rec, datas); };
+    editor->OnNext = [this](REquipment &rec, RAccountDatas &datas) { return ViewNext(rec, datas); };
+    editor->SetAccounts(AccountDefs());
+    return editor;
+}
+
+void TAccountableFrm::btnDept1Click()
+{
+    PickDeptCode(ResultSet().Where().UseDeptFld.Field, this);
+}
+
+// ---- commands -----------------------------------------------------------------------------------
+
+void TAccountableFrm::NewAction1Execute()
+{
+    openEditor();
+    TEqiEditFra *editor = Editor();
+    editor->NewRecord();
+    // equipment added here belongs to this sub-ledger unless the user takes it out again
+    editor->ToggleAccount(m_account.Id);
+}
+
+void TAccountableFrm::EditAction1Execute()
+{
+    openEditor();
+    TEqiEditFra *editor = Editor();
+    REquipment rec;
+    if (listHasRows())
+        ResultSet().GetRec(rec);
+    editor->ShowRecord(rec, TAccountableSet::LoadAccountDatas(editor->Accounts(), rec));
+}
+
+void TAccountableFrm::DeleteAction1Execute()
+{
+    TAccountableSet &set = ResultSet();
+    if (!listHasRows())
+        return;
+    REquipment rec;
+    set.GetRec(rec);
+    if (!ConfirmOkCancel(QStringLiteral("\r\n确定要将 %1%2 从台账\"%3\"中移出吗? 设备本身不会被删除.\t")
+                             .arg(rec.Code, rec.EqiName, m_account.AcountName),
+                         MessageBoxes::Kind::Warning))
+        return;
+    RAccountData data;
+    static_cast<RAccount &>(data) = m_account;
+    TAccountableSet::DeleteData(rec, data);
+    set.Query().Delete();
+}
+
+void TAccountableFrm::PrintAction1Execute()
+{
+    TProjRep::Print({ReportData(ResultSet().Query()), ReportData(ResultSet().Where().DataSet())}, ReportGroupBase + m_account.Id, this);
+}
+
+// ---- the editor's hooks -------------------------------------------------------------------------
+
+bool TAccountableFrm::PostEquipment(REquipment &rec, RAccountDatas &datas)
+{
+    // the rows of this list do not carry these columns: keep what is stored
+    REquipment stored;
+    if (rec.Id > 0 && TEquipmentCustomSet::FindRec(rec.Id, stored)) {
+        rec.Weight = stored.Weight;
+        rec.Power = stored.Power;
+        rec.Jcoefficient = stored.Jcoefficient;
+        rec.Dcoefficient = stored.Dcoefficient;
+        rec.Rcoefficient = stored.Rcoefficient;
+    }
+    TEquipmentCustomSet equipment;
+    equipment.OpenById(rec.Id);
+    if (!equipment.SaveRec(rec, datas))
+        return false;
+    showStored(rec, datas);
+    return true;
+}
+
+void TAccountableFrm::showStored(const REquipment &rec, const RAccountDatas &datas)
+{
+    TAccountableSet &set = ResultSet();
+    TDataSet &q = set.Query();
+    if (!q.Active())
+        return;
+    const RAccountData *mine = entryOf(datas, m_account.Id);
+    const bool belongs = mine && mine->RowId > 0;
+    const bool listed = q.Locate(QStringLiteral("MsrId"), rec.Id);
+    if (!belongs) {
+        if (listed)
+            q.Delete();
+        return;
+    }
+    if (listed)
+        q.Edit();
+    else
+        q.Append();
+    set.SetRec(rec);
+    set.IdFld->SetValue(mine->RowId);
+    set.SetAccountData(*mine);
+    set.Post();
+}
+
+bool TAccountableFrm::step(REquipment &rec, RAccountDatas &datas, bool forward)
+{
+    if (!listHasRows())
+        return false;
+    TDataSet &q = ResultSet().Query();
+    // without a row of that Id the step starts from the current row
+    q.Locate(QStringLiteral("MsrId"), rec.Id);
+    if (forward)
+        q.Next();
+    else
+        q.Prior();
+    ResultSet().GetRec(rec);
+    datas = TAccountableSet::LoadAccountDatas(Editor() ? Editor()->Accounts() : AccountDefs(), rec);
+    return true;
+}
+
+bool TAccountableFrm::ViewPrior(REquipment &rec, RAccountDatas &datas) { return step(rec, datas, false); }
+
+bool TAccountableFrm::ViewNext(REquipment &rec, RAccountDatas &datas) { return step(rec, datas, true); }
