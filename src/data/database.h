@@ -84,7 +84,7 @@ public:
     QSqlDatabase Handle() const;
     // Opens the connection again with the current string if it was closed.
     void EnsureOpen();
-    // Throws EDatabaseError when a parameter names no placeholder of the statement.
+    // Throws EDatabaseError when a bound value's name does not occur in the statement as :Name.
     void CheckParameters(const QString &sql, const TDBParameters &params, const TxDBParameters &blobs = {}) const;
 
 private:

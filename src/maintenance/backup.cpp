@@ -5,12 +5,14 @@
 #include "sqlserverbackup.h"
 
 #include "data/database.h"
+#include "data/dialect.h"
 #include "data/errors.h"
 #include "data/recordset.h"
 #include "data/sqliteengine.h"
 #include "data/zwlib.h"
 
 #include <QDir>
+#include <QHash>
 #include <sqlite3.h>
 
 const QString TBackup::BackupFailed = QStringLiteral("备份时,复制文件失败,请检查备份路径是否正确,或者目标文件已存在.");
@@ -72,40 +74,35 @@ QString TBackup::SafetyCopyName(const QString &databaseFile, const QDateTime &wh
     return databaseFile + QStringLiteral(".before-restore-") + when.toString(QStringLiteral("yyyyMMdd-hhmmss"));
 }
 
-void TBackup::BackupTo(const QString &fileName, const Progress &progress)
-{
-    switch (Database().Engine()) {
-    case TSqlEngine::Sqlite:
+namespace {
+
+// What backing up and restoring means on one engine.
+class TEngineBackup {
+public:
+    virtual ~TEngineBackup() = default;
+    virtual void Backup(const QString &fileName, const TBackup::Progress &progress) const = 0;
+    virtual void Restore(const QString &fileName, const TBackup::Progress &progress) const = 0;
+    virtual bool FilesOnServer() const { return false; }
+};
+
+class TEmbeddedBackup : public TEngineBackup {
+public:
+    void Backup(const QString &fileName, const TBackup::Progress &progress) const override
+    {
         try {
             TSqliteBackup::CopyTo(nativeHandle(), fileName, progress);
         } catch (const Exception &e) {
-            failWith(BackupFailed, e);
+            failWith(TBackup::BackupFailed, e);
         }
-        break;
-    case TSqlEngine::Postgres:
-        try {
-            TPgTools::Dump(TPgTools::FromConnection(Database()), fileName);
-        } catch (const Exception &e) {
-            failWith(QStringLiteral("备份时,导出数据库失败."), e);
-        }
-        break;
-    case TSqlEngine::SqlServer:
-        TSqlServerBackup::Backup(sqlServerRunner(), catalog(), fileName);
-        break;
     }
-}
-
-void TBackup::RestoreFrom(const QString &fileName, const Progress &progress)
-{
-    const QString unchanged = QStringLiteral("所选文件不能用于恢复,数据库没有任何改动.");
-    switch (Database().Engine()) {
-    case TSqlEngine::Sqlite: {
+    void Restore(const QString &fileName, const TBackup::Progress &progress) const override
+    {
         try {
             TSqliteBackup::Check(fileName);
         } catch (const Exception &e) {
-            failWith(unchanged, e);
+            failWith(Unchanged, e);
         }
-        const QString safety = SafetyCopyName(Database().DataSource(), QDateTime::currentDateTime());
+        const QString safety = TBackup::SafetyCopyName(Database().DataSource(), QDateTime::currentDateTime());
         try {
             TSqliteBackup::CopyTo(nativeHandle(), safety);
         } catch (const Exception &e) {
@@ -114,15 +111,29 @@ void TBackup::RestoreFrom(const QString &fileName, const Progress &progress)
         try {
             TSqliteBackup::LoadFrom(nativeHandle(), fileName, progress);
         } catch (const Exception &e) {
-            failWith(RestoreFailed, e);
+            failWith(TBackup::RestoreFailed, e);
         }
-        break;
     }
-    case TSqlEngine::Postgres: {
+    static const QString Unchanged;
+};
+const QString TEmbeddedBackup::Unchanged = QStringLiteral("所选文件不能用于恢复,数据库没有任何改动.");
+
+class TPostgresBackup : public TEngineBackup {
+public:
+    void Backup(const QString &fileName, const TBackup::Progress &) const override
+    {
+        try {
+            TPgTools::Dump(TPgTools::FromConnection(Database()), fileName);
+        } catch (const Exception &e) {
+            failWith(QStringLiteral("备份时,导出数据库失败."), e);
+        }
+    }
+    void Restore(const QString &fileName, const TBackup::Progress &) const override
+    {
         try {
             TPgTools::CheckArchive(fileName);
         } catch (const Exception &e) {
-            failWith(unchanged, e);
+            failWith(TEmbeddedBackup::Unchanged, e);
         }
         try {
             TPgTools::Restore(TPgTools::FromConnection(Database()), fileName);
@@ -133,15 +144,49 @@ void TBackup::RestoreFrom(const QString &fileName, const Progress &progress)
                 message += QStringLiteral("\r\n以下工作站正在使用该数据库:\r\n") + sessions;
             failWith(message, e);
         }
-        break;
     }
-    case TSqlEngine::SqlServer:
+};
+
+// The statements run on the server, so the backup files are the server machine's.
+class TServerBackup : public TEngineBackup {
+public:
+    void Backup(const QString &fileName, const TBackup::Progress &) const override
+    {
+        TSqlServerBackup::Backup(sqlServerRunner(), catalog(), fileName);
+    }
+    void Restore(const QString &fileName, const TBackup::Progress &) const override
+    {
         TSqlServerBackup::Restore(sqlServerRunner(), catalog(), fileName);
-        break;
     }
+    bool FilesOnServer() const override { return true; }
+};
+
+// The backup of the connected engine, looked up by the dialect's driver.
+const TEngineBackup &engineBackup()
+{
+    static const TEmbeddedBackup embedded;
+    static const TPostgresBackup postgres;
+    static const TServerBackup server;
+    static const QHash<QString, const TEngineBackup *> byDriver = {
+        {TSqliteDialect().DriverName(), &embedded},
+        {TPostgresDialect().DriverName(), &postgres},
+        {TSqlServerDialect().DriverName(), &server},
+    };
+    return *byDriver.value(Database().Dialect().DriverName(), &embedded);
+}
+
+} // namespace
+
+void TBackup::BackupTo(const QString &fileName, const Progress &progress) { engineBackup().Backup(fileName, progress); }
+
+void TBackup::RestoreFrom(const QString &fileName, const Progress &progress)
+{
+    engineBackup().Restore(fileName, progress);
     if (restoredHandler())
         restoredHandler()();
 }
+
+bool TBackup::FilesOnServer() { return engineBackup().FilesOnServer(); }
 
 void TBackup::AutoBackup(const QDate &today)
 {
@@ -149,8 +194,8 @@ void TBackup::AutoBackup(const QDate &today)
         const TBackupPlan plan = TBackupPlan::Load(Database());
         if (!TBackupPlan::IsDue(plan.TypeId, today))
             return;
-        // on SQL Server the directory is one of the server's machine and stays as stored
-        const bool server = Database().Engine() == TSqlEngine::SqlServer;
+        // a directory of the server's machine stays as stored
+        const bool server = FilesOnServer();
         const QString dir = server ? plan.BackDir : TBackupPlan::LocalDir(plan.BackDir);
         if (!server && TBackupPlan::IsDefaultDir(plan.BackDir))
             QDir().mkpath(dir);

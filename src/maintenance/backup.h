@@ -23,6 +23,9 @@ public:
     // shown in an information box; success shows nothing.
     static void AutoBackup(const QDate &today = QDate::currentDate());
 
+    // Whether backup files lie on the database server's machine rather than on this one.
+    static bool FilesOnServer();
+
     // Reloads everything the program keeps of the database after a restore.
     static void SetRestoredHandler(std::function<void()> handler);
     // "<database file>.before-restore-yyyyMMdd-hhmmss".

@@ -144,7 +144,7 @@ bool TFrmBackup::CanClose()
 
 QString TFrmBackup::chooseFile(bool save)
 {
-    const bool server = Database().Engine() == TSqlEngine::SqlServer;
+    const bool server = TBackup::FilesOnServer();
     QString dir = server ? m_dir->text() : TBackupPlan::LocalDir(m_dir->text());
     if (!server && TBackupPlan::IsDefaultDir(m_dir->text()))
         QDir().mkpath(dir);
