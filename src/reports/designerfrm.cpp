@@ -4,14 +4,18 @@
 #include "data/errors.h"
 #include "data/zwlib.h"
 #include "designitems.h"
+#include "pictureprop.h"
 #include "preparedreport.h"
 #include "previewfrm.h"
+#include "propertypanel.h"
 #include "rep.h"
 #include "reportfile.h"
 #include "reportlayout.h"
 #include "reportnode.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -27,6 +31,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -54,11 +59,23 @@ const QList<QPair<QString, QString>> ObjectKinds = {
     {QStringLiteral("TfrxBarcode2DView"), QStringLiteral("二维码")},
 };
 
-const QStringList HAligns = {QStringLiteral("haLeft"), QStringLiteral("haCenter"), QStringLiteral("haRight"), QStringLiteral("haBlock")};
-const QStringList FormatKinds = {QStringLiteral("fkText"), QStringLiteral("fkNumeric"), QStringLiteral("fkDateTime"), QStringLiteral("fkBoolean")};
-const QStringList StretchModes = {QStringLiteral("smDontStretch"), QStringLiteral("smActualHeight"), QStringLiteral("smMaxHeight")};
+const QString PictureFilter = QStringLiteral("图片文件 (*.png *.jpg *.jpeg *.bmp *.gif);;所有文件 (*.*)");
 
-const QString FieldMime = QStringLiteral("text/plain");
+// in the order of TDesignerFrm::Edge
+struct AlignCommand {
+    TDesignerFrm::Edge edge;
+    const char *caption;
+    const char *action;
+};
+const AlignCommand AlignCommands[] = {{TDesignerFrm::Edge::Left, "左对齐", "AlignLeftAction"},
+                                      {TDesignerFrm::Edge::HCenter, "水平居中", "AlignHCenterAction"},
+                                      {TDesignerFrm::Edge::Right, "右对齐", "AlignRightAction"},
+                                      {TDesignerFrm::Edge::Top, "顶端对齐", "AlignTopAction"},
+                                      {TDesignerFrm::Edge::VCenter, "垂直居中", "AlignVCenterAction"},
+                                      {TDesignerFrm::Edge::Bottom, "底端对齐", "AlignBottomAction"}};
+
+// copied bands and objects on the clipboard, as a template holding just them
+const QString ClipMime = QStringLiteral("application/x-tavlo-report-objects");
 
 } // namespace
 
@@ -161,21 +178,47 @@ TDesignerFrm::TDesignerFrm(TRep &rep, QWidget *parent) : QDialog(parent), TaFrm(
     objectMenu->setObjectName(QStringLiteral("ObjectMenu"));
     for (const auto &k : ObjectKinds)
         objectMenu->addAction(k.second, this, [this, tag = k.first] { AddObject(tag); });
-    for (QMenu *menu : {bandMenu, objectMenu}) {
+    objectMenu->addAction(QStringLiteral("图片..."), this, guarded([this] { InsertPicture(); }))->setObjectName(QStringLiteral("PictureAction"));
+    auto *pageMenu = new QMenu(QStringLiteral("页面"), this);
+    pageMenu->setObjectName(QStringLiteral("PageMenu"));
+    pageMenu->addAction(QStringLiteral("添加页"), this, [this] { AddPage(); })->setObjectName(QStringLiteral("AddPageAction"));
+    pageMenu->addAction(QStringLiteral("删除页"), this, [this] { DeletePage(); })->setObjectName(QStringLiteral("DeletePageAction"));
+    auto addMenu = [bar](QMenu *menu) {
         auto *button = new QToolButton(bar);
         button->setText(menu->title());
         button->setMenu(menu);
         button->setPopupMode(QToolButton::InstantPopup);
         bar->addWidget(button);
-    }
+    };
+    for (QMenu *menu : {pageMenu, bandMenu, objectMenu})
+        addMenu(menu);
     add(QStringLiteral("删除"), "DeleteAction", [this] { DeleteSelected(); }, QKeySequence::Delete);
-    add(QStringLiteral("左对齐"), "AlignLeftAction", [this] { AlignLeft(); });
-    add(QStringLiteral("顶端对齐"), "AlignTopAction", [this] { AlignTop(); });
+    add(QStringLiteral("剪切"), "CutAction", guarded([this] { Cut(); }), QKeySequence::Cut);
+    add(QStringLiteral("复制"), "CopyAction", guarded([this] { Copy(); }), QKeySequence::Copy);
+    add(QStringLiteral("粘贴"), "PasteAction", guarded([this] { Paste(); }), QKeySequence::Paste);
+    auto *alignMenu = new QMenu(QStringLiteral("对齐"), this);
+    alignMenu->setObjectName(QStringLiteral("AlignMenu"));
+    for (const AlignCommand &c : AlignCommands)
+        alignMenu->addAction(QString::fromUtf8(c.caption), this, [this, edge = c.edge] { Align(edge); })->setObjectName(QLatin1String(c.action));
+    addMenu(alignMenu);
     layout->addWidget(bar);
 
     auto *splitter = new QSplitter(this);
+    auto *pageColumn = new QWidget(splitter);
+    auto *pageLayout = new QVBoxLayout(pageColumn);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+    m_pages = new QTabBar(pageColumn);
+    m_pages->setObjectName(QStringLiteral("PageTabs"));
+    m_pages->setShape(QTabBar::RoundedSouth);
+    connect(m_pages, &QTabBar::currentChanged, this, [this](int index) {
+        if (index >= 0)
+            ShowPage(index);
+    });
     m_scene = new QGraphicsScene(this);
-    m_view = new TDesignView(m_scene, splitter);
+    m_view = new TDesignView(m_scene, pageColumn);
+    pageLayout->addWidget(m_view, 1);
+    pageLayout->addWidget(m_pages);
     m_view->setObjectName(QStringLiteral("DesignView"));
     m_view->setAcceptDrops(true);
     m_view->setDragMode(QGraphicsView::RubberBandDrag);
@@ -185,59 +228,11 @@ TDesignerFrm::TDesignerFrm(TRep &rep, QWidget *parent) : QDialog(parent), TaFrm(
 
     auto *side = new QWidget(splitter);
     auto *sideLayout = new QVBoxLayout(side);
-    auto *form = new QFormLayout;
-    m_name = new QLabel(side);
-    m_name->setObjectName(QStringLiteral("NameLabel"));
-    form->addRow(QStringLiteral("名称:"), m_name);
-    m_text = new QPlainTextEdit(side);
-    m_text->setObjectName(QStringLiteral("TextEdit"));
-    m_text->setMaximumHeight(70);
-    AddLabeledRow(form, QStringLiteral("文本(&T):"), m_text);
-    m_fontName = new QLineEdit(side);
-    m_fontName->setObjectName(QStringLiteral("FontNameEdit"));
-    AddLabeledRow(form, QStringLiteral("字体(&F):"), m_fontName);
-    m_fontSize = new QSpinBox(side);
-    m_fontSize->setObjectName(QStringLiteral("FontSizeEdit"));
-    m_fontSize->setRange(4, 200);
-    AddLabeledRow(form, QStringLiteral("字号(像素):"), m_fontSize);
-    m_bold = new QCheckBox(QStringLiteral("粗体(&B)"), side);
-    m_bold->setObjectName(QStringLiteral("BoldCheck"));
-    form->addRow(QString(), m_bold);
-    auto *frames = new QWidget(side);
-    auto *frameRow = new QHBoxLayout(frames);
-    frameRow->setContentsMargins(0, 0, 0, 0);
-    const char *frameNames[4] = {"左", "右", "上", "下"};
-    for (int i = 0; i < 4; ++i) {
-        m_frame[i] = new QCheckBox(QString::fromUtf8(frameNames[i]), frames);
-        m_frame[i]->setObjectName(QStringLiteral("Frame%1").arg(i));
-        frameRow->addWidget(m_frame[i]);
-    }
-    form->addRow(QStringLiteral("边框:"), frames);
-    m_halign = new QComboBox(side);
-    m_halign->setObjectName(QStringLiteral("HAlignCombo"));
-    m_halign->addItems({QStringLiteral("左"), QStringLiteral("居中"), QStringLiteral("右"), QStringLiteral("两端")});
-    AddLabeledRow(form, QStringLiteral("对齐(&A):"), m_halign);
-    m_formatKind = new QComboBox(side);
-    m_formatKind->setObjectName(QStringLiteral("FormatKindCombo"));
-    m_formatKind->addItems({QStringLiteral("文本"), QStringLiteral("数字"), QStringLiteral("日期时间"), QStringLiteral("逻辑")});
-    AddLabeledRow(form, QStringLiteral("显示格式:"), m_formatKind);
-    m_formatStr = new QLineEdit(side);
-    m_formatStr->setObjectName(QStringLiteral("FormatStrEdit"));
-    AddLabeledRow(form, QStringLiteral("格式串:"), m_formatStr);
-    m_stretch = new QComboBox(side);
-    m_stretch->setObjectName(QStringLiteral("StretchCombo"));
-    m_stretch->addItems({QStringLiteral("不拉伸"), QStringLiteral("按内容"), QStringLiteral("最大高度")});
-    AddLabeledRow(form, QStringLiteral("拉伸:"), m_stretch);
-    m_dataSet = new QComboBox(side);
-    m_dataSet->setObjectName(QStringLiteral("DataSetCombo"));
-    m_dataSet->setEditable(true);
+    QStringList dataSets;
     for (const auto &ds : m_rep.DataSets())
-        m_dataSet->addItem(ds.first);
-    AddLabeledRow(form, QStringLiteral("数据集(&D):"), m_dataSet);
-    m_condition = new QLineEdit(side);
-    m_condition->setObjectName(QStringLiteral("ConditionEdit"));
-    AddLabeledRow(form, QStringLiteral("分组条件(&C):"), m_condition);
-    sideLayout->addLayout(form);
+        dataSets << ds.first;
+    m_props = new TPropertyPanel(dataSets, side);
+    sideLayout->addWidget(m_props, 2);
     auto *apply = new QPushButton(QStringLiteral("应用(&P)"), side);
     apply->setObjectName(QStringLiteral("ApplyBtn"));
     connect(apply, &QPushButton::clicked, this, &TDesignerFrm::ApplyProperties);
@@ -256,7 +251,7 @@ TDesignerFrm::TDesignerFrm(TRep &rep, QWidget *parent) : QDialog(parent), TaFrm(
             InsertField(text);
     });
     sideLayout->addWidget(m_fields, 1);
-    splitter->addWidget(m_view);
+    splitter->addWidget(pageColumn);
     splitter->addWidget(side);
     splitter->setStretchFactor(0, 1);
     layout->addWidget(splitter, 1);
@@ -301,16 +296,46 @@ void TDesignerFrm::fillFieldList()
     m_fields->expandAll();
 }
 
-TReportNode *TDesignerFrm::page() const { return m_rep.Report().FirstChild(QStringLiteral("TfrxReportPage")); }
+TReportNode *TDesignerFrm::page() const
+{
+    const auto pages = m_rep.Report().ChildrenByTag(QStringLiteral("TfrxReportPage"));
+    return pages.isEmpty() ? nullptr : pages[qBound(0, m_pageIndex, int(pages.size()) - 1)];
+}
+
+void TDesignerFrm::ShowPage(int index)
+{
+    if (index == m_pageIndex)
+        return;
+    m_pageIndex = index;
+    m_selectedName.clear();
+    rebuild();
+}
 
 void TDesignerFrm::rebuild()
 {
     m_scene->blockSignals(true);
     m_scene->clear();
     m_scene->blockSignals(false);
+    const auto pages = m_rep.Report().ChildrenByTag(QStringLiteral("TfrxReportPage"));
+    m_pageIndex = qBound(0, m_pageIndex, qMax(0, int(pages.size()) - 1));
+    {
+        const QSignalBlocker quiet(m_pages);
+        while (m_pages->count() > pages.size())
+            m_pages->removeTab(m_pages->count() - 1);
+        for (int i = 0; i < pages.size(); ++i) {
+            const QString caption = pages[i]->Name().isEmpty() ? QStringLiteral("第%1页").arg(i + 1) : pages[i]->Name();
+            if (i < m_pages->count())
+                m_pages->setTabText(i, caption);
+            else
+                m_pages->addTab(caption);
+        }
+        m_pages->setCurrentIndex(m_pageIndex);
+    }
     TReportNode *p = page();
-    if (!p)
+    if (!p) {
+        showProperties();
         return;
+    }
     const double w = p->Number(QStringLiteral("PaperWidth"), 210) * PxPerMm;
     const double h = p->Number(QStringLiteral("PaperHeight"), 297) * PxPerMm;
     const double left = p->Number(QStringLiteral("LeftMargin"), 10) * PxPerMm;
@@ -372,36 +397,23 @@ bool TDesignerFrm::Select(const QString &name)
     return false;
 }
 
+void TDesignerFrm::SelectAll(const QStringList &names)
+{
+    m_scene->clearSelection();
+    for (QGraphicsItem *i : m_scene->items())
+        if (i->type() == TDesignItem::Type && names.contains(static_cast<TDesignItem *>(i)->Node()->Name()))
+            i->setSelected(true);
+}
+
+QPlainTextEdit *TDesignerFrm::TextEdit() const { return m_props->TextEdit(); }
+
+QCheckBox *TDesignerFrm::BoldCheck() const { return m_props->BoldCheck(); }
+
 void TDesignerFrm::showProperties()
 {
     TReportNode *n = Selected();
     m_selectedName = n ? n->Name() : QString();
-    m_name->setText(n ? n->Name() + QStringLiteral(" (") + n->Tag().mid(4) + QLatin1Char(')') : QString());
-    const bool band = n && TReportLayout::IsBandTag(n->Tag());
-    m_text->setPlainText(n && !band ? (n->Tag().contains(QLatin1String("BarCode"), Qt::CaseInsensitive) || n->Tag().contains(QLatin1String("Barcode2D"))
-                                           ? n->Attr(QStringLiteral("Expression"))
-                                           : TReportLayout::MemoText(*n))
-                                    : QString());
-    m_fontName->setText(n ? n->Attr(QStringLiteral("Font.Name"), QStringLiteral("宋体")) : QString());
-    m_fontSize->setValue(n ? qAbs(n->Integer(QStringLiteral("Font.Height"), -13)) : 13);
-    m_bold->setChecked(n && (n->Integer(QStringLiteral("Font.Style")) & 1));
-    const int typ = n ? n->Integer(QStringLiteral("Frame.Typ")) : 0;
-    for (int i = 0; i < 4; ++i)
-        m_frame[i]->setChecked(typ & (1 << i));
-    m_halign->setCurrentIndex(n ? qMax(0, int(HAligns.indexOf(n->Attr(QStringLiteral("HAlign"), QStringLiteral("haLeft"))))) : 0);
-    m_formatKind->setCurrentIndex(n ? qMax(0, int(FormatKinds.indexOf(n->Attr(QStringLiteral("DisplayFormat.Kind"), QStringLiteral("fkText"))))) : 0);
-    m_formatStr->setText(n ? n->Attr(QStringLiteral("DisplayFormat.FormatStr")) : QString());
-    m_stretch->setCurrentIndex(n ? qMax(0, int(StretchModes.indexOf(n->Attr(QStringLiteral("StretchMode"), QStringLiteral("smDontStretch"))))) : 0);
-    m_dataSet->setCurrentText(n ? n->Attr(QStringLiteral("DataSetName")) : QString());
-    m_condition->setText(n ? n->Attr(QStringLiteral("Condition")) : QString());
-    const bool data = n && TReportLayout::BandKind(n->Tag()) != TBandKind::Other
-                      && (n->Tag() == QLatin1String("TfrxMasterData") || n->Tag() == QLatin1String("TfrxDetailData"));
-    m_dataSet->setEnabled(data);
-    m_condition->setEnabled(n && n->Tag() == QLatin1String("TfrxGroupHeader"));
-    for (QWidget *w : std::initializer_list<QWidget *>{m_text, m_fontName, m_fontSize, m_bold, m_halign, m_formatKind, m_formatStr, m_stretch})
-        w->setEnabled(n && !band);
-    for (QCheckBox *c : m_frame)
-        c->setEnabled(n && !band);
+    m_props->Show(n, page());
 }
 
 void TDesignerFrm::change(const QString &what, const std::function<void(TReportNode &root)> &edit)
@@ -463,14 +475,9 @@ void TDesignerFrm::AddBand(const QString &tag)
 
 void TDesignerFrm::AddObject(const QString &tag)
 {
-    // objects go into the selected band (or the band of the selected object)
-    TReportNode *target = Selected();
-    if (target && !TReportLayout::IsBandTag(target->Tag()))
-        target = target->Parent();
-    if (!target || !TReportLayout::IsBandTag(target->Tag())) {
-        Inform(QStringLiteral("请先选中一个带区."));
+    TReportNode *target = objectTarget();
+    if (!target)
         return;
-    }
     const QString name = newName(tag.mid(4).remove(QStringLiteral("View")));
     change(QStringLiteral("添加对象"), [&](TReportNode &) {
         auto obj = std::make_unique<TReportNode>(tag);
@@ -497,44 +504,243 @@ void TDesignerFrm::AddObject(const QString &tag)
     Select(name);
 }
 
-void TDesignerFrm::DeleteSelected()
+TReportNode *TDesignerFrm::objectTarget() const
 {
-    QStringList names;
+    // objects go into the selected band (or the band of the selected object)
+    TReportNode *target = Selected();
+    if (target && !TReportLayout::IsBandTag(target->Tag()))
+        target = target->Parent();
+    if (!target || !TReportLayout::IsBandTag(target->Tag())) {
+        Inform(QStringLiteral("请先选中一个带区."));
+        return nullptr;
+    }
+    return target;
+}
+
+QList<TReportNode *> TDesignerFrm::selectedTops() const
+{
+    QList<TReportNode *> nodes;
     for (TDesignItem *i : SelectedItems())
-        names << i->Node()->Name();
-    if (names.isEmpty())
-        return;
-    change(QStringLiteral("删除"), [&](TReportNode &root) {
+        nodes << i->Node();
+    QList<TReportNode *> tops;
+    for (TReportNode *n : nodes) {
+        bool inside = false;
+        for (TReportNode *up = n->Parent(); up && !inside; up = up->Parent())
+            inside = nodes.contains(up);
+        if (!inside)
+            tops << n;
+    }
+    return tops;
+}
+
+void TDesignerFrm::removeNodes(const QStringList &names, const QString &what)
+{
+    change(what, [&](TReportNode &root) {
         for (const QString &n : names)
             if (TReportNode *node = root.FindByName(n); node && node->Parent())
                 node->Parent()->TakeChild(node);
     });
 }
 
-void TDesignerFrm::AlignLeft() { alignSelected(QStringLiteral("Left"), QStringLiteral("左对齐")); }
-
-void TDesignerFrm::AlignTop() { alignSelected(QStringLiteral("Top"), QStringLiteral("顶端对齐")); }
-
-void TDesignerFrm::alignSelected(const QString &edge, const QString &what)
+void TDesignerFrm::DeleteSelected()
 {
-    const auto items = SelectedItems();
-    if (items.size() < 2)
-        return;
-    double to = 1e9;
     QStringList names;
-    for (TDesignItem *i : items) {
-        to = qMin(to, i->Node()->Number(edge));
-        names << i->Node()->Name();
+    for (TReportNode *n : selectedTops())
+        names << n->Name();
+    if (!names.isEmpty())
+        removeNodes(names, QStringLiteral("删除"));
+}
+
+void TDesignerFrm::AddPage()
+{
+    TReportNode *current = page();
+    const QString name = newName(QStringLiteral("Page"));
+    const int index = int(m_rep.Report().ChildrenByTag(QStringLiteral("TfrxReportPage")).size());
+    change(QStringLiteral("添加页"), [&](TReportNode &root) {
+        // the new page has the paper and margins of the one shown
+        auto added = std::make_unique<TReportNode>(QStringLiteral("TfrxReportPage"));
+        added->SetAttr(QStringLiteral("Name"), name);
+        if (current)
+            for (const auto &[attr, value] : current->Attributes())
+                if (attr != QLatin1String("Name"))
+                    added->SetAttr(attr, value);
+        int at = -1;
+        for (const auto &c : root.Children())
+            if (c->Tag() == QLatin1String("TfrxReportPage"))
+                at = root.IndexOf(c.get()) + 1;
+        root.AddChild(std::move(added), at);
+        m_pageIndex = index;
+    });
+}
+
+void TDesignerFrm::DeletePage()
+{
+    TReportNode *p = page();
+    if (!p)
+        return;
+    if (m_rep.Report().ChildrenByTag(QStringLiteral("TfrxReportPage")).size() < 2) {
+        Inform(QStringLiteral("报表至少要有一页."));
+        return;
     }
-    change(what, [&](TReportNode &root) {
-        for (const QString &n : names)
-            if (TReportNode *node = root.FindByName(n); node && !TReportLayout::IsBandTag(node->Tag()))
-                node->SetNumber(edge, to);
+    change(QStringLiteral("删除页"), [&](TReportNode &root) { root.TakeChild(p); });
+}
+
+void TDesignerFrm::Copy()
+{
+    const auto tops = selectedTops();
+    if (tops.isEmpty())
+        return;
+    TReportNode clip(QStringLiteral("TfrxReport"));
+    for (TReportNode *n : tops)
+        clip.AddChild(std::make_unique<TReportNode>(*n));
+    auto *mime = new QMimeData;
+    mime->setData(ClipMime, TReportFile::Save(clip));
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+void TDesignerFrm::Cut()
+{
+    QStringList names;
+    for (TReportNode *n : selectedTops())
+        names << n->Name();
+    if (names.isEmpty())
+        return;
+    Copy();
+    removeNodes(names, QStringLiteral("剪切"));
+}
+
+void TDesignerFrm::Paste()
+{
+    const QMimeData *mime = QApplication::clipboard()->mimeData();
+    if (!mime || !mime->hasFormat(ClipMime))
+        return;
+    const auto clip = TReportFile::Load(mime->data(ClipMime));
+    TReportNode *p = page();
+    if (!p)
+        return;
+    // objects go into the selected band, or the selected object's band or page; bands onto the page
+    TReportNode *target = Selected();
+    if (target && !TReportLayout::IsBandTag(target->Tag()))
+        target = target->Parent();
+    if (!target)
+        target = p;
+    QStringList pasted;
+    change(QStringLiteral("粘贴"), [&](TReportNode &) {
+        double bottom = 0;
+        for (const auto &c : p->Children())
+            if (TReportLayout::IsBandTag(c->Tag()))
+                bottom = qMax(bottom, c->Number(QStringLiteral("Top")) + c->Number(QStringLiteral("Height")));
+        for (const auto &c : clip->Children()) {
+            const bool band = TReportLayout::IsBandTag(c->Tag());
+            if (!band && !TReportLayout::IsViewTag(c->Tag()))
+                continue;
+            auto copy = std::make_unique<TReportNode>(*c);
+            // every name in a template is unique: the copy and everything in it get new ones
+            std::function<void(TReportNode &)> rename = [&](TReportNode &n) {
+                if (n.Has(QStringLiteral("Name"))) {
+                    QString base = n.Name();
+                    while (!base.isEmpty() && base.back().isDigit())
+                        base.chop(1);
+                    n.SetAttr(QStringLiteral("Name"), newName(base.isEmpty() ? n.Tag().mid(4) : base));
+                }
+                for (const auto &child : n.Children())
+                    rename(*child);
+            };
+            TReportNode *into = band ? p : target;
+            if (band) {
+                copy->SetNumber(QStringLiteral("Top"), TDesignItem::Snap(bottom + 20));
+                bottom = copy->Number(QStringLiteral("Top")) + copy->Number(QStringLiteral("Height"));
+            } else {
+                // a copy lands beside what it would cover
+                auto covered = [&] {
+                    for (const auto &s : into->Children())
+                        if (s->Number(QStringLiteral("Left")) == copy->Number(QStringLiteral("Left"))
+                            && s->Number(QStringLiteral("Top")) == copy->Number(QStringLiteral("Top")))
+                            return true;
+                    return false;
+                };
+                while (covered()) {
+                    copy->SetNumber(QStringLiteral("Left"), copy->Number(QStringLiteral("Left")) + 2 * TDesignItem::Grid);
+                    copy->SetNumber(QStringLiteral("Top"), copy->Number(QStringLiteral("Top")) + 2 * TDesignItem::Grid);
+                }
+            }
+            TReportNode *added = into->AddChild(std::move(copy));
+            rename(*added);
+            pasted << added->Name();
+        }
+    });
+    SelectAll(pasted);
+}
+
+void TDesignerFrm::InsertPicture()
+{
+    if (!objectTarget())
+        return;
+    QFileDialog dialog(this, QStringLiteral("插入图片"), QString(), PictureFilter);
+    dialog.setObjectName(QStringLiteral("PictureDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        InsertPictureFile(dialog.selectedFiles().first());
+}
+
+void TDesignerFrm::InsertPictureFile(const QString &path)
+{
+    TReportNode *target = objectTarget();
+    if (!target)
+        return;
+    QSize size;
+    const QString data = TPictureProp::FromFile(path, &size);
+    if (TReportFile::Save(m_rep.Report()).size() + data.size() > TReportFile::MaxBytes)
+        throw Exception(QStringLiteral("图片太大, 报表模板放不下."));
+    // shown at its own size, but no larger than the band is wide
+    const double width = target->Number(QStringLiteral("Width"), 200);
+    const QSizeF shown = size.width() > width ? QSizeF(size).scaled(width, 1e9, Qt::KeepAspectRatio) : QSizeF(size);
+    const QString name = newName(QStringLiteral("Picture"));
+    change(QStringLiteral("插入图片"), [&](TReportNode &) {
+        auto obj = std::make_unique<TReportNode>(QStringLiteral("TfrxPictureView"));
+        obj->SetAttr(QStringLiteral("Name"), name);
+        obj->SetNumber(QStringLiteral("Left"), 0);
+        obj->SetNumber(QStringLiteral("Top"), 0);
+        obj->SetNumber(QStringLiteral("Width"), qRound(shown.width()));
+        obj->SetNumber(QStringLiteral("Height"), qRound(shown.height()));
+        obj->SetAttr(QStringLiteral("KeepAspectRatio"), QStringLiteral("True"));
+        obj->SetAttr(QStringLiteral("Picture.PropData"), data);
+        target->AddChild(std::move(obj));
+    });
+    Select(name);
+}
+
+void TDesignerFrm::Align(Edge edge)
+{
+    QList<TReportNode *> nodes;
+    for (TDesignItem *i : SelectedItems())
+        if (!i->IsBand())
+            nodes << i->Node();
+    if (nodes.size() < 2)
+        return;
+    const bool across = edge == Edge::Left || edge == Edge::HCenter || edge == Edge::Right;
+    const QString pos = across ? QStringLiteral("Left") : QStringLiteral("Top");
+    const QString size = across ? QStringLiteral("Width") : QStringLiteral("Height");
+    double lo = 1e9, hi = -1e9;
+    for (TReportNode *n : nodes) {
+        lo = qMin(lo, n->Number(pos));
+        hi = qMax(hi, n->Number(pos) + n->Number(size));
+    }
+    QStringList names;
+    for (TReportNode *n : nodes)
+        names << n->Name();
+    change(QString::fromUtf8(AlignCommands[int(edge)].caption), [&](TReportNode &root) {
+        for (const QString &name : names) {
+            TReportNode *node = root.FindByName(name);
+            const double extent = node->Number(size);
+            const bool low = edge == Edge::Left || edge == Edge::Top;
+            const bool high = edge == Edge::Right || edge == Edge::Bottom;
+            node->SetNumber(pos, low ? lo : high ? hi - extent : (lo + hi - extent) / 2);
+        }
     });
     // the objects stay selected for the next step
-    for (QGraphicsItem *i : m_scene->items())
-        if (i->type() == TDesignItem::Type && names.contains(static_cast<TDesignItem *>(i)->Node()->Name()))
-            i->setSelected(true);
+    SelectAll(names);
 }
 
 void TDesignerFrm::Nudge(int dx, int dy, bool resize)
@@ -629,48 +835,10 @@ void TDesignerFrm::InsertField(const QString &text, const QPointF &scenePos)
 
 void TDesignerFrm::ApplyProperties()
 {
-    TReportNode *n = Selected();
-    if (!n)
-        return;
-    const QString name = n->Name();
-    change(QStringLiteral("修改属性"), [&](TReportNode &root) {
-        TReportNode *node = root.FindByName(name);
-        if (TReportLayout::IsBandTag(node->Tag())) {
-            if (m_dataSet->isEnabled()) {
-                node->SetAttr(QStringLiteral("DataSet"), m_dataSet->currentText());
-                node->SetAttr(QStringLiteral("DataSetName"), m_dataSet->currentText());
-            }
-            if (m_condition->isEnabled())
-                node->SetAttr(QStringLiteral("Condition"), m_condition->text());
-            return;
-        }
-        const bool barcode = node->Tag() == QLatin1String("TfrxBarCodeView") || node->Tag() == QLatin1String("TfrxBarcode2DView");
-        if (barcode)
-            node->SetAttr(QStringLiteral("Expression"), m_text->toPlainText());
-        else if (node->Has(QStringLiteral("Memo.Text")) && !node->Has(QStringLiteral("Text")))
-            node->SetAttr(QStringLiteral("Memo.Text"), m_text->toPlainText());
-        else
-            node->SetAttr(QStringLiteral("Text"), m_text->toPlainText());
-        node->SetAttr(QStringLiteral("Font.Name"), m_fontName->text());
-        node->SetAttr(QStringLiteral("Font.Height"), QString::number(-m_fontSize->value()));
-        const int style = (node->Integer(QStringLiteral("Font.Style")) & ~1) | (m_bold->isChecked() ? 1 : 0);
-        node->SetAttr(QStringLiteral("Font.Style"), QString::number(style));
-        node->SetAttr(QStringLiteral("ParentFont"), QStringLiteral("False"));
-        int typ = 0;
-        for (int i = 0; i < 4; ++i)
-            if (m_frame[i]->isChecked())
-                typ |= 1 << i;
-        if (typ || node->Has(QStringLiteral("Frame.Typ")))
-            node->SetAttr(QStringLiteral("Frame.Typ"), QString::number(typ));
-        node->SetAttr(QStringLiteral("HAlign"), HAligns[m_halign->currentIndex()]);
-        if (m_formatKind->currentIndex() > 0 || node->Has(QStringLiteral("DisplayFormat.Kind"))) {
-            node->SetAttr(QStringLiteral("DisplayFormat.Kind"), FormatKinds[m_formatKind->currentIndex()]);
-            node->SetAttr(QStringLiteral("DisplayFormat.FormatStr"), m_formatStr->text());
-        }
-        if (m_stretch->currentIndex() > 0 || node->Has(QStringLiteral("StretchMode")))
-            node->SetAttr(QStringLiteral("StretchMode"), StretchModes[m_stretch->currentIndex()]);
-    });
-    Select(name);
+    const QString name = m_selectedName;
+    change(QStringLiteral("修改属性"), [&](TReportNode &root) { m_props->Apply(name.isEmpty() ? nullptr : root.FindByName(name), page()); });
+    if (!name.isEmpty())
+        Select(name);
 }
 
 void TDesignerFrm::Save()

@@ -13,9 +13,11 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QSpinBox;
+class QTabBar;
 class QTreeWidget;
 class QUndoStack;
 class TDesignItem;
+class TPropertyPanel;
 class TRep;
 class TReportNode;
 
@@ -34,9 +36,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 };
 
-// The report designer (modal): the page with its bands and objects, a property panel, the
-// field list of the data sets and variables, undo and redo, and saving to the catalogue entry
-// or to a file. There is no command for a new report.
+// The report designer (modal): the pages with their bands and objects, one page at a time, a
+// property panel, the field list of the data sets and variables, undo and redo, and saving to
+// the catalogue entry or to a file. There is no command for a new report.
 class TDesignerFrm : public QDialog, public TaFrm {
     Q_OBJECT
 public:
@@ -46,18 +48,34 @@ public:
     TDesignView *View() const { return m_view; }
     QUndoStack *UndoStack() const { return m_undo; }
     QTreeWidget *FieldList() const { return m_fields; }
+    // One tab per page of the template; the page shown is the one edited.
+    QTabBar *PageTabs() const { return m_pages; }
+    int PageIndex() const { return m_pageIndex; }
+    void ShowPage(int index);
     // The template node of the single selected item; null for none or several.
     TReportNode *Selected() const;
     // Selects the band or object by name.
     bool Select(const QString &name);
+    // Selects every band or object named, on the page shown.
+    void SelectAll(const QStringList &names);
     QList<TDesignItem *> SelectedItems() const;
 
     // Commands (all changes are undoable steps).
     void AddBand(const QString &tag);
     void AddObject(const QString &tag);
     void DeleteSelected();
-    void AlignLeft();
-    void AlignTop();
+    void AddPage();
+    void DeletePage();
+    // The clipboard holds copies of the selected bands and objects; pasted ones get new names.
+    void Copy();
+    void Cut();
+    void Paste();
+    // Asks for an image file and embeds it as a new picture object in the selected band.
+    void InsertPicture();
+    void InsertPictureFile(const QString &path);
+    // Lines the selected objects up on one edge or centre line of the box around them all.
+    enum class Edge { Left, HCenter, Right, Top, VCenter, Bottom };
+    void Align(Edge edge);
     void Nudge(int dx, int dy, bool resize);
     void InsertField(const QString &text, const QPointF &scenePos = QPointF(-1, -1));
     // The property panel's values written to the selected object.
@@ -72,13 +90,9 @@ public:
     void LoadFromFile(const QString &path);
 
     // The property panel.
-    QPlainTextEdit *TextEdit() const { return m_text; }
-    QLineEdit *FontNameEdit() const { return m_fontName; }
-    QSpinBox *FontSizeEdit() const { return m_fontSize; }
-    QCheckBox *BoldCheck() const { return m_bold; }
-    QComboBox *HAlignCombo() const { return m_halign; }
-    QComboBox *DataSetCombo() const { return m_dataSet; }
-    QLineEdit *ConditionEdit() const { return m_condition; }
+    TPropertyPanel *Properties() const { return m_props; }
+    QPlainTextEdit *TextEdit() const;
+    QCheckBox *BoldCheck() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -92,9 +106,13 @@ private:
     void fillFieldList();
     TReportNode *page() const;
     QString newName(const QString &base) const;
+    // The band new objects go into: the selected one or the selected object's; null (and the
+    // user told) when there is none.
+    TReportNode *objectTarget() const;
+    // The selected nodes without those inside another selected one.
+    QList<TReportNode *> selectedTops() const;
+    void removeNodes(const QStringList &names, const QString &what);
     void geometryChanged(TDesignItem *item);
-    // Moves the selected objects' edge (Left or Top) to the smallest one among them.
-    void alignSelected(const QString &edge, const QString &what);
     QString askFile(bool save);
 
     friend class TSnapshotCommand;
@@ -103,18 +121,9 @@ private:
     QGraphicsScene *m_scene;
     TDesignView *m_view;
     QTreeWidget *m_fields;
-    QLabel *m_name;
-    QPlainTextEdit *m_text;
-    QLineEdit *m_fontName;
-    QSpinBox *m_fontSize;
-    QCheckBox *m_bold;
-    QCheckBox *m_frame[4];
-    QComboBox *m_halign;
-    QComboBox *m_formatKind;
-    QLineEdit *m_formatStr;
-    QComboBox *m_stretch;
-    QComboBox *m_dataSet;
-    QLineEdit *m_condition;
+    QTabBar *m_pages;
+    int m_pageIndex = 0;
+    TPropertyPanel *m_props;
     QLabel *m_status;
     QString m_selectedName;
 };

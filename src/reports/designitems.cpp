@@ -1,7 +1,10 @@
 #include "designitems.h"
 
+#include "barcode.h"
+#include "preparedreport.h"
 #include "reportlayout.h"
 #include "reportnode.h"
+#include "reportpainter.h"
 
 #include <QCursor>
 #include <QGraphicsSceneMouseEvent>
@@ -20,6 +23,8 @@ TDesignItem::TDesignItem(TReportNode *node, bool isBand, QGraphicsItem *parent)
     setRect(0, 0, qMax(w, 1.0), qMax(h, 1.0));
     setPos(isBand ? 0 : node->Number(QStringLiteral("Left")), node->Number(QStringLiteral("Top")));
     setToolTip(node->Name());
+    if (!isBand)
+        m_style = TReportLayout::StyleOf(*node);
 }
 
 bool TDesignItem::nearCorner(const QPointF &pos) const
@@ -89,26 +94,29 @@ void TDesignItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWi
         painter->drawText(r.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignBottom,
                           m_node->Name() + QStringLiteral(" (") + m_node->Tag().mid(4) + QLatin1Char(')'));
     } else {
-        auto style = TReportLayout::StyleOf(*m_node);
-        if (style->fill.isValid())
-            painter->fillRect(r, style->fill);
+        // the object as it prints, over a faint outline that shows where it is
         painter->setPen(QPen(QColor(200, 200, 200), 0, Qt::DotLine));
         painter->drawRect(r);
-        if (style->kind == TViewKind::Memo) {
-            painter->setFont(style->font);
-            painter->setPen(style->textColor);
-            painter->drawText(r.adjusted(style->gapX, style->gapY, -style->gapX, -style->gapY),
-                              int(style->align) | (style->wordWrap ? Qt::TextWordWrap : 0), TReportLayout::MemoText(*m_node));
+        const TViewStyle &style = *m_style;
+        bool drawn = true;
+        if (style.kind == TViewKind::BarCode) {
+            // a sample value stands in for the expression
+            drawn = TBarcode::Draw(*painter, r, style.symbology, QStringLiteral("123456789012"), true, style.showText);
+        } else if (style.kind == TViewKind::Picture && style.picture.isNull()) {
+            drawn = false;
         } else {
-            painter->setPen(Qt::darkGray);
-            painter->drawText(r, Qt::AlignCenter, m_node->Tag().mid(4));
+            painter->save();
+            // a line runs by its own width and height, one of which is 0
+            const QRectF at = style.kind == TViewKind::Line
+                                  ? QRectF(0, 0, m_node->Number(QStringLiteral("Width")), m_node->Number(QStringLiteral("Height")))
+                                  : r;
+            TReportPainter::DrawItem(*painter, TPreparedItem{&style, at, TReportLayout::MemoText(*m_node)});
+            painter->restore();
         }
-        if (style->frameTyp) {
-            painter->setPen(QPen(style->frameColor, style->frameWidth));
-            if (style->frameTyp & 1) painter->drawLine(r.topLeft(), r.bottomLeft());
-            if (style->frameTyp & 2) painter->drawLine(r.topRight(), r.bottomRight());
-            if (style->frameTyp & 4) painter->drawLine(r.topLeft(), r.topRight());
-            if (style->frameTyp & 8) painter->drawLine(r.bottomLeft(), r.bottomRight());
+        if (!drawn) {
+            painter->setPen(Qt::darkGray);
+            painter->setFont(QFont());
+            painter->drawText(r, Qt::AlignCenter, m_node->Tag().mid(4));
         }
     }
     if (isSelected()) {

@@ -1,8 +1,10 @@
 #pragma once
 #include <QGraphicsRectItem>
 #include <functional>
+#include <memory>
 
 class TReportNode;
+struct TViewStyle;
 
 // One band or object of the template on the designer's page. Items move and resize with the
 // mouse on a grid; when the mouse is let go, the new place is handed to the designer, which
@@ -34,6 +36,8 @@ private:
     bool nearCorner(const QPointF &pos) const;
 
     TReportNode *m_node;
+    // the object's look, read once: the items are made anew after every change
+    std::shared_ptr<TViewStyle> m_style;
     bool m_isBand;
     bool m_resizing = false;
     bool m_changed = false;

@@ -9,7 +9,10 @@
 #include "dialogdriver.h"
 #include "ledger/equipmentset.h"
 #include "messagerecorder.h"
+#include "reports/colorbutton.h"
 #include "reports/designerfrm.h"
+#include "reports/designitems.h"
+#include "reports/reportlayout.h"
 #include "reports/preparedreport.h"
 #include "reports/previewfrm.h"
 #include "reports/rep.h"
@@ -19,6 +22,11 @@
 
 #include <QFileDialog>
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QSpinBox>
+#include <QTabBar>
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
@@ -29,6 +37,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QUndoStack>
 
 namespace {
 
@@ -69,6 +78,90 @@ void selectItem(QListWidget *list, const QString &text)
 }
 
 QAction *actionNamed(const QWidget *w, const char *name) { return Child<QAction>(w, name); }
+
+// A template of two pages in the catalogue: a data band with a memo and a line on the first,
+// a page header with a memo on the second.
+const char *TwoPages = R"(<?xml version="1.0" encoding="utf-8"?>
+<TfrxReport Version="4.0">
+  <TfrxReportPage Name="Page1" Orientation="poPortrait" PaperWidth="210" PaperHeight="297" PaperSize="9" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10">
+    <TfrxMasterData Name="Data" Left="0" Top="20" Width="718" Height="40" DataSet="d0" DataSetName="d0" RowCount="0">
+      <TfrxMemoView Name="M" Left="8" Top="4" Width="120" Height="20" Font.Name="宋体" Font.Height="-13" Frame.Typ="1" Color="15790320" Text="[d0.&#34;Code&#34;]"/>
+      <TfrxLineView Name="Line1" Left="0" Top="32" Width="718" Height="0" Frame.Typ="4"/>
+    </TfrxMasterData>
+  </TfrxReportPage>
+  <TfrxReportPage Name="Page2" PaperWidth="210" PaperHeight="297" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10">
+    <TfrxPageHeader Name="Head" Left="0" Top="0" Width="718" Height="30">
+      <TfrxMemoView Name="Second" Left="0" Top="0" Width="200" Height="20" Text="第二页"/>
+    </TfrxPageHeader>
+  </TfrxReportPage>
+</TfrxReport>
+)";
+
+int storeTwoPages()
+{
+    TProjRep rep;
+    rep.SetTag(TRep::AddReport(QStringLiteral("样张"), 1));
+    rep.LoadFromBytes(QByteArray(TwoPages));
+    rep.SaveToDatabase();
+    return rep.Tag();
+}
+
+// That template stored and opened in the designer.
+struct OpenTwoPages {
+    int id = storeTwoPages();
+    QByteArray original = storedTemplate(id);
+    TProjRep rep;
+    std::unique_ptr<TDesignerFrm> designer;
+    OpenTwoPages()
+    {
+        rep.LoadFromDatabase(id);
+        designer = std::make_unique<TDesignerFrm>(rep);
+        designer->show();
+    }
+};
+
+QStringList allNames(const TReportNode &node)
+{
+    QStringList out;
+    if (node.Has(QStringLiteral("Name")))
+        out << node.Name();
+    for (const auto &c : node.Children())
+        out << allNames(*c);
+    return out;
+}
+
+// Sets a property panel field as a person would: a colour through the colour dialog (or the
+// button's "无"), the others by their value.
+void setField(QWidget *w, const QString &value)
+{
+    if (auto *color = qobject_cast<TColorButton *>(w)) {
+        if (value == QLatin1String("none")) {
+            color->menu()->findChild<QAction *>(QStringLiteral("NoColorAction"))->trigger();
+            return;
+        }
+        DialogDriver driver({[value](QDialog *d) {
+            auto *dialog = qobject_cast<QColorDialog *>(d);
+            QVERIFY(dialog);
+            dialog->setCurrentColor(QColor(value));
+            dialog->accept();
+        }});
+        QTest::mouseClick(color, Qt::LeftButton, {}, QPoint(8, color->height() / 2));
+        QCOMPARE(driver.remaining(), 0);
+    } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
+        if (combo->isEditable())
+            combo->setCurrentText(value);
+        else
+            combo->setCurrentIndex(value.toInt());
+    } else if (auto *check = qobject_cast<QCheckBox *>(w)) {
+        check->setChecked(value == QLatin1String("1"));
+    } else if (auto *spin = qobject_cast<QSpinBox *>(w)) {
+        spin->setValue(value.toInt());
+    } else if (auto *dspin = qobject_cast<QDoubleSpinBox *>(w)) {
+        dspin->setValue(value.toDouble());
+    } else {
+        QFAIL("no way to set this field");
+    }
+}
 
 } // namespace
 
@@ -322,6 +415,181 @@ private Q_SLOTS:
         QCOMPARE(driver.remaining(), 0);
         QCOMPARE(driver.unexpected, 0);
         QCOMPARE(boxes.texts(), QStringList());
+    }
+
+    void designerProperties_data()
+    {
+        QTest::addColumn<QString>("object"); // empty: the page
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("written"); // attributes of the node, in the order written
+        QTest::newRow("nothing edited writes nothing") << "M" << "" << "" << QStringList();
+        QTest::newRow("centred") << "M" << "HAlignCombo" << "1" << QStringList{"HAlign=haCenter"};
+        QTest::newRow("justified") << "M" << "HAlignCombo" << "3" << QStringList{"HAlign=haBlock"};
+        QTest::newRow("bottom") << "M" << "VAlignCombo" << "2" << QStringList{"VAlign=vaBottom"};
+        QTest::newRow("middle") << "M" << "VAlignCombo" << "1" << QStringList{"VAlign=vaCenter"};
+        QTest::newRow("italic") << "M" << "ItalicCheck" << "1" << QStringList{"Font.Style=2", "ParentFont=False"};
+        QTest::newRow("text colour") << "M" << "FontColorBtn" << "#ff0000" << QStringList{"Font.Color=255", "ParentFont=False"};
+        QTest::newRow("fill colour") << "M" << "FillColorBtn" << "#0080ff" << QStringList{"Color=16744448"};
+        QTest::newRow("no fill") << "M" << "FillColorBtn" << "none" << QStringList{"Color=536870911"};
+        QTest::newRow("bottom side") << "M" << "Frame3" << "1" << QStringList{"Frame.Typ=9"};
+        QTest::newRow("frame width") << "M" << "FrameWidthEdit" << "2.5" << QStringList{"Frame.Width=2.5"};
+        QTest::newRow("frame colour") << "M" << "FrameColorBtn" << "#0000ff" << QStringList{"Frame.Color=16711680"};
+        QTest::newRow("dashed line") << "Line1" << "FrameStyleCombo" << "1" << QStringList{"Frame.Style=fsDash"};
+        QTest::newRow("band's data set") << "Data" << "DataSetCombo" << "d1" << QStringList{"DataSet=d1", "DataSetName=d1"};
+        QTest::newRow("landscape") << "" << "OrientationCombo" << "1"
+                                   << QStringList{"Orientation=poLandscape", "PaperWidth=297", "PaperHeight=210"};
+        QTest::newRow("A5") << "" << "PaperSizeCombo" << "2" << QStringList{"PaperSize=11", "PaperWidth=148", "PaperHeight=210"};
+        QTest::newRow("own paper width") << "" << "PaperWidthEdit" << "200" << QStringList{"PaperSize=256", "PaperWidth=200"};
+        QTest::newRow("margin") << "" << "LeftMarginEdit" << "15.5" << QStringList{"LeftMargin=15.5"};
+        QTest::newRow("two columns") << "" << "ColumnsEdit" << "2"
+                                     << QStringList{"Columns=2", "ColumnPositions.Text=0\r\n95", "ColumnWidth=95"};
+    }
+
+    // Each edit of the panel writes just its attributes into the saved template; undo gives
+    // back the template's bytes.
+    void designerProperties()
+    {
+        QFETCH(QString, object);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QStringList, written);
+        MessageRecorder boxes;
+        OpenTwoPages open;
+        const int id = open.id;
+        const QByteArray &original = open.original;
+        TProjRep &rep = open.rep;
+        TDesignerFrm &designer = *open.designer;
+        if (object.isEmpty())
+            designer.SelectAll({});
+        else
+            QVERIFY(designer.Select(object));
+        if (!field.isEmpty())
+            setField(Child<QWidget>(&designer, field.toLatin1().constData()), value);
+        QTest::mouseClick(Child<QPushButton>(&designer, "ApplyBtn"), Qt::LeftButton);
+        QCOMPARE(designer.UndoStack()->count(), written.isEmpty() ? 0 : 1);
+        designer.Save();
+
+        auto expected = TReportFile::Load(original);
+        TReportNode *node = object.isEmpty() ? expected->FirstChild(QStringLiteral("TfrxReportPage")) : expected->FindByName(object);
+        for (const QString &w : written)
+            node->SetAttr(w.section(QLatin1Char('='), 0, 0), w.section(QLatin1Char('='), 1));
+        QCOMPARE(QString::fromUtf8(storedTemplate(id)), QString::fromUtf8(TReportFile::Save(*expected)));
+
+        designer.UndoStack()->undo();
+        QCOMPARE(TReportFile::Save(rep.Report()), original);
+        QCOMPARE(boxes.texts(), QStringList());
+        designer.UndoStack()->setClean();
+    }
+
+    // Every page can be shown and edited; copies and pasted objects get names of their own;
+    // pictures are embedded from image files only.
+    void designerPagesClipboardPictures()
+    {
+        MessageRecorder boxes;
+        OpenTwoPages open;
+        const int id = open.id;
+        const QByteArray &original = open.original;
+        TProjRep &rep = open.rep;
+        TDesignerFrm &designer = *open.designer;
+        QTabBar *tabs = designer.PageTabs();
+        QCOMPARE(tabs->count(), 2);
+        QCOMPARE(tabs->tabText(1), QStringLiteral("Page2"));
+        QVERIFY(designer.Select(QStringLiteral("M")));
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        QCOMPARE(designer.PageIndex(), 1);
+        QVERIFY(!designer.Select(QStringLiteral("M")));
+        QVERIFY(designer.Select(QStringLiteral("Second")));
+        designer.TextEdit()->setPlainText(QStringLiteral("第二页改"));
+        QTest::mouseClick(Child<QPushButton>(&designer, "ApplyBtn"), Qt::LeftButton);
+        // objects added on the second page go there
+        QVERIFY(designer.Select(QStringLiteral("Head")));
+        Child<QMenu>(&designer, "ObjectMenu")->actions().at(0)->trigger();
+        QCOMPARE(designer.Selected()->Parent()->Parent()->Name(), QStringLiteral("Page2"));
+        designer.Save();
+        auto stored = TReportFile::Load(storedTemplate(id));
+        QCOMPARE(stored->FindByName(QStringLiteral("Second"))->Attr(QStringLiteral("Text")), QStringLiteral("第二页改"));
+        QCOMPARE(stored->FindByName(QStringLiteral("Memo1"))->Parent()->Name(), QStringLiteral("Head"));
+
+        // copy and paste within a band, a band with its objects, and cut
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        designer.SelectAll({QStringLiteral("M"), QStringLiteral("Line1")});
+        actionNamed(&designer, "CopyAction")->trigger();
+        QVERIFY(designer.Select(QStringLiteral("Data")));
+        actionNamed(&designer, "PasteAction")->trigger();
+        QStringList pasted;
+        for (TDesignItem *i : designer.SelectedItems())
+            pasted << i->Node()->Name();
+        pasted.sort();
+        QCOMPARE(pasted, (QStringList{"Line2", "M1"}));
+        TReportNode *copy = rep.Report().FindByName(QStringLiteral("M1"));
+        QCOMPARE(copy->Parent()->Name(), QStringLiteral("Data"));
+        QCOMPARE(copy->Attr(QStringLiteral("Text")), QStringLiteral("[d0.\"Code\"]"));
+        // the copy lands beside the original, not on it
+        QCOMPARE(copy->Number(QStringLiteral("Left")), 16.0);
+        // lined up on the right edge and the middle of the pair
+        designer.SelectAll({QStringLiteral("M"), QStringLiteral("M1")});
+        actionNamed(&designer, "AlignRightAction")->trigger();
+        actionNamed(&designer, "AlignVCenterAction")->trigger();
+        for (const char *name : {"M", "M1"}) {
+            QCOMPARE(rep.Report().FindByName(QLatin1String(name))->Number(QStringLiteral("Left")), 16.0);
+            QCOMPARE(rep.Report().FindByName(QLatin1String(name))->Number(QStringLiteral("Top")), 8.0);
+        }
+        QVERIFY(designer.Select(QStringLiteral("M1")));
+        actionNamed(&designer, "CutAction")->trigger();
+        QVERIFY(!rep.Report().FindByName(QStringLiteral("M1")));
+        QVERIFY(designer.Select(QStringLiteral("Data")));
+        actionNamed(&designer, "CopyAction")->trigger();
+        actionNamed(&designer, "PasteAction")->trigger();
+        TReportNode *band = designer.Selected();
+        QCOMPARE(band->Name(), QStringLiteral("Data1"));
+        QCOMPARE(band->Children().size(), size_t(3));
+        QVERIFY(band->Number(QStringLiteral("Top")) >= 80);
+        QStringList names = allNames(rep.Report());
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+
+        // pictures: a PNG becomes an embedded bitmap, a JPEG stays as it is, other files are refused
+        QImage image(40, 20, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        const QString png = m_tmp.filePath(QStringLiteral("logo.png"));
+        const QString jpg = m_tmp.filePath(QStringLiteral("photo.jpg"));
+        const QString bad = m_tmp.filePath(QStringLiteral("notes.png"));
+        QVERIFY(image.save(png) && image.save(jpg));
+        QFile text(bad);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a picture");
+        text.close();
+        QMenu *objects = Child<QMenu>(&designer, "ObjectMenu");
+        auto insert = [&](const QString &path) {
+            QVERIFY(designer.Select(QStringLiteral("Data")));
+            DialogDriver driver({ChooseFile(path)});
+            objects->findChild<QAction *>(QStringLiteral("PictureAction"))->trigger();
+            QCOMPARE(driver.remaining(), 0);
+        };
+        insert(png);
+        TReportNode *picture = designer.Selected();
+        QCOMPARE(picture->Tag(), QStringLiteral("TfrxPictureView"));
+        QCOMPARE(picture->Name(), QStringLiteral("Picture1"));
+        QCOMPARE(picture->Number(QStringLiteral("Width")), 40.0);
+        QCOMPARE(picture->Number(QStringLiteral("Height")), 20.0);
+        QVERIFY(picture->Attr(QStringLiteral("Picture.PropData")).startsWith(QStringLiteral("07544269746D6170"))); // TBitmap
+        const QImage embedded = TReportLayout::DecodePicture(picture->Attr(QStringLiteral("Picture.PropData")));
+        QCOMPARE(embedded.size(), QSize(40, 20));
+        QCOMPARE(embedded.pixelColor(5, 5), QColor(Qt::red));
+        insert(jpg);
+        QFile jpeg(jpg);
+        QVERIFY(jpeg.open(QIODevice::ReadOnly));
+        QVERIFY(designer.Selected()->Attr(QStringLiteral("Picture.PropData")).endsWith(QString::fromLatin1(jpeg.readAll().toHex().toUpper())));
+        const int steps = designer.UndoStack()->count();
+        insert(bad);
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("文件 notes.png 不是图片, 不能插入.")});
+        QCOMPARE(designer.UndoStack()->count(), steps);
+
+        // undoing everything gives back the template's bytes
+        while (designer.UndoStack()->canUndo())
+            designer.UndoStack()->undo();
+        QCOMPARE(TReportFile::Save(rep.Report()), TReportFile::Save(*TReportFile::Load(original)));
+        designer.UndoStack()->setClean();
     }
 };
 

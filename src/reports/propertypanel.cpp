@@ -1,0 +1,427 @@
+#include "propertypanel.h"
+
+#include "colorbutton.h"
+#include "reportlayout.h"
+#include "reportnode.h"
+#include "widgets/forms.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QSpinBox>
+
+namespace {
+
+const QStringList HAligns = {QStringLiteral("haLeft"), QStringLiteral("haCenter"), QStringLiteral("haRight"), QStringLiteral("haBlock")};
+const QStringList VAligns = {QStringLiteral("vaTop"), QStringLiteral("vaCenter"), QStringLiteral("vaBottom")};
+const QStringList FormatKinds = {QStringLiteral("fkText"), QStringLiteral("fkNumeric"), QStringLiteral("fkDateTime"), QStringLiteral("fkBoolean")};
+const QStringList StretchModes = {QStringLiteral("smDontStretch"), QStringLiteral("smActualHeight"), QStringLiteral("smMaxHeight")};
+const QStringList FrameStyles = {QStringLiteral("fsSolid"), QStringLiteral("fsDash"), QStringLiteral("fsDot"), QStringLiteral("fsDashDot"),
+                                 QStringLiteral("fsDashDotDot"), QStringLiteral("fsDouble")};
+
+// the printer's paper numbers the templates keep in PaperSize, with the portrait size in mm
+struct Paper {
+    int code;
+    const char *name;
+    double width, height;
+};
+const Paper Papers[] = {{9, "A4", 210, 297},          {8, "A3", 297, 420},         {11, "A5", 148, 210}, {13, "B5", 182, 257},
+                        {1, "Letter", 215.9, 279.4}, {5, "Legal", 215.9, 355.6}, {256, "自定义", 0, 0}};
+constexpr int CustomPaper = 256;
+
+int paperIndexOfSize(double w, double h)
+{
+    for (int i = 0; Papers[i].code != CustomPaper; ++i) {
+        const Paper &p = Papers[i];
+        if ((qAbs(p.width - w) < 0.5 && qAbs(p.height - h) < 0.5) || (qAbs(p.width - h) < 0.5 && qAbs(p.height - w) < 0.5))
+            return i;
+    }
+    return int(std::size(Papers)) - 1;
+}
+
+bool isMemo(const QString &tag) { return tag == QLatin1String("TfrxMemoView") || tag == QLatin1String("TfrxSysMemoView"); }
+bool isBarcode(const QString &tag) { return tag == QLatin1String("TfrxBarCodeView") || tag == QLatin1String("TfrxBarcode2DView"); }
+
+QDoubleSpinBox *mmBox(QWidget *parent, const char *name, double max)
+{
+    auto *box = new QDoubleSpinBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setDecimals(2);
+    box->setRange(0, max);
+    return box;
+}
+
+QComboBox *combo(QWidget *parent, const char *name, const QStringList &items)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->addItems(items);
+    return box;
+}
+
+// Font.Style is a set of bits: 1 bold, 2 italic, 4 underline
+void setStyleBit(TReportNode &node, int bit, bool on)
+{
+    const int style = node.Integer(QStringLiteral("Font.Style"));
+    node.SetAttr(QStringLiteral("Font.Style"), QString::number(on ? style | bit : style & ~bit));
+    node.SetAttr(QStringLiteral("ParentFont"), QStringLiteral("False"));
+}
+
+QString number(double v) { return TReportNode::FormatNumber(v); }
+
+} // namespace
+
+TPropertyPanel::TPropertyPanel(const QStringList &dataSets, QWidget *parent) : QTabWidget(parent)
+{
+    setObjectName(QStringLiteral("PropertyPanel"));
+    m_objectTab = buildObjectTab();
+    m_pageTab = buildPageTab();
+    for (const QString &ds : dataSets)
+        m_dataSet->addItem(ds);
+    addTab(m_objectTab, QStringLiteral("对象"));
+    addTab(m_pageTab, QStringLiteral("页面"));
+    Show(nullptr, nullptr);
+}
+
+void TPropertyPanel::bind(bool page, std::function<QString()> value, std::function<void(TReportNode &)> write)
+{
+    m_fields.push_back({page, std::move(value), std::move(write), QString()});
+}
+
+void TPropertyPanel::bindAttr(bool page, const QString &attr, std::function<QString()> value)
+{
+    bind(page, value, [attr, value](TReportNode &n) { n.SetAttr(attr, value()); });
+}
+
+QWidget *TPropertyPanel::buildObjectTab()
+{
+    auto *tab = new QWidget(this);
+    auto *form = new QFormLayout(tab);
+    m_name = new QLabel(tab);
+    m_name->setObjectName(QStringLiteral("NameLabel"));
+    form->addRow(QStringLiteral("名称:"), m_name);
+
+    m_text = new QPlainTextEdit(tab);
+    m_text->setObjectName(QStringLiteral("TextEdit"));
+    m_text->setMaximumHeight(70);
+    AddLabeledRow(form, QStringLiteral("文本(&T):"), m_text);
+    bind(false, [this] { return m_text->toPlainText(); }, [this](TReportNode &n) {
+        // barcodes print their expression; older files keep a memo's text in Memo.Text
+        const QString attr = isBarcode(n.Tag()) ? QStringLiteral("Expression")
+                             : n.Has(QStringLiteral("Memo.Text")) && !n.Has(QStringLiteral("Text")) ? QStringLiteral("Memo.Text")
+                                                                                                   : QStringLiteral("Text");
+        n.SetAttr(attr, m_text->toPlainText());
+    });
+
+    m_fontName = new QLineEdit(tab);
+    m_fontName->setObjectName(QStringLiteral("FontNameEdit"));
+    AddLabeledRow(form, QStringLiteral("字体(&F):"), m_fontName);
+    bind(false, [this] { return m_fontName->text(); }, [this](TReportNode &n) {
+        n.SetAttr(QStringLiteral("Font.Name"), m_fontName->text());
+        n.SetAttr(QStringLiteral("ParentFont"), QStringLiteral("False"));
+    });
+    m_fontSize = new QSpinBox(tab);
+    m_fontSize->setObjectName(QStringLiteral("FontSizeEdit"));
+    m_fontSize->setRange(4, 200);
+    AddLabeledRow(form, QStringLiteral("字号(像素):"), m_fontSize);
+    bind(false, [this] { return QString::number(m_fontSize->value()); }, [this](TReportNode &n) {
+        n.SetAttr(QStringLiteral("Font.Height"), QString::number(-m_fontSize->value()));
+        n.SetAttr(QStringLiteral("ParentFont"), QStringLiteral("False"));
+    });
+    auto *styles = new QWidget(tab);
+    auto *styleRow = new QHBoxLayout(styles);
+    styleRow->setContentsMargins(0, 0, 0, 0);
+    const char *styleNames[3][2] = {{"粗体(&B)", "BoldCheck"}, {"斜体(&I)", "ItalicCheck"}, {"下划线(&U)", "UnderlineCheck"}};
+    for (int i = 0; i < 3; ++i) {
+        m_style[i] = new QCheckBox(QString::fromUtf8(styleNames[i][0]), styles);
+        m_style[i]->setObjectName(QLatin1String(styleNames[i][1]));
+        styleRow->addWidget(m_style[i]);
+        QCheckBox *box = m_style[i];
+        bind(false, [box] { return QString::number(box->isChecked()); }, [box, i](TReportNode &n) { setStyleBit(n, 1 << i, box->isChecked()); });
+    }
+    form->addRow(QStringLiteral("字形:"), styles);
+    m_fontColor = new TColorButton(false, tab);
+    m_fontColor->setObjectName(QStringLiteral("FontColorBtn"));
+    AddLabeledRow(form, QStringLiteral("文字颜色:"), m_fontColor);
+    bind(false, [this] { return TColorButton::DelphiText(m_fontColor->Color()); }, [this](TReportNode &n) {
+        n.SetAttr(QStringLiteral("Font.Color"), TColorButton::DelphiText(m_fontColor->Color()));
+        n.SetAttr(QStringLiteral("ParentFont"), QStringLiteral("False"));
+    });
+    m_fill = new TColorButton(true, tab);
+    m_fill->setObjectName(QStringLiteral("FillColorBtn"));
+    AddLabeledRow(form, QStringLiteral("填充颜色:"), m_fill);
+    bindAttr(false, QStringLiteral("Color"), [this] { return TColorButton::DelphiText(m_fill->Color()); });
+
+    auto *frames = new QWidget(tab);
+    auto *frameRow = new QHBoxLayout(frames);
+    frameRow->setContentsMargins(0, 0, 0, 0);
+    const char *frameNames[4] = {"左", "右", "上", "下"};
+    for (int i = 0; i < 4; ++i) {
+        m_frame[i] = new QCheckBox(QString::fromUtf8(frameNames[i]), frames);
+        m_frame[i]->setObjectName(QStringLiteral("Frame%1").arg(i));
+        frameRow->addWidget(m_frame[i]);
+    }
+    form->addRow(QStringLiteral("边框:"), frames);
+    // the sides are the bits of Frame.Typ: 1 left, 2 right, 4 top, 8 bottom
+    bindAttr(false, QStringLiteral("Frame.Typ"), [this] {
+        int typ = 0;
+        for (int i = 0; i < 4; ++i)
+            typ |= m_frame[i]->isChecked() ? 1 << i : 0;
+        return QString::number(typ);
+    });
+    m_frameWidth = new QDoubleSpinBox(tab);
+    m_frameWidth->setObjectName(QStringLiteral("FrameWidthEdit"));
+    m_frameWidth->setRange(0.1, 20);
+    m_frameWidth->setSingleStep(0.5);
+    m_frameWidth->setDecimals(1);
+    AddLabeledRow(form, QStringLiteral("边框宽度:"), m_frameWidth);
+    bindAttr(false, QStringLiteral("Frame.Width"), [this] { return number(m_frameWidth->value()); });
+    m_frameColor = new TColorButton(false, tab);
+    m_frameColor->setObjectName(QStringLiteral("FrameColorBtn"));
+    AddLabeledRow(form, QStringLiteral("边框颜色:"), m_frameColor);
+    bindAttr(false, QStringLiteral("Frame.Color"), [this] { return TColorButton::DelphiText(m_frameColor->Color()); });
+    m_frameStyle = combo(tab, "FrameStyleCombo", {QStringLiteral("实线"), QStringLiteral("虚线"), QStringLiteral("点线"),
+                                                  QStringLiteral("点划线"), QStringLiteral("双点划线"), QStringLiteral("双线")});
+    AddLabeledRow(form, QStringLiteral("边框线型:"), m_frameStyle);
+    bindAttr(false, QStringLiteral("Frame.Style"), [this] { return FrameStyles[m_frameStyle->currentIndex()]; });
+
+    m_halign = combo(tab, "HAlignCombo", {QStringLiteral("左"), QStringLiteral("居中"), QStringLiteral("右"), QStringLiteral("两端")});
+    AddLabeledRow(form, QStringLiteral("水平对齐(&A):"), m_halign);
+    bindAttr(false, QStringLiteral("HAlign"), [this] { return HAligns[m_halign->currentIndex()]; });
+    m_valign = combo(tab, "VAlignCombo", {QStringLiteral("顶端"), QStringLiteral("居中"), QStringLiteral("底端")});
+    AddLabeledRow(form, QStringLiteral("垂直对齐:"), m_valign);
+    bindAttr(false, QStringLiteral("VAlign"), [this] { return VAligns[m_valign->currentIndex()]; });
+
+    m_formatKind = combo(tab, "FormatKindCombo", {QStringLiteral("文本"), QStringLiteral("数字"), QStringLiteral("日期时间"), QStringLiteral("逻辑")});
+    AddLabeledRow(form, QStringLiteral("显示格式:"), m_formatKind);
+    bindAttr(false, QStringLiteral("DisplayFormat.Kind"), [this] { return FormatKinds[m_formatKind->currentIndex()]; });
+    m_formatStr = new QLineEdit(tab);
+    m_formatStr->setObjectName(QStringLiteral("FormatStrEdit"));
+    AddLabeledRow(form, QStringLiteral("格式串:"), m_formatStr);
+    bindAttr(false, QStringLiteral("DisplayFormat.FormatStr"), [this] { return m_formatStr->text(); });
+    m_stretch = combo(tab, "StretchCombo", {QStringLiteral("不拉伸"), QStringLiteral("按内容"), QStringLiteral("最大高度")});
+    AddLabeledRow(form, QStringLiteral("拉伸:"), m_stretch);
+    bindAttr(false, QStringLiteral("StretchMode"), [this] { return StretchModes[m_stretch->currentIndex()]; });
+
+    m_dataSet = new QComboBox(tab);
+    m_dataSet->setObjectName(QStringLiteral("DataSetCombo"));
+    m_dataSet->setEditable(true);
+    AddLabeledRow(form, QStringLiteral("数据集(&D):"), m_dataSet);
+    bind(false, [this] { return m_dataSet->currentText(); }, [this](TReportNode &n) {
+        n.SetAttr(QStringLiteral("DataSet"), m_dataSet->currentText());
+        n.SetAttr(QStringLiteral("DataSetName"), m_dataSet->currentText());
+    });
+    m_condition = new QLineEdit(tab);
+    m_condition->setObjectName(QStringLiteral("ConditionEdit"));
+    AddLabeledRow(form, QStringLiteral("分组条件(&C):"), m_condition);
+    bindAttr(false, QStringLiteral("Condition"), [this] { return m_condition->text(); });
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(tab);
+    return scroll;
+}
+
+QWidget *TPropertyPanel::buildPageTab()
+{
+    auto *tab = new QWidget(this);
+    auto *form = new QFormLayout(tab);
+    m_paper = new QComboBox(tab);
+    m_paper->setObjectName(QStringLiteral("PaperSizeCombo"));
+    for (const Paper &p : Papers)
+        m_paper->addItem(QString::fromUtf8(p.name));
+    AddLabeledRow(form, QStringLiteral("纸张(&Z):"), m_paper);
+    bindAttr(true, QStringLiteral("PaperSize"), [this] { return QString::number(Papers[m_paper->currentIndex()].code); });
+    m_orientation = combo(tab, "OrientationCombo", {QStringLiteral("纵向"), QStringLiteral("横向")});
+    AddLabeledRow(form, QStringLiteral("方向(&O):"), m_orientation);
+    bindAttr(true, QStringLiteral("Orientation"),
+             [this] { return m_orientation->currentIndex() == 1 ? QStringLiteral("poLandscape") : QStringLiteral("poPortrait"); });
+    m_paperWidth = mmBox(tab, "PaperWidthEdit", 2000);
+    AddLabeledRow(form, QStringLiteral("纸宽(毫米):"), m_paperWidth);
+    bindAttr(true, QStringLiteral("PaperWidth"), [this] { return number(m_paperWidth->value()); });
+    m_paperHeight = mmBox(tab, "PaperHeightEdit", 2000);
+    AddLabeledRow(form, QStringLiteral("纸高(毫米):"), m_paperHeight);
+    bindAttr(true, QStringLiteral("PaperHeight"), [this] { return number(m_paperHeight->value()); });
+    const char *margins[4][3] = {{"左边距(毫米):", "LeftMarginEdit", "LeftMargin"},
+                                 {"右边距(毫米):", "RightMarginEdit", "RightMargin"},
+                                 {"上边距(毫米):", "TopMarginEdit", "TopMargin"},
+                                 {"下边距(毫米):", "BottomMarginEdit", "BottomMargin"}};
+    for (int i = 0; i < 4; ++i) {
+        m_margin[i] = mmBox(tab, margins[i][1], 500);
+        AddLabeledRow(form, QString::fromUtf8(margins[i][0]), m_margin[i]);
+        QDoubleSpinBox *box = m_margin[i];
+        bindAttr(true, QLatin1String(margins[i][2]), [box] { return number(box->value()); });
+    }
+    m_columns = new QSpinBox(tab);
+    m_columns->setObjectName(QStringLiteral("ColumnsEdit"));
+    m_columns->setRange(1, 50);
+    AddLabeledRow(form, QStringLiteral("分栏数:"), m_columns);
+    m_columnWidth = mmBox(tab, "ColumnWidthEdit", 2000);
+    AddLabeledRow(form, QStringLiteral("栏宽(毫米):"), m_columnWidth);
+    // the columns start one column width apart; the positions follow a change of either
+    auto positions = [this](TReportNode &n) {
+        if (m_columns->value() < 2)
+            return;
+        QStringList at;
+        for (int i = 0; i < m_columns->value(); ++i)
+            at << number(i * m_columnWidth->value());
+        n.SetAttr(QStringLiteral("ColumnPositions.Text"), at.join(QStringLiteral("\r\n")));
+    };
+    bind(true, [this] { return QString::number(m_columns->value()); }, [this, positions](TReportNode &n) {
+        n.SetAttr(QStringLiteral("Columns"), QString::number(m_columns->value()));
+        positions(n);
+    });
+    bind(true, [this] { return number(m_columnWidth->value()); }, [this, positions](TReportNode &n) {
+        n.SetNumber(QStringLiteral("ColumnWidth"), m_columnWidth->value());
+        positions(n);
+    });
+
+    connect(m_paper, &QComboBox::currentIndexChanged, this, &TPropertyPanel::paperChosen);
+    connect(m_orientation, &QComboBox::currentIndexChanged, this, &TPropertyPanel::orientationChosen);
+    connect(m_paperWidth, &QDoubleSpinBox::valueChanged, this, &TPropertyPanel::paperSized);
+    connect(m_paperHeight, &QDoubleSpinBox::valueChanged, this, &TPropertyPanel::paperSized);
+    connect(m_columns, &QSpinBox::valueChanged, this, &TPropertyPanel::columnsChanged);
+    return tab;
+}
+
+void TPropertyPanel::paperChosen()
+{
+    const Paper &p = Papers[m_paper->currentIndex()];
+    if (m_loading || p.code == CustomPaper)
+        return;
+    const bool landscape = m_orientation->currentIndex() == 1;
+    m_loading = true;
+    m_paperWidth->setValue(landscape ? p.height : p.width);
+    m_paperHeight->setValue(landscape ? p.width : p.height);
+    m_loading = false;
+}
+
+void TPropertyPanel::orientationChosen()
+{
+    if (m_loading)
+        return;
+    const bool landscape = m_orientation->currentIndex() == 1;
+    const double w = m_paperWidth->value(), h = m_paperHeight->value();
+    if ((landscape && w < h) || (!landscape && w > h)) {
+        m_loading = true;
+        m_paperWidth->setValue(h);
+        m_paperHeight->setValue(w);
+        m_loading = false;
+    }
+}
+
+void TPropertyPanel::paperSized()
+{
+    if (m_loading)
+        return;
+    m_loading = true;
+    m_paper->setCurrentIndex(paperIndexOfSize(m_paperWidth->value(), m_paperHeight->value()));
+    m_loading = false;
+}
+
+void TPropertyPanel::columnsChanged()
+{
+    if (m_loading || m_columns->value() < 2)
+        return;
+    const double content = m_paperWidth->value() - m_margin[0]->value() - m_margin[1]->value();
+    m_columnWidth->setValue(content / m_columns->value());
+}
+
+void TPropertyPanel::Show(const TReportNode *object, const TReportNode *page)
+{
+    m_loading = true;
+    showObject(object);
+    showPage(page);
+    m_loading = false;
+    for (Field &f : m_fields)
+        f.shown = f.value();
+}
+
+void TPropertyPanel::showObject(const TReportNode *n)
+{
+    const QString tag = n ? n->Tag() : QString();
+    const bool band = n && TReportLayout::IsBandTag(tag);
+    const bool view = n && !band;
+    m_name->setText(n ? n->Name() + QStringLiteral(" (") + tag.mid(4) + QLatin1Char(')') : QString());
+    m_text->setPlainText(view ? (isBarcode(tag) ? n->Attr(QStringLiteral("Expression")) : TReportLayout::MemoText(*n)) : QString());
+    m_fontName->setText(n ? n->Attr(QStringLiteral("Font.Name"), QStringLiteral("宋体")) : QString());
+    m_fontSize->setValue(n ? qAbs(n->Integer(QStringLiteral("Font.Height"), -13)) : 13);
+    const int style = n ? n->Integer(QStringLiteral("Font.Style")) : 0;
+    for (int i = 0; i < 3; ++i)
+        m_style[i]->setChecked(style & (1 << i));
+    const auto look = n ? TReportLayout::StyleOf(*n) : nullptr;
+    m_fontColor->SetColor(look ? look->textColor : QColor(Qt::black));
+    m_fill->SetColor(look ? look->fill : QColor());
+    const int typ = n ? n->Integer(QStringLiteral("Frame.Typ")) : 0;
+    for (int i = 0; i < 4; ++i)
+        m_frame[i]->setChecked(typ & (1 << i));
+    m_frameWidth->setValue(look ? look->frameWidth : 1);
+    m_frameColor->SetColor(look ? look->frameColor : QColor(Qt::black));
+    auto indexOf = [n](const QStringList &values, const char *attr) {
+        return n ? qMax(0, int(values.indexOf(n->Attr(QLatin1String(attr))))) : 0;
+    };
+    m_frameStyle->setCurrentIndex(indexOf(FrameStyles, "Frame.Style"));
+    m_halign->setCurrentIndex(indexOf(HAligns, "HAlign"));
+    m_valign->setCurrentIndex(indexOf(VAligns, "VAlign"));
+    m_formatKind->setCurrentIndex(indexOf(FormatKinds, "DisplayFormat.Kind"));
+    m_formatStr->setText(n ? n->Attr(QStringLiteral("DisplayFormat.FormatStr")) : QString());
+    m_stretch->setCurrentIndex(indexOf(StretchModes, "StretchMode"));
+    m_dataSet->setCurrentText(n ? n->Attr(QStringLiteral("DataSetName")) : QString());
+    m_condition->setText(n ? n->Attr(QStringLiteral("Condition")) : QString());
+
+    // what each kind of object has
+    const bool memo = view && isMemo(tag);
+    const bool barcode = view && isBarcode(tag);
+    const bool line = view && tag == QLatin1String("TfrxLineView");
+    m_dataSet->setEnabled(tag == QLatin1String("TfrxMasterData") || tag == QLatin1String("TfrxDetailData"));
+    m_condition->setEnabled(tag == QLatin1String("TfrxGroupHeader"));
+    m_text->setEnabled(memo || barcode);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_fontName, m_fontSize, m_fontColor, m_halign, m_valign, m_formatKind, m_formatStr,
+                                                      m_stretch, m_style[0], m_style[1], m_style[2]})
+        w->setEnabled(memo);
+    m_fill->setEnabled(view && !line);
+    for (QCheckBox *c : m_frame)
+        c->setEnabled(view && !line);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_frameWidth, m_frameColor, m_frameStyle})
+        w->setEnabled(view);
+    if (view)
+        setCurrentIndex(0);
+}
+
+void TPropertyPanel::showPage(const TReportNode *p)
+{
+    m_pageTab->setEnabled(p);
+    const double w = p ? p->Number(QStringLiteral("PaperWidth"), 210) : 210;
+    const double h = p ? p->Number(QStringLiteral("PaperHeight"), 297) : 297;
+    m_paperWidth->setValue(w);
+    m_paperHeight->setValue(h);
+    int paper = -1;
+    if (p && p->Has(QStringLiteral("PaperSize")))
+        for (int i = 0; i < int(std::size(Papers)); ++i)
+            if (Papers[i].code == p->Integer(QStringLiteral("PaperSize")))
+                paper = i;
+    m_paper->setCurrentIndex(paper >= 0 ? paper : paperIndexOfSize(w, h));
+    const QString orientation = p ? p->Attr(QStringLiteral("Orientation")) : QString();
+    m_orientation->setCurrentIndex(orientation.isEmpty() ? (w > h ? 1 : 0) : (orientation == QLatin1String("poLandscape") ? 1 : 0));
+    const char *margins[4] = {"LeftMargin", "RightMargin", "TopMargin", "BottomMargin"};
+    for (int i = 0; i < 4; ++i)
+        m_margin[i]->setValue(p ? p->Number(QLatin1String(margins[i]), 10) : 10);
+    m_columns->setValue(p ? qMax(1, p->Integer(QStringLiteral("Columns"), 1)) : 1);
+    m_columnWidth->setValue(p ? p->Number(QStringLiteral("ColumnWidth"), 0) : 0);
+}
+
+void TPropertyPanel::Apply(TReportNode *object, TReportNode *page) const
+{
+    for (const Field &f : m_fields) {
+        TReportNode *target = f.page ? page : object;
+        if (target && f.value() != f.shown)
+            f.write(*target);
+    }
+}

@@ -1,0 +1,86 @@
+#pragma once
+#include <QTabWidget>
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QSpinBox;
+class TColorButton;
+class TReportNode;
+
+// The designer's property panel: the selected band or object on one tab, the page on the
+// other. It writes back only what the user changed since the node was shown, in the
+// template's own attributes, so everything else of the node keeps its bytes.
+class TPropertyPanel : public QTabWidget {
+    Q_OBJECT
+public:
+    explicit TPropertyPanel(const QStringList &dataSets, QWidget *parent = nullptr);
+
+    // object: the selected band or object, or null; page: the page shown, or null.
+    void Show(const TReportNode *object, const TReportNode *page);
+    // Writes the changed values into the nodes (the same ones as shown, or their copies).
+    void Apply(TReportNode *object, TReportNode *page) const;
+
+    QPlainTextEdit *TextEdit() const { return m_text; }
+    QLineEdit *FontNameEdit() const { return m_fontName; }
+    QSpinBox *FontSizeEdit() const { return m_fontSize; }
+    QCheckBox *BoldCheck() const { return m_style[0]; }
+    QComboBox *HAlignCombo() const { return m_halign; }
+    QComboBox *VAlignCombo() const { return m_valign; }
+    QComboBox *DataSetCombo() const { return m_dataSet; }
+    QLineEdit *ConditionEdit() const { return m_condition; }
+
+private:
+    struct Field {
+        bool page;
+        std::function<QString()> value;
+        std::function<void(TReportNode &)> write;
+        QString shown;
+    };
+    void bind(bool page, std::function<QString()> value, std::function<void(TReportNode &)> write);
+    void bindAttr(bool page, const QString &attr, std::function<QString()> value);
+    QWidget *buildObjectTab();
+    QWidget *buildPageTab();
+    void showObject(const TReportNode *n);
+    void showPage(const TReportNode *p);
+    // keeps paper size, orientation and the paper's width and height in step while editing
+    void paperChosen();
+    void orientationChosen();
+    void paperSized();
+    void columnsChanged();
+
+    std::vector<Field> m_fields;
+    bool m_loading = false;
+    QWidget *m_objectTab;
+    QWidget *m_pageTab;
+    QLabel *m_name;
+    QPlainTextEdit *m_text;
+    QLineEdit *m_fontName;
+    QSpinBox *m_fontSize;
+    QCheckBox *m_style[3]; // bold, italic, underline
+    TColorButton *m_fontColor;
+    TColorButton *m_fill;
+    QCheckBox *m_frame[4];
+    QDoubleSpinBox *m_frameWidth;
+    TColorButton *m_frameColor;
+    QComboBox *m_frameStyle;
+    QComboBox *m_halign;
+    QComboBox *m_valign;
+    QComboBox *m_formatKind;
+    QLineEdit *m_formatStr;
+    QComboBox *m_stretch;
+    QComboBox *m_dataSet;
+    QLineEdit *m_condition;
+    QComboBox *m_paper;
+    QComboBox *m_orientation;
+    QDoubleSpinBox *m_paperWidth;
+    QDoubleSpinBox *m_paperHeight;
+    QDoubleSpinBox *m_margin[4]; // left, right, top, bottom
+    QSpinBox *m_columns;
+    QDoubleSpinBox *m_columnWidth;
+};
