@@ -18,12 +18,22 @@
 
 namespace {
 
-const QStringList HAligns = {QStringLiteral("haLeft"), QStringLiteral("haCenter"), QStringLiteral("haRight"), QStringLiteral("haBlock")};
-const QStringList VAligns = {QStringLiteral("vaTop"), QStringLiteral("vaCenter"), QStringLiteral("vaBottom")};
-const QStringList FormatKinds = {QStringLiteral("fkText"), QStringLiteral("fkNumeric"), QStringLiteral("fkDateTime"), QStringLiteral("fkBoolean")};
-const QStringList StretchModes = {QStringLiteral("smDontStretch"), QStringLiteral("smActualHeight"), QStringLiteral("smMaxHeight")};
-const QStringList FrameStyles = {QStringLiteral("fsSolid"), QStringLiteral("fsDash"), QStringLiteral("fsDot"), QStringLiteral("fsDashDot"),
-                                 QStringLiteral("fsDashDotDot"), QStringLiteral("fsDouble")};
+using Choices = QList<QPair<QString, QString>>;
+
+// the bar types of the templates' barcodes with their common names; one-dimensional first
+const Choices BarTypes = {
+    {QStringLiteral("bcCode128"), QStringLiteral("Code 128")},       {QStringLiteral("bcCode128A"), QStringLiteral("Code 128 A")},
+    {QStringLiteral("bcCode128B"), QStringLiteral("Code 128 B")},    {QStringLiteral("bcCode128C"), QStringLiteral("Code 128 C")},
+    {QStringLiteral("bcCodeEAN128"), QStringLiteral("EAN-128")},      {QStringLiteral("bcCode39"), QStringLiteral("Code 39")},
+    {QStringLiteral("bcCode39Extended"), QStringLiteral("Code 39 扩展")}, {QStringLiteral("bcCode93"), QStringLiteral("Code 93")},
+    {QStringLiteral("bcCodeEAN8"), QStringLiteral("EAN-8")},          {QStringLiteral("bcCodeEAN13"), QStringLiteral("EAN-13")},
+    {QStringLiteral("bcCodeUPC_A"), QStringLiteral("UPC-A")},         {QStringLiteral("bcCodeUPC_E0"), QStringLiteral("UPC-E")},
+    {QStringLiteral("bcCode_2_5_interleaved"), QStringLiteral("交叉25码")}, {QStringLiteral("bcCodeCodabar"), QStringLiteral("Codabar")},
+    {QStringLiteral("bcCodeMSI"), QStringLiteral("MSI")},             {QStringLiteral("bcCodePostNet"), QStringLiteral("PostNet")},
+};
+const Choices BarTypes2D = {{QStringLiteral("bcCodeQR"), QStringLiteral("QR 码")},
+                            {QStringLiteral("bcCodeDataMatrix"), QStringLiteral("Data Matrix")},
+                            {QStringLiteral("bcCodePDF417"), QStringLiteral("PDF417")}};
 
 // the printer's paper numbers the templates keep in PaperSize, with the portrait size in mm
 struct Paper {
@@ -54,14 +64,6 @@ QDoubleSpinBox *mmBox(QWidget *parent, const char *name, double max)
     box->setObjectName(QLatin1String(name));
     box->setDecimals(2);
     box->setRange(0, max);
-    return box;
-}
-
-QComboBox *combo(QWidget *parent, const char *name, const QStringList &items)
-{
-    auto *box = new QComboBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->addItems(items);
     return box;
 }
 
@@ -97,6 +99,31 @@ void TPropertyPanel::bind(bool page, std::function<QString()> value, std::functi
 void TPropertyPanel::bindAttr(bool page, const QString &attr, std::function<QString()> value)
 {
     bind(page, value, [attr, value](TReportNode &n) { n.SetAttr(attr, value()); });
+}
+
+QComboBox *TPropertyPanel::addChoice(QFormLayout *form, const QString &caption, const char *name, const QString &attr,
+                                     const QList<QPair<QString, QString>> &valuesAndCaptions)
+{
+    auto *box = new QComboBox(form->parentWidget());
+    box->setObjectName(QLatin1String(name));
+    QStringList values;
+    for (const auto &[value, text] : valuesAndCaptions) {
+        values << value;
+        box->addItem(text);
+    }
+    AddLabeledRow(form, caption, box);
+    m_choices.push_back({box, attr, values});
+    bindAttr(false, attr, [box, values] { return values[box->currentIndex()]; });
+    return box;
+}
+
+QCheckBox *TPropertyPanel::addFlag(QWidget *parent, const QString &caption, const char *name, const QString &attr, bool fallback)
+{
+    auto *box = new QCheckBox(caption, parent);
+    box->setObjectName(QLatin1String(name));
+    m_flags.push_back({box, attr, fallback});
+    bindAttr(false, attr, [box] { return box->isChecked() ? QStringLiteral("True") : QStringLiteral("False"); });
+    return box;
 }
 
 QWidget *TPropertyPanel::buildObjectTab()
@@ -186,28 +213,58 @@ QWidget *TPropertyPanel::buildObjectTab()
     m_frameColor->setObjectName(QStringLiteral("FrameColorBtn"));
     AddLabeledRow(form, QStringLiteral("边框颜色:"), m_frameColor);
     bindAttr(false, QStringLiteral("Frame.Color"), [this] { return TColorButton::DelphiText(m_frameColor->Color()); });
-    m_frameStyle = combo(tab, "FrameStyleCombo", {QStringLiteral("实线"), QStringLiteral("虚线"), QStringLiteral("点线"),
-                                                  QStringLiteral("点划线"), QStringLiteral("双点划线"), QStringLiteral("双线")});
-    AddLabeledRow(form, QStringLiteral("边框线型:"), m_frameStyle);
-    bindAttr(false, QStringLiteral("Frame.Style"), [this] { return FrameStyles[m_frameStyle->currentIndex()]; });
+    m_frameStyle = addChoice(form, QStringLiteral("边框线型:"), "FrameStyleCombo", QStringLiteral("Frame.Style"),
+                             {{QStringLiteral("fsSolid"), QStringLiteral("实线")},
+                              {QStringLiteral("fsDash"), QStringLiteral("虚线")},
+                              {QStringLiteral("fsDot"), QStringLiteral("点线")},
+                              {QStringLiteral("fsDashDot"), QStringLiteral("点划线")},
+                              {QStringLiteral("fsDashDotDot"), QStringLiteral("双点划线")},
+                              {QStringLiteral("fsDouble"), QStringLiteral("双线")}});
 
-    m_halign = combo(tab, "HAlignCombo", {QStringLiteral("左"), QStringLiteral("居中"), QStringLiteral("右"), QStringLiteral("两端")});
-    AddLabeledRow(form, QStringLiteral("水平对齐(&A):"), m_halign);
-    bindAttr(false, QStringLiteral("HAlign"), [this] { return HAligns[m_halign->currentIndex()]; });
-    m_valign = combo(tab, "VAlignCombo", {QStringLiteral("顶端"), QStringLiteral("居中"), QStringLiteral("底端")});
-    AddLabeledRow(form, QStringLiteral("垂直对齐:"), m_valign);
-    bindAttr(false, QStringLiteral("VAlign"), [this] { return VAligns[m_valign->currentIndex()]; });
-
-    m_formatKind = combo(tab, "FormatKindCombo", {QStringLiteral("文本"), QStringLiteral("数字"), QStringLiteral("日期时间"), QStringLiteral("逻辑")});
-    AddLabeledRow(form, QStringLiteral("显示格式:"), m_formatKind);
-    bindAttr(false, QStringLiteral("DisplayFormat.Kind"), [this] { return FormatKinds[m_formatKind->currentIndex()]; });
+    m_halign = addChoice(form, QStringLiteral("水平对齐(&A):"), "HAlignCombo", QStringLiteral("HAlign"),
+                         {{QStringLiteral("haLeft"), QStringLiteral("左")},
+                          {QStringLiteral("haCenter"), QStringLiteral("居中")},
+                          {QStringLiteral("haRight"), QStringLiteral("右")},
+                          {QStringLiteral("haBlock"), QStringLiteral("两端")}});
+    m_valign = addChoice(form, QStringLiteral("垂直对齐:"), "VAlignCombo", QStringLiteral("VAlign"),
+                         {{QStringLiteral("vaTop"), QStringLiteral("顶端")},
+                          {QStringLiteral("vaCenter"), QStringLiteral("居中")},
+                          {QStringLiteral("vaBottom"), QStringLiteral("底端")}});
+    m_wordWrap = addFlag(tab, QStringLiteral("自动换行(&W)"), "WordWrapCheck", QStringLiteral("WordWrap"), true);
+    form->addRow(QString(), m_wordWrap);
+    m_formatKind = addChoice(form, QStringLiteral("显示格式:"), "FormatKindCombo", QStringLiteral("DisplayFormat.Kind"),
+                             {{QStringLiteral("fkText"), QStringLiteral("文本")},
+                              {QStringLiteral("fkNumeric"), QStringLiteral("数字")},
+                              {QStringLiteral("fkDateTime"), QStringLiteral("日期时间")},
+                              {QStringLiteral("fkBoolean"), QStringLiteral("逻辑")}});
     m_formatStr = new QLineEdit(tab);
     m_formatStr->setObjectName(QStringLiteral("FormatStrEdit"));
     AddLabeledRow(form, QStringLiteral("格式串:"), m_formatStr);
     bindAttr(false, QStringLiteral("DisplayFormat.FormatStr"), [this] { return m_formatStr->text(); });
-    m_stretch = combo(tab, "StretchCombo", {QStringLiteral("不拉伸"), QStringLiteral("按内容"), QStringLiteral("最大高度")});
-    AddLabeledRow(form, QStringLiteral("拉伸:"), m_stretch);
-    bindAttr(false, QStringLiteral("StretchMode"), [this] { return StretchModes[m_stretch->currentIndex()]; });
+    m_stretch = addChoice(form, QStringLiteral("拉伸:"), "StretchCombo", QStringLiteral("StretchMode"),
+                          {{QStringLiteral("smDontStretch"), QStringLiteral("不拉伸")},
+                           {QStringLiteral("smActualHeight"), QStringLiteral("按内容")},
+                           {QStringLiteral("smMaxHeight"), QStringLiteral("最大高度")}});
+    m_shape = addChoice(form, QStringLiteral("形状:"), "ShapeCombo", QStringLiteral("Shape"),
+                        {{QStringLiteral("skRectangle"), QStringLiteral("矩形")},
+                         {QStringLiteral("skRoundRectangle"), QStringLiteral("圆角矩形")},
+                         {QStringLiteral("skEllipse"), QStringLiteral("椭圆")},
+                         {QStringLiteral("skTriangle"), QStringLiteral("三角形")},
+                         {QStringLiteral("skDiagonal1"), QStringLiteral("对角线 \\")},
+                         {QStringLiteral("skDiagonal2"), QStringLiteral("对角线 /")}});
+    // the bar types listed depend on the kind of barcode shown
+    m_barType = new QComboBox(tab);
+    m_barType->setObjectName(QStringLiteral("BarTypeCombo"));
+    AddLabeledRow(form, QStringLiteral("条码类型:"), m_barType);
+    bindAttr(false, QStringLiteral("BarType"), [this] { return m_barType->currentData().toString(); });
+    auto *barFlags = new QWidget(tab);
+    auto *barRow = new QHBoxLayout(barFlags);
+    barRow->setContentsMargins(0, 0, 0, 0);
+    m_showText = addFlag(barFlags, QStringLiteral("显示文字"), "ShowTextCheck", QStringLiteral("ShowText"), true);
+    m_checksum = addFlag(barFlags, QStringLiteral("计算校验位"), "CheckSumCheck", QStringLiteral("CalcCheckSum"), false);
+    barRow->addWidget(m_showText);
+    barRow->addWidget(m_checksum);
+    form->addRow(QString(), barFlags);
 
     m_dataSet = new QComboBox(tab);
     m_dataSet->setObjectName(QStringLiteral("DataSetCombo"));
@@ -239,7 +296,9 @@ QWidget *TPropertyPanel::buildPageTab()
         m_paper->addItem(QString::fromUtf8(p.name));
     AddLabeledRow(form, QStringLiteral("纸张(&Z):"), m_paper);
     bindAttr(true, QStringLiteral("PaperSize"), [this] { return QString::number(Papers[m_paper->currentIndex()].code); });
-    m_orientation = combo(tab, "OrientationCombo", {QStringLiteral("纵向"), QStringLiteral("横向")});
+    m_orientation = new QComboBox(tab);
+    m_orientation->setObjectName(QStringLiteral("OrientationCombo"));
+    m_orientation->addItems({QStringLiteral("纵向"), QStringLiteral("横向")});
     AddLabeledRow(form, QStringLiteral("方向(&O):"), m_orientation);
     bindAttr(true, QStringLiteral("Orientation"),
              [this] { return m_orientation->currentIndex() == 1 ? QStringLiteral("poLandscape") : QStringLiteral("poPortrait"); });
@@ -364,15 +423,21 @@ void TPropertyPanel::showObject(const TReportNode *n)
         m_frame[i]->setChecked(typ & (1 << i));
     m_frameWidth->setValue(look ? look->frameWidth : 1);
     m_frameColor->SetColor(look ? look->frameColor : QColor(Qt::black));
-    auto indexOf = [n](const QStringList &values, const char *attr) {
-        return n ? qMax(0, int(values.indexOf(n->Attr(QLatin1String(attr))))) : 0;
-    };
-    m_frameStyle->setCurrentIndex(indexOf(FrameStyles, "Frame.Style"));
-    m_halign->setCurrentIndex(indexOf(HAligns, "HAlign"));
-    m_valign->setCurrentIndex(indexOf(VAligns, "VAlign"));
-    m_formatKind->setCurrentIndex(indexOf(FormatKinds, "DisplayFormat.Kind"));
+    for (const Choice &c : m_choices)
+        c.box->setCurrentIndex(n ? qMax(0, int(c.values.indexOf(n->Attr(c.attr)))) : 0);
+    for (const Flag &f : m_flags)
+        f.box->setChecked(n ? n->Bool(f.attr, f.fallback) : f.fallback);
+    m_barType->clear();
+    const bool twoD = tag == QLatin1String("TfrxBarcode2DView");
+    // without a bar type the engine prints Code 39, or QR for the two-dimensional kind
+    const QString barType = n ? n->Attr(QStringLiteral("BarType"), twoD ? QStringLiteral("bcCodeQR") : QStringLiteral("bcCode39")) : QString();
+    for (const auto &[value, text] : twoD ? BarTypes2D : BarTypes)
+        m_barType->addItem(text, value);
+    // a bar type we have no name for is shown as it is written
+    if (!barType.isEmpty() && m_barType->findData(barType) < 0)
+        m_barType->addItem(barType, barType);
+    m_barType->setCurrentIndex(qMax(0, m_barType->findData(barType)));
     m_formatStr->setText(n ? n->Attr(QStringLiteral("DisplayFormat.FormatStr")) : QString());
-    m_stretch->setCurrentIndex(indexOf(StretchModes, "StretchMode"));
     m_dataSet->setCurrentText(n ? n->Attr(QStringLiteral("DataSetName")) : QString());
     m_condition->setText(n ? n->Attr(QStringLiteral("Condition")) : QString());
 
@@ -383,9 +448,13 @@ void TPropertyPanel::showObject(const TReportNode *n)
     m_dataSet->setEnabled(tag == QLatin1String("TfrxMasterData") || tag == QLatin1String("TfrxDetailData"));
     m_condition->setEnabled(tag == QLatin1String("TfrxGroupHeader"));
     m_text->setEnabled(memo || barcode);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_fontName, m_fontSize, m_fontColor, m_halign, m_valign, m_formatKind, m_formatStr,
-                                                      m_stretch, m_style[0], m_style[1], m_style[2]})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_fontName, m_fontSize, m_fontColor, m_halign, m_valign, m_wordWrap, m_formatKind,
+                                                      m_formatStr, m_stretch, m_style[0], m_style[1], m_style[2]})
         w->setEnabled(memo);
+    m_shape->setEnabled(view && tag == QLatin1String("TfrxShapeView"));
+    for (QWidget *w : std::initializer_list<QWidget *>{m_barType, m_showText})
+        w->setEnabled(barcode);
+    m_checksum->setEnabled(barcode && !twoD);
     m_fill->setEnabled(view && !line);
     for (QCheckBox *c : m_frame)
         c->setEnabled(view && !line);

@@ -6,6 +6,7 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -44,6 +45,11 @@ private:
     };
     void bind(bool page, std::function<QString()> value, std::function<void(TReportNode &)> write);
     void bindAttr(bool page, const QString &attr, std::function<QString()> value);
+    // A combo box of an attribute's values (the first is what a missing attribute means).
+    QComboBox *addChoice(QFormLayout *form, const QString &caption, const char *name, const QString &attr,
+                         const QList<QPair<QString, QString>> &valuesAndCaptions);
+    // A check box of a True/False attribute.
+    QCheckBox *addFlag(QWidget *parent, const QString &caption, const char *name, const QString &attr, bool fallback);
     QWidget *buildObjectTab();
     QWidget *buildPageTab();
     void showObject(const TReportNode *n);
@@ -54,7 +60,19 @@ private:
     void paperSized();
     void columnsChanged();
 
+    struct Choice {
+        QComboBox *box;
+        QString attr;
+        QStringList values;
+    };
+    struct Flag {
+        QCheckBox *box;
+        QString attr;
+        bool fallback;
+    };
     std::vector<Field> m_fields;
+    std::vector<Choice> m_choices;
+    std::vector<Flag> m_flags;
     bool m_loading = false;
     QWidget *m_objectTab;
     QWidget *m_pageTab;
@@ -71,9 +89,14 @@ private:
     QComboBox *m_frameStyle;
     QComboBox *m_halign;
     QComboBox *m_valign;
+    QCheckBox *m_wordWrap;
     QComboBox *m_formatKind;
     QLineEdit *m_formatStr;
     QComboBox *m_stretch;
+    QComboBox *m_shape;
+    QComboBox *m_barType;
+    QCheckBox *m_showText;
+    QCheckBox *m_checksum;
     QComboBox *m_dataSet;
     QLineEdit *m_condition;
     QComboBox *m_paper;

@@ -87,6 +87,7 @@ const char *TwoPages = R"(<?xml version="1.0" encoding="utf-8"?>
     <TfrxMasterData Name="Data" Left="0" Top="20" Width="718" Height="40" DataSet="d0" DataSetName="d0" RowCount="0">
       <TfrxMemoView Name="M" Left="8" Top="4" Width="120" Height="20" Font.Name="宋体" Font.Height="-13" Frame.Typ="1" Color="15790320" Text="[d0.&#34;Code&#34;]"/>
       <TfrxLineView Name="Line1" Left="0" Top="32" Width="718" Height="0" Frame.Typ="4"/>
+      <TfrxBarCodeView Name="Bar" Left="400" Top="0" Width="120" Height="30" BarType="bcCodeEAN8" Expression="&#60;d0.&#34;Code&#34;&#62;"/>
     </TfrxMasterData>
   </TfrxReportPage>
   <TfrxReportPage Name="Page2" PaperWidth="210" PaperHeight="297" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10">
@@ -428,6 +429,8 @@ private Q_SLOTS:
         QTest::newRow("justified") << "M" << "HAlignCombo" << "3" << QStringList{"HAlign=haBlock"};
         QTest::newRow("bottom") << "M" << "VAlignCombo" << "2" << QStringList{"VAlign=vaBottom"};
         QTest::newRow("middle") << "M" << "VAlignCombo" << "1" << QStringList{"VAlign=vaCenter"};
+        QTest::newRow("no word wrap") << "M" << "WordWrapCheck" << "0" << QStringList{"WordWrap=False"};
+        QTest::newRow("EAN-13") << "Bar" << "BarTypeCombo" << "9" << QStringList{"BarType=bcCodeEAN13"};
         QTest::newRow("italic") << "M" << "ItalicCheck" << "1" << QStringList{"Font.Style=2", "ParentFont=False"};
         QTest::newRow("text colour") << "M" << "FontColorBtn" << "#ff0000" << QStringList{"Font.Color=255", "ParentFont=False"};
         QTest::newRow("fill colour") << "M" << "FillColorBtn" << "#0080ff" << QStringList{"Color=16744448"};
@@ -511,6 +514,22 @@ private Q_SLOTS:
         QCOMPARE(stored->FindByName(QStringLiteral("Second"))->Attr(QStringLiteral("Text")), QStringLiteral("第二页改"));
         QCOMPARE(stored->FindByName(QStringLiteral("Memo1"))->Parent()->Name(), QStringLiteral("Head"));
 
+        // a page added has the paper of the one shown; the last page is never deleted
+        actionNamed(&designer, "AddPageAction")->trigger();
+        QCOMPARE(tabs->count(), 3);
+        QCOMPARE(designer.PageIndex(), 2);
+        TReportNode *added = rep.Report().FindByName(QStringLiteral("Page3"));
+        QCOMPARE(added->Attr(QStringLiteral("PaperWidth")), QStringLiteral("210"));
+        QVERIFY(added->Children().empty());
+        for (int i = 0; i < 3; ++i)
+            actionNamed(&designer, "DeletePageAction")->trigger();
+        QCOMPARE(tabs->count(), 1);
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("报表至少要有一页.")});
+        boxes.clear();
+        for (int i = 0; i < 3; ++i)
+            designer.UndoStack()->undo();
+        QCOMPARE(tabs->count(), 2);
+
         // copy and paste within a band, a band with its objects, and cut
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
         designer.SelectAll({QStringLiteral("M"), QStringLiteral("Line1")});
@@ -543,7 +562,7 @@ private Q_SLOTS:
         actionNamed(&designer, "PasteAction")->trigger();
         TReportNode *band = designer.Selected();
         QCOMPARE(band->Name(), QStringLiteral("Data1"));
-        QCOMPARE(band->Children().size(), size_t(3));
+        QCOMPARE(band->Children().size(), size_t(4));
         QVERIFY(band->Number(QStringLiteral("Top")) >= 80);
         QStringList names = allNames(rep.Report());
         QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
