@@ -3,11 +3,24 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QProcess>
 #include <QRegularExpression>
 #include <memory>
+
+// The .fr3 files made by others, which lie beside the checkout (not in it); empty when they
+// are not there.
+inline QString SharedFixtureDir()
+{
+    for (const char *candidate : {"/../shared/fixtures/fr3", "/../../shared/fixtures/fr3"}) {
+        const QString dir = QDir::cleanPath(QStringLiteral(TAVLO_SOURCE_DIR) + QLatin1String(candidate));
+        if (QDir(dir).exists())
+            return dir;
+    }
+    return QString();
+}
 
 // A data set for report tests from a small text file: field names on the first line, values
 // separated by ";"; whole numbers, decimals and yyyy-mm-dd dates are read as such.

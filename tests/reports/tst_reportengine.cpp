@@ -18,16 +18,6 @@ namespace {
 
 const QString GoldenDir = QStringLiteral(TAVLO_SOURCE_DIR "/tests/reports/golden");
 
-QString sharedFixtureDir()
-{
-    for (const char *candidate : {"/../shared/fixtures/fr3", "/../../shared/fixtures/fr3"}) {
-        const QString dir = QDir::cleanPath(QStringLiteral(TAVLO_SOURCE_DIR) + QLatin1String(candidate));
-        if (QDir(dir).exists())
-            return dir;
-    }
-    return QString();
-}
-
 QByteArray readBytes(const QString &path)
 {
     QFile f(path);
@@ -171,7 +161,7 @@ void TestReportEngine::sharedFixtures_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("dataName");
     QTest::addColumn<QStringList>("texts");
-    const QString dir = sharedFixtureDir();
+    const QString dir = SharedFixtureDir();
     // they lie beside the checkout, not in it: they are other people's files
     if (dir.isEmpty())
         QSKIP("the shared .fr3 fixtures are not beside this checkout");
@@ -227,7 +217,7 @@ void TestReportEngine::pageColumnsFillDownThenAcross()
     for (int i = 0; i < 12; ++i)
         rows.push_back({QStringLiteral("N%1").arg(i)});
     TTableReportData data({QStringLiteral("f_name")}, std::move(rows));
-    auto root = TReportFile::LoadFile(sharedFixtureDir() + QStringLiteral("/labels-barcode-columns.fr3"));
+    auto root = TReportFile::LoadFile(SharedFixtureDir() + QStringLiteral("/labels-barcode-columns.fr3"));
     TReportEngine engine(*root);
     engine.AddData(QStringLiteral("dsGoodList"), &data);
     auto report = engine.Prepare();

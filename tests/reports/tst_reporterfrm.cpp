@@ -485,6 +485,32 @@ private Q_SLOTS:
         designer.UndoStack()->setClean();
     }
 
+    // Files made by others open with every page drawn, and saving them unedited keeps them.
+    void designerSharedFiles()
+    {
+        const QString dir = SharedFixtureDir();
+        if (dir.isEmpty())
+            QSKIP("the shared .fr3 fixtures are not beside this checkout");
+        MessageRecorder boxes;
+        for (const QString &name : QDir(dir).entryList({QStringLiteral("*.fr3")})) {
+            TProjRep rep;
+            rep.SetTag(TRep::AddReport(name, 1));
+            rep.LoadFromBytes(TReportFile::Save(*TReportFile::LoadFile(dir + QLatin1Char('/') + name)));
+            const QByteArray before = TReportFile::Save(rep.Report());
+            TDesignerFrm designer(rep);
+            designer.show();
+            QVERIFY(designer.PageTabs()->count() >= 1);
+            for (int i = 0; i < designer.PageTabs()->count(); ++i) {
+                designer.ShowPage(i);
+                QVERIFY(!designer.View()->grab().isNull());
+            }
+            QTest::mouseClick(Child<QPushButton>(&designer, "ApplyBtn"), Qt::LeftButton);
+            designer.Save();
+            QCOMPARE(storedTemplate(rep.Tag()), before);
+        }
+        QCOMPARE(boxes.texts(), QStringList());
+    }
+
     // Every page can be shown and edited; copies and pasted objects get names of their own;
     // pictures are embedded from image files only.
     void designerPagesClipboardPictures()
