@@ -24,6 +24,11 @@ QString TPictureProp::FromFile(const QString &path, QSize *size)
     buffer.setData(bytes);
     QImageReader reader(&buffer);
     const QByteArray format = reader.format();
+    // other formats become bitmaps of three bytes a pixel: a large picture is refused before
+    // it is unpacked
+    const QSize dims = reader.size();
+    if (format != "jpeg" && format != "bmp" && dims.isValid() && qint64(dims.width()) * dims.height() * 3 > TReportFile::MaxBytes / 4)
+        throw Exception(QStringLiteral("图片太大(%1 × %2 像素), 不能插入报表.").arg(dims.width()).arg(dims.height()));
     const QImage image = reader.read();
     if (image.isNull())
         throw Exception(QStringLiteral("文件 %1 不是图片, 不能插入.").arg(QFileInfo(path).fileName()));
