@@ -5,14 +5,10 @@
 #include <QGraphicsView>
 #include <functional>
 
-class QAction;
 class QCheckBox;
-class QComboBox;
 class QGraphicsScene;
 class QLabel;
-class QLineEdit;
 class QPlainTextEdit;
-class QSpinBox;
 class QTabBar;
 class QTreeWidget;
 class QUndoStack;
