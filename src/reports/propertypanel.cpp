@@ -20,7 +20,8 @@ namespace {
 
 using Choices = QList<QPair<QString, QString>>;
 
-// the bar types of the templates' barcodes with their common names; one-dimensional first
+// the bar types of the templates' barcodes with their common names, then those of the
+// two-dimensional kind
 const Choices BarTypes = {
     {QStringLiteral("bcCode128"), QStringLiteral("Code 128")},       {QStringLiteral("bcCode128A"), QStringLiteral("Code 128 A")},
     {QStringLiteral("bcCode128B"), QStringLiteral("Code 128 B")},    {QStringLiteral("bcCode128C"), QStringLiteral("Code 128 C")},
@@ -456,8 +457,9 @@ void TPropertyPanel::showObject(const TReportNode *n)
         w->setEnabled(barcode);
     m_checksum->setEnabled(barcode && !twoD);
     m_fill->setEnabled(view && !line);
+    // a shape's outline and a line are drawn with the frame's pen, but have no sides
     for (QCheckBox *c : m_frame)
-        c->setEnabled(view && !line);
+        c->setEnabled(view && !line && tag != QLatin1String("TfrxShapeView"));
     for (QWidget *w : std::initializer_list<QWidget *>{m_frameWidth, m_frameColor, m_frameStyle})
         w->setEnabled(view);
     if (view)
