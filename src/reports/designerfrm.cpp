@@ -185,10 +185,13 @@ TDesignerFrm::TDesignerFrm(TRep &rep, QWidget *parent) : QDialog(parent), TaFrm(
     };
     for (QMenu *menu : {pageMenu, bandMenu, objectMenu})
         addMenu(menu);
-    add(QStringLiteral("删除"), "DeleteAction", [this] { DeleteSelected(); }, QKeySequence::Delete);
-    add(QStringLiteral("剪切"), "CutAction", guarded([this] { Cut(); }), QKeySequence::Cut);
-    add(QStringLiteral("复制"), "CopyAction", guarded([this] { Copy(); }), QKeySequence::Copy);
-    add(QStringLiteral("粘贴"), "PasteAction", guarded([this] { Paste(); }), QKeySequence::Paste);
+    // the page's context menu offers these too
+    const QList<QAction *> editActions = {
+        add(QStringLiteral("删除"), "DeleteAction", [this] { DeleteSelected(); }, QKeySequence::Delete),
+        add(QStringLiteral("剪切"), "CutAction", guarded([this] { Cut(); }), QKeySequence::Cut),
+        add(QStringLiteral("复制"), "CopyAction", guarded([this] { Copy(); }), QKeySequence::Copy),
+        add(QStringLiteral("粘贴"), "PasteAction", guarded([this] { Paste(); }), QKeySequence::Paste),
+    };
     auto *alignMenu = new QMenu(QStringLiteral("对齐"), this);
     alignMenu->setObjectName(QStringLiteral("AlignMenu"));
     for (const AlignCommand &c : AlignCommands)
@@ -215,6 +218,8 @@ TDesignerFrm::TDesignerFrm(TRep &rep, QWidget *parent) : QDialog(parent), TaFrm(
     m_view->setObjectName(QStringLiteral("DesignView"));
     m_view->setAcceptDrops(true);
     m_view->setDragMode(QGraphicsView::RubberBandDrag);
+    m_view->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_view->addActions(editActions);
     m_view->OnDrop = [this](const QPointF &pos, const QString &text) { InsertField(text, pos); };
     m_view->OnNudge = [this](int dx, int dy, bool resize) { Nudge(dx, dy, resize); };
     connect(m_scene, &QGraphicsScene::selectionChanged, this, &TDesignerFrm::showProperties);
@@ -667,7 +672,8 @@ void TDesignerFrm::Paste()
 
 void TDesignerFrm::InsertPicture()
 {
-    if (!objectTarget())
+    TReportNode *selected = Selected();
+    if (!(selected && selected->Tag() == QLatin1String("TfrxPictureView")) && !objectTarget())
         return;
     QFileDialog dialog(this, QStringLiteral("插入图片"), QString(), PictureFilter);
     dialog.setObjectName(QStringLiteral("PictureDialog"));
@@ -679,13 +685,22 @@ void TDesignerFrm::InsertPicture()
 
 void TDesignerFrm::InsertPictureFile(const QString &path)
 {
-    TReportNode *target = objectTarget();
+    TReportNode *selected = Selected();
+    const bool replace = selected && selected->Tag() == QLatin1String("TfrxPictureView");
+    TReportNode *target = replace ? selected->Parent() : objectTarget();
     if (!target)
         return;
     QSize size;
     const QString data = TPictureProp::FromFile(path, &size);
     if (TReportFile::Save(m_rep.Report()).size() + data.size() > TReportFile::MaxBytes)
         throw Exception(QStringLiteral("图片太大, 报表模板放不下."));
+    if (replace) {
+        // the selected picture keeps its place and size
+        const QString name = selected->Name();
+        change(QStringLiteral("更换图片"), [&](TReportNode &root) { root.FindByName(name)->SetAttr(QStringLiteral("Picture.PropData"), data); });
+        Select(name);
+        return;
+    }
     // shown at its own size, but no larger than the band is wide
     const double width = target->Number(QStringLiteral("Width"), 200);
     const QSizeF shown = size.width() > width ? QSizeF(size).scaled(width, 1e9, Qt::KeepAspectRatio) : QSizeF(size);

@@ -66,7 +66,8 @@ public:
     void Copy();
     void Cut();
     void Paste();
-    // Asks for an image file and embeds it as a new picture object in the selected band.
+    // Asks for an image file and embeds it: in the selected picture, or as a new picture object
+    // in the selected band.
     void InsertPicture();
     void InsertPictureFile(const QString &path);
     // Lines the selected objects up on one edge or centre line of the box around them all.

@@ -605,13 +605,13 @@ private Q_SLOTS:
         text.write("not a picture");
         text.close();
         QMenu *objects = Child<QMenu>(&designer, "ObjectMenu");
-        auto insert = [&](const QString &path) {
-            QVERIFY(designer.Select(QStringLiteral("Data")));
+        auto insert = [&](const QString &path, const QString &into) {
+            QVERIFY(designer.Select(into));
             DialogDriver driver({ChooseFile(path)});
             objects->findChild<QAction *>(QStringLiteral("PictureAction"))->trigger();
             QCOMPARE(driver.remaining(), 0);
         };
-        insert(png);
+        insert(png, QStringLiteral("Data"));
         TReportNode *picture = designer.Selected();
         QCOMPARE(picture->Tag(), QStringLiteral("TfrxPictureView"));
         QCOMPARE(picture->Name(), QStringLiteral("Picture1"));
@@ -621,12 +621,16 @@ private Q_SLOTS:
         const QImage embedded = TReportLayout::DecodePicture(picture->Attr(QStringLiteral("Picture.PropData")));
         QCOMPARE(embedded.size(), QSize(40, 20));
         QCOMPARE(embedded.pixelColor(5, 5), QColor(Qt::red));
-        insert(jpg);
+        // chosen with a picture selected, the file replaces its image
+        insert(jpg, QStringLiteral("Picture1"));
         QFile jpeg(jpg);
         QVERIFY(jpeg.open(QIODevice::ReadOnly));
-        QVERIFY(designer.Selected()->Attr(QStringLiteral("Picture.PropData")).endsWith(QString::fromLatin1(jpeg.readAll().toHex().toUpper())));
+        picture = rep.Report().FindByName(QStringLiteral("Picture1"));
+        QVERIFY(picture->Attr(QStringLiteral("Picture.PropData")).endsWith(QString::fromLatin1(jpeg.readAll().toHex().toUpper())));
+        QCOMPARE(picture->Number(QStringLiteral("Width")), 40.0);
+        QVERIFY(!rep.Report().FindByName(QStringLiteral("Picture2")));
         const int steps = designer.UndoStack()->count();
-        insert(bad);
+        insert(bad, QStringLiteral("Data"));
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("文件 notes.png 不是图片, 不能插入.")});
         QCOMPARE(designer.UndoStack()->count(), steps);
 
