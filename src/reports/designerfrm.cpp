@@ -31,6 +31,7 @@
 #include <QTreeWidget>
 #include <QUndoStack>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
@@ -774,23 +775,55 @@ void TDesignerFrm::Nudge(int dx, int dy, bool resize)
 
 void TDesignerFrm::geometryChanged(TDesignItem *item)
 {
-    const QString name = item->Node()->Name();
-    const QPointF pos = item->pos();
-    const QSizeF size = item->rect().size();
-    const bool band = item->IsBand();
+    // the mouse moves every selected item along with the one it holds; only what was moved or
+    // resized is written, so objects keep coordinates off the grid until the user moves them
+    struct Geometry {
+        QString name;
+        bool band;
+        std::optional<QPointF> pos;
+        std::optional<QSizeF> size;
+    };
+    QList<TDesignItem *> items = SelectedItems();
+    if (!items.contains(item))
+        items << item;
+    QList<Geometry> moved;
+    bool resized = false;
+    for (TDesignItem *i : items) {
+        if (!i->Moved() && !i->Resized())
+            continue;
+        Geometry g{i->Node()->Name(), i->IsBand(), std::nullopt, std::nullopt};
+        if (i->Moved())
+            g.pos = i->pos();
+        if (i->Resized())
+            g.size = i->rect().size();
+        resized = resized || i->Resized();
+        moved << g;
+    }
+    if (moved.isEmpty())
+        return;
     // the item is still handling its mouse event: the scene is rebuilt afterwards
-    QTimer::singleShot(0, this, [this, name, pos, size, band] {
-        change(QStringLiteral("移动"), [&](TReportNode &root) {
-            TReportNode *node = root.FindByName(name);
-            if (!node)
-                return;
-            if (!band)
-                node->SetNumber(QStringLiteral("Left"), pos.x());
-            node->SetNumber(QStringLiteral("Top"), pos.y());
-            if (!band)
-                node->SetNumber(QStringLiteral("Width"), size.width());
-            node->SetNumber(QStringLiteral("Height"), size.height());
+    QTimer::singleShot(0, this, [this, moved, resized] {
+        change(resized ? QStringLiteral("改变大小") : QStringLiteral("移动"), [&](TReportNode &root) {
+            for (const Geometry &g : moved) {
+                TReportNode *node = root.FindByName(g.name);
+                if (!node)
+                    continue;
+                if (g.pos) {
+                    if (!g.band)
+                        node->SetNumber(QStringLiteral("Left"), g.pos->x());
+                    node->SetNumber(QStringLiteral("Top"), g.pos->y());
+                }
+                if (g.size) {
+                    if (!g.band)
+                        node->SetNumber(QStringLiteral("Width"), g.size->width());
+                    node->SetNumber(QStringLiteral("Height"), g.size->height());
+                }
+            }
         });
+        QStringList names;
+        for (const Geometry &g : moved)
+            names << g.name;
+        SelectAll(names);
     });
 }
 

@@ -25,6 +25,8 @@ TDesignItem::TDesignItem(TReportNode *node, bool isBand, QGraphicsItem *parent)
     setToolTip(node->Name());
     if (!isBand)
         m_style = TReportLayout::StyleOf(*node);
+    m_shownPos = pos();
+    m_shownSize = rect().size();
 }
 
 bool TDesignItem::nearCorner(const QPointF &pos) const

@@ -19,7 +19,11 @@ public:
 
     TReportNode *Node() const { return m_node; }
     bool IsBand() const { return m_isBand; }
-    // Called with the item when the mouse lets go of a move or resize.
+    // Whether the mouse has moved or resized the item since it was made.
+    bool Moved() const { return pos() != m_shownPos; }
+    bool Resized() const { return rect().size() != m_shownSize; }
+    // Called with the item when the mouse lets go of a move or resize (which moves every
+    // selected item along).
     static std::function<void(TDesignItem *)> OnGeometryChanged;
     static double Snap(double v) { return qRound(v / Grid) * Grid; }
 
@@ -39,6 +43,8 @@ private:
     // the object's look, read once: the items are made anew after every change
     std::shared_ptr<TViewStyle> m_style;
     bool m_isBand;
+    QPointF m_shownPos;
+    QSizeF m_shownSize;
     bool m_resizing = false;
     bool m_changed = false;
 };

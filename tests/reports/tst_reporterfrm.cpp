@@ -511,6 +511,36 @@ private Q_SLOTS:
         QCOMPARE(boxes.texts(), QStringList());
     }
 
+    // The mouse drags every selected object along, and a line moved stays a line.
+    void designerDragsSelection()
+    {
+        OpenTwoPages open;
+        TDesignerFrm &designer = *open.designer;
+        designer.SelectAll({QStringLiteral("M"), QStringLiteral("Line1")});
+        QGraphicsView *view = designer.View();
+        TDesignItem *memo = nullptr;
+        for (TDesignItem *i : designer.SelectedItems())
+            if (i->Node()->Name() == QLatin1String("M"))
+                memo = i;
+        QVERIFY(memo);
+        const QPoint from = view->mapFromScene(memo->mapToScene(memo->rect().center()));
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(view->viewport(), from + QPoint(10, 4));
+        QTest::mouseMove(view->viewport(), from + QPoint(20, 8));
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, from + QPoint(20, 8));
+        QTRY_COMPARE(designer.UndoStack()->count(), 1);
+        const TReportNode &root = open.rep.Report();
+        auto attrs = [&](const char *name) {
+            const TReportNode *n = const_cast<TReportNode &>(root).FindByName(QLatin1String(name));
+            return QStringList{n->Attr(QStringLiteral("Left")), n->Attr(QStringLiteral("Top")), n->Attr(QStringLiteral("Width")),
+                               n->Attr(QStringLiteral("Height"))};
+        };
+        QCOMPARE(attrs("M"), (QStringList{"28", "12", "120", "20"}));
+        QCOMPARE(attrs("Line1"), (QStringList{"20", "40", "718", "0"}));
+        QCOMPARE(designer.SelectedItems().size(), 2);
+        designer.UndoStack()->setClean();
+    }
+
     // Every page can be shown and edited; copies and pasted objects get names of their own;
     // pictures are embedded from image files only.
     void designerPagesClipboardPictures()
