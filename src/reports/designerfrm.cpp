@@ -754,23 +754,31 @@ void TDesignerFrm::Align(Edge edge)
 
 void TDesignerFrm::Nudge(int dx, int dy, bool resize)
 {
-    TReportNode *n = Selected();
-    if (!n)
+    QStringList names;
+    for (TReportNode *n : selectedTops())
+        names << n->Name();
+    if (names.isEmpty())
         return;
-    const QString name = n->Name();
+    // only the coordinate that changes is written
+    auto shift = [](TReportNode &node, const QString &attr, int by, double least) {
+        if (by)
+            node.SetNumber(attr, qMax(least, node.Number(attr) + by));
+    };
     change(resize ? QStringLiteral("改变大小") : QStringLiteral("移动"), [&](TReportNode &root) {
-        TReportNode *node = root.FindByName(name);
-        const bool band = TReportLayout::IsBandTag(node->Tag());
-        if (resize) {
-            if (!band)
-                node->SetNumber(QStringLiteral("Width"), qMax(0.0, node->Number(QStringLiteral("Width")) + dx));
-            node->SetNumber(QStringLiteral("Height"), qMax(0.0, node->Number(QStringLiteral("Height")) + dy));
-        } else {
-            if (!band)
-                node->SetNumber(QStringLiteral("Left"), node->Number(QStringLiteral("Left")) + dx);
-            node->SetNumber(QStringLiteral("Top"), qMax(0.0, node->Number(QStringLiteral("Top")) + dy));
+        for (const QString &name : names) {
+            TReportNode *node = root.FindByName(name);
+            // bands span the page: they only move up and down, and grow downwards
+            const int across = TReportLayout::IsBandTag(node->Tag()) ? 0 : dx;
+            if (resize) {
+                shift(*node, QStringLiteral("Width"), across, 0);
+                shift(*node, QStringLiteral("Height"), dy, 0);
+            } else {
+                shift(*node, QStringLiteral("Left"), across, -1e9);
+                shift(*node, QStringLiteral("Top"), dy, 0);
+            }
         }
     });
+    SelectAll(names);
 }
 
 void TDesignerFrm::geometryChanged(TDesignItem *item)

@@ -511,7 +511,7 @@ private Q_SLOTS:
         QCOMPARE(boxes.texts(), QStringList());
     }
 
-    // The mouse drags every selected object along, and a line moved stays a line.
+    // The mouse and the arrow keys move every selected object, and a line moved stays a line.
     void designerDragsSelection()
     {
         OpenTwoPages open;
@@ -538,6 +538,11 @@ private Q_SLOTS:
         QCOMPARE(attrs("M"), (QStringList{"28", "12", "120", "20"}));
         QCOMPARE(attrs("Line1"), (QStringList{"20", "40", "718", "0"}));
         QCOMPARE(designer.SelectedItems().size(), 2);
+        // the arrow keys move them all too
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Left);
+        QCOMPARE(attrs("M"), (QStringList{"24", "12", "120", "20"}));
+        QCOMPARE(attrs("Line1"), (QStringList{"16", "40", "718", "0"}));
         designer.UndoStack()->setClean();
     }
 
