@@ -73,14 +73,16 @@ const QString ClipMime = QStringLiteral("application/x-tavlo-report-objects");
 
 } // namespace
 
-// One step of the undo stack: the whole template before and after it.
+// One step of the undo stack: the whole template before and after it, and the page it was
+// made on, which undo and redo show.
 class TSnapshotCommand : public QUndoCommand {
 public:
     TSnapshotCommand(TDesignerFrm *designer, QByteArray before, QByteArray after, const QString &text)
-        : QUndoCommand(text), m_designer(designer), m_before(std::move(before)), m_after(std::move(after))
+        : QUndoCommand(text), m_designer(designer), m_before(std::move(before)), m_after(std::move(after)),
+          m_page(designer->m_pageIndex)
     {
     }
-    void undo() override { m_designer->restore(m_before); }
+    void undo() override { m_designer->restore(m_before, m_page); }
     void redo() override
     {
         // the change is in place when the step is pushed
@@ -88,13 +90,14 @@ public:
             m_first = false;
             return;
         }
-        m_designer->restore(m_after);
+        m_designer->restore(m_after, m_page);
     }
 
 private:
     TDesignerFrm *m_designer;
     QByteArray m_before;
     QByteArray m_after;
+    int m_page;
     bool m_first = true;
 };
 
@@ -427,9 +430,12 @@ void TDesignerFrm::change(const QString &what, const std::function<void(TReportN
     setWindowModified(true);
 }
 
-void TDesignerFrm::restore(const QByteArray &bytes)
+void TDesignerFrm::restore(const QByteArray &bytes, int page)
 {
     m_rep.LoadFromBytes(bytes);
+    if (page != m_pageIndex)
+        m_selectedName.clear();
+    m_pageIndex = page;
     rebuild();
 }
 

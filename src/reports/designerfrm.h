@@ -97,7 +97,8 @@ protected:
 private:
     // One undoable step: edit changes the template, which is then shown again.
     void change(const QString &what, const std::function<void(TReportNode &root)> &edit);
-    void restore(const QByteArray &bytes);
+    // The template from a step of the undo stack, shown on the step's page.
+    void restore(const QByteArray &bytes, int page);
     void rebuild();
     void showProperties();
     void fillFieldList();

@@ -571,6 +571,11 @@ private Q_SLOTS:
         Child<QMenu>(&designer, "ObjectMenu")->actions().at(0)->trigger();
         QCOMPARE(designer.Selected()->Parent()->Parent()->Name(), QStringLiteral("Page2"));
         designer.Save();
+        // undo and redo show the page of their step
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        designer.UndoStack()->undo();
+        QCOMPARE(designer.PageIndex(), 1);
+        designer.UndoStack()->redo();
         auto stored = TReportFile::Load(storedTemplate(id));
         QCOMPARE(stored->FindByName(QStringLiteral("Second"))->Attr(QStringLiteral("Text")), QStringLiteral("第二页改"));
         QCOMPARE(stored->FindByName(QStringLiteral("Memo1"))->Parent()->Name(), QStringLiteral("Head"));
