@@ -237,6 +237,8 @@ TDesignerFrm::TDesignerFrm(TRep &rep, QWidget *parent) : QDialog(parent), TaFrm(
     sideLayout->addWidget(m_props, 2);
     auto *apply = new QPushButton(QStringLiteral("应用(&P)"), side);
     apply->setObjectName(QStringLiteral("ApplyBtn"));
+    // Enter in a field of the panel applies it
+    apply->setDefault(true);
     connect(apply, &QPushButton::clicked, this, &TDesignerFrm::ApplyProperties);
     sideLayout->addWidget(apply);
     auto *fieldsLabel = new QLabel(QStringLiteral("字段和变量(&V):"), side);

@@ -29,6 +29,7 @@
 #include <QTabBar>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -565,7 +566,8 @@ private Q_SLOTS:
         QVERIFY(!designer.Select(QStringLiteral("M")));
         QVERIFY(designer.Select(QStringLiteral("Second")));
         designer.TextEdit()->setPlainText(QStringLiteral("第二页改"));
-        QTest::mouseClick(Child<QPushButton>(&designer, "ApplyBtn"), Qt::LeftButton);
+        // Enter in a one-line field applies the panel
+        QTest::keyClick(Child<QLineEdit>(&designer, "FontNameEdit"), Qt::Key_Return);
         // objects added on the second page go there
         QVERIFY(designer.Select(QStringLiteral("Head")));
         Child<QMenu>(&designer, "ObjectMenu")->actions().at(0)->trigger();
