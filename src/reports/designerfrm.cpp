@@ -175,7 +175,8 @@ TDesignerFrm::TDesignerFrm(TRep &rep, QWidget *parent) : QDialog(parent), TaFrm(
     objectMenu->setObjectName(QStringLiteral("ObjectMenu"));
     for (const auto &k : ObjectKinds)
         objectMenu->addAction(k.second, this, [this, tag = k.first] { AddObject(tag); });
-    objectMenu->addAction(QStringLiteral("图片..."), this, guarded([this] { InsertPicture(); }))->setObjectName(QStringLiteral("PictureAction"));
+    objectMenu->addAction(QStringLiteral("图片..."), this, guarded([this] { InsertPicture(); }))
+        ->setObjectName(QStringLiteral("PictureAction"));
     auto *pageMenu = new QMenu(QStringLiteral("页面"), this);
     pageMenu->setObjectName(QStringLiteral("PageMenu"));
     pageMenu->addAction(QStringLiteral("添加页"), this, [this] { AddPage(); })->setObjectName(QStringLiteral("AddPageAction"));
@@ -637,22 +638,22 @@ void TDesignerFrm::Paste()
         for (const auto &c : p->Children())
             if (TReportLayout::IsBandTag(c->Tag()))
                 bottom = qMax(bottom, c->Number(QStringLiteral("Top")) + c->Number(QStringLiteral("Height")));
+        // every name in a template is unique: a copy and everything in it get new ones
+        std::function<void(TReportNode &)> rename = [&](TReportNode &n) {
+            if (n.Has(QStringLiteral("Name"))) {
+                QString base = n.Name();
+                while (!base.isEmpty() && base.back().isDigit())
+                    base.chop(1);
+                n.SetAttr(QStringLiteral("Name"), newName(base.isEmpty() ? n.Tag().mid(4) : base));
+            }
+            for (const auto &child : n.Children())
+                rename(*child);
+        };
         for (const auto &c : clip->Children()) {
             const bool band = TReportLayout::IsBandTag(c->Tag());
             if (!band && !TReportLayout::IsViewTag(c->Tag()))
                 continue;
             auto copy = std::make_unique<TReportNode>(*c);
-            // every name in a template is unique: the copy and everything in it get new ones
-            std::function<void(TReportNode &)> rename = [&](TReportNode &n) {
-                if (n.Has(QStringLiteral("Name"))) {
-                    QString base = n.Name();
-                    while (!base.isEmpty() && base.back().isDigit())
-                        base.chop(1);
-                    n.SetAttr(QStringLiteral("Name"), newName(base.isEmpty() ? n.Tag().mid(4) : base));
-                }
-                for (const auto &child : n.Children())
-                    rename(*child);
-            };
             TReportNode *into = band ? p : target;
             if (band) {
                 copy->SetNumber(QStringLiteral("Top"), TDesignItem::Snap(bottom + 20));
@@ -661,7 +662,7 @@ void TDesignerFrm::Paste()
                 // a copy lands beside what it would cover
                 auto covered = [&] {
                     for (const auto &s : into->Children())
-                        if (s->Number(QStringLiteral("Left")) == copy->Number(QStringLiteral("Left"))
+                        if (TReportLayout::IsViewTag(s->Tag()) && s->Number(QStringLiteral("Left")) == copy->Number(QStringLiteral("Left"))
                             && s->Number(QStringLiteral("Top")) == copy->Number(QStringLiteral("Top")))
                             return true;
                     return false;
@@ -706,7 +707,8 @@ void TDesignerFrm::InsertPictureFile(const QString &path)
     if (replace) {
         // the selected picture keeps its place and size
         const QString name = selected->Name();
-        change(QStringLiteral("更换图片"), [&](TReportNode &root) { root.FindByName(name)->SetAttr(QStringLiteral("Picture.PropData"), data); });
+        change(QStringLiteral("更换图片"),
+               [&](TReportNode &root) { root.FindByName(name)->SetAttr(QStringLiteral("Picture.PropData"), data); });
         Select(name);
         return;
     }
