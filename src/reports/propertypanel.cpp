@@ -275,6 +275,17 @@ QWidget *TPropertyPanel::buildObjectTab()
         n.SetAttr(QStringLiteral("DataSet"), m_dataSet->currentText());
         n.SetAttr(QStringLiteral("DataSetName"), m_dataSet->currentText());
     });
+    // a data band without a data set prints its row count of times
+    m_rowCount = new QSpinBox(tab);
+    m_rowCount->setObjectName(QStringLiteral("RowCountEdit"));
+    m_rowCount->setRange(0, 100000);
+    AddLabeledRow(form, QStringLiteral("行数:"), m_rowCount);
+    bindAttr(false, QStringLiteral("RowCount"), [this] { return QString::number(m_rowCount->value()); });
+    m_bandColumns = new QSpinBox(tab);
+    m_bandColumns->setObjectName(QStringLiteral("BandColumnsEdit"));
+    m_bandColumns->setRange(1, 50);
+    AddLabeledRow(form, QStringLiteral("数据分栏:"), m_bandColumns);
+    bindAttr(false, QStringLiteral("Columns"), [this] { return QString::number(m_bandColumns->value()); });
     m_condition = new QLineEdit(tab);
     m_condition->setObjectName(QStringLiteral("ConditionEdit"));
     AddLabeledRow(form, QStringLiteral("分组条件(&C):"), m_condition);
@@ -441,12 +452,16 @@ void TPropertyPanel::showObject(const TReportNode *n)
     m_formatStr->setText(n ? n->Attr(QStringLiteral("DisplayFormat.FormatStr")) : QString());
     m_dataSet->setCurrentText(n ? n->Attr(QStringLiteral("DataSetName")) : QString());
     m_condition->setText(n ? n->Attr(QStringLiteral("Condition")) : QString());
+    m_rowCount->setValue(n ? n->Integer(QStringLiteral("RowCount")) : 0);
+    m_bandColumns->setValue(n ? qMax(1, n->Integer(QStringLiteral("Columns"), 1)) : 1);
 
     // what each kind of object has
     const bool memo = view && isMemo(tag);
     const bool barcode = view && isBarcode(tag);
     const bool line = view && tag == QLatin1String("TfrxLineView");
-    m_dataSet->setEnabled(tag == QLatin1String("TfrxMasterData") || tag == QLatin1String("TfrxDetailData"));
+    const bool data = tag == QLatin1String("TfrxMasterData") || tag == QLatin1String("TfrxDetailData");
+    for (QWidget *w : std::initializer_list<QWidget *>{m_dataSet, m_rowCount, m_bandColumns})
+        w->setEnabled(data);
     m_condition->setEnabled(tag == QLatin1String("TfrxGroupHeader"));
     m_text->setEnabled(memo || barcode);
     for (QWidget *w : std::initializer_list<QWidget *>{m_fontName, m_fontSize, m_fontColor, m_halign, m_valign, m_wordWrap, m_formatKind,

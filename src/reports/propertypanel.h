@@ -98,6 +98,8 @@ private:
     QCheckBox *m_showText;
     QCheckBox *m_checksum;
     QComboBox *m_dataSet;
+    QSpinBox *m_rowCount;
+    QSpinBox *m_bandColumns;
     QLineEdit *m_condition;
     QComboBox *m_paper;
     QComboBox *m_orientation;

@@ -441,6 +441,7 @@ private Q_SLOTS:
         QTest::newRow("frame colour") << "M" << "FrameColorBtn" << "#0000ff" << QStringList{"Frame.Color=16711680"};
         QTest::newRow("dashed line") << "Line1" << "FrameStyleCombo" << "1" << QStringList{"Frame.Style=fsDash"};
         QTest::newRow("band's data set") << "Data" << "DataSetCombo" << "d1" << QStringList{"DataSet=d1", "DataSetName=d1"};
+        QTest::newRow("band's row count") << "Data" << "RowCountEdit" << "5" << QStringList{"RowCount=5"};
         QTest::newRow("landscape") << "" << "OrientationCombo" << "1"
                                    << QStringList{"Orientation=poLandscape", "PaperWidth=297", "PaperHeight=210"};
         QTest::newRow("A5") << "" << "PaperSizeCombo" << "2" << QStringList{"PaperSize=11", "PaperWidth=148", "PaperHeight=210"};
