@@ -71,6 +71,13 @@ const AlignCommand AlignCommands[] = {{TDesignerFrm::Edge::Left, "左对齐", "A
 // copied bands and objects on the clipboard, as a template holding just them
 const QString ClipMime = QStringLiteral("application/x-tavlo-report-objects");
 
+// between the margins, in pixels
+double printableWidth(const TReportNode &page)
+{
+    return (page.Number(QStringLiteral("PaperWidth"), 210) - page.Number(QStringLiteral("LeftMargin"), 10)
+            - page.Number(QStringLiteral("RightMargin"), 10)) * PxPerMm;
+}
+
 } // namespace
 
 // One step of the undo stack: the whole template before and after it, and the page it was
@@ -460,8 +467,7 @@ void TDesignerFrm::AddBand(const QString &tag)
     for (const auto &c : p->Children())
         if (TReportLayout::IsBandTag(c->Tag()))
             bottom = qMax(bottom, c->Number(QStringLiteral("Top")) + c->Number(QStringLiteral("Height")));
-    const double width = (p->Number(QStringLiteral("PaperWidth"), 210) - p->Number(QStringLiteral("LeftMargin"), 10)
-                          - p->Number(QStringLiteral("RightMargin"), 10)) * PxPerMm;
+    const double width = printableWidth(*p);
     const QString name = newName(tag.mid(4));
     change(QStringLiteral("添加带区"), [&](TReportNode &) {
         auto band = std::make_unique<TReportNode>(tag);
@@ -514,11 +520,12 @@ void TDesignerFrm::AddObject(const QString &tag)
 
 TReportNode *TDesignerFrm::objectTarget() const
 {
-    // objects go into the selected band (or the band of the selected object)
+    // objects go into the selected band, or beside the selected object: in its band, or on the
+    // page in forms whose objects stand on the page itself
     TReportNode *target = Selected();
     if (target && !TReportLayout::IsBandTag(target->Tag()))
         target = target->Parent();
-    if (!target || !TReportLayout::IsBandTag(target->Tag())) {
+    if (!target || !(TReportLayout::IsBandTag(target->Tag()) || target->Tag() == QLatin1String("TfrxReportPage"))) {
         Inform(QStringLiteral("请先选中一个带区."));
         return nullptr;
     }
@@ -713,7 +720,8 @@ void TDesignerFrm::InsertPictureFile(const QString &path)
         return;
     }
     // shown at its own size, but no larger than the band is wide
-    const double width = target->Number(QStringLiteral("Width"), 200);
+    const double width =
+        target->Tag() == QLatin1String("TfrxReportPage") ? printableWidth(*target) : target->Number(QStringLiteral("Width"));
     const QSizeF shown = size.width() > width ? QSizeF(size).scaled(width, 1e9, Qt::KeepAspectRatio) : QSizeF(size);
     const QString name = newName(QStringLiteral("Picture"));
     change(QStringLiteral("插入图片"), [&](TReportNode &) {

@@ -104,8 +104,8 @@ private:
     void fillFieldList();
     TReportNode *page() const;
     QString newName(const QString &base) const;
-    // The band new objects go into: the selected one or the selected object's; null (and the
-    // user told) when there is none.
+    // Where new objects go: the selected band, or the band or page of the selected object; null
+    // (and the user told) when nothing is selected.
     TReportNode *objectTarget() const;
     // The selected nodes without those inside another selected one.
     QList<TReportNode *> selectedTops() const;

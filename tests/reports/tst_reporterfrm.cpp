@@ -633,6 +633,15 @@ private Q_SLOTS:
         QCOMPARE(band->Name(), QStringLiteral("Data1"));
         QCOMPARE(band->Children().size(), size_t(4));
         QVERIFY(band->Number(QStringLiteral("Top")) >= 80);
+        // with nothing selected, objects are pasted onto the page; new ones go beside them
+        QVERIFY(designer.Select(QStringLiteral("M")));
+        actionNamed(&designer, "CopyAction")->trigger();
+        designer.SelectAll({});
+        actionNamed(&designer, "PasteAction")->trigger();
+        QCOMPARE(designer.Selected()->Parent()->Name(), QStringLiteral("Page1"));
+        Child<QMenu>(&designer, "ObjectMenu")->actions().at(0)->trigger();
+        QCOMPARE(designer.Selected()->Tag(), QStringLiteral("TfrxMemoView"));
+        QCOMPARE(designer.Selected()->Parent()->Name(), QStringLiteral("Page1"));
         QStringList names = allNames(rep.Report());
         QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
 
