@@ -30,6 +30,7 @@ public:
     explicit TPreviewPage(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("PageView")); }
     const TPreparedPage *page = nullptr;
     double scale = 1;
+    TReportPainter painter;
 
     void fit()
     {
@@ -40,15 +41,15 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.fillRect(rect(), palette().color(QPalette::Dark));
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Dark));
         if (!page)
             return;
         const QSizeF size = TReportPainter::PageSizePx(*page) * scale;
-        painter.translate(10, 10);
-        painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
-        painter.scale(scale, scale);
-        TReportPainter::DrawPage(painter, *page);
+        p.translate(10, 10);
+        p.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
+        p.scale(scale, scale);
+        painter.DrawPage(p, *page);
     }
 };
 

@@ -41,6 +41,7 @@ template <typename NextPage>
 void paintPages(const TPreparedReport &report, QPaintDevice &device, int from, int to, NextPage nextPage)
 {
     QPainter painter;
+    TReportPainter pages;
     for (int i = from; i <= to; ++i) {
         const TPreparedPage &page = report.pages[size_t(i - 1)];
         if (i == from) {
@@ -54,7 +55,7 @@ void paintPages(const TPreparedReport &report, QPaintDevice &device, int from, i
         const double sx = device.logicalDpiX() / 96.0;
         const double sy = device.logicalDpiY() / 96.0;
         painter.scale(sx, sy);
-        TReportPainter::DrawPage(painter, page);
+        pages.DrawPage(painter, page);
         painter.restore();
     }
     if (painter.isActive())
@@ -106,6 +107,7 @@ QStringList TReportExport::Images(const TPreparedReport &report, const QString &
     const QString suffix = info.suffix().isEmpty() ? QStringLiteral("png") : info.suffix();
     const QString base = info.path() + QLatin1Char('/') + info.completeBaseName();
     QStringList files;
+    TReportPainter pages;
     for (int i = 0; i < report.PageCount(); ++i) {
         const TPreparedPage &page = report.pages[size_t(i)];
         const QSizeF px = TReportPainter::PageSizePx(page) * (dpi / 96.0);
@@ -116,7 +118,7 @@ QStringList TReportExport::Images(const TPreparedReport &report, const QString &
         {
             QPainter painter(&image);
             painter.scale(dpi / 96.0, dpi / 96.0);
-            TReportPainter::DrawPage(painter, page);
+            pages.DrawPage(painter, page);
         }
         const QString file = QStringLiteral("%1_%2.%3").arg(base).arg(i + 1).arg(suffix);
         QSaveFile out(file);

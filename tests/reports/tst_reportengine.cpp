@@ -7,9 +7,11 @@
 #include "reports/reportexport.h"
 #include "reports/reportfile.h"
 #include "reports/reportnode.h"
+#include "reports/reportpainter.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QPainter>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,6 +79,7 @@ private slots:
     void pdfCarriesTheTexts();
     void cancelStopsPreparation();
     void oddTemplatesLayOut();
+    void textsStayInTheirMemos();
 };
 
 void TestReportEngine::golden_data()
@@ -299,6 +302,63 @@ void TestReportEngine::oddTemplatesLayOut()
     QCOMPARE(report->PageCount(), 1);
     // the over-deep expressions print empty; the child chain prints once round
     QCOMPARE(report->Texts(), (QStringList{QStringLiteral("ab"), QStringLiteral("one"), QStringLiteral("two")}));
+}
+
+namespace {
+
+// The leftmost and rightmost columns of a rectangle of the image that hold ink; -1, -1 when none.
+std::pair<int, int> inkColumns(const QImage &image, const QRect &area)
+{
+    int first = -1, last = -1;
+    for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            if (qGray(image.pixel(x, y)) < 160) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+} // namespace
+
+// Texts are laid out once per memo size and drawn from there: a text too long for its memo is
+// cut at the memo's edge, and one text in memos of two widths sits in each by its alignment.
+void TestReportEngine::textsStayInTheirMemos()
+{
+    TViewStyle style;
+    style.font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")});
+    style.font.setPixelSize(14);
+    style.align = Qt::AlignRight | Qt::AlignVCenter;
+    style.wordWrap = false;
+    TPreparedPage page;
+    page.sizeMm = QSizeF(100, 80);
+    const QString longText = QStringLiteral("设备编号 E0000001 使用部门");
+    page.items.push_back({&style, QRectF(10, 10, 60, 20), longText});
+    page.items.push_back({&style, QRectF(10, 60, 100, 20), QStringLiteral("1,234.50")});
+    page.items.push_back({&style, QRectF(10, 100, 200, 20), QStringLiteral("1,234.50")});
+    QImage image(TReportPainter::PageSizePx(page).toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        TReportPainter pages;
+        pages.DrawPage(painter, page);
+        // the second page drawn through the same painter takes the laid-out texts again
+        painter.translate(0, 150);
+        pages.DrawPage(painter, page);
+    }
+    for (int top : {0, 150}) {
+        // the long text is right-aligned, so its start runs out on the left and is cut at x 10
+        const auto cut = inkColumns(image, QRect(0, top + 10, 90, 20));
+        QVERIFY(cut.first >= 10);
+        QVERIFY(cut.second > 60 && cut.second < 70);
+        const auto narrow = inkColumns(image, QRect(0, top + 60, 300, 20));
+        const auto wide = inkColumns(image, QRect(0, top + 100, 300, 20));
+        QVERIFY2(narrow.second > 100 && narrow.second < 110, qPrintable(QString::number(narrow.second)));
+        QVERIFY2(wide.second > 200 && wide.second < 210, qPrintable(QString::number(wide.second)));
+        QCOMPARE(wide.second - wide.first, narrow.second - narrow.first);
+    }
 }
 
 QTEST_MAIN(TestReportEngine)
