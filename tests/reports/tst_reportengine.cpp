@@ -70,7 +70,8 @@ private slots:
     void golden_data();
     void golden();
     void roundTripKeepsUnknownParts();
-    void codePage936File();
+    void oldEncodings_data();
+    void oldEncodings();
     void refusesWhatIsNoTemplate_data();
     void refusesWhatIsNoTemplate();
     void sharedFixtures_data();
@@ -126,17 +127,34 @@ void TestReportEngine::roundTripKeepsUnknownParts()
     QCOMPARE(TReportFile::Load(TReportFile::Save(node))->Attr(QStringLiteral("Text")), node.Attr(QStringLiteral("Text")));
 }
 
-void TestReportEngine::codePage936File()
+void TestReportEngine::oldEncodings_data()
 {
-    // declared utf-8, written in code page 936
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
     QStringEncoder gbk("GBK");
-    const QByteArray bytes = QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<TfrxReport><TfrxReportPage Name=\"P\">"
-                                        "<TfrxMemoView Name=\"M\" Width=\"200\" Height=\"20\" Memo.Text=\"")
-                             + gbk(QStringLiteral("收费通知单")) + QByteArray("\"/></TfrxReportPage></TfrxReport>");
-    auto root = TReportFile::Load(bytes);
-    QCOMPARE(root->FindByName(QStringLiteral("M"))->Attr(QStringLiteral("Memo.Text")), QStringLiteral("收费通知单"));
+    QStringEncoder cyrillic("windows-1251");
+    const auto row = [](const char *name, const QByteArray &bytes, const QString &text) { QTest::newRow(name) << bytes << text; };
+    row("utf-8", QStringLiteral("设备台账清单 Отчет").toUtf8(), QStringLiteral("设备台账清单 Отчет"));
+    row("936", gbk(QStringLiteral("收费通知单")), QStringLiteral("收费通知单"));
+    row("936 on letter bytes only", gbk(QStringLiteral("中文")), QStringLiteral("中文"));
+    row("936, a longer text", gbk(QStringLiteral("张家界市规划设计服务中心")), QStringLiteral("张家界市规划设计服务中心"));
+    row("1251 not valid as 936", cyrillic(QStringLiteral("Отчет от ")), QStringLiteral("Отчет от "));
+    row("1251 valid as 936", cyrillic(QStringLiteral("Отчество")), QStringLiteral("Отчество"));
+    row("1251 punctuation", cyrillic(QStringLiteral("«Школа» №5 — ёлка")), QStringLiteral("«Школа» №5 — ёлка"));
+}
+
+// Files of that era say utf-8 and hold what the machine that wrote them used.
+void TestReportEngine::oldEncodings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    const QByteArray file = QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<TfrxReport><TfrxReportPage Name=\"P\">"
+                                       "<TfrxMemoView Name=\"M\" Width=\"200\" Height=\"20\" Memo.Text=\"")
+                            + bytes + QByteArray("\"/></TfrxReportPage></TfrxReport>");
+    auto root = TReportFile::Load(file);
+    QCOMPARE(root->FindByName(QStringLiteral("M"))->Attr(QStringLiteral("Memo.Text")), text);
     TReportEngine engine(*root);
-    QCOMPARE(engine.Prepare()->Texts(), QStringList{QStringLiteral("收费通知单")});
+    QCOMPARE(engine.Prepare()->Texts(), QStringList{text});
 }
 
 void TestReportEngine::refusesWhatIsNoTemplate_data()
