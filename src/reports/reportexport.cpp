@@ -1,6 +1,7 @@
 #include "reportexport.h"
 
 #include "data/errors.h"
+#include "pdftounicode.h"
 #include "preparedreport.h"
 #include "reportpainter.h"
 
@@ -62,6 +63,18 @@ void paintPages(const TPreparedReport &report, QPaintDevice &device, int from, i
         painter.end();
 }
 
+// Text copied out of the file gives the ideographs the pages show, not radicals.
+bool mendGlyphNames(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray pdf = file.readAll();
+    if (TPdfToUnicode::Mend(pdf) == 0)
+        return true;
+    return file.seek(0) && file.write(pdf) == pdf.size();
+}
+
 // The file written beside the target takes its place; a failed one is removed.
 void commit(bool written, const QString &partial, const QString &path)
 {
@@ -98,7 +111,7 @@ void TReportExport::Pdf(const TPreparedReport &report, const QString &path, int 
     } catch (const Exception &) {
         written = false;
     }
-    commit(written, partial, path);
+    commit(written && mendGlyphNames(partial), partial, path);
 }
 
 QStringList TReportExport::Images(const TPreparedReport &report, const QString &path, int dpi)

@@ -2,6 +2,7 @@
 // round trip and its defences, the old program's files, and the PDF output.
 #include "reporttestdata.h"
 #include "data/errors.h"
+#include "reports/pdftounicode.h"
 #include "reports/preparedreport.h"
 #include "reports/reportengine.h"
 #include "reports/reportexport.h"
@@ -81,6 +82,7 @@ private slots:
     void cancelStopsPreparation();
     void oddTemplatesLayOut();
     void textsStayInTheirMemos();
+    void copiedTextHasTheIdeographs();
 };
 
 void TestReportEngine::golden_data()
@@ -377,6 +379,40 @@ void TestReportEngine::textsStayInTheirMemos()
         QVERIFY2(wide.second > 200 && wide.second < 210, qPrintable(QString::number(wide.second)));
         QCOMPARE(wide.second - wide.first, narrow.second - narrow.first);
     }
+}
+
+// The CJK faces draw some ideographs with the glyphs of radicals; text copied out of the PDF
+// must still give the ideographs.
+void TestReportEngine::copiedTextHasTheIdeographs()
+{
+    // the glyph names of a font's character map, mended in place: single glyphs and lists;
+    // a run of consecutive codes is left as it is
+    QByteArray cmap("1 beginbfrange\n<0001> <0001> <2F1A>\n<0002> <0004> [<2ECB> <0041> <2ED4> ]\n<0005> <0006> <2F00>\n"
+                    "endbfrange\n");
+    const qsizetype size = cmap.size();
+    QCOMPARE(TPdfToUnicode::Mend(cmap), 3);
+    QCOMPARE(cmap, QByteArray("1 beginbfrange\n<0001> <0001> <5382>\n<0002> <0004> [<8F66> <0041> <95E8> ]\n<0005> <0006> <2F00>\n"
+                              "endbfrange\n"));
+    QCOMPARE(cmap.size(), size);
+
+    TPreparedReport report;
+    for (const char *family : {"DejaVu Serif", "DejaVu Sans"}) {
+        auto style = std::make_shared<TViewStyle>();
+        style->font.setFamilies({QLatin1String(family), QStringLiteral("Noto Sans CJK SC")});
+        style->font.setPixelSize(14);
+        report.styles.push_back(style);
+    }
+    const QString text = QStringLiteral("一号厂房车间使用部门第二页用户");
+    TPreparedPage page;
+    page.sizeMm = QSizeF(210, 297);
+    page.items.push_back({report.styles[0].get(), QRectF(40, 40, 400, 30), text});
+    page.items.push_back({report.styles[1].get(), QRectF(40, 80, 400, 30), QStringLiteral("门")});
+    report.pages.push_back(page);
+    QTemporaryDir tmp;
+    const QString pdf = tmp.filePath(QStringLiteral("radicals.pdf"));
+    TReportExport::Pdf(report, pdf);
+    const QString copied = PdfText(pdf, false);
+    QVERIFY2(copied.contains(text) && copied.contains(QStringLiteral("门")), qPrintable(copied));
 }
 
 QTEST_MAIN(TestReportEngine)
