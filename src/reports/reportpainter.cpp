@@ -100,8 +100,9 @@ TReportPainter::TLaidOutText TReportPainter::layOut(const QString &source, const
         else if (c == QLatin1Char('\n'))
             c = QChar::LineSeparator;
     }
-    QTextLayout layout(text, font.font, device);
-    // keeps the shaped glyphs after the layout, so that the glyph runs need not shape again
+    auto kept = std::make_shared<QTextLayout>(text, font.font, device);
+    QTextLayout &layout = *kept;
+    // keeps the shaped glyphs after the layout, so that drawing need not shape again
     layout.setCacheEnabled(true);
     const Qt::Alignment horizontal = s.align & Qt::AlignHorizontal_Mask;
     const bool justify = horizontal == Qt::AlignJustify;
@@ -144,7 +145,7 @@ TReportPainter::TLaidOutText TReportPainter::layOut(const QString &source, const
     else if (horizontal & Qt::AlignHCenter)
         left = (inner.width() - width) / 2;
     TReportPainter::TLaidOutText out;
-    out.runs = layout.glyphRuns();
+    out.layout = kept;
     out.origin = QPointF(0, top);
     // texts are cut at the memo's edges, as the old program's are; a text inside needs no cut,
     // and a PDF writer restates its whole graphics state for every cut
@@ -228,8 +229,7 @@ void TReportPainter::drawText(QPainter &p, const TPreparedItem &item)
     const QPointF at = item.rect.topLeft() + QPointF(s.gapX, s.gapY) + text.origin;
     if (text.overflows)
         p.setClipRect(item.rect);
-    for (const QGlyphRun &run : text.runs)
-        p.drawGlyphRun(at, run);
+    text.layout->draw(&p, at);
     if (text.overflows)
         p.setClipping(false);
 }

@@ -2,9 +2,9 @@
 #include "preparedreport.h"
 
 #include <QFont>
-#include <QGlyphRun>
 #include <QHash>
-#include <QList>
+#include <QTextLayout>
+#include <memory>
 
 class QPainter;
 class QPaintDevice;
@@ -12,7 +12,7 @@ class QPaintDevice;
 // Draws prepared pages with QPainter, the same for preview, printer, PDF and images. The
 // painter works in pixels of 96 per inch with the paper's top left corner at the origin.
 //
-// Texts are laid out once and kept as glyph runs: a list repeats its departments, places and
+// Texts are laid out once and kept: a list repeats its departments, places and
 // states on every page, and a PDF writer would otherwise shape each again. Draw every page of
 // one output through the same TReportPainter.
 class TReportPainter {
@@ -25,10 +25,10 @@ public:
     static constexpr int MaxKeptTexts = 20000;
 
 private:
-    // A text laid out in a memo: its glyphs placed from the memo's inner corner, and whether
+    // A text laid out in a memo: its lines placed from the memo's inner corner, and whether
     // they reach beyond the memo and must be cut at its edges.
     struct TLaidOutText {
-        QList<QGlyphRun> runs;
+        std::shared_ptr<QTextLayout> layout;
         QPointF origin;
         bool overflows = false;
     };
