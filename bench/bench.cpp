@@ -264,9 +264,10 @@ int main(int argc, char *argv[])
             forgetEvictionBuffer();
             prepared = rep.Prepare();
             QImage screen(1000, 1400, QImage::Format_RGB32);
+            TReportPainter pages;
             for (const TPreparedPage &page : prepared->pages) {
                 QPainter painter(&screen);
-                TReportPainter::DrawPage(painter, page);
+                pages.DrawPage(painter, page);
             }
             std::printf("figure report_preview_rss_10k ours %ld MB baseline 300 MB ratio %.2f target 1.0\n", peakRssMb(),
                         double(peakRssMb()) / 300.0);

@@ -3,6 +3,7 @@
 #include "commandguard.h"
 #include "data/errors.h"
 #include "data/zwlib.h"
+#include "pagethumbnails.h"
 #include "preparedreport.h"
 #include "rep.h"
 #include "reportexport.h"
@@ -21,6 +22,7 @@
 #include <QProgressDialog>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -30,6 +32,7 @@ public:
     explicit TPreviewPage(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("PageView")); }
     const TPreparedPage *page = nullptr;
     double scale = 1;
+    TReportPainter painter;
 
     void fit()
     {
@@ -40,15 +43,15 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.fillRect(rect(), palette().color(QPalette::Dark));
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Dark));
         if (!page)
             return;
         const QSizeF size = TReportPainter::PageSizePx(*page) * scale;
-        painter.translate(10, 10);
-        painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
-        painter.scale(scale, scale);
-        TReportPainter::DrawPage(painter, *page);
+        p.translate(10, 10);
+        p.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
+        p.scale(scale, scale);
+        painter.DrawPage(p, *page);
     }
 };
 
@@ -90,8 +93,11 @@ TPreviewFrm::TPreviewFrm(std::unique_ptr<TPreparedReport> report, QWidget *paren
     auto *row = new QHBoxLayout;
     m_pages = new QListWidget(this);
     m_pages->setObjectName(QStringLiteral("PageList"));
-    m_pages->setMaximumWidth(110);
+    m_pages->setItemDelegate(new TPageThumbnails(*m_report, m_pages));
     m_pages->setUniformItemSizes(true);
+    m_pages->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_pages->setFixedWidth(TPageThumbnails::Width + 16 + m_pages->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                           2 * m_pages->frameWidth());
     for (int i = 0; i < m_report->PageCount(); ++i)
         m_pages->addItem(QStringLiteral("第%1页").arg(i + 1));
     connect(m_pages, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -103,6 +109,7 @@ TPreviewFrm::TPreviewFrm(std::unique_ptr<TPreparedReport> report, QWidget *paren
     m_scroll->setAlignment(Qt::AlignHCenter);
     m_view = new TPreviewPage(m_scroll);
     m_scroll->setWidget(m_view);
+    m_scroll->viewport()->installEventFilter(this);
     row->addWidget(m_scroll, 1);
     layout->addLayout(row, 1);
     m_status = new QLabel(this);
@@ -174,10 +181,13 @@ void TPreviewFrm::updatePage()
                                             : QStringLiteral("报表没有页面"));
 }
 
-void TPreviewFrm::resizeEvent(QResizeEvent *event)
+bool TPreviewFrm::eventFilter(QObject *watched, QEvent *event)
 {
-    QDialog::resizeEvent(event);
-    updatePage();
+    // the zoom follows the room the page has: the scroll area learns its size only when it is
+    // first shown, after the window's own resize
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        updatePage();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TPreviewFrm::keyPressEvent(QKeyEvent *event)

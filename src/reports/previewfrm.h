@@ -13,9 +13,9 @@ class TPreparedReport;
 class TRep;
 class TPreviewPage;
 
-// The preview of a prepared report: the page list, the page in front at the chosen zoom,
-// page navigation, printing through the system's print dialog and the exports to PDF, images
-// and a spreadsheet. Pages are drawn when they are shown, never kept as pictures.
+// The preview of a prepared report: the list of page thumbnails, the page in front at the
+// chosen zoom, page navigation, printing through the system's print dialog and the exports to
+// PDF, images and a spreadsheet. Pages are drawn when they are shown, never kept as pictures.
 class TPreviewFrm : public QDialog, public TaFrm {
     Q_OBJECT
 public:
@@ -50,7 +50,7 @@ public:
     void ExportXlsxClick();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

@@ -7,6 +7,7 @@
 #include "data/errors.h"
 #include "data/recordset.h"
 #include "defaultreports.h"
+#include "eqicardfields.h"
 #include "designerfrm.h"
 #include "ledger/equipmentset.h"
 #include "ledger/newid.h"
@@ -179,5 +180,5 @@ void TProjRep::PrintRec(int equipmentId, QWidget *parent)
 {
     TEquipmentCustomSet set;
     set.OpenById(equipmentId);
-    Print({ReportData(set.Query())}, 114, parent);
+    Print({ReportData(set.Query()), EqiCardFields(set.Query())}, 114, parent);
 }

@@ -81,6 +81,7 @@ public:
     static void Print(const TReportDataSets &dataSets, int groupId, QWidget *parent = nullptr);
     // The preview of one template without the print window; needs right 10002.
     static void PreviewReport(const TReportDataSets &dataSets, int id, QWidget *parent = nullptr);
-    // One equipment through the print window of group 114.
+    // One equipment through the print window of group 114: d0 the equipment, d1 its
+    // classifications and spare fields under the customer's captions.
     static void PrintRec(int equipmentId, QWidget *parent = nullptr);
 };

@@ -1,6 +1,7 @@
 #include "reportcommand.h"
 
 #include "data/errors.h"
+#include "eqicardfields.h"
 #include "ledger/equipmentset.h"
 #include "ledger/equipmentwhere.h"
 #include "ledger/move.h"
@@ -100,7 +101,7 @@ int TReportCommand::Run() const
         equipment.OpenById(Id);
         if (equipment.Query().IsEmpty())
             throw Exception(QStringLiteral("没有 Id 为 %1 的设备.").arg(Id));
-        rep.AddDataSets({ReportData(equipment.Query())});
+        rep.AddDataSets({ReportData(equipment.Query()), EqiCardFields(equipment.Query())});
         break;
     case 115:
         // the blank forms: the sets are never opened

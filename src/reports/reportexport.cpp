@@ -1,6 +1,7 @@
 #include "reportexport.h"
 
 #include "data/errors.h"
+#include "pdftounicode.h"
 #include "preparedreport.h"
 #include "reportpainter.h"
 
@@ -41,6 +42,7 @@ template <typename NextPage>
 void paintPages(const TPreparedReport &report, QPaintDevice &device, int from, int to, NextPage nextPage)
 {
     QPainter painter;
+    TReportPainter pages;
     for (int i = from; i <= to; ++i) {
         const TPreparedPage &page = report.pages[size_t(i - 1)];
         if (i == from) {
@@ -54,11 +56,23 @@ void paintPages(const TPreparedReport &report, QPaintDevice &device, int from, i
         const double sx = device.logicalDpiX() / 96.0;
         const double sy = device.logicalDpiY() / 96.0;
         painter.scale(sx, sy);
-        TReportPainter::DrawPage(painter, page);
+        pages.DrawPage(painter, page);
         painter.restore();
     }
     if (painter.isActive())
         painter.end();
+}
+
+// Text copied out of the file gives the ideographs the pages show, not radicals.
+bool mendGlyphNames(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray pdf = file.readAll();
+    if (TPdfToUnicode::Mend(pdf) == 0)
+        return true;
+    return file.seek(0) && file.write(pdf) == pdf.size();
 }
 
 // The file written beside the target takes its place; a failed one is removed.
@@ -97,7 +111,7 @@ void TReportExport::Pdf(const TPreparedReport &report, const QString &path, int 
     } catch (const Exception &) {
         written = false;
     }
-    commit(written, partial, path);
+    commit(written && mendGlyphNames(partial), partial, path);
 }
 
 QStringList TReportExport::Images(const TPreparedReport &report, const QString &path, int dpi)
@@ -106,6 +120,7 @@ QStringList TReportExport::Images(const TPreparedReport &report, const QString &
     const QString suffix = info.suffix().isEmpty() ? QStringLiteral("png") : info.suffix();
     const QString base = info.path() + QLatin1Char('/') + info.completeBaseName();
     QStringList files;
+    TReportPainter pages;
     for (int i = 0; i < report.PageCount(); ++i) {
         const TPreparedPage &page = report.pages[size_t(i)];
         const QSizeF px = TReportPainter::PageSizePx(page) * (dpi / 96.0);
@@ -116,7 +131,7 @@ QStringList TReportExport::Images(const TPreparedReport &report, const QString &
         {
             QPainter painter(&image);
             painter.scale(dpi / 96.0, dpi / 96.0);
-            TReportPainter::DrawPage(painter, page);
+            pages.DrawPage(painter, page);
         }
         const QString file = QStringLiteral("%1_%2.%3").arg(base).arg(i + 1).arg(suffix);
         QSaveFile out(file);

@@ -49,6 +49,41 @@ void writeNode(QByteArray &out, const TReportNode &node, int depth)
     out += ">\r\n";
 }
 
+// Whether bytes that are not UTF-8 are Russian code page 1251 text rather than Chinese code
+// page 936 text. Every byte above ASCII must be a Cyrillic letter or the punctuation Russian
+// texts use; Chinese bytes fall on the symbols of A1 to BF about as often as on letters. And
+// read as code page 936 the bytes must be invalid (invalidGbk) or mostly rare characters:
+// Chinese text is nearly all common characters, whose first byte is A1 to A9 or B0 to D7,
+// while a Russian pair mostly begins with a lower-case letter, E0 and up.
+bool looksLikeCodePage1251(const QByteArray &bytes, bool invalidGbk)
+{
+    int letters = 0;
+    for (const char ch : bytes) {
+        const uchar c = uchar(ch);
+        if (c < 0x80)
+            continue;
+        if (c >= 0xC0 || c == 0xA8 || c == 0xB8)
+            ++letters;
+        else if (c != 0x84 && c != 0x93 && c != 0x94 && c != 0x96 && c != 0x97 && c != 0xA0 && c != 0xAB && c != 0xB9 && c != 0xBB)
+            return false;
+    }
+    if (letters == 0)
+        return false;
+    if (invalidGbk)
+        return true;
+    int pairs = 0, common = 0;
+    for (qsizetype i = 0; i + 1 < bytes.size(); ++i) {
+        const uchar lead = uchar(bytes[i]);
+        if (lead < 0x81)
+            continue;
+        const uchar trail = uchar(bytes[++i]);
+        ++pairs;
+        if (((lead >= 0xA1 && lead <= 0xA9) || (lead >= 0xB0 && lead <= 0xD7)) && trail >= 0xA1)
+            ++common;
+    }
+    return common * 2 < pairs;
+}
+
 } // namespace
 
 QString TReportFile::Decode(const QByteArray &bytes)
@@ -60,7 +95,13 @@ QString TReportFile::Decode(const QByteArray &bytes)
     QStringDecoder gbk("GBK");
     if (!gbk.isValid())
         return QString::fromLatin1(bytes);
-    return gbk(bytes);
+    text = gbk(bytes);
+    if (looksLikeCodePage1251(bytes, gbk.hasError())) {
+        QStringDecoder cyrillic("windows-1251");
+        if (cyrillic.isValid())
+            return cyrillic(bytes);
+    }
+    return text;
 }
 
 std::unique_ptr<TReportNode> TReportFile::Load(const QByteArray &bytes)

@@ -15,8 +15,9 @@ public:
     // Throws Exception with a message for the user when the bytes are not a template.
     static std::unique_ptr<TReportNode> Load(const QByteArray &bytes);
     static QByteArray Save(const TReportNode &root);
-    // Files of the old program say utf-8 but often hold code page 936 bytes: valid UTF-8 is
-    // read as UTF-8, anything else as code page 936.
+    // Files of the old program say utf-8 but often hold code page 936 bytes, and some hold
+    // Russian code page 1251 ones: valid UTF-8 is read as UTF-8, bytes that read as Russian
+    // and not as Chinese as code page 1251, anything else as code page 936.
     static QString Decode(const QByteArray &bytes);
     static std::unique_ptr<TReportNode> LoadFile(const QString &path);
     static void SaveFile(const TReportNode &root, const QString &path);

@@ -2,7 +2,10 @@
 
 #include "barcode.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
+#include <cmath>
 
 namespace {
 
@@ -18,11 +21,6 @@ void drawFrame(QPainter &p, const TViewStyle &s, const QRectF &r)
     if (s.frameTyp == 0)
         return;
     p.setPen(framePen(s));
-    if ((s.frameTyp & 15) == 15) {
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(r);
-        return;
-    }
     if ((s.frameTyp & 15) == 15) {
         p.setBrush(Qt::NoBrush);
         p.drawRect(r);
@@ -87,30 +85,91 @@ void drawBody(QPainter &p, const TPreparedItem &item)
     }
 }
 
-void drawText(QPainter &p, const TPreparedItem &item)
+} // namespace
+
+// A text as QPainter::drawText(rect, flags, text) lays it out: a carriage return is a space, a
+// line feed breaks the line, lines sit on whole pixels and are aligned one by one, and lines
+// below a full memo are left out.
+TReportPainter::TLaidOutText TReportPainter::layOut(const QString &source, const TViewStyle &s, const TDeviceFont &font,
+                                                    QPaintDevice *device, const QRectF &inner, const QRectF &memo)
+{
+    QString text = source;
+    for (QChar &c : text) {
+        if (c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+        else if (c == QLatin1Char('\n'))
+            c = QChar::LineSeparator;
+    }
+    auto kept = std::make_shared<QTextLayout>(text, font.font, device);
+    QTextLayout &layout = *kept;
+    // keeps the shaped glyphs after the layout, so that drawing need not shape again
+    layout.setCacheEnabled(true);
+    const Qt::Alignment horizontal = s.align & Qt::AlignHorizontal_Mask;
+    const bool justify = horizontal == Qt::AlignJustify;
+    QTextOption option;
+    option.setAlignment(justify ? Qt::AlignJustify : Qt::AlignLeft);
+    if (!s.wordWrap)
+        option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout.setTextOption(option);
+    const double lineWidth = s.wordWrap || justify ? qMax(0.0, inner.width()) : double(0x01000000);
+    const double leading = font.leading;
+    double height = -leading;
+    double width = 0;
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(lineWidth);
+        height = std::ceil(height + leading);
+        double x = 0;
+        if (horizontal & Qt::AlignRight)
+            x = inner.width() - line.horizontalAdvance();
+        else if (horizontal & Qt::AlignHCenter)
+            x = (inner.width() - line.horizontalAdvance()) / 2;
+        line.setPosition(QPointF(x, height));
+        height += line.ascent() + line.descent();
+        width = qMax(width, line.naturalTextWidth());
+        if (height >= inner.height())
+            break;
+    }
+    layout.endLayout();
+    double top = 0;
+    if (s.align & Qt::AlignBottom)
+        top = inner.height() - height;
+    else if (s.align & Qt::AlignVCenter)
+        top = (inner.height() - height) / 2;
+    double left = 0;
+    if (horizontal & Qt::AlignRight)
+        left = inner.width() - width;
+    else if (horizontal & Qt::AlignHCenter)
+        left = (inner.width() - width) / 2;
+    TReportPainter::TLaidOutText out;
+    out.layout = kept;
+    out.origin = QPointF(0, top);
+    // texts are cut at the memo's edges, as the old program's are; a text inside needs no cut,
+    // and a PDF writer restates its whole graphics state for every cut
+    const QRectF bounds(inner.left() + left, inner.top() + top, width, height);
+    out.overflows = !memo.contains(bounds);
+    return out;
+}
+
+namespace {
+
+void drawRotated(QPainter &p, const TPreparedItem &item)
 {
     const TViewStyle &s = *item.style;
-    if (s.kind != TViewKind::Memo || item.text.isEmpty())
-        return;
     const QRectF &r = item.rect;
-    p.setFont(s.font);
-    p.setPen(s.textColor);
     const QRectF inner = r.adjusted(s.gapX, s.gapY, -s.gapX, -s.gapY);
     int flags = int(s.align);
     if (s.wordWrap)
         flags |= Qt::TextWordWrap;
-    if (s.rotation == 90 || s.rotation == 270) {
-        p.save();
-        p.translate(r.center());
-        p.rotate(-s.rotation);
-        p.drawText(QRectF(-inner.height() / 2, -inner.width() / 2, inner.height(), inner.width()), flags, item.text);
-        p.restore();
-        return;
-    }
-    // texts are cut at the memo's edges, as the old program's are
-    p.setClipRect(r);
-    p.drawText(inner, flags, item.text);
-    p.setClipping(false);
+    p.setFont(s.font);
+    p.save();
+    p.translate(r.center());
+    p.rotate(-s.rotation);
+    p.drawText(QRectF(-inner.height() / 2, -inner.width() / 2, inner.height(), inner.width()), flags, item.text);
+    p.restore();
 }
 
 void drawLines(QPainter &p, const TPreparedItem &item)
@@ -128,11 +187,51 @@ void drawLines(QPainter &p, const TPreparedItem &item)
 
 } // namespace
 
-void TReportPainter::DrawItem(QPainter &p, const TPreparedItem &item)
+size_t qHash(const TReportPainter::TTextKey &key, size_t seed)
 {
-    drawBody(p, item);
-    drawText(p, item);
-    drawLines(p, item);
+    return qHashMulti(seed, key.style, key.text, key.width, key.height);
+}
+
+const TReportPainter::TLaidOutText &TReportPainter::laidOut(QPainter &p, const TPreparedItem &item)
+{
+    if (p.device() != m_device) {
+        m_texts.clear();
+        m_fonts.clear();
+        m_device = p.device();
+    }
+    if (m_texts.size() >= MaxKeptTexts)
+        m_texts.clear();
+    const TViewStyle &s = *item.style;
+    const QRectF &r = item.rect;
+    TTextKey key{&s, item.text, r.width(), r.height()};
+    auto it = m_texts.find(key);
+    if (it != m_texts.end())
+        return *it;
+    auto font = m_fonts.find(&s);
+    if (font == m_fonts.end()) {
+        const QFont resolved(s.font, m_device);
+        font = m_fonts.insert(&s, {resolved, QFontMetricsF(resolved, m_device).leading()});
+    }
+    return *m_texts.insert(key, layOut(item.text, s, *font, m_device, r.adjusted(s.gapX, s.gapY, -s.gapX, -s.gapY), r));
+}
+
+void TReportPainter::drawText(QPainter &p, const TPreparedItem &item)
+{
+    const TViewStyle &s = *item.style;
+    if (s.kind != TViewKind::Memo || item.text.isEmpty())
+        return;
+    p.setPen(s.textColor);
+    if (s.rotation == 90 || s.rotation == 270) {
+        drawRotated(p, item);
+        return;
+    }
+    const TLaidOutText &text = laidOut(p, item);
+    const QPointF at = item.rect.topLeft() + QPointF(s.gapX, s.gapY) + text.origin;
+    if (text.overflows)
+        p.setClipRect(item.rect);
+    text.layout->draw(&p, at);
+    if (text.overflows)
+        p.setClipping(false);
 }
 
 void TReportPainter::DrawPage(QPainter &p, const TPreparedPage &page)
@@ -140,7 +239,7 @@ void TReportPainter::DrawPage(QPainter &p, const TPreparedPage &page)
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
-    // in three passes, so that the pen and font change seldom: bodies, texts, then frames and lines
+    // in three passes, so that the pen changes seldom: bodies, texts, then frames and lines
     for (const TPreparedItem &item : page.items)
         drawBody(p, item);
     for (const TPreparedItem &item : page.items)

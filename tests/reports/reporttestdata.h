@@ -54,9 +54,7 @@ inline std::unique_ptr<TTableReportData> ReadTestData(const QString &path)
     return std::make_unique<TTableReportData>(lines.value(0).split(QLatin1Char(';')), std::move(rows));
 }
 
-// The text of a PDF as pdftotext reads it. The CJK faces give some ideographs and their radical
-// forms one glyph, and Qt's PDF writer names such a glyph by the radical: the radicals of the
-// texts these tests print are read back as the ideographs.
+// The text of a PDF as pdftotext reads it, as a person copying it out of a viewer gets it.
 inline QString PdfText(const QString &pdf, bool layout = true)
 {
     QProcess p;
@@ -65,11 +63,7 @@ inline QString PdfText(const QString &pdf, bool layout = true)
         args << QStringLiteral("-layout");
     p.start(QStringLiteral("pdftotext"), args << pdf << QStringLiteral("-"));
     p.waitForFinished(30000);
-    QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-    const std::pair<char16_t, char16_t> radicals[] = {{0x2EDA, 0x9875}, {0x2ECB, 0x8F66}, {0x2ED4, 0x95E8}};
-    for (const auto &[radical, ideograph] : radicals)
-        text.replace(QChar(radical), QChar(ideograph));
-    return text;
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // Answers a file dialog with a path, for the dialog drivers of the window tests.

@@ -3,16 +3,19 @@
 // the templates that ship with the program.
 #include "admin/company.h"
 #include "admin/operator.h"
+#include "admin/options.h"
 #include "data/errors.h"
 #include "data/recordset.h"
 #include "messagerecorder.h"
 #include "reports/defaultreports.h"
+#include "reports/eqicardfields.h"
 #include "reports/preparedreport.h"
 #include "reports/rep.h"
 #include "reports/reportcommand.h"
 #include "reports/reportfile.h"
 #include "reports/repset.h"
 #include "ledger/equipmentset.h"
+#include "ledger/fieldcaptions.h"
 #include "reporttestdata.h"
 #include "testdb.h"
 
@@ -155,6 +158,41 @@ private Q_SLOTS:
     }
 
     // What "tavlo --report ... --pdf" does once connected, and the reasons it gives for failing.
+    // The card lists the classifications under the customer's captions, and the spare fields
+    // he named or filled; unnamed empty spare fields stay off it.
+    void cardShowsTheCustomersCaptions()
+    {
+        Options().Load();
+        Options().SetList(12, QStringLiteral("资产类别"));
+        Options().SetList(25, QStringLiteral("资产编号"));
+        Options().Save();
+        LoadFieldCaptions();
+        REquipment rec;
+        rec.Code = QStringLiteral("A01");
+        rec.ClassA = QStringLiteral("固定资产");
+        rec.Float2 = 3.5;
+        QVERIFY(TEquipmentCustomSet::StoreRec(rec));
+        TEquipmentCustomSet set;
+        set.OpenById(rec.Id);
+        TProjRep rep;
+        rep.LoadFromBytes(TDefaultReports::Shipped(114, QStringLiteral("设备卡片")));
+        rep.AddDataSets({ReportData(set.Query()), EqiCardFields(set.Query())});
+        const QStringList texts = rep.Prepare()->Texts();
+        // the captions are process-wide: the next test starts from the shipped ones
+        FieldCaptions() = TFieldCaptions();
+
+        const QStringList expected = {QStringLiteral("资产类别"), QStringLiteral("固定资产"), QStringLiteral("类别二"), QStringLiteral("类别六"),
+                                      QStringLiteral("资产编号"), QStringLiteral("数字型2"), QStringLiteral("3.5"), QStringLiteral("备注")};
+        qsizetype at = -1;
+        for (const QString &t : expected) {
+            const qsizetype found = texts.indexOf(t);
+            QVERIFY2(found > at, qPrintable(t + QStringLiteral(" not in order in ") + texts.join(QLatin1Char('|'))));
+            at = found;
+        }
+        for (const char *absent : {"类别一", "字符型1", "字符型2", "数字型1"})
+            QVERIFY2(!texts.contains(QString::fromUtf8(absent)), absent);
+    }
+
     void commandLine()
     {
         TDefaultReports::EnsureAll(Database());

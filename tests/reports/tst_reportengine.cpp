@@ -2,14 +2,17 @@
 // round trip and its defences, the old program's files, and the PDF output.
 #include "reporttestdata.h"
 #include "data/errors.h"
+#include "reports/pdftounicode.h"
 #include "reports/preparedreport.h"
 #include "reports/reportengine.h"
 #include "reports/reportexport.h"
 #include "reports/reportfile.h"
 #include "reports/reportnode.h"
+#include "reports/reportpainter.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QPainter>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,7 +61,8 @@ private slots:
     void golden_data();
     void golden();
     void roundTripKeepsUnknownParts();
-    void codePage936File();
+    void oldEncodings_data();
+    void oldEncodings();
     void refusesWhatIsNoTemplate_data();
     void refusesWhatIsNoTemplate();
     void sharedFixtures_data();
@@ -67,6 +71,8 @@ private slots:
     void pdfCarriesTheTexts();
     void cancelStopsPreparation();
     void oddTemplatesLayOut();
+    void textsStayInTheirMemos();
+    void copiedTextHasTheIdeographs();
 };
 
 void TestReportEngine::golden_data()
@@ -113,17 +119,34 @@ void TestReportEngine::roundTripKeepsUnknownParts()
     QCOMPARE(TReportFile::Load(TReportFile::Save(node))->Attr(QStringLiteral("Text")), node.Attr(QStringLiteral("Text")));
 }
 
-void TestReportEngine::codePage936File()
+void TestReportEngine::oldEncodings_data()
 {
-    // declared utf-8, written in code page 936
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
     QStringEncoder gbk("GBK");
-    const QByteArray bytes = QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<TfrxReport><TfrxReportPage Name=\"P\">"
-                                        "<TfrxMemoView Name=\"M\" Width=\"200\" Height=\"20\" Memo.Text=\"")
-                             + gbk(QStringLiteral("收费通知单")) + QByteArray("\"/></TfrxReportPage></TfrxReport>");
-    auto root = TReportFile::Load(bytes);
-    QCOMPARE(root->FindByName(QStringLiteral("M"))->Attr(QStringLiteral("Memo.Text")), QStringLiteral("收费通知单"));
+    QStringEncoder cyrillic("windows-1251");
+    const auto row = [](const char *name, const QByteArray &bytes, const QString &text) { QTest::newRow(name) << bytes << text; };
+    row("utf-8", QStringLiteral("设备台账清单 Отчет").toUtf8(), QStringLiteral("设备台账清单 Отчет"));
+    row("936", gbk(QStringLiteral("收费通知单")), QStringLiteral("收费通知单"));
+    row("936 on letter bytes only", gbk(QStringLiteral("中文")), QStringLiteral("中文"));
+    row("936, a longer text", gbk(QStringLiteral("张家界市规划设计服务中心")), QStringLiteral("张家界市规划设计服务中心"));
+    row("1251 not valid as 936", cyrillic(QStringLiteral("Отчет от ")), QStringLiteral("Отчет от "));
+    row("1251 valid as 936", cyrillic(QStringLiteral("Отчество")), QStringLiteral("Отчество"));
+    row("1251 punctuation", cyrillic(QStringLiteral("«Школа» №5 — ёлка")), QStringLiteral("«Школа» №5 — ёлка"));
+}
+
+// Files of that era say utf-8 and hold what the machine that wrote them used.
+void TestReportEngine::oldEncodings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    const QByteArray file = QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<TfrxReport><TfrxReportPage Name=\"P\">"
+                                       "<TfrxMemoView Name=\"M\" Width=\"200\" Height=\"20\" Memo.Text=\"")
+                            + bytes + QByteArray("\"/></TfrxReportPage></TfrxReport>");
+    auto root = TReportFile::Load(file);
+    QCOMPARE(root->FindByName(QStringLiteral("M"))->Attr(QStringLiteral("Memo.Text")), text);
     TReportEngine engine(*root);
-    QCOMPARE(engine.Prepare()->Texts(), QStringList{QStringLiteral("收费通知单")});
+    QCOMPARE(engine.Prepare()->Texts(), QStringList{text});
 }
 
 void TestReportEngine::refusesWhatIsNoTemplate_data()
@@ -289,6 +312,97 @@ void TestReportEngine::oddTemplatesLayOut()
     QCOMPARE(report->PageCount(), 1);
     // the over-deep expressions print empty; the child chain prints once round
     QCOMPARE(report->Texts(), (QStringList{QStringLiteral("ab"), QStringLiteral("one"), QStringLiteral("two")}));
+}
+
+namespace {
+
+// The leftmost and rightmost columns of a rectangle of the image that hold ink; -1, -1 when none.
+std::pair<int, int> inkColumns(const QImage &image, const QRect &area)
+{
+    int first = -1, last = -1;
+    for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            if (qGray(image.pixel(x, y)) < 160) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+} // namespace
+
+// Texts are laid out once per memo size and drawn from there: a text too long for its memo is
+// cut at the memo's edge, and one text in memos of two widths sits in each by its alignment.
+void TestReportEngine::textsStayInTheirMemos()
+{
+    TViewStyle style;
+    style.font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")});
+    style.font.setPixelSize(14);
+    style.align = Qt::AlignRight | Qt::AlignVCenter;
+    style.wordWrap = false;
+    TPreparedPage page;
+    page.sizeMm = QSizeF(100, 80);
+    const QString longText = QStringLiteral("设备编号 E0000001 使用部门");
+    page.items.push_back({&style, QRectF(10, 10, 60, 20), longText});
+    page.items.push_back({&style, QRectF(10, 60, 100, 20), QStringLiteral("1,234.50")});
+    page.items.push_back({&style, QRectF(10, 100, 200, 20), QStringLiteral("1,234.50")});
+    QImage image(TReportPainter::PageSizePx(page).toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        TReportPainter pages;
+        pages.DrawPage(painter, page);
+        // the second page drawn through the same painter takes the laid-out texts again
+        painter.translate(0, 150);
+        pages.DrawPage(painter, page);
+    }
+    for (int top : {0, 150}) {
+        // the long text is right-aligned, so its start runs out on the left and is cut at x 10
+        const auto cut = inkColumns(image, QRect(0, top + 10, 90, 20));
+        QVERIFY(cut.first >= 10);
+        QVERIFY(cut.second > 60 && cut.second < 70);
+        const auto narrow = inkColumns(image, QRect(0, top + 60, 300, 20));
+        const auto wide = inkColumns(image, QRect(0, top + 100, 300, 20));
+        QVERIFY2(narrow.second > 100 && narrow.second < 110, qPrintable(QString::number(narrow.second)));
+        QVERIFY2(wide.second > 200 && wide.second < 210, qPrintable(QString::number(wide.second)));
+        QCOMPARE(wide.second - wide.first, narrow.second - narrow.first);
+    }
+}
+
+// The CJK faces draw some ideographs with the glyphs of radicals; text copied out of the PDF
+// must still give the ideographs.
+void TestReportEngine::copiedTextHasTheIdeographs()
+{
+    // the glyph names of a font's character map, mended in place: single glyphs and lists;
+    // a run of consecutive codes is left as it is
+    QByteArray cmap("1 beginbfrange\n<0001> <0001> <2F1A>\n<0002> <0004> [<2ECB> <0041> <2ED4> ]\n<0005> <0006> <2F00>\n"
+                    "endbfrange\n");
+    const qsizetype size = cmap.size();
+    QCOMPARE(TPdfToUnicode::Mend(cmap), 3);
+    QCOMPARE(cmap, QByteArray("1 beginbfrange\n<0001> <0001> <5382>\n<0002> <0004> [<8F66> <0041> <95E8> ]\n<0005> <0006> <2F00>\n"
+                              "endbfrange\n"));
+    QCOMPARE(cmap.size(), size);
+
+    TPreparedReport report;
+    for (const char *family : {"DejaVu Serif", "DejaVu Sans"}) {
+        auto style = std::make_shared<TViewStyle>();
+        style->font.setFamilies({QLatin1String(family), QStringLiteral("Noto Sans CJK SC")});
+        style->font.setPixelSize(14);
+        report.styles.push_back(style);
+    }
+    const QString text = QStringLiteral("一号厂房车间使用部门第二页用户");
+    TPreparedPage page;
+    page.sizeMm = QSizeF(210, 297);
+    page.items.push_back({report.styles[0].get(), QRectF(40, 40, 400, 30), text});
+    page.items.push_back({report.styles[1].get(), QRectF(40, 80, 400, 30), QStringLiteral("门")});
+    report.pages.push_back(page);
+    QTemporaryDir tmp;
+    const QString pdf = tmp.filePath(QStringLiteral("radicals.pdf"));
+    TReportExport::Pdf(report, pdf);
+    const QString copied = PdfText(pdf, false);
+    QVERIFY2(copied.contains(text) && copied.contains(QStringLiteral("门")), qPrintable(copied));
 }
 
 QTEST_MAIN(TestReportEngine)
