@@ -112,7 +112,8 @@ void TDesignItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWi
             const QRectF at = style.kind == TViewKind::Line
                                   ? QRectF(0, 0, m_node->Number(QStringLiteral("Width")), m_node->Number(QStringLiteral("Height")))
                                   : r;
-            TReportPainter::DrawItem(*painter, TPreparedItem{&style, at, TReportLayout::MemoText(*m_node)});
+            // a fresh painter: its kept layouts are keyed by the style, which the designer edits
+            TReportPainter().DrawItem(*painter, TPreparedItem{&style, at, TReportLayout::MemoText(*m_node)});
             painter->restore();
         }
         if (!drawn) {

@@ -234,6 +234,13 @@ void TReportPainter::drawText(QPainter &p, const TPreparedItem &item)
         p.setClipping(false);
 }
 
+void TReportPainter::DrawItem(QPainter &p, const TPreparedItem &item)
+{
+    drawBody(p, item);
+    drawText(p, item);
+    drawLines(p, item);
+}
+
 void TReportPainter::DrawPage(QPainter &p, const TPreparedPage &page)
 {
     p.save();

@@ -18,6 +18,8 @@ class QPaintDevice;
 class TReportPainter {
 public:
     void DrawPage(QPainter &painter, const TPreparedPage &page);
+    // One item alone, as the designer shows it while it is edited.
+    void DrawItem(QPainter &painter, const TPreparedItem &item);
     // The page in pixels of 96 per inch.
     static QSizeF PageSizePx(const TPreparedPage &page);
 
