@@ -4,7 +4,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/tools/deps.sh" sqlite3 postgresql
-# shellcheck source=../tools/pgserver.sh
+# shellcheck source=tools/pgserver.sh
 . "$here/tools/pgserver.sh"
 # the benchmarks share the build folder of run.sh and test.sh, so nothing is compiled twice
 cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=Release -DTAVLO_BENCH=ON >/dev/null
@@ -42,13 +42,13 @@ medians "$data/rounds.txt" | tee -a "$out"
 # against one whose database is empty, run by turns so that both see the same load on the
 # machine; the median of 11 runs each. Arguments: figure name, the two home folders.
 startup_figure() {
-  local big="" empty="" i
+  local big="" empty="" _
   runms() {
     local s e; s=$(date +%s%N)
     QT_QPA_PLATFORM=offscreen "$here/build/tavlo" --home "$1" --quit-at-signin 2>/dev/null
     e=$(date +%s%N); echo $(( (e - s) / 1000000 ))
   }
-  for i in $(seq 11); do big="$big $(runms "$2")"; empty="$empty $(runms "$3")"; done
+  for _ in $(seq 11); do big="$big $(runms "$2")"; empty="$empty $(runms "$3")"; done
   median() { echo "$1" | tr ' ' '\n' | sed '/^$/d' | sort -n | sed -n 6p; }
   awk -v n="$1" -v b="$(median "$big")" -v e="$(median "$empty")" \
     'BEGIN { printf "figure %s ours %.1f ms baseline %.1f ms ratio %.2f target 1.2\n", n, b, e, b / e }' | tee -a "$out"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Starts a private PostgreSQL server in a temporary folder; sourced by test.sh and bench/run.sh.
 #   pgserver_start   initialises and starts it: user "tavlo", trust authentication on 127.0.0.1,
 #                    a random port in $pgport, fsync off (the data are thrown away afterwards)
