@@ -1,6 +1,8 @@
 // Times the ledger's data work on a generated database against the sqlite3 shell doing the
-// same work on the same file, and prints one "figure" line per measurement.
+// same work on the same file (psql on the same server, for a server database), and prints one
+// "figure" line per measurement.
 #include "admin/options.h"
+#include "data/connstr.h"
 #include "data/datasetmodel.h"
 #include "data/sortkeys.h"
 #include "data/errors.h"
@@ -93,15 +95,22 @@ double timeMs(const std::function<void()> &work, const std::function<void()> &pr
     return median(runs);
 }
 
-double shellMs(const QString &file, const QStringList &options, const QString &sql)
+// Median time of a command line tool run with the given arguments, its output thrown away.
+double toolMs(const QString &program, const QStringList &args)
 {
     return timeMs([&] {
         QProcess p;
         p.setStandardOutputFile(QProcess::nullDevice());
-        p.start(QStringLiteral("sqlite3"), QStringList(options) << file << sql);
+        p.start(program, args);
         if (!p.waitForFinished(-1) || p.exitCode() != 0)
-            throw Exception(QStringLiteral("sqlite3 failed: ") + sql);
+            throw Exception(program + QStringLiteral(" failed: ") + args.join(QLatin1Char(' ')) + QLatin1Char('\n')
+                            + QString::fromLocal8Bit(p.readAllStandardError()));
     });
+}
+
+double shellMs(const QString &file, const QStringList &options, const QString &sql)
+{
+    return toolMs(QStringLiteral("sqlite3"), QStringList(options) << file << sql);
 }
 
 long peakRssMb()
@@ -132,6 +141,50 @@ void openLedger(TEquipmentSet &set, TEquipmentWhere &where)
             model.data(model.index(r, c));
 }
 
+// Times psql printing a statement's rows to nowhere, on the server and database of connStr.
+double psqlMs(const QString &connStr, const QString &sql)
+{
+    const QString s = connStr + QLatin1Char(';');
+    const QStringList args = {QStringLiteral("-X"), QStringLiteral("-A"), QStringLiteral("-t"),
+                              QStringLiteral("-h"), ConnStrValue(s, QStringLiteral("Data Source")),
+                              QStringLiteral("-p"), ConnStrValue(s, QStringLiteral("Port")),
+                              QStringLiteral("-U"), ConnStrValue(s, QStringLiteral("User ID")),
+                              QStringLiteral("-d"), ConnStrValue(s, QStringLiteral("Initial Catalog")),
+                              QStringLiteral("-c"), sql, QStringLiteral("-o"), QStringLiteral("/dev/null")};
+    return toolMs(QStringLiteral("psql"), args);
+}
+
+// The ledger's reading work on a PostgreSQL server, each against psql reading the same rows
+// from the same server.
+void measureServer(const QString &name, const QString &connStr)
+{
+    auto tag = [&](const char *what) { return (QString(what) + "_" + name).toUtf8(); };
+    TEquipmentWhere where;
+    TEquipmentSet set;
+    const double open = timeMs([&] { openLedger(set, where); });
+    const QString all = QStringLiteral("select * from equipments");
+    figure(tag("ledger_open"), open, "ms", psqlMs(connStr, all), 1.2);
+
+    set.Query().SetRecNo(set.Query().RecordCount() / 2);
+    const double requery = timeMs([&] { set.Requery(QStringLiteral("Id")); });
+    figure(tag("requery"), requery, "ms", psqlMs(connStr, all), 1.2);
+
+    TMoveWhere moveWhere;
+    moveWhere.MoveReasonFld->SetValue(QStringLiteral("调整"));
+    TEquipmentSet byMove;
+    const double move = timeMs([&] { byMove.SearchByMove(moveWhere); });
+    figure(tag("search_by_move"), move, "ms",
+           psqlMs(connStr, "select * from equipments m where m.Id in (select EqiId from move where MoveReason ilike '%调整%')"), 1.5);
+
+    if (!AccountDefs().empty()) {
+        TAccountableSet accountable(AccountDefs().front());
+        const double account = timeMs([&] { accountable.Search(); });
+        figure(tag("subledger_query"), account, "ms",
+               psqlMs(connStr, QStringLiteral("select * from equipments e, accountable%1 a where e.Id=a.MsrId").arg(AccountDefs().front().Id)),
+               1.5);
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -141,7 +194,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: tavlo_bench NAME FILE [REPEAT]\n");
+        std::fprintf(stderr, "usage: tavlo_bench NAME FILE|CONNECTION [REPEAT]\n");
         return 2;
     }
     const QString name = QString::fromLocal8Bit(argv[1]);
@@ -149,13 +202,19 @@ int main(int argc, char *argv[])
     if (argc > 3)
         g_repeat = QString(argv[3]).toInt();
     auto tag = [&](const char *what) { return (QString(what) + "_" + name).toUtf8(); };
+    // a connection string names a server database, whose figures are measured apart
+    const bool server = file.contains(QStringLiteral("Provider="));
     try {
-        Database().Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;").arg(file));
+        Database().Open(server ? file : QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;").arg(file));
         Options().Load();
         LoadFieldCaptions();
         DeptList().Load();
         LoadAccountDefs();
         TCodeRightSet::LoadCodeRights(QStringLiteral("sa"));
+        if (server) {
+            measureServer(name, file);
+            return 0;
+        }
 
         TEquipmentWhere where;
         TEquipmentSet set;

@@ -1,7 +1,8 @@
 // Fills a new embedded ledger database with N equipment for the benchmarks: about 200
 // departments in three levels, option-list values, numbers and dates with some nulls, two moves
 // and one repair per ten equipment, and two sub-ledgers of five fields each holding rows for a
-// third of the equipment. The same seed gives the same file.
+// third of the equipment. The same seed gives the same data. The target is an embedded file,
+// made anew, or the connection string of an empty server database, which gets the shipped schema.
 #include "data/database.h"
 #include "data/errors.h"
 #include "data/schema.h"
@@ -45,16 +46,22 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: tavlo_bengen N FILE [SEED]\n");
+        std::fprintf(stderr, "usage: tavlo_bengen N FILE|CONNECTION [SEED]\n");
         return 2;
     }
     const int count = QString(argv[1]).toInt();
-    const QString file = QString::fromLocal8Bit(argv[2]);
+    const QString target = QString::fromLocal8Bit(argv[2]);
     std::mt19937 rng(argc > 3 ? unsigned(QString(argv[3]).toUInt()) : 20081u);
     try {
-        QFile::remove(file);
-        TSchema::CreateEmbedded(file);
-        Database().Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;").arg(file));
+        if (target.contains(QStringLiteral("Provider="))) {
+            Database().Open(target);
+            TSchema::Create(Database());
+        } else {
+            QFile::remove(target);
+            TSchema::CreateEmbedded(target);
+            Database().Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;").arg(target));
+        }
+        const TSqlDialect &dialect = Database().Dialect();
         QSqlDatabase db = Database().Handle();
         db.transaction();
         QSqlQuery q(db);
@@ -143,7 +150,6 @@ int main(int argc, char *argv[])
         }
 
         // two sub-ledgers, built as the program builds them at run time
-        const char *const types[] = {"number", "varchar(50)", "datetime", "ntext", "yesno"};
         int fieldId = 0;
         for (int account = 1; account <= 2; ++account) {
             QSqlQuery d(db);
@@ -157,7 +163,7 @@ int main(int argc, char *argv[])
                 d.prepare("insert into accountfields(Id, AcountId, FldType, FldLabel, FldIndex, FldNote) values (?,?,?,?,?,?)");
                 d.addBindValue(fieldId), d.addBindValue(account), d.addBindValue(f), d.addBindValue(QString("项目%1").arg(f + 1));
                 d.addBindValue(f), d.addBindValue(QString()), exec(d);
-                if (!d.exec(QString("ALTER TABLE accountable%1 ADD f%2 %3 null").arg(account).arg(fieldId).arg(types[f])))
+                if (!d.exec(QString("ALTER TABLE accountable%1 ADD f%2 %3 null").arg(account).arg(fieldId).arg(dialect.ColumnType(f))))
                     throw Exception(d.lastError().text());
                 fields << QString("f%1").arg(fieldId);
             }
@@ -166,13 +172,14 @@ int main(int argc, char *argv[])
             for (int id = account; id <= count; id += 3) {
                 d.addBindValue(++rowId), d.addBindValue(id), d.addBindValue(double(rng() % 1000));
                 d.addBindValue(pick(rng, People)), d.addBindValue(date(9000)), d.addBindValue(QString("记录%1").arg(id));
-                d.addBindValue(int(rng() % 2));
+                d.addBindValue(dialect.BindValue(bool(rng() % 2)));
                 exec(d);
             }
         }
         if (!db.commit())
             throw Exception(db.lastError().text());
-        std::printf("generated %d equipment, %d moves, %d repairs into %s\n", count, moveId, repairId, qPrintable(file));
+        std::printf("generated %d equipment, %d moves, %d repairs into %s\n", count, moveId, repairId, qPrintable(Database().Location()));
+        q.clear(); // its prepared statement goes while the connection is open
         Database().SetConnected(false);
     } catch (const Exception &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));

@@ -198,10 +198,10 @@ std::unique_ptr<QSqlQuery> TDatabase::CreateCommand(const QString &sql)
     return query;
 }
 
-std::unique_ptr<QSqlQuery> TDatabase::OpenQuery(const QString &sql, const TDBParameters &params)
+std::unique_ptr<QSqlQuery> TDatabase::OpenQuery(const QString &sql, const TDBParameters &params, bool forwardOnly)
 {
     auto query = CreateCommand(sql);
-    query->setForwardOnly(true);
+    query->setForwardOnly(forwardOnly);
     bind(*query, sql, params, {});
     if (!query->exec())
         fail(*query, sql);

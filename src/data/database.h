@@ -57,8 +57,9 @@ public:
     void Execute(const QString &sql, const TDBParameters &params = {}, const TxDBParameters &blobs = {});
     // A prepared statement on the connection, translated for the engine; the caller owns it.
     std::unique_ptr<QSqlQuery> CreateCommand(const QString &sql);
-    // Prepares, binds and runs a statement that returns rows (used by the data sets).
-    std::unique_ptr<QSqlQuery> OpenQuery(const QString &sql, const TDBParameters &params);
+    // Prepares, binds and runs a statement that returns rows (used by the data sets). A query
+    // that is not forward-only lets the driver fetch the whole result at once.
+    std::unique_ptr<QSqlQuery> OpenQuery(const QString &sql, const TDBParameters &params, bool forwardOnly = true);
 
     QString ConnValue(const QString &key) const;
     QString DataSource() const { return ConnValue(QStringLiteral("Data Source")); }

@@ -121,6 +121,7 @@ public:
     void Configure(QSqlDatabase &db, const QString &connStr, bool readOnly) const override;
     bool ReadOnlySession(QSqlDatabase &db) const override;
     bool FailureAbortsTransaction() const override { return true; }
+    void ReadResult(TDatabase &db, const QString &sql, const TDBParameters &params, TResultSink &sink) const override;
 
 protected:
     // the tables are created with unquoted names, which PostgreSQL folds to lower case

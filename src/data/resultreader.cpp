@@ -5,9 +5,7 @@
 #include <QSqlRecord>
 #include <charconv>
 
-namespace {
-
-TFieldKind kindOfMetaType(int typeId)
+TFieldKind KindOfMetaType(int typeId)
 {
     switch (typeId) {
     case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
@@ -26,8 +24,6 @@ TFieldKind kindOfMetaType(int typeId)
     }
 }
 
-} // namespace
-
 QByteArray ShortestDouble(double value)
 {
     char buf[32];
@@ -37,27 +33,34 @@ QByteArray ShortestDouble(double value)
 
 void ReadQueryResult(TDatabase &db, const QString &sql, const TDBParameters &params, TResultSink &sink)
 {
-    auto query = db.OpenQuery(sql, params);
-    const QSqlRecord rec = query->record();
+    ReadQueryRows(*db.OpenQuery(sql, params), sink);
+}
+
+void ReadQueryRows(QSqlQuery &query, TResultSink &sink)
+{
+    const QSqlRecord rec = query.record();
     QStringList names;
     std::vector<TFieldKind> kinds;
     for (int i = 0; i < rec.count(); ++i) {
         names << rec.fieldName(i);
-        kinds.push_back(kindOfMetaType(rec.field(i).metaType().id()));
+        kinds.push_back(KindOfMetaType(rec.field(i).metaType().id()));
     }
     const std::vector<int> &source = sink.BindColumns(names, kinds);
     TRowStore &store = sink.Rows();
-    while (query->next()) {
+    while (query.next()) {
         store.beginRow();
-        for (const int column : source) {
-            const QVariant v = query->value(column);
-            if (v.isNull()) {
-                store.appendCell(nullptr, 0, true);
-            } else {
-                const QByteArray bytes = v.typeId() == QMetaType::Double ? ShortestDouble(v.toDouble()) : TField::encode(v);
-                store.appendCell(bytes.constData(), size_t(bytes.size()), false);
-            }
-        }
+        for (const int column : source)
+            AppendValue(store, query.value(column));
         store.endRow();
     }
+}
+
+void AppendValue(TRowStore &store, const QVariant &value)
+{
+    if (value.isNull()) {
+        store.appendCell(nullptr, 0, true);
+        return;
+    }
+    const QByteArray bytes = value.typeId() == QMetaType::Double ? ShortestDouble(value.toDouble()) : TField::encode(value);
+    store.appendCell(bytes.constData(), size_t(bytes.size()), false);
 }

@@ -4,6 +4,8 @@
 #include "rowstore.h"
 
 #include <QStringList>
+
+class QSqlQuery;
 #include <vector>
 
 // Where a reader puts the rows of a result. Once the result's columns are known the sink says
@@ -17,6 +19,14 @@ public:
 
 // Reads a result through Qt's driver; serves every engine.
 void ReadQueryResult(TDatabase &db, const QString &sql, const TDBParameters &params, TResultSink &sink);
+
+// Reads the rows of an executed query through Qt's driver.
+void ReadQueryRows(QSqlQuery &query, TResultSink &sink);
+
+// Kind of a result column from the type Qt's driver gives its values.
+TFieldKind KindOfMetaType(int typeId);
+// Appends a value as Qt's driver gives it to the row being stored: its stored text, or a null.
+void AppendValue(TRowStore &store, const QVariant &value);
 
 // The stored text of a double: the shortest that reads back as the same value.
 QByteArray ShortestDouble(double value);
