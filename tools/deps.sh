@@ -6,7 +6,7 @@ packages=(
   build-essential cmake pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
-  libsqlite3-dev sqlite3 tdsodbc unixodbc-dev postgresql-client
+  libsqlite3-dev sqlite3 libpq-dev tdsodbc unixodbc-dev postgresql-client
   libxlsxwriter-dev libminizip-dev libsodium-dev libicu-dev libzint-dev
   fonts-noto-cjk
   "$@"
