@@ -462,7 +462,11 @@ void TmainFrm::LoadNavigation()
     addWindow(TNavWindow::Equipment, QStringLiteral("设备台账"), 1);
     if (r.CreateAccount)
         for (const RAccountX &account : AccountDefs()) {
-            m_listBox->AddAccountItem(account.AcountName, 0, account, r.ShowAccount, r.CreateAccount)->Window = accountWindows.take(account.Id);
+            TzwListboxNavItem2 *item = m_listBox->AddAccountItem(account.AcountName, 0, account, r.ShowAccount, r.CreateAccount);
+            item->Window = accountWindows.take(account.Id);
+            // an open window is captioned with its sub-ledger's name, also after a rename
+            if (item->Window)
+                item->Window->setWindowTitle(account.AcountName);
         }
     for (const QPointer<QWidget> &window : std::as_const(accountWindows))
         if (window) {

@@ -246,6 +246,27 @@ QDateTime TDatabase::ServerNow()
     return now;
 }
 
+qint64 TDatabase::LastInsertId()
+{
+    const QString sql = Dialect().LastInsertIdSql();
+    auto query = OpenQuery(sql, {});
+    if (!query->next())
+        throw EDatabaseError(QStringLiteral("没有返回数据."), sql);
+    return query->value(0).toLongLong();
+}
+
+void TDatabase::WriteBlob(const TBlobCell &cell, QIODevice &source, qint64 size, const TBlobProgress &progress)
+{
+    TTransaction transaction(*this);
+    Dialect().WriteBlob(*this, cell, source, size, progress);
+    transaction.Commit();
+}
+
+bool TDatabase::ReadBlob(const TBlobCell &cell, QIODevice &target, const TBlobProgress &progress)
+{
+    return Dialect().ReadBlob(*this, cell, target, progress);
+}
+
 void TDatabase::BeginTrans()
 {
     EnsureOpen();

@@ -76,6 +76,17 @@ public:
     QString DateLiteral(const QDate &value) const { return Dialect().DateLiteral(value); }
     QDateTime ServerNow();
 
+    // The key the database gave the row this connection inserted last (an identity or
+    // autoincrement column).
+    qint64 LastInsertId();
+    // Stores size bytes read from source in the cell, chunk by chunk; throws when the row is
+    // gone or source holds fewer bytes. All or nothing: inside the caller's transaction or its
+    // own.
+    void WriteBlob(const TBlobCell &cell, QIODevice &source, qint64 size, const TBlobProgress &progress = {});
+    // Writes the cell's bytes to target chunk by chunk (nothing for a null value); false when
+    // there is no such row.
+    bool ReadBlob(const TBlobCell &cell, QIODevice &target, const TBlobProgress &progress = {});
+
     void BeginTrans();
     void CommitTrans();
     void RollbackTrans();

@@ -5,6 +5,7 @@
 #include "errors.h"
 #include "resultreader.h"
 
+#include <QFileDevice>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -172,6 +173,95 @@ bool TSqlDialect::IsBusy(const QString &) const { return false; }
 void TSqlDialect::ReadResult(TDatabase &db, const QString &sql, const TDBParameters &params, TResultSink &sink) const
 {
     ReadQueryResult(db, sql, params, sink);
+}
+
+void TSqlDialect::readChunk(QIODevice &source, char *buffer, qint64 n)
+{
+    for (qint64 got = 0; got < n;) {
+        const qint64 r = source.read(buffer + got, n - got);
+        if (r <= 0) {
+            const auto *file = qobject_cast<const QFileDevice *>(&source);
+            const QString reason = r < 0 ? source.errorString() : QStringLiteral("文件比开始读取时短了.");
+            throw Exception(QStringLiteral("不能读取文件 %1:\r\n%2").arg(file ? file->fileName() : QString(), reason));
+        }
+        got += r;
+    }
+}
+
+void TSqlDialect::writeChunk(QIODevice &target, const char *data, qint64 n)
+{
+    if (target.write(data, n) != n) {
+        const auto *file = qobject_cast<const QFileDevice *>(&target);
+        throw Exception(QStringLiteral("不能写入文件 %1:\r\n%2").arg(file ? file->fileName() : QString(), target.errorString()));
+    }
+}
+
+void TSqlDialect::copyChunks(qint64 size, const TChunkTake &take, const TChunkPut &put, const TBlobProgress &progress)
+{
+    auto report = [&progress, size](qint64 done) {
+        if (progress && !progress(done, size))
+            throw EAbort();
+    };
+    report(0);
+    for (qint64 done = 0; done < size;) {
+        const qint64 n = qMin(BlobChunk, size - done);
+        put(take(done, n), done, n);
+        done += n;
+        report(done);
+    }
+}
+
+void TSqlDialect::WriteBlob(TDatabase &db, const TBlobCell &cell, QIODevice &source, qint64 size, const TBlobProgress &progress) const
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    copyChunks(
+        size,
+        [&](qint64 offset, qint64 n) {
+            readChunk(source, bytes.data() + offset, n);
+            return bytes.constData() + offset;
+        },
+        [](const char *, qint64, qint64) {}, progress);
+    storeBlob(db, cell, bytes);
+}
+
+bool TSqlDialect::ReadBlob(TDatabase &db, const TBlobCell &cell, QIODevice &target, const TBlobProgress &progress) const
+{
+    return fetchBlob(db, cell, [&](const char *data, qint64 size) {
+        copyChunks(
+            size, [data](qint64 offset, qint64) { return data + offset; },
+            [&target](const char *chunk, qint64, qint64 n) { writeChunk(target, chunk, n); }, progress);
+    });
+}
+
+QString TSqlDialect::storeBlobSql(const TBlobCell &cell, const QString &blob, const QString &key)
+{
+    return QStringLiteral("update %1 set %2=%3 where %4=%5").arg(cell.Table, cell.Column, blob, cell.KeyColumn, key);
+}
+
+QString TSqlDialect::fetchBlobSql(const TBlobCell &cell, const QString &key)
+{
+    return QStringLiteral("select %1 from %2 where %3=%4").arg(cell.Column, cell.Table, cell.KeyColumn, key);
+}
+
+void TSqlDialect::storeBlob(TDatabase &db, const TBlobCell &cell, const QByteArray &bytes) const
+{
+    const QString sql = storeBlobSql(cell, QStringLiteral(":Blob"), QStringLiteral(":Key"));
+    if (db.ExecSQL(sql, {DBParam(QStringLiteral("Blob"), bytes), DBParam(QStringLiteral("Key"), cell.Key)}) != 1)
+        throw EDatabaseError(QStringLiteral("要写入的记录已不存在."), sql);
+}
+
+bool TSqlDialect::fetchBlob(TDatabase &db, const TBlobCell &cell, const TBlobUse &use) const
+{
+    QByteArray bytes;
+    {
+        auto query = db.OpenQuery(fetchBlobSql(cell, QStringLiteral(":Key")), {DBParam(QStringLiteral("Key"), cell.Key)});
+        if (!query->next())
+            return false;
+        bytes = query->value(0).toByteArray();
+        // the driver's copy of the value goes with the query
+    }
+    use(bytes.constData(), bytes.size());
+    return true;
 }
 
 // ---- embedded engine ---------------------------------------------------------------------

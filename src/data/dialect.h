@@ -3,14 +3,27 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
+class QIODevice;
 class QSqlDatabase;
 class TDatabase;
 class TResultSink;
 struct TDBParameter;
 using TDBParameters = std::vector<TDBParameter>;
+
+// The blob column of one row, found by its key. The names are the program's own, never input.
+struct TBlobCell {
+    QString Table;
+    QString Column;
+    QString KeyColumn;
+    qint64 Key = 0;
+};
+// Told after every chunk of a blob copy how many of its bytes are done; returning false stops
+// the copy with EAbort.
+using TBlobProgress = std::function<bool(qint64 done, qint64 total)>;
 
 enum class TSqlEngine { Sqlite, Postgres, SqlServer };
 
@@ -48,6 +61,14 @@ public:
     // a server's host, port and database.
     virtual QString Location(const QString &connStr) const;
 
+    // ---- blobs
+    // The statement that gives the key of the row the connection inserted last.
+    virtual QString LastInsertIdSql() const = 0;
+    // Copy a blob between a device and a row chunk by chunk (see TDatabase). This form sends
+    // and receives the value whole, so it is in memory once, besides the driver's copies.
+    virtual void WriteBlob(TDatabase &db, const TBlobCell &cell, QIODevice &source, qint64 size, const TBlobProgress &progress) const;
+    virtual bool ReadBlob(TDatabase &db, const TBlobCell &cell, QIODevice &target, const TBlobProgress &progress) const;
+
     // ---- the shipped database
     // Resource holding this engine's table definitions.
     virtual QString SchemaScript() const = 0;
@@ -80,6 +101,26 @@ public:
     static const QString PostgresProvider;
 
 protected:
+    // The size of one chunk of a blob copy.
+    static constexpr qint64 BlobChunk = qint64(1) << 20;
+    // Reads exactly n bytes; a device that holds fewer or fails throws.
+    static void readChunk(QIODevice &source, char *buffer, qint64 n);
+    static void writeChunk(QIODevice &target, const char *data, qint64 n);
+    // Moves size bytes chunk by chunk: take(offset, n) gives the chunk's bytes, put(data,
+    // offset, n) stores them; the progress hears of every chunk, and of the start, and throws
+    // EAbort when it says stop.
+    using TChunkTake = std::function<const char *(qint64 offset, qint64 n)>;
+    using TChunkPut = std::function<void(const char *data, qint64 offset, qint64 n)>;
+    static void copyChunks(qint64 size, const TChunkTake &take, const TChunkPut &put, const TBlobProgress &progress);
+    // The whole value of a blob: stored as one bound value, and fetched and handed to use
+    // while it is held (false when there is no such row; a null value is empty).
+    using TBlobUse = std::function<void(const char *data, qint64 size)>;
+    virtual void storeBlob(TDatabase &db, const TBlobCell &cell, const QByteArray &bytes) const;
+    virtual bool fetchBlob(TDatabase &db, const TBlobCell &cell, const TBlobUse &use) const;
+    // The statements of storeBlob and fetchBlob, with the placeholders given.
+    static QString storeBlobSql(const TBlobCell &cell, const QString &blob, const QString &key);
+    static QString fetchBlobSql(const TBlobCell &cell, const QString &key);
+
     QString valueLiteral(const QVariant &value) const;
     virtual QString quoteName(const QString &bracketed) const { return bracketed; }
     virtual QString textLiteral(const QString &text) const;
@@ -97,6 +138,11 @@ public:
     QString ServerNowSql() const override;
     QVariant BindValue(const QVariant &value) const override;
     QString ColumnType(int fldType) const override;
+    QString LastInsertIdSql() const override { return QStringLiteral("select last_insert_rowid()"); }
+    // The engine's incremental blob I/O: the value goes straight between the device and the
+    // file's pages, a chunk at a time.
+    void WriteBlob(TDatabase &db, const TBlobCell &cell, QIODevice &source, qint64 size, const TBlobProgress &progress) const override;
+    bool ReadBlob(TDatabase &db, const TBlobCell &cell, QIODevice &target, const TBlobProgress &progress) const override;
     QString SchemaScript() const override { return QStringLiteral(":/schema/sqlite.sql"); }
     bool ReadOnlySource(const QString &connStr) const override;
     void Configure(QSqlDatabase &db, const QString &connStr, bool readOnly) const override;
@@ -117,6 +163,8 @@ public:
     QString ServerNowSql() const override;
     QString ColumnType(int fldType) const override;
     QString Location(const QString &connStr) const override;
+    // the identity column takes its numbers from a sequence
+    QString LastInsertIdSql() const override { return QStringLiteral("select lastval()"); }
     QString SchemaScript() const override { return QStringLiteral(":/schema/postgres.sql"); }
     void Configure(QSqlDatabase &db, const QString &connStr, bool readOnly) const override;
     bool ReadOnlySession(QSqlDatabase &db) const override;
@@ -124,6 +172,10 @@ public:
     void ReadResult(TDatabase &db, const QString &sql, const TDBParameters &params, TResultSink &sink) const override;
 
 protected:
+    // Through the client library with the value in binary: the Qt driver would spell it out
+    // as text several times the size.
+    void storeBlob(TDatabase &db, const TBlobCell &cell, const QByteArray &bytes) const override;
+    bool fetchBlob(TDatabase &db, const TBlobCell &cell, const TBlobUse &use) const override;
     // the tables are created with unquoted names, which PostgreSQL folds to lower case
     QString quoteName(const QString &bracketed) const override;
     QString booleanLiteral(bool value) const override { return value ? QStringLiteral("true") : QStringLiteral("false"); }
@@ -138,6 +190,8 @@ public:
     QString ServerNowSql() const override;
     QString ColumnType(int fldType) const override;
     QString Location(const QString &connStr) const override;
+    // the driver prepares statements in a scope of their own, which scope_identity() would miss
+    QString LastInsertIdSql() const override { return QStringLiteral("select @@IDENTITY"); }
     QString SchemaScript() const override { return QStringLiteral(":/schema/mssql.sql"); }
     void Configure(QSqlDatabase &db, const QString &connStr, bool readOnly) const override;
     bool ReadOnlySession(QSqlDatabase &db) const override;

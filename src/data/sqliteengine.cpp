@@ -10,6 +10,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
@@ -60,6 +61,50 @@ bool writable(const QFileInfo &info)
 {
     const auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     return info.isWritable() && (info.permissions() & anyWrite);
+}
+
+// One value opened for the engine's incremental blob I/O; closed when it goes.
+class TSqliteBlob {
+public:
+    TSqliteBlob(sqlite3 *handle, const TBlobCell &cell, qint64 rowId, bool write) : m_handle(handle)
+    {
+        if (sqlite3_blob_open(handle, "main", cell.Table.toUtf8().constData(), cell.Column.toUtf8().constData(), rowId, write ? 1 : 0,
+                              &m_blob) != SQLITE_OK)
+            fail();
+    }
+    ~TSqliteBlob() { sqlite3_blob_close(m_blob); }
+    TSqliteBlob(const TSqliteBlob &) = delete;
+    TSqliteBlob &operator=(const TSqliteBlob &) = delete;
+
+    qint64 Size() const { return sqlite3_blob_bytes(m_blob); }
+    void Read(char *buffer, qint64 n, qint64 offset)
+    {
+        if (sqlite3_blob_read(m_blob, buffer, int(n), int(offset)) != SQLITE_OK)
+            fail();
+    }
+    void Write(const char *data, qint64 n, qint64 offset)
+    {
+        if (sqlite3_blob_write(m_blob, data, int(n), int(offset)) != SQLITE_OK)
+            fail();
+    }
+
+private:
+    [[noreturn]] void fail() const { throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(m_handle))); }
+
+    sqlite3 *m_handle;
+    sqlite3_blob *m_blob = nullptr;
+};
+
+// The row id of the row whose key column holds the cell's key, and whether its value is null;
+// no value when there is no such row.
+std::optional<std::pair<qint64, bool>> blobRow(TDatabase &db, const TBlobCell &cell)
+{
+    // typeof() looks at the value's type alone, where "is null" would read the whole value
+    auto query = db.OpenQuery(QStringLiteral("select rowid, typeof(%1) from %2 where %3=:Key").arg(cell.Column, cell.Table, cell.KeyColumn),
+                              {DBParam(QStringLiteral("Key"), cell.Key)});
+    if (!query->next())
+        return std::nullopt;
+    return std::make_pair(query->value(0).toLongLong(), query->value(1).toString() == QLatin1String("null"));
 }
 
 } // namespace
@@ -127,4 +172,53 @@ void TSqliteDialect::ReadResult(TDatabase &db, const QString &sql, const TDBPara
         ReadSqliteResult(handle, db, sql, params, sink);
     else
         TSqlDialect::ReadResult(db, sql, params, sink);
+}
+
+void TSqliteDialect::WriteBlob(TDatabase &db, const TBlobCell &cell, QIODevice &source, qint64 size, const TBlobProgress &progress) const
+{
+    sqlite3 *handle = SqliteHandle(db.Handle());
+    if (!handle) {
+        TSqlDialect::WriteBlob(db, cell, source, size, progress);
+        return;
+    }
+    // the engine makes room for the value without holding it in memory; the chunks then go
+    // into that room
+    const QString sql = storeBlobSql(cell, QStringLiteral("zeroblob(:Size)"), QStringLiteral(":Key"));
+    if (db.ExecSQL(sql, {DBParam(QStringLiteral("Size"), size), DBParam(QStringLiteral("Key"), cell.Key)}) != 1)
+        throw EDatabaseError(QStringLiteral("要写入的记录已不存在."), sql);
+    std::optional<TSqliteBlob> blob;
+    if (size > 0)
+        blob.emplace(handle, cell, blobRow(db, cell)->first, true);
+    QByteArray buffer(qMin(BlobChunk, size), Qt::Uninitialized);
+    copyChunks(
+        size,
+        [&](qint64, qint64 n) {
+            readChunk(source, buffer.data(), n);
+            return buffer.constData();
+        },
+        [&blob](const char *data, qint64 offset, qint64 n) { blob->Write(data, n, offset); }, progress);
+}
+
+bool TSqliteDialect::ReadBlob(TDatabase &db, const TBlobCell &cell, QIODevice &target, const TBlobProgress &progress) const
+{
+    sqlite3 *handle = SqliteHandle(db.Handle());
+    if (!handle)
+        return TSqlDialect::ReadBlob(db, cell, target, progress);
+    const auto row = blobRow(db, cell);
+    if (!row)
+        return false;
+    // a null value is opened as nothing to copy
+    std::optional<TSqliteBlob> blob;
+    if (!row->second)
+        blob.emplace(handle, cell, row->first, false);
+    const qint64 size = blob ? blob->Size() : 0;
+    QByteArray buffer(qMin(BlobChunk, size), Qt::Uninitialized);
+    copyChunks(
+        size,
+        [&](qint64 offset, qint64 n) {
+            blob->Read(buffer.data(), n, offset);
+            return buffer.constData();
+        },
+        [&target](const char *data, qint64, qint64 n) { writeChunk(target, data, n); }, progress);
+    return true;
 }

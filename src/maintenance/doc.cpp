@@ -5,11 +5,21 @@
 #include "data/errors.h"
 #include "data/zwlib.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QUrl>
+
+namespace {
+[[noreturn]] void cannotRead(const QString &fileName, const QString &reason)
+{
+    throw Exception(QStringLiteral("不能读取文件 %1:\r\n%2").arg(fileName, reason));
+}
+[[noreturn]] void cannotWrite(const QFileDevice &file)
+{
+    throw Exception(QStringLiteral("不能写入文件 %1:\r\n%2").arg(file.fileName(), file.errorString()));
+}
+} // namespace
 
 TDocSet::TDocSet(TDatabase &db)
     : TRecordSet(db), IdFld(AddField(TFieldKind::Integer, QStringLiteral("Id"), QStringLiteral("Id"))),
@@ -23,39 +33,46 @@ TDocSet::TDocSet(TDatabase &db)
 void TDoc::LoadById(int id)
 {
     TRecordSet &set = ScratchSet();
-    if (set.Open(QStringLiteral("select Title,Source,[Note],DocData from doc where Id=:Id"), {DBParam(QStringLiteral("Id"), id)}) == 1) {
+    if (set.Open(QStringLiteral("select Title,Source,[Note] from doc where Id=:Id"), {DBParam(QStringLiteral("Id"), id)}) == 1) {
         const TDataSet &row = set.DataSet();
         Id = id;
         Title = row.FieldByName(QStringLiteral("Title"))->AsString();
         Source = row.FieldByName(QStringLiteral("Source"))->AsString();
         Note = row.FieldByName(QStringLiteral("Note"))->AsString();
-        Data = row.FieldByName(QStringLiteral("DocData"))->AsBytes();
     }
-    // the bytes of a large document are not kept twice
-    set.DataSet().Close();
 }
 
 void TDoc::LoadFromFile(const QString &fileName)
 {
     if (fileName == Source)
         return;
+    // the bytes are read when the document is stored; what cannot be read is refused now
     QFile file(fileName);
+    if (QFileInfo(fileName).isDir())
+        cannotRead(fileName, QStringLiteral("这是一个文件夹."));
     if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("不能读取文件 %1:\r\n%2").arg(fileName, file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Exception(QStringLiteral("不能读取文件 %1:\r\n%2").arg(fileName, file.errorString()));
-    Data = std::move(bytes);
+        cannotRead(fileName, file.errorString());
+    m_file = fileName;
     Source = fileName;
 }
 
-void TDoc::InsertDoc()
+TBlobCell TDoc::blobCell(int id) { return {QStringLiteral("doc"), QStringLiteral("DocData"), QStringLiteral("Id"), id}; }
+
+void TDoc::InsertDoc(const TBlobProgress &progress)
 {
-    QBuffer stream(&Data);
+    QFile file(m_file);
+    if (!m_file.isEmpty() && !file.open(QIODevice::ReadOnly))
+        cannotRead(m_file, file.errorString());
+    TTransaction transaction;
+    // the row goes in without the bytes, which follow in chunks
     Database().Execute(QStringLiteral("insert into doc(Title,Source,DocData,[Note])values(:Title,:Source,:DocData,:Note)"),
                        {DBParam(QStringLiteral("Title"), Title), DBParam(QStringLiteral("Source"), Source),
-                        DBParam(QStringLiteral("Note"), Note)},
-                       {{QStringLiteral("DocData"), &stream}});
+                        DBParam(QStringLiteral("DocData"), QByteArray()), DBParam(QStringLiteral("Note"), Note)});
+    const int id = int(Database().LastInsertId());
+    if (file.isOpen())
+        Database().WriteBlob(blobCell(id), file, file.size(), progress);
+    transaction.Commit();
+    Id = id;
 }
 
 void TDoc::UpdateDoc()
@@ -74,17 +91,24 @@ QString TDoc::TempFileName(const QString &source)
     return TempPath() + name;
 }
 
-void TDoc::ShellOpen(QWidget *)
+void TDoc::ShellOpen(const TBlobProgress &progress) const
 {
     const QString name = TempFileName(Source);
-    SaveToFile(name);
+    if (!SaveToFile(name, progress))
+        return;
     if (!TShell::OpenUrl(QUrl::fromLocalFile(name)))
         throw Exception(QStringLiteral("没有找到可以打开文件 %1 的程序.").arg(name));
 }
 
-void TDoc::SaveToFile(const QString &fileName) const
+bool TDoc::SaveToFile(const QString &fileName, const TBlobProgress &progress) const
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Data) != Data.size() || !file.commit())
-        throw Exception(QStringLiteral("不能写入文件 %1:\r\n%2").arg(fileName, file.errorString()));
+    if (!file.open(QIODevice::WriteOnly))
+        cannotWrite(file);
+    // an unfinished file is discarded when it goes
+    if (!Database().ReadBlob(blobCell(Id), file, progress))
+        return false;
+    if (!file.commit())
+        cannotWrite(file);
+    return true;
 }

@@ -1,7 +1,6 @@
 #pragma once
 #include "data/recordset.h"
 
-#include <QByteArray>
 #include <QString>
 
 class QWidget;
@@ -17,31 +16,40 @@ public:
     TField *NoteFld;
 };
 
-// One document of table doc: title, source path, description and the file's bytes.
+// One document of table doc: title, source path and description. Its bytes, which may be
+// large, never sit in memory whole: they go between the file and the database in chunks.
 class TDoc {
 public:
     int Id = -1; // -1 for a document not yet stored
     QString Title;
     QString Source;
     QString Note;
-    QByteArray Data;
 
-    // Loads the stored document; a missing Id changes nothing.
+    // Loads the stored document's title, source and description; a missing Id changes nothing.
     void LoadById(int id);
-    // Takes the file's bytes and its path as Source, unless the file is the Source already.
-    // A file that cannot be read throws and changes nothing.
+    // Takes the file's path as Source and the file as the bytes an insert stores, unless the
+    // file is the Source already. A file that cannot be read throws and changes nothing.
     void LoadFromFile(const QString &fileName);
-    void InsertDoc();
+    // Stores the document with the chosen file's bytes. All or nothing: a file that cannot be
+    // read, or progress returning false (EAbort), leaves no row behind.
+    void InsertDoc(const TBlobProgress &progress = {});
     // Title and description only: the stored bytes and source path stay.
     void UpdateDoc();
     void DeleteDoc();
     // Writes the bytes to the program's temporary folder under TempFileName and opens the file
-    // with the desktop's program for its type.
-    void ShellOpen(QWidget *parent);
-    void SaveToFile(const QString &fileName) const;
+    // with the desktop's program for its type. A document deleted meanwhile does nothing.
+    void ShellOpen(const TBlobProgress &progress = {}) const;
+    // Writes the stored bytes to the file, which appears only when all of them are written;
+    // false, with nothing written, when the document was deleted meanwhile.
+    bool SaveToFile(const QString &fileName, const TBlobProgress &progress = {}) const;
 
     // The temporary copy's name: the file name part of Source, whatever separators it was
     // written with, inside the program's private temporary folder; a Source without a file
     // name gives "document".
     static QString TempFileName(const QString &source);
+
+private:
+    static TBlobCell blobCell(int id);
+
+    QString m_file; // the file whose bytes an insert stores
 };

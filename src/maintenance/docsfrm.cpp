@@ -4,8 +4,8 @@
 
 #include "data/errors.h"
 #include "data/zwlib.h"
+#include "widgets/progress.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -25,6 +25,24 @@ QPushButton *addButton(QLayout *layout, const QString &caption, const QString &n
     button->setObjectName(name);
     layout->addWidget(button);
     return button;
+}
+
+// Copies a document's bytes under a progress dialog the user may cancel; false when he did,
+// and then the copy has left nothing behind.
+bool copyWithProgress(QWidget *parent, const QString &label, const std::function<void(const TBlobProgress &)> &copy)
+{
+    TProgress progress(parent, QStringLiteral("请稍候"), label, QStringLiteral("取消"));
+    try {
+        copy([&progress](qint64 done, qint64 total) { return progress.Step(done, total); });
+    } catch (const EAbort &) {
+        return false;
+    }
+    return true;
+}
+
+void openDoc(const TDoc &doc, QWidget *parent)
+{
+    copyWithProgress(parent, QStringLiteral("正在打开文档..."), [&doc](const TBlobProgress &progress) { doc.ShellOpen(progress); });
 }
 } // namespace
 
@@ -56,14 +74,7 @@ bool TDocEditorFrm::ChooseFile()
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        m_doc.LoadFromFile(dialog.selectedFiles().first());
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
-    QApplication::restoreOverrideCursor();
+    m_doc.LoadFromFile(dialog.selectedFiles().first());
     return true;
 }
 
@@ -76,11 +87,12 @@ bool TDocEditorFrm::CanClose()
     }
     m_doc.Title = m_title->text();
     m_doc.Note = m_note->text();
-    if (m_doc.Id == -1)
-        m_doc.InsertDoc();
-    else
+    if (m_doc.Id != -1) {
         m_doc.UpdateDoc();
-    return true;
+        return true;
+    }
+    // cancelled while the file is read in: nothing is stored and the entries stay
+    return copyWithProgress(this, QStringLiteral("正在读入文档..."), [this](const TBlobProgress &progress) { m_doc.InsertDoc(progress); });
 }
 
 // ---- TDocsFrm --------------------------------------------------------------------------------
@@ -119,7 +131,7 @@ void TDocsFrm::FillMenu(QMenu *menu, QWidget *parent)
         TDoc doc;
         doc.LoadById(id);
         if (doc.Id == id)
-            doc.ShellOpen(parent);
+            openDoc(doc, parent);
     });
 }
 
@@ -173,7 +185,7 @@ void TDocsFrm::OpenClick()
 {
     TDoc doc;
     if (loadSelected(doc) && doc.Id > 0)
-        doc.ShellOpen(this);
+        openDoc(doc, this);
 }
 
 void TDocsFrm::SaveAsClick()
@@ -185,6 +197,8 @@ void TDocsFrm::SaveAsClick()
     dialog.setObjectName(QStringLiteral("SaveDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.selectFile(QFileInfo(TDoc::TempFileName(doc.Source)).fileName());
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        doc.SaveToFile(dialog.selectedFiles().first());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString file = dialog.selectedFiles().first();
+    copyWithProgress(this, QStringLiteral("正在导出文档..."), [&doc, &file](const TBlobProgress &progress) { doc.SaveToFile(file, progress); });
 }

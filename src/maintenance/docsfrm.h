@@ -14,8 +14,8 @@ public:
     // Id above 0 loads that document; -1 edits a new one.
     explicit TDocEditorFrm(int id, QWidget *parent = nullptr);
 
-    // The open dialog of an addition; false when cancelled. The chosen file's bytes go into
-    // the document.
+    // The open dialog of an addition; false when cancelled. The chosen file's bytes are
+    // stored on OK, under a progress dialog that can cancel the addition.
     bool ChooseFile();
     TDoc &Doc() { return m_doc; }
     QLineEdit *edtTitle() const { return m_title; }

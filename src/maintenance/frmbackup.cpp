@@ -6,6 +6,7 @@
 #include "data/database.h"
 #include "data/errors.h"
 #include "data/zwlib.h"
+#include "widgets/progress.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,40 +17,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressDialog>
 #include <QVBoxLayout>
-#include <memory>
 
 namespace {
-
-// Shows the progress of a long copy in steps; it appears only once a copy reports steps and
-// takes a while (the server's tools report none: the wait cursor stands for them).
-class TCopyProgress {
-public:
-    TCopyProgress(QWidget *parent, const QString &label) : m_parent(parent), m_label(label) {}
-    TBackup::Progress callback()
-    {
-        return [this](int done, int total) {
-            if (!m_dialog) {
-                m_dialog = std::make_unique<QProgressDialog>(m_label, QString(), 0, 100, m_parent);
-                m_dialog->setObjectName(QStringLiteral("BackupProgress"));
-                m_dialog->setWindowTitle(QStringLiteral("请稍候"));
-                m_dialog->setCancelButton(nullptr);
-                m_dialog->setWindowModality(Qt::WindowModal);
-                m_dialog->setMinimumDuration(500);
-                m_dialog->setAutoClose(false);
-            }
-            m_dialog->setMaximum(total > 0 ? total : 1);
-            m_dialog->setValue(done);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        };
-    }
-
-private:
-    QWidget *m_parent;
-    QString m_label;
-    std::unique_ptr<QProgressDialog> m_dialog;
-};
 
 // The wait cursor for as long as it lives.
 struct TWaitCursor {
@@ -182,8 +152,9 @@ void TFrmBackup::runCopy(const QString &label, const std::function<void(const TB
 {
     try {
         TWaitCursor wait;
-        TCopyProgress progress(this, label);
-        copy(progress.callback());
+        // the server's tools report no steps: the wait cursor stands for them
+        TProgress progress(this, QStringLiteral("请稍候"), label);
+        copy([&progress](int done, int total) { progress.Step(done, total); });
     } catch (const Exception &e) {
         ShowMessage(QStringLiteral("\r\n") + e.message());
         return;

@@ -4,13 +4,13 @@
 #include "data/errors.h"
 #include "data/zwlib.h"
 #include "pagethumbnails.h"
+#include "widgets/progress.h"
 #include "preparedreport.h"
 #include "rep.h"
 #include "reportexport.h"
 #include "reportpainter.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -19,7 +19,6 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProgressDialog>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -123,17 +122,11 @@ TPreviewFrm::~TPreviewFrm() = default;
 
 bool TPreviewFrm::ShowReport(const TRep &rep, QWidget *parent)
 {
-    QProgressDialog progress(QStringLiteral("正在准备报表..."), QStringLiteral("取消"), 0, 100, parent);
-    progress.setWindowTitle(QStringLiteral("打印预览"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    auto report = rep.Prepare([&](int done, int total) {
-        progress.setMaximum(qMax(1, total));
-        progress.setValue(qMin(done, total));
-        QApplication::processEvents();
-        return !progress.wasCanceled();
-    });
-    progress.reset();
+    std::unique_ptr<TPreparedReport> report;
+    {
+        TProgress progress(parent, QStringLiteral("打印预览"), QStringLiteral("正在准备报表..."), QStringLiteral("取消"));
+        report = rep.Prepare([&progress](int done, int total) { return progress.Step(done, total); });
+    }
     if (!report)
         return false;
     TPreviewFrm preview(std::move(report), parent);

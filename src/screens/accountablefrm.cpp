@@ -12,6 +12,7 @@
 #include "reports/rep.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -54,7 +55,8 @@ const RAccountData *entryOf(const RAccountDatas &datas, int accountId)
 
 } // namespace
 
-TAccountableFrm::TAccountableFrm(const RAccount &account, QWidget *parent) : TListWindowFrm(parent), m_account(account)
+TAccountableFrm::TAccountableFrm(const RAccount &account, QWidget *parent)
+    : TEqiHostFrm(QStringLiteral("MsrId"), parent), m_account(account)
 {
     setObjectName(QStringLiteral("AccountableFrm"));
     setWindowTitle(account.AcountName);
@@ -77,8 +79,6 @@ TAccountableFrm::~TAccountableFrm()
     delete m_finder;
 }
 
-TEqiEditFra *TAccountableFrm::Editor() const { return static_cast<TEqiEditFra *>(editor()); }
-
 QWidget *TAccountableFrm::buildFinder()
 {
     TAccountableWhere &w = ResultSet().Where();
@@ -98,14 +98,13 @@ void TAccountableFrm::clearCriteria() { ResultSet().Where().Clear(); }
 
 void TAccountableFrm::search() { ResultSet().Search(); }
 
-TRecordEditFra *TAccountableFrm::createEditor()
+void TAccountableFrm::getRec(REquipment &rec) const { ResultSet().GetRec(rec); }
+
+void TAccountableFrm::changeEvent(QEvent *event)
 {
-    auto *editor = new TEqiEditFra(this);
-    editor->OnPost = [this](REquipment &rec, RAccountDatas &datas) { return PostEquipment(rec, datas); };
-    editor->OnPrior = [this](REquipment &rec, RAccountDatas &datas) { return ViewPrior(rec, datas); };
-    editor->OnNext = [this](REquipment &rec, RAccountDatas &datas) { return ViewNext(rec, datas); };
-    editor->SetAccounts(AccountDefs());
-    return editor;
+    if (event->type() == QEvent::WindowTitleChange)
+        m_account.AcountName = windowTitle();
+    TEqiHostFrm::changeEvent(event);
 }
 
 void TAccountableFrm::btnDept1Click()
@@ -122,16 +121,6 @@ void TAccountableFrm::NewAction1Execute()
     editor->NewRecord();
     // equipment added here belongs to this sub-ledger unless the user takes it out again
     editor->ToggleAccount(m_account.Id);
-}
-
-void TAccountableFrm::EditAction1Execute()
-{
-    openEditor();
-    TEqiEditFra *editor = Editor();
-    REquipment rec;
-    if (listHasRows())
-        ResultSet().GetRec(rec);
-    editor->ShowRecord(rec, TAccountableSet::LoadAccountDatas(editor->Accounts(), rec));
 }
 
 void TAccountableFrm::DeleteAction1Execute()
@@ -200,23 +189,3 @@ void TAccountableFrm::showStored(const REquipment &rec, const RAccountDatas &dat
     set.SetAccountData(*mine);
     set.Post();
 }
-
-bool TAccountableFrm::step(REquipment &rec, RAccountDatas &datas, bool forward)
-{
-    if (!listHasRows())
-        return false;
-    TDataSet &q = ResultSet().Query();
-    // without a row of that Id the step starts from the current row
-    q.Locate(QStringLiteral("MsrId"), rec.Id);
-    if (forward)
-        q.Next();
-    else
-        q.Prior();
-    ResultSet().GetRec(rec);
-    datas = TAccountableSet::LoadAccountDatas(Editor() ? Editor()->Accounts() : AccountDefs(), rec);
-    return true;
-}
-
-bool TAccountableFrm::ViewPrior(REquipment &rec, RAccountDatas &datas) { return step(rec, datas, false); }
-
-bool TAccountableFrm::ViewNext(REquipment &rec, RAccountDatas &datas) { return step(rec, datas, true); }

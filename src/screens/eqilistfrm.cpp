@@ -18,7 +18,7 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 
-TEqiListFrm::TEqiListFrm(QWidget *parent) : TListWindowFrm(parent)
+TEqiListFrm::TEqiListFrm(QWidget *parent) : TEqiHostFrm(QStringLiteral("Id"), parent)
 {
     setObjectName(QStringLiteral("EqiListFrm"));
     setWindowTitle(QStringLiteral("主台账"));
@@ -69,8 +69,6 @@ void TEqiListFrm::BuildOutputMenu()
     }
 }
 
-TEqiEditFra *TEqiListFrm::Editor() const { return static_cast<TEqiEditFra *>(editor()); }
-
 TReportDataSets TEqiListFrm::printData() const
 {
     return {ReportData(m_set->Query()), ReportData(m_finder->EquipmentWhere().DataSet())};
@@ -103,15 +101,7 @@ void TEqiListFrm::clearCriteria() { m_finder->Clear(); }
 
 void TEqiListFrm::search() { m_finder->Search(*m_set); }
 
-TRecordEditFra *TEqiListFrm::createEditor()
-{
-    auto *editor = new TEqiEditFra(this);
-    editor->OnPost = [this](REquipment &rec, RAccountDatas &datas) { return PostEquipment(rec, datas); };
-    editor->OnPrior = [this](REquipment &rec, RAccountDatas &datas) { return ViewPrior(rec, datas); };
-    editor->OnNext = [this](REquipment &rec, RAccountDatas &datas) { return ViewNext(rec, datas); };
-    editor->SetAccounts(AccountDefs());
-    return editor;
-}
+void TEqiListFrm::getRec(REquipment &rec) const { m_set->GetRec(rec); }
 
 // ---- commands -------------------------------------------------------------------------------
 
@@ -137,15 +127,6 @@ void TEqiListFrm::NewAction1Execute()
     Editor()->NewRecord();
 }
 
-void TEqiListFrm::EditAction1Execute()
-{
-    openEditor();
-    REquipment rec;
-    if (listHasRows())
-        m_set->GetRec(rec);
-    Editor()->ShowRecord(rec, TAccountableSet::LoadAccountDatas(Editor()->Accounts(), rec));
-}
-
 void TEqiListFrm::DeleteAction1Execute()
 {
     if (!listHasRows())
@@ -158,23 +139,3 @@ void TEqiListFrm::DeleteAction1Execute()
 // ---- the editor's hooks ---------------------------------------------------------------------
 
 bool TEqiListFrm::PostEquipment(REquipment &rec, RAccountDatas &datas) { return m_set->SaveRec(rec, datas); }
-
-bool TEqiListFrm::step(REquipment &rec, RAccountDatas &datas, bool forward)
-{
-    if (!listHasRows())
-        return false;
-    TDataSet &q = m_set->Query();
-    // without a row of that Id the step starts from the current row
-    q.Locate(QStringLiteral("Id"), rec.Id);
-    if (forward)
-        q.Next();
-    else
-        q.Prior();
-    m_set->GetRec(rec);
-    datas = TAccountableSet::LoadAccountDatas(Editor()->Accounts(), rec);
-    return true;
-}
-
-bool TEqiListFrm::ViewPrior(REquipment &rec, RAccountDatas &datas) { return step(rec, datas, false); }
-
-bool TEqiListFrm::ViewNext(REquipment &rec, RAccountDatas &datas) { return step(rec, datas, true); }

@@ -1,14 +1,11 @@
 #pragma once
-#include "listwindowfrm.h"
+#include "eqihostfrm.h"
 
-#include "ledger/account.h"
-#include "ledger/equipmentrec.h"
 #include "reports/rep.h"
 
 #include <memory>
 
 class QMenu;
-class TEqiEditFra;
 class TEqiFindFra;
 class TEquipmentGrid;
 class TEquipmentSet;
@@ -19,7 +16,7 @@ class TEquipmentSet;
 //
 // The list is read only once an operator has signed in, and again, in a new result set, after
 // every sign-in, so that its rows and columns always follow the signed-in operator's data rights.
-class TEqiListFrm : public TListWindowFrm {
+class TEqiListFrm : public TEqiHostFrm {
     Q_OBJECT
 public:
     explicit TEqiListFrm(QWidget *parent = nullptr);
@@ -28,8 +25,6 @@ public:
     TEquipmentSet &ResultSet() const { return *m_set; }
     TEquipmentGrid *Grid() const { return m_grid; }
     TEqiFindFra *Finder() const { return m_finder; }
-    // The editor, or null before the first "添加" or "修改".
-    TEqiEditFra *Editor() const;
     QMenu *OutputMenu() const { return m_outputMenu; }
 
     // Every equipment the signed-in operator may see, from fresh criteria: the first list, and
@@ -38,7 +33,6 @@ public:
 
     // The commands of the list view.
     void NewAction1Execute() override;
-    void EditAction1Execute() override;
     void DeleteAction1Execute() override;
     // "导出...", "打印设计..." and one direct preview per template of report group 1.
     void BuildOutputMenu();
@@ -51,23 +45,19 @@ public:
     // After an import: the list again, on the first imported equipment.
     void ShowImported(const QList<int> &ids);
 
-    // The editor's hooks.
-    bool PostEquipment(REquipment &rec, RAccountDatas &datas);
-    bool ViewPrior(REquipment &rec, RAccountDatas &datas);
-    bool ViewNext(REquipment &rec, RAccountDatas &datas);
+    bool PostEquipment(REquipment &rec, RAccountDatas &datas) override;
 
 protected:
     TQuerySet &listSet() const override;
     void clearCriteria() override;
     // The search of the finder's page in front.
     void search() override;
-    TRecordEditFra *createEditor() override;
+    void getRec(REquipment &rec) const override;
 
 private:
     // d0 the listed rows, d1 the equipment criteria.
     TReportDataSets printData() const;
     void resetResultSet();
-    bool step(REquipment &rec, RAccountDatas &datas, bool forward);
 
     std::unique_ptr<TEquipmentSet> m_set;
     QMenu *m_outputMenu = nullptr;

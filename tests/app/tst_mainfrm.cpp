@@ -320,6 +320,30 @@ private slots:
         QCOMPARE(list->currentRow(), 3);
     }
 
+    // A rebuilt navigation keeps an open sub-ledger window with its entry and gives it the
+    // sub-ledger's new name.
+    void subLedgerWindowFollowsRename()
+    {
+        Database().ExecSQL(QStringLiteral("insert into accounts(Id, AcountName, AcountNotes) values (4, '仪表', '')"));
+        LoadAccountDefs();
+        registerWindows();
+        TmainFrm main;
+        click(main.ListBox1(), 1);
+        QMdiSubWindow *sub = main.MdiArea()->activeSubWindow();
+        QVERIFY(sub);
+        QCOMPARE(sub->windowTitle(), QStringLiteral("仪表"));
+
+        Database().ExecSQL(QStringLiteral("update accounts set AcountName='计量仪表' where Id=4"));
+        LoadAccountDefs();
+        main.LoadNavigation();
+        QCOMPARE(navCaptions(main.ListBox1()).at(1), QStringLiteral("计量仪表"));
+        QCOMPARE(sub->widget()->windowTitle(), QStringLiteral("计量仪表"));
+        QCOMPARE(sub->windowTitle(), QStringLiteral("计量仪表"));
+        click(main.ListBox1(), 1);
+        QCOMPARE(m_accountsCreated, QList<int>{4});
+        QCOMPARE(main.MdiArea()->subWindowList().size(), 1);
+    }
+
     // The window menu lists every child, ticks the active one and follows their captions.
     void windowMenu()
     {

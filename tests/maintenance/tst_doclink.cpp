@@ -28,6 +28,29 @@ QByteArray everyByte()
     return bytes;
 }
 
+// The process's resident memory, in bytes, as /proc/self/status gives it under key.
+qint64 memoryFigure(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').first().toLongLong() * 1024;
+    return 0;
+}
+
+qint64 peakMemory() { return memoryFigure("VmHWM:"); }
+
+// Starts the peak anew from the memory in use now, which it returns.
+qint64 resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    return memoryFigure("VmRSS:");
+}
+
 int docCount()
 {
     TRecordSet set;
@@ -50,6 +73,11 @@ class TestDocLink : public QObject {
         f.open(QIODevice::WriteOnly);
         f.write(bytes);
         return path;
+    }
+    static QByteArray readFile(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
     }
 
 private Q_SLOTS:
@@ -89,7 +117,6 @@ private Q_SLOTS:
         TDoc changed;
         changed.LoadById(id);
         changed.Note = QStringLiteral("新描述");
-        changed.Data = "must not be stored";
         changed.Source = QStringLiteral("/elsewhere");
         changed.UpdateDoc();
 
@@ -99,19 +126,62 @@ private Q_SLOTS:
         QCOMPARE(loaded.Title, doc.Title);
         QCOMPARE(loaded.Note, QStringLiteral("新描述"));
         QCOMPARE(loaded.Source, file);
-        QCOMPARE(loaded.Data, bytes);
+        const QString saved = m_dir.filePath(QStringLiteral("saved.bin"));
+        QVERIFY(loaded.SaveToFile(saved));
+        QCOMPARE(readFile(saved), bytes);
 
-        loaded.ShellOpen(nullptr);
+        loaded.ShellOpen();
         QCOMPARE(m_shell.opened, QList<QUrl>{QUrl::fromLocalFile(TempPath() + QStringLiteral("manual.bin"))});
-        QFile temp(TempPath() + QStringLiteral("manual.bin"));
-        QVERIFY(temp.open(QIODevice::ReadOnly));
-        QCOMPARE(temp.readAll(), bytes);
+        QCOMPARE(readFile(TempPath() + QStringLiteral("manual.bin")), bytes);
 
         loaded.DeleteDoc();
         QCOMPARE(docCount(), 0);
         TDoc gone;
         gone.LoadById(id);
         QCOMPARE(gone.Id, -1);
+        // deleted by someone else while it was shown: nothing is written or opened
+        m_shell.opened.clear();
+        QVERIFY(!loaded.SaveToFile(m_dir.filePath(QStringLiteral("late.bin"))));
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("late.bin"))));
+        loaded.ShellOpen();
+        QCOMPARE(m_shell.opened, QList<QUrl>());
+    }
+
+    // The bytes move in chunks with their progress; stopping it while a document is stored
+    // leaves no row, and while it is saved out leaves no file.
+    void cancelledCopiesLeaveNothing()
+    {
+        QByteArray bytes(3 * 1024 * 1024 + 17, '\0');
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i * 7 + i / 4096);
+        const QString file = writeFile(QStringLiteral("big.bin"), bytes);
+        QList<qint64> steps;
+        auto stopAfter = [&steps](int chunks) {
+            return [&steps, chunks](qint64 done, qint64 total) {
+                steps << done;
+                return total == 3 * 1024 * 1024 + 17 && steps.size() <= chunks;
+            };
+        };
+
+        TDoc doc;
+        doc.LoadFromFile(file);
+        doc.Title = QStringLiteral("大文件");
+        QVERIFY_THROWS_EXCEPTION(EAbort, doc.InsertDoc(stopAfter(2)));
+        QCOMPARE(steps, (QList<qint64>{0, 1024 * 1024, 2 * 1024 * 1024}));
+        QCOMPARE(docCount(), 0);
+        QCOMPARE(doc.Id, -1);
+
+        steps.clear();
+        doc.InsertDoc(stopAfter(100));
+        QCOMPARE(steps, (QList<qint64>{0, 1024 * 1024, 2 * 1024 * 1024, 3 * 1024 * 1024, bytes.size()}));
+        QCOMPARE(docCount(), 1);
+
+        const QString saved = m_dir.filePath(QStringLiteral("big-out.bin"));
+        steps.clear();
+        QVERIFY_THROWS_EXCEPTION(EAbort, doc.SaveToFile(saved, stopAfter(3)));
+        QVERIFY(!QFile::exists(saved));
+        QVERIFY(doc.SaveToFile(saved));
+        QCOMPARE(readFile(saved), bytes);
     }
 
     // The temporary copy always lands in the private folder, whatever the stored source says.
@@ -135,13 +205,64 @@ private Q_SLOTS:
         QCOMPARE(TDoc::TempFileName(source), TempPath() + name);
     }
 
+    // A document of 100 MB goes in and out without the process holding it more than the
+    // engine needs: the embedded engine copies chunk by chunk through its page cache; the
+    // server takes and gives the value whole, held once by us and once by its client library.
+    void largeDocumentKeepsMemoryBounded()
+    {
+        const qint64 size = 100 * 1024 * 1024;
+        const QString file = m_dir.filePath(QStringLiteral("large.bin"));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            // a sparse file: quick to make, read as zeros but for the marks at both ends
+            f.write("head");
+            QVERIFY(f.resize(size - 4));
+            QVERIFY(f.seek(size - 4));
+            f.write("tail");
+        }
+        const qint64 bound = TestDatabase::IsPostgres() ? 3 * size : size;
+        TDoc doc;
+        doc.LoadFromFile(file);
+        doc.Title = QStringLiteral("大文件");
+
+        qint64 base = resetPeakMemory();
+        doc.InsertDoc();
+        const qint64 storing = peakMemory() - base;
+        const QString saved = m_dir.filePath(QStringLiteral("large-out.bin"));
+        base = resetPeakMemory();
+        QVERIFY(doc.SaveToFile(saved));
+        const qint64 saving = peakMemory() - base;
+        qInfo("peak growth storing %lld MB, saving %lld MB", storing >> 20, saving >> 20);
+        QVERIFY2(storing < bound, qPrintable(QString::number(storing >> 20)));
+        QVERIFY2(saving < bound, qPrintable(QString::number(saving >> 20)));
+
+        QFile out(saved);
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        QCOMPARE(out.size(), size);
+        QCOMPARE(out.read(4), QByteArray("head"));
+        QVERIFY(out.seek(size - 4));
+        QCOMPARE(out.read(4), QByteArray("tail"));
+        out.close();
+        QFile::remove(saved);
+        QFile::remove(file);
+    }
+
+    // A file that cannot be read is refused when chosen, and one that went away before it is
+    // stored leaves no row.
     void unreadableFileChangesNothing()
     {
         TDoc doc;
-        doc.Data = "kept";
         QVERIFY_THROWS_EXCEPTION(Exception, doc.LoadFromFile(m_dir.filePath(QStringLiteral("missing.pdf"))));
-        QCOMPARE(doc.Data, QByteArray("kept"));
+        QVERIFY_THROWS_EXCEPTION(Exception, doc.LoadFromFile(m_dir.path()));
         QCOMPARE(doc.Source, QString());
+
+        const QString file = writeFile(QStringLiteral("gone.pdf"), "%PDF");
+        doc.LoadFromFile(file);
+        doc.Title = QStringLiteral("走了");
+        QFile::remove(file);
+        QVERIFY_THROWS_EXCEPTION(Exception, doc.InsertDoc());
+        QCOMPARE(docCount(), 0);
     }
 
     void linkRoundTrip()
@@ -274,7 +395,7 @@ private Q_SLOTS:
     {
         MessageRecorder boxes;
         TDocEditorFrm editor(-1);
-        editor.Doc().Data = "bytes";
+        editor.Doc().LoadFromFile(writeFile(QStringLiteral("a.txt"), "bytes"));
         editor.OkBtn1()->click();
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("请按以下提示完成各项内容:\t\r\r\"标题\" 不能为空.")});
         QCOMPARE(docCount(), 0);

@@ -175,6 +175,21 @@ private Q_SLOTS:
         QCOMPARE(QueryRows("select count(*) from equipments"), QStringList{"3"});
     }
 
+    // A new caption, as a rename gives, is the name the window's messages use.
+    void aRenamedSubLedgerKeepsItsWindow()
+    {
+        MessageRecorder boxes;
+        boxes.answer = false;
+        const RAccount acc = newAccount(QStringLiteral("旧名"), 1);
+        store(QStringLiteral("E-5"), {acc.Id}, QStringLiteral("戊"));
+        TAccountableFrm window(acc);
+        window.setWindowTitle(QStringLiteral("新名"));
+        QCOMPARE(window.Account().AcountName, QStringLiteral("新名"));
+        window.DeleteAction1Execute();
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("\r\n确定要将 E-5E-5 从台账\"新名\"中移出吗? 设备本身不会被删除.\t")});
+        QCOMPARE(codes(window), QStringList{"E-5"});
+    }
+
     void aHundredFields()
     {
         const RAccount acc = newAccount(QStringLiteral("大表"), 100);

@@ -1,5 +1,6 @@
 #include "widgets/forms.h"
 #include "widgets/helpviewer.h"
+#include "widgets/progress.h"
 #include "data/apphome.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -241,6 +243,24 @@ private slots:
         QVERIFY(activated.count() >= 1);
         sub->close();
         QTRY_VERIFY(frm.isNull());
+    }
+
+    // The progress dialog is made at the first step, counts totals beyond an int (a file's
+    // bytes) in steps of its own, and says stop once the user has cancelled.
+    void progressSteps()
+    {
+        QWidget parent;
+        TProgress progress(&parent, QStringLiteral("请稍候"), QStringLiteral("正在读入文档..."), QStringLiteral("取消"));
+        QVERIFY(!progress.Dialog());
+        const qint64 total = 3'000'000'000LL;
+        QVERIFY(progress.Step(0, total));
+        QProgressDialog *dialog = progress.Dialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("请稍候"));
+        QVERIFY(progress.Step(total / 2, total));
+        QCOMPARE(dialog->value() * 2, dialog->maximum());
+        dialog->cancel();
+        QVERIFY(!progress.Step(total / 2 + 1, total));
     }
 };
 
