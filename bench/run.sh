@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks, generates 10,000 and 100,000 equipment and prints one line per figure.
+# An argument is a regular expression: only the figures whose names it finds are measured
+# ("bench/run.sh import" measures the import alone).
 set -euo pipefail
+filter="${1:-}"
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/tools/deps.sh" sqlite3
 # the benchmarks share the build folder of run.sh and test.sh, so nothing is compiled twice
@@ -18,8 +21,8 @@ done
 rounds=5
 for r in $(seq "$rounds"); do
   echo "round $r of $rounds" >&2
-  "$here/build/bench/tavlo_bench" 10k "$data/b10000.mdb" >>"$data/rounds.txt"
-  "$here/build/bench/tavlo_bench" 100k "$data/b100000.mdb" >>"$data/rounds.txt"
+  "$here/build/bench/tavlo_bench" 10k "$data/b10000.mdb" 5 "$filter" >>"$data/rounds.txt"
+  "$here/build/bench/tavlo_bench" 100k "$data/b100000.mdb" 5 "$filter" >>"$data/rounds.txt"
 done
 awk '$1 == "figure" {
        n = $2; if (!(n in count)) { order[++names] = n; unit[n] = $5; target[n] = $12 }
@@ -34,22 +37,24 @@ awk '$1 == "figure" {
 
 # start-up to the sign-in window: a home folder holding the large database against an empty one,
 # run by turns so that both see the same load on the machine; the median of 11 runs each
-home() {
-  local home="$data/home-$1"; mkdir -p "$home"
-  [ -n "$2" ] && cp "$2" "$home/tavlo.mdb"
-  "$here/build/tavlo" --home "$home" --init-db >/dev/null
-}
-home big "$data/b100000.mdb"; home empty ""
-runms() {
-  local s e; s=$(date +%s%N)
-  QT_QPA_PLATFORM=offscreen "$here/build/tavlo" --home "$data/home-$1" --quit-at-signin 2>/dev/null
-  e=$(date +%s%N); echo $(( (e - s) / 1000000 ))
-}
-bigs=""; emptys=""
-for i in $(seq 11); do bigs="$bigs $(runms big)"; emptys="$emptys $(runms empty)"; done
-median() { echo "$1" | tr ' ' '\n' | sed '/^$/d' | sort -n | sed -n 6p; }
-big=$(median "$bigs"); empty=$(median "$emptys")
-awk -v b="$big" -v e="$empty" 'BEGIN { printf "figure startup_100k ours %.1f ms baseline %.1f ms ratio %.2f target 1.2\n", b, e, b / e }' | tee -a "$out"
+if echo startup_100k | grep -Eq -- "$filter"; then
+  home() {
+    local home="$data/home-$1"; mkdir -p "$home"
+    [ -n "$2" ] && cp "$2" "$home/tavlo.mdb"
+    "$here/build/tavlo" --home "$home" --init-db >/dev/null
+  }
+  home big "$data/b100000.mdb"; home empty ""
+  runms() {
+    local s e; s=$(date +%s%N)
+    QT_QPA_PLATFORM=offscreen "$here/build/tavlo" --home "$data/home-$1" --quit-at-signin 2>/dev/null
+    e=$(date +%s%N); echo $(( (e - s) / 1000000 ))
+  }
+  bigs=""; emptys=""
+  for i in $(seq 11); do bigs="$bigs $(runms big)"; emptys="$emptys $(runms empty)"; done
+  median() { echo "$1" | tr ' ' '\n' | sed '/^$/d' | sort -n | sed -n 6p; }
+  big=$(median "$bigs"); empty=$(median "$emptys")
+  awk -v b="$big" -v e="$empty" 'BEGIN { printf "figure startup_100k ours %.1f ms baseline %.1f ms ratio %.2f target 1.2\n", b, e, b / e }' | tee -a "$out"
+fi
 
 # growth from 10,000 to 100,000 rows: at most linear
 awk '$1 == "figure" && $2 ~ /_10k$/ { n = $2; sub(/_10k$/, "", n); small[n] = $4 }
