@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <charconv>
@@ -296,11 +297,17 @@ void TEquipmentImport::Check()
         while (q->next())
             existing.insert(q->value(1).toString().trimmed(), q->value(0).toInt());
     }
+    // equipment outside the operator's departments is not his to change
+    const QSet<int> hidden = Existing == TExisting::Update ? outsideLimit(existing.values()) : QSet<int>();
     const QString prefix = DataRights().CodePrefix;
     int codeColumn = -1;
-    for (auto it = m_mapping.cbegin(); it != m_mapping.cend(); ++it)
+    int deptColumn = -1;
+    for (auto it = m_mapping.cbegin(); it != m_mapping.cend(); ++it) {
         if (it.value() == QLatin1String("Code"))
             codeColumn = it.key();
+        if (isDepartment(*FindEqiColumn(it.value())))
+            deptColumn = it.key();
+    }
 
     struct TSource {
         int Index;
@@ -369,7 +376,9 @@ void TEquipmentImport::Check()
             else if (!code.isEmpty() && seen.contains(code))
                 check.Problems.insert(whole, QStringLiteral("设备编号\"%1\"与第 %2 行重复").arg(code).arg(seen.value(code)));
             else if (!code.isEmpty() && existing.contains(code)) {
-                if (Existing == TExisting::Update)
+                if (hidden.contains(existing.value(code)))
+                    check.Problems.insert(whole, QStringLiteral("设备编号\"%1\"的设备不在您的部门权限之内, 不能更新").arg(code));
+                else if (Existing == TExisting::Update)
                     check.ExistingId = existing.value(code);
                 else
                     check.Problems.insert(whole, QStringLiteral("设备编号\"%1\"已存在, 跳过").arg(code));
@@ -379,6 +388,7 @@ void TEquipmentImport::Check()
             seen.insert(code, row.Line);
         m_checked << std::move(check);
     }
+    rejectOutsideLimit(deptColumn);
 }
 
 int TEquipmentImport::GoodCount() const
@@ -410,7 +420,6 @@ QString TEquipmentImport::createDepartment(const QString &path, QHash<QString, Q
 TEquipmentImport::TResult TEquipmentImport::Write(const std::function<bool(int done, int total)> &progress)
 {
     TResult result;
-    const int total = GoodCount();
     result.Skipped = BadCount();
     QHash<QString, QString> created;
     try {
@@ -420,51 +429,11 @@ TEquipmentImport::TResult TEquipmentImport::Write(const std::function<bool(int d
             if (!created.isEmpty())
                 DeptList().Load();
             created.clear();
-            result.Ids.clear();
-            int nextId = firstId;
-            const std::unique_ptr<TBatchStatement> insert = m_db.CreateBatch(TEquipmentCustomSet::InsertStatement());
-            // Every column is bound once, empty, with the time of the import; for each row only
-            // the columns the file gives are bound again.
-            REquipment blank;
-            blank.AddTime = m_db.ServerNow();
-            struct TTarget {
-                const TEqiColumn *Column;
-                int Position;
-            };
-            std::vector<TTarget> given;
-            int deptPosition = 0;
-            for (const TEqiColumn &c : EqiColumns()) {
-                if (!c.Param)
-                    continue;
-                const TTarget target{&c, insert->Position(QLatin1String(c.Param))};
-                bindColumn(*insert, target.Position, c, blank);
-                if (qstrcmp(c.Name, "UseDeptId") == 0)
-                    deptPosition = target.Position;
-                else if (m_mapping.values().contains(QLatin1String(c.Name)))
-                    given.push_back(target);
-            }
-            const int idPosition = insert->Position(QStringLiteral("Id"));
-            for (const TRowCheck &check : std::as_const(m_checked)) {
-                if (!check.Good())
-                    continue;
-                if (progress && !progress(int(result.Ids.size()), total))
-                    throw EAbort();
-                const QString deptId = check.NewDeptPath.isEmpty() ? check.Rec.UseDeptId : createDepartment(check.NewDeptPath, created);
-                if (check.ExistingId > 0) {
-                    REquipment rec = check.Rec;
-                    rec.UseDeptId = deptId;
-                    result.Ids << update(check.ExistingId, rec);
-                    continue;
-                }
-                for (const TTarget &t : given)
-                    bindColumn(*insert, t.Position, *t.Column, check.Rec);
-                insert->BindText(deptPosition, deptId);
-                insert->BindInteger(idPosition, nextId);
-                insert->Exec();
-                result.Ids << nextId++;
-            }
-            if (progress && !progress(int(result.Ids.size()), total))
-                throw EAbort();
+            result.Ids = storeRows(firstId, created, progress);
+            // the rows were checked against the operator's department limit; should the
+            // departments have changed since, nothing he could not see is stored either
+            if (!outsideLimit(result.Ids).isEmpty())
+                throw Exception(QStringLiteral("有设备不在您的部门权限之内, 请重新检查后再导入."));
             return int(result.Ids.size());
         });
     } catch (...) {
@@ -475,6 +444,102 @@ TEquipmentImport::TResult TEquipmentImport::Write(const std::function<bool(int d
     }
     result.Imported = int(result.Ids.size());
     return result;
+}
+
+QList<int> TEquipmentImport::storeRows(int firstId, QHash<QString, QString> &created, const std::function<bool(int, int)> &progress)
+{
+    const int total = GoodCount();
+    QList<int> ids;
+    int nextId = firstId;
+    const std::unique_ptr<TBatchStatement> insert = m_db.CreateBatch(TEquipmentCustomSet::InsertStatement());
+    // Every column is bound once, empty, with the time of the import; for each row only
+    // the columns the file gives are bound again.
+    REquipment blank;
+    blank.AddTime = m_db.ServerNow();
+    struct TTarget {
+        const TEqiColumn *Column;
+        int Position;
+    };
+    std::vector<TTarget> given;
+    int deptPosition = 0;
+    for (const TEqiColumn &c : EqiColumns()) {
+        if (!c.Param)
+            continue;
+        const TTarget target{&c, insert->Position(QLatin1String(c.Param))};
+        bindColumn(*insert, target.Position, c, blank);
+        if (qstrcmp(c.Name, "UseDeptId") == 0)
+            deptPosition = target.Position;
+        else if (m_mapping.values().contains(QLatin1String(c.Name)))
+            given.push_back(target);
+    }
+    const int idPosition = insert->Position(QStringLiteral("Id"));
+    for (const TRowCheck &check : std::as_const(m_checked)) {
+        if (!check.Good())
+            continue;
+        if (progress && !progress(int(ids.size()), total))
+            throw EAbort();
+        const QString deptId = check.NewDeptPath.isEmpty() ? check.Rec.UseDeptId : createDepartment(check.NewDeptPath, created);
+        if (check.ExistingId > 0) {
+            REquipment rec = check.Rec;
+            rec.UseDeptId = deptId;
+            ids << update(check.ExistingId, rec);
+            continue;
+        }
+        for (const TTarget &t : given)
+            bindColumn(*insert, t.Position, *t.Column, check.Rec);
+        insert->BindText(deptPosition, deptId);
+        insert->BindInteger(idPosition, nextId);
+        insert->Exec();
+        ids << nextId++;
+    }
+    if (progress && !progress(int(ids.size()), total))
+        throw EAbort();
+    return ids;
+}
+
+QSet<int> TEquipmentImport::outsideLimit(const QList<int> &ids) const
+{
+    const QString &restriction = DataRights().DeptRestriction;
+    if (restriction.isEmpty() || ids.isEmpty())
+        return {};
+    QSet<int> outside(ids.cbegin(), ids.cend());
+    // the operator's condition, as his searches append it to theirs
+    auto q = m_db.OpenQuery(QStringLiteral("select Id from equipments where Id is not null ") + restriction, {});
+    while (q->next())
+        outside.remove(q->value(0).toInt());
+    return outside;
+}
+
+void TEquipmentImport::rejectOutsideLimit(int deptColumn)
+{
+    if (DataRights().DeptRestriction.isEmpty() || GoodCount() == 0)
+        return;
+    // The condition is the engine's SQL over the equipment's columns: the good rows are stored
+    // as the import would store them, departments created included, looked at with it, and
+    // taken back.
+    QHash<QString, QString> created;
+    QList<int> ids;
+    QSet<int> outside;
+    try {
+        TTransaction t(m_db);
+        ids = storeRows(ScalarValue(m_db, QStringLiteral("select max(Id) from equipments")).toInt() + 1, created, {});
+        outside = outsideLimit(ids);
+    } catch (...) {
+        if (!created.isEmpty())
+            DeptList().Load();
+        throw;
+    }
+    if (!created.isEmpty())
+        DeptList().Load();
+    int stored = 0;
+    for (int i = 0; i < m_checked.size(); ++i) {
+        TRowCheck &check = m_checked[i];
+        if (!check.Good() || !outside.contains(ids.at(stored++)))
+            continue;
+        const QString dept = deptColumn < 0 ? QString() : CellText(m_table.Rows.at(i).Cell(deptColumn)).trimmed();
+        check.Problems.insert(deptColumn, dept.isEmpty() ? QStringLiteral("不在您的部门权限之内")
+                                                         : QStringLiteral("部门\"%1\"不在您的部门权限之内").arg(dept));
+    }
 }
 
 int TEquipmentImport::update(int id, const REquipment &rec)
