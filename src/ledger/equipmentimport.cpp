@@ -340,6 +340,7 @@ void TEquipmentImport::Check()
         return *found;
     };
 
+    QHash<QString, QVariant> dates;
     const int nameIndex = m_mapping.key(QLatin1String(nameColumn->Name));
     QHash<QString, int> seen; // code -> line of its first row
     m_checked.clear();
@@ -356,6 +357,13 @@ void TEquipmentImport::Check()
                         check.Rec.UseDeptId = d.Code;
                         check.NewDeptPath = d.NewPath;
                     }
+                } else if (column->Kind == TFieldKind::DateTime && cell.typeId() == QMetaType::QString) {
+                    // a date written in many rows is read once (a failed one is not kept: its
+                    // reason names the column)
+                    auto date = dates.constFind(cell.toString());
+                    if (date == dates.cend())
+                        date = dates.insert(cell.toString(), CellValue(*column, cell));
+                    SetEqiValue(check.Rec, *column, *date);
                 } else {
                     SetEqiValue(check.Rec, *column, CellValue(*column, cell));
                 }
