@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -194,16 +195,23 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: tavlo_bench NAME FILE|CONNECTION [REPEAT]\n");
+        std::fprintf(stderr, "usage: tavlo_bench NAME FILE|CONNECTION [REPEAT [FILTER]]\n"
+                             "  FILTER: a regular expression; only the figures whose names it finds are measured\n");
         return 2;
     }
     const QString name = QString::fromLocal8Bit(argv[1]);
     const QString file = QString::fromLocal8Bit(argv[2]);
     if (argc > 3)
         g_repeat = QString(argv[3]).toInt();
+    const QRegularExpression filter(argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString());
+    if (!filter.isValid()) {
+        std::fprintf(stderr, "invalid filter: %s\n", qPrintable(filter.errorString()));
+        return 2;
+    }
     auto tag = [&](const char *what) { return (QString(what) + "_" + name).toUtf8(); };
     // a connection string names a server database, whose figures are measured apart
     const bool server = file.contains(QStringLiteral("Provider="));
+    auto wanted = [&](const QByteArray &figureName) { return filter.match(QString::fromUtf8(figureName)).hasMatch(); };
     try {
         Database().Open(server ? file : QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;").arg(file));
         Options().Load();
@@ -218,18 +226,22 @@ int main(int argc, char *argv[])
 
         TEquipmentWhere where;
         TEquipmentSet set;
-        const double open = timeMs([&] { openLedger(set, where); });
-        figure(tag("open"), open, "ms", shellMs(file, {}, "select * from equipments"), 1.5);
+        // the later figures work on the opened ledger, measured or not
+        if (wanted(tag("open")))
+            figure(tag("open"), timeMs([&] { openLedger(set, where); }), "ms", shellMs(file, {}, "select * from equipments"), 1.5);
+        else
+            openLedger(set, where);
 
         // every repetition sorts the rows from the order of their numbers, not an order left
         // by the repetition before
-        const double sort = timeMs([&] { set.Query().SetSort(QStringLiteral("EqiName ASC")); },
-                                   [&] { set.Query().SetSort(QStringLiteral("Id ASC")); });
-        const double shellSort = shellMs(file, {}, "select * from equipments order by EqiName");
-        figure(tag("sort"), sort, "ms", shellSort, 2.0);
+        if (wanted(tag("sort"))) {
+            const double sort = timeMs([&] { set.Query().SetSort(QStringLiteral("EqiName ASC")); },
+                                       [&] { set.Query().SetSort(QStringLiteral("Id ASC")); });
+            figure(tag("sort"), sort, "ms", shellMs(file, {}, "select * from equipments order by EqiName"), 2.0);
+        }
         // the part of the sort that orders the names in the user's language: their collation
         // keys, built alone (against the same baseline)
-        {
+        if (wanted(tag("sort_keys"))) {
             std::vector<QByteArray> names;
             const TField *name = set.Query().FieldByName(QStringLiteral("EqiName"));
             for (int row = 0; row < set.Query().RecordCount(); ++row)
@@ -242,12 +254,14 @@ int main(int argc, char *argv[])
                     keys.EndRow();
                 }
             });
-            figure(tag("sort_keys"), building, "ms", shellSort, 2.0);
+            figure(tag("sort_keys"), building, "ms", shellMs(file, {}, "select * from equipments order by EqiName"), 2.0);
         }
 
-        set.Query().SetRecNo(set.Query().RecordCount() / 2);
-        const double requery = timeMs([&] { set.Requery(QStringLiteral("Id")); });
-        figure(tag("requery"), requery, "ms", shellMs(file, {}, "select * from equipments"), 1.5);
+        if (wanted(tag("requery"))) {
+            set.Query().SetRecNo(set.Query().RecordCount() / 2);
+            const double requery = timeMs([&] { set.Requery(QStringLiteral("Id")); });
+            figure(tag("requery"), requery, "ms", shellMs(file, {}, "select * from equipments"), 1.5);
+        }
 
         const QStringList csvColumns = {"Code", "EqiName", "PartNo", "MainCode", "Manufactory", "ClassA", "ClassB",
                                         "DurableYears", "Weight", "Power", "BuyDate", "ChkAcpt", "Status", "UseDeptId",
@@ -260,44 +274,55 @@ int main(int argc, char *argv[])
         // also waits for the file to be on the disk before it replaces the old one).
         QTemporaryDir out(QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm/tavlo-bench-XXXXXX")
                                                                               : QDir::tempPath() + QStringLiteral("/tavlo-bench-XXXXXX"));
-        const double csv = timeMs([&] {
-            WriteDataExport(out.filePath("ours.csv"), set.Query(), csvFields, TDataExportFormat::Csv);
-        });
-        const QString shellCsv = out.filePath("shell.csv");
-        const double shellCsvMs = timeMs([&] {
-            QProcess p;
-            p.setStandardOutputFile(shellCsv);
-            p.start(QStringLiteral("sqlite3"), {QStringLiteral("-csv"), QStringLiteral("-header"), file,
-                                                QStringLiteral("select %1 from equipments").arg(csvColumns.join(','))});
-            if (!p.waitForFinished(-1) || p.exitCode() != 0)
-                throw Exception(QStringLiteral("sqlite3 -csv failed"));
-        });
-        figure(tag("csv_export"), csv, "ms", shellCsvMs, 1.5);
+        // the import reads the exported file, measured or not
+        auto exportCsv = [&] { WriteDataExport(out.filePath("ours.csv"), set.Query(), csvFields, TDataExportFormat::Csv); };
+        if (wanted(tag("csv_export"))) {
+            const double csv = timeMs(exportCsv);
+            const QString shellCsv = out.filePath("shell.csv");
+            const double shellCsvMs = timeMs([&] {
+                QProcess p;
+                p.setStandardOutputFile(shellCsv);
+                p.start(QStringLiteral("sqlite3"), {QStringLiteral("-csv"), QStringLiteral("-header"), file,
+                                                    QStringLiteral("select %1 from equipments").arg(csvColumns.join(','))});
+                if (!p.waitForFinished(-1) || p.exitCode() != 0)
+                    throw Exception(QStringLiteral("sqlite3 -csv failed"));
+            });
+            figure(tag("csv_export"), csv, "ms", shellCsvMs, 1.5);
+        } else {
+            exportCsv();
+        }
 
         // the backups go to memory too, against the shell's own online backup of the same file
-        const double backup = timeMs([&] { TBackup::BackupTo(out.filePath("ours.bak")); });
-        figure(tag("backup"), backup, "ms", shellMs(file, {}, QStringLiteral(".backup '%1'").arg(out.filePath("shell.bak"))), 1.5);
+        if (wanted(tag("backup"))) {
+            const double backup = timeMs([&] { TBackup::BackupTo(out.filePath("ours.bak")); });
+            figure(tag("backup"), backup, "ms", shellMs(file, {}, QStringLiteral(".backup '%1'").arg(out.filePath("shell.bak"))), 1.5);
+        }
 
-        TMoveWhere moveWhere;
-        moveWhere.MoveReasonFld->SetValue(QStringLiteral("调整"));
-        TEquipmentSet byMove;
-        const double move = timeMs([&] { byMove.SearchByMove(moveWhere); });
-        figure(tag("search_by_move"), move, "ms",
-               shellMs(file, {}, "select * from equipments m where m.Id in (select EqiId from move where MoveReason like '%调整%')"), 1.5);
+        if (wanted(tag("search_by_move"))) {
+            TMoveWhere moveWhere;
+            moveWhere.MoveReasonFld->SetValue(QStringLiteral("调整"));
+            TEquipmentSet byMove;
+            const double move = timeMs([&] { byMove.SearchByMove(moveWhere); });
+            figure(tag("search_by_move"), move, "ms",
+                   shellMs(file, {}, "select * from equipments m where m.Id in (select EqiId from move where MoveReason like '%调整%')"),
+                   1.5);
+        }
 
-        if (!AccountDefs().empty()) {
+        if (!AccountDefs().empty() && wanted(tag("subledger_query"))) {
             TAccountableSet accountable(AccountDefs().front());
             const double account = timeMs([&] { accountable.Search(); });
             figure(tag("subledger_query"), account, "ms",
                    shellMs(file, {}, QStringLiteral("select * from equipments e, accountable%1 a where e.Id=a.MsrId").arg(AccountDefs().front().Id)),
                    1.5);
         }
-        forgetEvictionBuffer();
-        openLedger(set, where);
-        std::printf("figure peak_rss_%s ours %ld MB baseline 300 MB ratio %.2f target 1.0\n", name.toUtf8().constData(),
-                    peakRssMb(), double(peakRssMb()) / 300.0);
+        if (wanted(tag("peak_rss"))) {
+            forgetEvictionBuffer();
+            openLedger(set, where);
+            std::printf("figure peak_rss_%s ours %ld MB baseline 300 MB ratio %.2f target 1.0\n", name.toUtf8().constData(),
+                        peakRssMb(), double(peakRssMb()) / 300.0);
+        }
         // the reports come after the ledger's own peak, which they would otherwise raise
-        if (name == QLatin1String("10k")) {
+        if (name == QLatin1String("10k") && (wanted("report_prepare_10k") || wanted("report_pdf_10k") || wanted("report_preview_rss_10k"))) {
             // the shipped equipment list over every row, against the shell's CSV export of its
             // columns
             TProjRep rep;
@@ -331,7 +356,7 @@ int main(int argc, char *argv[])
             std::printf("figure report_preview_rss_10k ours %ld MB baseline 300 MB ratio %.2f target 1.0\n", peakRssMb(),
                         double(peakRssMb()) / 300.0);
         }
-        if (name == QLatin1String("100k")) {
+        if (name == QLatin1String("100k") && wanted("import_csv_100k")) {
             // the exported rows imported again into an empty copy of the ledger, against the
             // shell's .import of the same file into a fresh table; one repetition each: a run
             // takes seconds, and the rounds of run.sh give the median

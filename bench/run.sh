@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds the benchmarks, generates 10,000 and 100,000 equipment on the embedded engine and
 # 100,000 on a private PostgreSQL server, and prints one line per figure.
+# An argument is a regular expression: only the figures whose names it finds are measured
+# ("bench/run.sh import" measures the import alone).
 set -euo pipefail
+filter="${1:-}"
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/tools/deps.sh" sqlite3 postgresql
 # shellcheck source=tools/pgserver.sh
@@ -33,8 +36,8 @@ medians() {
 }
 for r in $(seq "$rounds"); do
   echo "round $r of $rounds" >&2
-  "$here/build/bench/tavlo_bench" 10k "$data/b10000.mdb" >>"$data/rounds.txt"
-  "$here/build/bench/tavlo_bench" 100k "$data/b100000.mdb" >>"$data/rounds.txt"
+  "$here/build/bench/tavlo_bench" 10k "$data/b10000.mdb" 5 "$filter" >>"$data/rounds.txt"
+  "$here/build/bench/tavlo_bench" 100k "$data/b100000.mdb" 5 "$filter" >>"$data/rounds.txt"
 done
 medians "$data/rounds.txt" | tee -a "$out"
 
@@ -59,7 +62,9 @@ home() {
   "$here/build/tavlo" --home "$home" --init-db >/dev/null
 }
 home big "$data/b100000.mdb"; home empty ""
-startup_figure startup_100k "$data/home-big" "$data/home-empty"
+if echo startup_100k | grep -Eq -- "$filter"; then
+  startup_figure startup_100k "$data/home-big" "$data/home-empty"
+fi
 
 # growth from 10,000 to 100,000 rows: at most linear
 awk '$1 == "figure" && $2 ~ /_10k$/ { n = $2; sub(/_10k$/, "", n); small[n] = $4 }

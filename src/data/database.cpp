@@ -1,5 +1,7 @@
 #include "database.h"
 
+#include "batchstatement.h"
+
 #include "connstr.h"
 #include "errors.h"
 #include "zwlib.h"
@@ -11,17 +13,18 @@
 
 namespace {
 
-// Placeholder names (":Name") of a statement, outside string literals.
-QSet<QString> placeholderNames(const QString &sql)
+} // namespace
+
+QStringList PlaceholderNames(const QString &sql)
 {
     static const QRegularExpression name(QStringLiteral("(?<![:\\w]):([A-Za-z_]\\w*)"));
-    QSet<QString> names;
+    QStringList names;
     bool inLiteral = false;
     qsizetype start = 0;
     auto scan = [&](qsizetype from, qsizetype to) {
         auto it = name.globalMatch(sql.mid(from, to - from));
         while (it.hasNext())
-            names.insert(it.next().captured(1).toLower());
+            names << it.next().captured(1).toLower();
     };
     for (qsizetype i = 0; i < sql.size(); ++i) {
         if (sql[i] == QLatin1Char('\'')) {
@@ -35,8 +38,6 @@ QSet<QString> placeholderNames(const QString &sql)
         scan(start, sql.size());
     return names;
 }
-
-} // namespace
 
 QString EngineText(const QSqlError &error)
 {
@@ -162,7 +163,7 @@ void TDatabase::CheckParameters(const QString &sql, const TDBParameters &params,
 {
     if (params.empty() && blobs.empty())
         return;
-    const QSet<QString> names = placeholderNames(sql);
+    const QStringList names = PlaceholderNames(sql);
     auto check = [&](const QString &name) {
         if (!names.contains(name.toLower()))
             throw EDatabaseError(QStringLiteral("参数 %1 不存在.").arg(name), sql);
@@ -196,6 +197,13 @@ std::unique_ptr<QSqlQuery> TDatabase::CreateCommand(const QString &sql)
     if (!query->prepare(m_dialect->Translate(sql)))
         fail(*query, sql);
     return query;
+}
+
+std::unique_ptr<TBatchStatement> TDatabase::CreateBatch(const QString &sql)
+{
+    checkWritable();
+    EnsureOpen();
+    return m_dialect->CreateBatch(*this, sql);
 }
 
 std::unique_ptr<QSqlQuery> TDatabase::OpenQuery(const QString &sql, const TDBParameters &params, bool forwardOnly)

@@ -26,6 +26,11 @@ inline TDBParameter DBParam(const QString &name, const QVariant &value) { return
 
 class QSqlError;
 class QSqlQuery;
+class TBatchStatement;
+
+// The names of a statement's placeholders (":Name"), outside string literals, in their order
+// and in lower case.
+QStringList PlaceholderNames(const QString &sql);
 
 // The engine's own text of an error, or Qt's when the engine gave none.
 QString EngineText(const QSqlError &error);
@@ -57,6 +62,8 @@ public:
     void Execute(const QString &sql, const TDBParameters &params = {}, const TxDBParameters &blobs = {});
     // A prepared statement on the connection, translated for the engine; the caller owns it.
     std::unique_ptr<QSqlQuery> CreateCommand(const QString &sql);
+    // A statement that writes, to be run for many rows (a long series of inserts).
+    std::unique_ptr<TBatchStatement> CreateBatch(const QString &sql);
     // Prepares, binds and runs a statement that returns rows (used by the data sets). A query
     // that is not forward-only lets the driver fetch the whole result at once.
     std::unique_ptr<QSqlQuery> OpenQuery(const QString &sql, const TDBParameters &params, bool forwardOnly = true);

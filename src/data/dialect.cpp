@@ -1,5 +1,6 @@
 #include "dialect.h"
 
+#include "batchstatement.h"
 #include "connstr.h"
 #include "database.h"
 #include "errors.h"
@@ -264,6 +265,11 @@ bool TSqlDialect::fetchBlob(TDatabase &db, const TBlobCell &cell, const TBlobUse
     return true;
 }
 
+std::unique_ptr<TBatchStatement> TSqlDialect::CreateBatch(TDatabase &db, const QString &sql) const
+{
+    return std::make_unique<TQueryBatch>(db, sql);
+}
+
 // ---- embedded engine ---------------------------------------------------------------------
 
 QString TSqliteDialect::Translate(const QString &sql) const
@@ -278,9 +284,39 @@ QString TSqliteDialect::ServerNowSql() const { return QStringLiteral("select dat
 
 QString TSqliteDialect::StoredDateTime(const QDateTime &value)
 {
+    char text[19];
+    if (const int length = StoredDateTimeChars(value, text))
+        return QString::fromLatin1(text, length);
     if (value.time() == QTime(0, 0))
         return value.date().toString(QStringLiteral("yyyy-MM-dd"));
     return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+int TSqliteDialect::StoredDateTimeChars(const QDateTime &value, char (&text)[19])
+{
+    const QDate date = value.date();
+    const QTime time = value.time();
+    // written digit by digit: an import stores hundreds of thousands of them
+    if (!date.isValid() || date.year() < 0 || date.year() > 9999 || !time.isValid())
+        return 0;
+    auto put = [&text](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char('0' + value % 10);
+    };
+    put(0, date.year(), 4);
+    text[4] = '-';
+    put(5, date.month(), 2);
+    text[7] = '-';
+    put(8, date.day(), 2);
+    if (time == QTime(0, 0))
+        return 10;
+    text[10] = ' ';
+    put(11, time.hour(), 2);
+    text[13] = ':';
+    put(14, time.minute(), 2);
+    text[16] = ':';
+    put(17, time.second(), 2);
+    return 19;
 }
 
 QVariant TSqliteDialect::BindValue(const QVariant &value) const

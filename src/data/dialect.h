@@ -11,6 +11,7 @@ class QIODevice;
 class QSqlDatabase;
 class TDatabase;
 class TResultSink;
+class TBatchStatement;
 struct TDBParameter;
 using TDBParameters = std::vector<TDBParameter>;
 
@@ -92,6 +93,8 @@ public:
     virtual bool IsBusy(const QString &engineText) const;
     // Reads the rows of a statement into the sink.
     virtual void ReadResult(TDatabase &db, const QString &sql, const TDBParameters &params, TResultSink &sink) const;
+    // A statement that writes, prepared for many rows.
+    virtual std::unique_ptr<TBatchStatement> CreateBatch(TDatabase &db, const QString &sql) const;
 
     // Chosen by the connection string's provider: the Jet provider selects the embedded engine,
     // "PostgreSQL" the server engine, anything else SQL Server.
@@ -150,9 +153,13 @@ public:
     void BeginTransaction(QSqlDatabase &db) const override;
     bool IsBusy(const QString &engineText) const override;
     void ReadResult(TDatabase &db, const QString &sql, const TDBParameters &params, TResultSink &sink) const override;
+    std::unique_ptr<TBatchStatement> CreateBatch(TDatabase &db, const QString &sql) const override;
     // The stored text of a date-time: the date alone at midnight, so that comparisons with
     // a date literal treat it as that day's start, and date plus time otherwise.
     static QString StoredDateTime(const QDateTime &value);
+    // The same as Latin-1 characters: their number (10 or 19), or 0 for a value they cannot
+    // show (invalid, or a year outside 0 to 9999).
+    static int StoredDateTimeChars(const QDateTime &value, char (&text)[19]);
 };
 
 class TPostgresDialect : public TSqlDialect {

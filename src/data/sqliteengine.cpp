@@ -1,5 +1,6 @@
 #include "sqliteengine.h"
 
+#include "batchstatement.h"
 #include "connstr.h"
 #include "dialect.h"
 #include "errors.h"
@@ -11,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <optional>
+#include <QStringEncoder>
 #include <sqlite3.h>
 
 namespace {
@@ -221,4 +223,84 @@ bool TSqliteDialect::ReadBlob(TDatabase &db, const TBlobCell &cell, QIODevice &t
         },
         [&target](const char *data, qint64, qint64 n) { writeChunk(target, data, n); }, progress);
     return true;
+namespace {
+
+// Values go straight into the engine's statement, texts as UTF-8, which the engine stores
+// without converting them again.
+class TSqliteBatch : public TBatchStatement {
+public:
+    TSqliteBatch(sqlite3 *handle, const QString &translated, const QString &sql) : m_handle(handle), m_sql(sql)
+    {
+        const QByteArray text = translated.toUtf8();
+        if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
+            throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(handle)), sql);
+        m_texts.resize(size_t(sqlite3_bind_parameter_count(m_stmt)) + 1);
+    }
+    ~TSqliteBatch() override { sqlite3_finalize(m_stmt); }
+    TSqliteBatch(const TSqliteBatch &) = delete;
+    TSqliteBatch &operator=(const TSqliteBatch &) = delete;
+
+    int Position(const QString &name) const override
+    {
+        const int index = SqliteParameterIndex(m_stmt, name);
+        if (!index)
+            throw EDatabaseError(QStringLiteral("参数 %1 不存在.").arg(name), m_sql);
+        return index;
+    }
+    void BindNull(int position) override { check(sqlite3_bind_null(m_stmt, position)); }
+    void BindText(int position, const QString &text) override
+    {
+        // the bytes stay with the statement until the position is bound again; each position
+        // keeps its buffer from row to row
+        QByteArray &bytes = m_texts.at(size_t(position));
+        bytes.resize(m_utf8.requiredSpace(text.size()));
+        const char *end = m_utf8.appendToBuffer(bytes.data(), text);
+        bytes.resize(end - bytes.constData());
+        // an empty text has no bytes, and a null pointer would store null
+        check(sqlite3_bind_text(m_stmt, position, bytes.isEmpty() ? "" : bytes.constData(), int(bytes.size()), SQLITE_STATIC));
+    }
+    void BindInteger(int position, qint64 value) override { check(sqlite3_bind_int64(m_stmt, position, value)); }
+    void BindDouble(int position, double value) override { check(sqlite3_bind_double(m_stmt, position, value)); }
+    void BindDateTime(int position, const QDateTime &value) override
+    {
+        char text[19];
+        if (const int length = TSqliteDialect::StoredDateTimeChars(value, text))
+            check(sqlite3_bind_text(m_stmt, position, text, length, SQLITE_TRANSIENT));
+        else if (value.isValid())
+            BindText(position, TSqliteDialect::StoredDateTime(value));
+        else
+            BindNull(position);
+    }
+    void Exec() override
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+            const QString text = QString::fromUtf8(sqlite3_errmsg(m_handle));
+            sqlite3_reset(m_stmt);
+            throw EDatabaseError(text, m_sql);
+        }
+        sqlite3_reset(m_stmt);
+    }
+
+private:
+    void check(int rc) const
+    {
+        if (rc != SQLITE_OK)
+            throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(m_handle)), m_sql);
+    }
+
+    sqlite3 *m_handle;
+    QString m_sql;
+    sqlite3_stmt *m_stmt = nullptr;
+    std::vector<QByteArray> m_texts;
+    QStringEncoder m_utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+};
+
+} // namespace
+
+std::unique_ptr<TBatchStatement> TSqliteDialect::CreateBatch(TDatabase &db, const QString &sql) const
+{
+    if (sqlite3 *handle = SqliteHandle(db.Handle()))
+        return std::make_unique<TSqliteBatch>(handle, Translate(sql), sql);
+    return TSqlDialect::CreateBatch(db, sql);
 }

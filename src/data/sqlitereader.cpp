@@ -28,7 +28,9 @@ TFieldKind kindOfDeclType(const char *decl)
     return TFieldKind::WideString;
 }
 
-int parameterIndex(sqlite3_stmt *stmt, const QString &name)
+} // namespace
+
+int SqliteParameterIndex(sqlite3_stmt *stmt, const QString &name)
 {
     for (int i = 1; i <= sqlite3_bind_parameter_count(stmt); ++i) {
         const char *n = sqlite3_bind_parameter_name(stmt, i);
@@ -37,8 +39,6 @@ int parameterIndex(sqlite3_stmt *stmt, const QString &name)
     }
     return 0;
 }
-
-} // namespace
 
 void ReadSqliteResult(sqlite3 *h, TDatabase &db, const QString &sql, const TDBParameters &params, TResultSink &sink)
 {
@@ -55,7 +55,7 @@ void ReadSqliteResult(sqlite3 *h, TDatabase &db, const QString &sql, const TDBPa
     std::vector<QByteArray> keep; // bound texts must live until the statement runs
     for (const TDBParameter &p : params) {
         // a name that stands only in a comment is left unbound, as Qt's driver does
-        const int index = parameterIndex(stmt, p.Name);
+        const int index = SqliteParameterIndex(stmt, p.Name);
         if (!index)
             continue;
         const QVariant v = db.Dialect().BindValue(p.Value);

@@ -2,6 +2,7 @@
 
 #include "admin/rights.h"
 #include "coderight.h"
+#include "data/batchstatement.h"
 #include "data/errors.h"
 #include "data/textlimits.h"
 #include "department.h"
@@ -14,8 +15,10 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -26,6 +29,15 @@ bool isDepartment(const TEqiColumn &c)
 }
 
 QString captionOf(const TEqiColumn &c) { return FieldCaptions().Caption(QLatin1String(c.Name)); }
+
+// Binds a record's value of a column; a text is never null.
+void bindColumn(TBatchStatement &statement, int position, const TEqiColumn &c, const REquipment &rec)
+{
+    if (c.Text)
+        statement.BindText(position, rec.*c.Text);
+    else
+        statement.Bind(position, FieldValues::Typed(c.Kind, rec.*c.Value));
+}
 
 // "\\总厂\机修车间", "总厂/机修车间" and "总厂 / 机修车间" are one full name.
 QString normalPath(const QString &path)
@@ -53,8 +65,31 @@ QDateTime fromDayNumber(double days)
     return QDateTime(QDate(1899, 12, 30).addDays(whole), QTime(0, 0)).addMSecs(ms);
 }
 
+bool isDigit(char16_t c) { return c >= '0' && c <= '9'; }
+
+// "2020-01-02" or "2020/01/02", the form nearly every file has, read without the patterns.
+bool isPlainDate(const QString &text)
+{
+    if (text.size() != 10 || text.at(4) != text.at(7) || (text.at(4) != QLatin1Char('-') && text.at(4) != QLatin1Char('/')))
+        return false;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (!isDigit(text.at(i).unicode()))
+            return false;
+    return true;
+}
+
 QDateTime parseDate(const QString &text)
 {
+    if (isPlainDate(text)) {
+        auto digits = [&text](int from, int count) {
+            int value = 0;
+            for (int i = from; i < from + count; ++i)
+                value = value * 10 + (text.at(i).unicode() - '0');
+            return value;
+        };
+        const QDate date(digits(0, 4), digits(5, 2), digits(8, 2));
+        return date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime();
+    }
     static const QRegularExpression ymd(
         QStringLiteral("^(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})\\s*[-/.月]\\s*(\\d{1,2})\\s*日?(?:[ T]+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
     static const QRegularExpression compact(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
@@ -72,6 +107,20 @@ QDateTime parseDate(const QString &text)
 
 bool parseNumber(QString text, double &number)
 {
+    // a plain number ("-1234.5", "1e3") is read straight from its characters
+    char plain[64];
+    const qsizetype n = text.size();
+    bool simple = n > 0 && n < qsizetype(sizeof plain);
+    for (qsizetype i = 0; simple && i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        simple = isDigit(c) || c == '.' || c == 'e' || c == 'E' || c == '-' || (c == '+' && i > 0);
+        plain[i] = char(c);
+    }
+    if (simple) {
+        const auto [end, error] = std::from_chars(plain, plain + n, number);
+        if (error == std::errc() && end == plain + n)
+            return std::isfinite(number);
+    }
     static const QRegularExpression grouped(QStringLiteral("^[-+]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
     text.remove(QLatin1Char(' '));
     if (grouped.match(text).hasMatch())
@@ -248,15 +297,28 @@ void TEquipmentImport::Check()
         while (q->next())
             existing.insert(q->value(1).toString().trimmed(), q->value(0).toInt());
     }
+    // equipment outside the operator's departments is not his to change
+    const QSet<int> hidden = Existing == TExisting::Update ? outsideLimit(existing.values()) : QSet<int>();
     const QString prefix = DataRights().CodePrefix;
     int codeColumn = -1;
-    for (auto it = m_mapping.cbegin(); it != m_mapping.cend(); ++it)
+    int deptColumn = -1;
+    for (auto it = m_mapping.cbegin(); it != m_mapping.cend(); ++it) {
         if (it.value() == QLatin1String("Code"))
             codeColumn = it.key();
+        if (isDepartment(*FindEqiColumn(it.value())))
+            deptColumn = it.key();
+    }
 
-    QList<std::pair<int, const TEqiColumn *>> columns;
-    for (auto it = m_mapping.cbegin(); it != m_mapping.cend(); ++it)
-        columns.append({it.key(), FindEqiColumn(it.value())});
+    struct TSource {
+        int Index;
+        const TEqiColumn *Column;
+        bool Department;
+    };
+    QList<TSource> columns;
+    for (auto it = m_mapping.cbegin(); it != m_mapping.cend(); ++it) {
+        const TEqiColumn *column = FindEqiColumn(it.value());
+        columns.append({it.key(), column, isDepartment(*column)});
+    }
     // a department named in many rows is looked up once: its code, a path to create, or why not
     struct TDept {
         QString Code, NewPath, Problem;
@@ -278,21 +340,30 @@ void TEquipmentImport::Check()
         return *found;
     };
 
+    QHash<QString, QVariant> dates;
+    const int nameIndex = m_mapping.key(QLatin1String(nameColumn->Name));
     QHash<QString, int> seen; // code -> line of its first row
     m_checked.clear();
     m_checked.reserve(m_table.Rows.size());
     for (const TImportRow &row : m_table.Rows) {
         TRowCheck check;
-        for (const auto &[index, column] : columns) {
+        for (const auto &[index, column, isDept] : columns) {
             const QVariant cell = row.Cell(index);
             try {
-                if (isDepartment(*column)) {
+                if (isDept) {
                     const QString text = CellText(cell).trimmed();
                     if (!text.isEmpty()) {
                         const TDept &d = department(text);
                         check.Rec.UseDeptId = d.Code;
                         check.NewDeptPath = d.NewPath;
                     }
+                } else if (column->Kind == TFieldKind::DateTime && cell.typeId() == QMetaType::QString) {
+                    // a date written in many rows is read once (a failed one is not kept: its
+                    // reason names the column)
+                    auto date = dates.constFind(cell.toString());
+                    if (date == dates.cend())
+                        date = dates.insert(cell.toString(), CellValue(*column, cell));
+                    SetEqiValue(check.Rec, *column, *date);
                 } else {
                     SetEqiValue(check.Rec, *column, CellValue(*column, cell));
                 }
@@ -304,8 +375,8 @@ void TEquipmentImport::Check()
         check.Rec.EqiName = check.Rec.EqiName.trimmed();
         // code problems belong to the code's cell, or to the row when the file has no codes
         const int whole = codeColumn;
-        if (check.Rec.EqiName.isEmpty() && !check.Problems.contains(m_mapping.key(QStringLiteral("EqiName"))))
-            check.Problems.insert(m_mapping.key(QStringLiteral("EqiName")), QStringLiteral("缺少\"%1\"").arg(captionOf(*nameColumn)));
+        if (check.Rec.EqiName.isEmpty() && !check.Problems.contains(nameIndex))
+            check.Problems.insert(nameIndex, QStringLiteral("缺少\"%1\"").arg(captionOf(*nameColumn)));
         const QString &code = check.Rec.Code;
         if (!check.Problems.contains(whole)) {
             if (!code.startsWith(prefix))
@@ -313,7 +384,9 @@ void TEquipmentImport::Check()
             else if (!code.isEmpty() && seen.contains(code))
                 check.Problems.insert(whole, QStringLiteral("设备编号\"%1\"与第 %2 行重复").arg(code).arg(seen.value(code)));
             else if (!code.isEmpty() && existing.contains(code)) {
-                if (Existing == TExisting::Update)
+                if (hidden.contains(existing.value(code)))
+                    check.Problems.insert(whole, QStringLiteral("设备编号\"%1\"的设备不在您的部门权限之内, 不能更新").arg(code));
+                else if (Existing == TExisting::Update)
                     check.ExistingId = existing.value(code);
                 else
                     check.Problems.insert(whole, QStringLiteral("设备编号\"%1\"已存在, 跳过").arg(code));
@@ -321,8 +394,9 @@ void TEquipmentImport::Check()
         }
         if (!code.isEmpty() && !seen.contains(code))
             seen.insert(code, row.Line);
-        m_checked << check;
+        m_checked << std::move(check);
     }
+    rejectOutsideLimit(deptColumn);
 }
 
 int TEquipmentImport::GoodCount() const
@@ -354,7 +428,6 @@ QString TEquipmentImport::createDepartment(const QString &path, QHash<QString, Q
 TEquipmentImport::TResult TEquipmentImport::Write(const std::function<bool(int done, int total)> &progress)
 {
     TResult result;
-    const int total = GoodCount();
     result.Skipped = BadCount();
     QHash<QString, QString> created;
     try {
@@ -364,37 +437,11 @@ TEquipmentImport::TResult TEquipmentImport::Write(const std::function<bool(int d
             if (!created.isEmpty())
                 DeptList().Load();
             created.clear();
-            result.Ids.clear();
-            int nextId = firstId;
-            const QDateTime now = m_db.ServerNow();
-            const QString &insertSql = TEquipmentCustomSet::InsertStatement();
-            const std::unique_ptr<QSqlQuery> insert = m_db.CreateCommand(insertSql);
-            for (const TRowCheck &check : std::as_const(m_checked)) {
-                if (!check.Good())
-                    continue;
-                if (progress && !progress(int(result.Ids.size()), total))
-                    throw EAbort();
-                REquipment rec = check.Rec;
-                if (!check.NewDeptPath.isEmpty())
-                    rec.UseDeptId = createDepartment(check.NewDeptPath, created);
-                if (check.ExistingId > 0) {
-                    result.Ids << update(check.ExistingId, rec);
-                    continue;
-                }
-                rec.Id = nextId++;
-                rec.AddTime = now;
-                for (const TEqiColumn &c : EqiColumns())
-                    if (c.Param)
-                        insert->bindValue(QLatin1Char(':') + QLatin1String(c.Param),
-                                          m_db.Dialect().BindValue(c.Text ? QVariant(FieldValues::Text(rec.*c.Text))
-                                                                          : FieldValues::Typed(c.Kind, rec.*c.Value)));
-                insert->bindValue(QStringLiteral(":Id"), rec.Id);
-                if (!insert->exec())
-                    throw EDatabaseError(insert->lastError().text(), insertSql);
-                result.Ids << rec.Id;
-            }
-            if (progress && !progress(int(result.Ids.size()), total))
-                throw EAbort();
+            result.Ids = storeRows(firstId, created, progress);
+            // the rows were checked against the operator's department limit; should the
+            // departments have changed since, nothing he could not see is stored either
+            if (!outsideLimit(result.Ids).isEmpty())
+                throw Exception(QStringLiteral("有设备不在您的部门权限之内, 请重新检查后再导入."));
             return int(result.Ids.size());
         });
     } catch (...) {
@@ -405,6 +452,102 @@ TEquipmentImport::TResult TEquipmentImport::Write(const std::function<bool(int d
     }
     result.Imported = int(result.Ids.size());
     return result;
+}
+
+QList<int> TEquipmentImport::storeRows(int firstId, QHash<QString, QString> &created, const std::function<bool(int, int)> &progress)
+{
+    const int total = GoodCount();
+    QList<int> ids;
+    int nextId = firstId;
+    const std::unique_ptr<TBatchStatement> insert = m_db.CreateBatch(TEquipmentCustomSet::InsertStatement());
+    // Every column is bound once, empty, with the time of the import; for each row only
+    // the columns the file gives are bound again.
+    REquipment blank;
+    blank.AddTime = m_db.ServerNow();
+    struct TTarget {
+        const TEqiColumn *Column;
+        int Position;
+    };
+    std::vector<TTarget> given;
+    int deptPosition = 0;
+    for (const TEqiColumn &c : EqiColumns()) {
+        if (!c.Param)
+            continue;
+        const TTarget target{&c, insert->Position(QLatin1String(c.Param))};
+        bindColumn(*insert, target.Position, c, blank);
+        if (qstrcmp(c.Name, "UseDeptId") == 0)
+            deptPosition = target.Position;
+        else if (m_mapping.values().contains(QLatin1String(c.Name)))
+            given.push_back(target);
+    }
+    const int idPosition = insert->Position(QStringLiteral("Id"));
+    for (const TRowCheck &check : std::as_const(m_checked)) {
+        if (!check.Good())
+            continue;
+        if (progress && !progress(int(ids.size()), total))
+            throw EAbort();
+        const QString deptId = check.NewDeptPath.isEmpty() ? check.Rec.UseDeptId : createDepartment(check.NewDeptPath, created);
+        if (check.ExistingId > 0) {
+            REquipment rec = check.Rec;
+            rec.UseDeptId = deptId;
+            ids << update(check.ExistingId, rec);
+            continue;
+        }
+        for (const TTarget &t : given)
+            bindColumn(*insert, t.Position, *t.Column, check.Rec);
+        insert->BindText(deptPosition, deptId);
+        insert->BindInteger(idPosition, nextId);
+        insert->Exec();
+        ids << nextId++;
+    }
+    if (progress && !progress(int(ids.size()), total))
+        throw EAbort();
+    return ids;
+}
+
+QSet<int> TEquipmentImport::outsideLimit(const QList<int> &ids) const
+{
+    const QString &restriction = DataRights().DeptRestriction;
+    if (restriction.isEmpty() || ids.isEmpty())
+        return {};
+    QSet<int> outside(ids.cbegin(), ids.cend());
+    // the operator's condition, as his searches append it to theirs
+    auto q = m_db.OpenQuery(QStringLiteral("select Id from equipments where Id is not null ") + restriction, {});
+    while (q->next())
+        outside.remove(q->value(0).toInt());
+    return outside;
+}
+
+void TEquipmentImport::rejectOutsideLimit(int deptColumn)
+{
+    if (DataRights().DeptRestriction.isEmpty() || GoodCount() == 0)
+        return;
+    // The condition is the engine's SQL over the equipment's columns: the good rows are stored
+    // as the import would store them, departments created included, looked at with it, and
+    // taken back.
+    QHash<QString, QString> created;
+    QList<int> ids;
+    QSet<int> outside;
+    try {
+        TTransaction t(m_db);
+        ids = storeRows(ScalarValue(m_db, QStringLiteral("select max(Id) from equipments")).toInt() + 1, created, {});
+        outside = outsideLimit(ids);
+    } catch (...) {
+        if (!created.isEmpty())
+            DeptList().Load();
+        throw;
+    }
+    if (!created.isEmpty())
+        DeptList().Load();
+    int stored = 0;
+    for (int i = 0; i < m_checked.size(); ++i) {
+        TRowCheck &check = m_checked[i];
+        if (!check.Good() || !outside.contains(ids.at(stored++)))
+            continue;
+        const QString dept = deptColumn < 0 ? QString() : CellText(m_table.Rows.at(i).Cell(deptColumn)).trimmed();
+        check.Problems.insert(deptColumn, dept.isEmpty() ? QStringLiteral("不在您的部门权限之内")
+                                                         : QStringLiteral("部门\"%1\"不在您的部门权限之内").arg(dept));
+    }
 }
 
 int TEquipmentImport::update(int id, const REquipment &rec)

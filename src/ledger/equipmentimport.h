@@ -4,6 +4,7 @@
 #include "importtable.h"
 
 #include <QHash>
+#include <QSet>
 #include <functional>
 
 struct TEqiColumn;
@@ -54,8 +55,9 @@ public:
     // Unknown departments are created in the tree (only with the right to set departments).
     bool CreateDepartments = false;
 
-    // Checks every row against the mapping and the ledger; throws when no column gives the
-    // equipment's name.
+    // Checks every row against the mapping, the ledger and the operator's data rights (his code
+    // prefix, and his department limit: a row he could not see once stored is rejected, and so
+    // is a department created for it); throws when no column gives the equipment's name.
     void Check();
     const QList<TRowCheck> &Checked() const { return m_checked; }
     int GoodCount() const;
@@ -81,6 +83,13 @@ private:
     QString createDepartment(const QString &path, QHash<QString, QString> &created);
     // Stores the file's columns over an equipment's stored ones; returns its Id.
     int update(int id, const REquipment &rec);
+    // Stores every good row, new ones under numbers from firstId on, in the caller's
+    // transaction; returns their Ids in file order.
+    QList<int> storeRows(int firstId, QHash<QString, QString> &created, const std::function<bool(int, int)> &progress);
+    // The Ids among these that the operator's department limit leaves out.
+    QSet<int> outsideLimit(const QList<int> &ids) const;
+    // Rejects the good rows the operator could not see once stored.
+    void rejectOutsideLimit(int deptColumn);
 
     TImportTable m_table;
     TDatabase &m_db;

@@ -92,10 +92,15 @@ QString decodeText(const QByteArray &bytes, const QString &fileName)
     }
     if (bytes.contains('\0'))
         refuse(QStringLiteral("文件 %1 不是文本文件, 也不是 Excel 工作簿 (.xlsx), 无法导入.").arg(fileName));
+    // a file that is not UTF-8 shows it in its first lines: only the rest of a UTF-8 file is
+    // decoded a second time
     QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
+    QString text = utf8.decode(QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 64 * 1024)));
+    if (!utf8.hasError()) {
+        text += utf8.decode(QByteArrayView(bytes).sliced(std::min<qsizetype>(bytes.size(), 64 * 1024)));
+        if (!utf8.hasError())
+            return text;
+    }
     QStringDecoder gbk("GBK");
     text = gbk.decode(bytes);
     if (gbk.hasError())
@@ -145,6 +150,8 @@ TImportTable ParseCsvText(const QString &text)
     bool quoted = false;
     bool wasQuoted = false;
     auto endCell = [&] {
+        if (row.Cells.isEmpty() && !rows.isEmpty())
+            row.Cells.reserve(rows.first().Cells.size());
         row.Cells << (wasQuoted ? cell : cell.trimmed());
         checkColumns(row.Cells.size());
         cell.clear();
@@ -153,23 +160,29 @@ TImportTable ParseCsvText(const QString &text)
     auto endRow = [&] {
         endCell();
         if (!isBlank(row.Cells) || rows.isEmpty())
-            rows << row;
+            rows << std::move(row);
         row = TImportRow();
         row.Line = ++line;
+    };
+    // Runs of ordinary characters are taken whole, not character by character.
+    const QChar *data = text.constData();
+    auto special = [sep](QChar c) {
+        return c == sep || c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
     };
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
         if (quoted) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
-                    cell += c;
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                cell += c;
+            qsizetype end = text.indexOf(QLatin1Char('"'), i);
+            if (end < 0)
+                end = n;
+            cell.append(data + i, end - i);
+            i = end;
+            if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
+                cell += QLatin1Char('"');
+                ++i;
+            } else if (i < n) {
+                quoted = false;
             }
         } else if (c == QLatin1Char('"') && cell.trimmed().isEmpty()) {
             quoted = wasQuoted = true;
@@ -181,7 +194,14 @@ TImportTable ParseCsvText(const QString &text)
                 ++i;
             endRow();
         } else {
-            cell += c;
+            qsizetype end = i + 1;
+            while (end < n && !special(data[end]))
+                ++end;
+            if (cell.isEmpty())
+                cell = QString(data + i, end - i);
+            else
+                cell.append(data + i, end - i);
+            i = end - 1;
         }
     }
     if (quoted)

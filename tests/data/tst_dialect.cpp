@@ -42,6 +42,24 @@ private Q_SLOTS:
                  QString("select tavlo_left(Code, 2), 'left(' from t left join u on 1=1"));
     }
 
+    // the embedded engine stores a date at midnight as the day alone
+    void sqliteStoredDateTime_data()
+    {
+        QTest::addColumn<QDateTime>("value");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("midnight") << QDateTime(QDate(2020, 1, 2), QTime(0, 0)) << "2020-01-02";
+        QTest::newRow("time") << QDateTime(QDate(2020, 11, 30), QTime(23, 4, 5)) << "2020-11-30 23:04:05";
+        QTest::newRow("milliseconds dropped") << QDateTime(QDate(2020, 1, 2), QTime(0, 0, 0, 500)) << "2020-01-02 00:00:00";
+        QTest::newRow("short year") << QDateTime(QDate(999, 3, 4), QTime(0, 0)) << "0999-03-04";
+        QTest::newRow("invalid") << QDateTime() << "";
+    }
+    void sqliteStoredDateTime()
+    {
+        QFETCH(QDateTime, value);
+        QFETCH(QString, stored);
+        QCOMPARE(TSqliteDialect::StoredDateTime(value), stored);
+    }
+
     void sqlServerUntouched()
     {
         const QString sql = "select top 1 [Key] from options where len(List)>0";

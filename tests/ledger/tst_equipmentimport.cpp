@@ -351,6 +351,35 @@ private Q_SLOTS:
         QVERIFY(stored().contains("|庚|0101"));
     }
 
+    // An operator limited to the departments under 总厂 imports into them only: a row of another
+    // department, a department that would be created outside them and an update of equipment he
+    // cannot see are rejected, and nothing of them is stored.
+    void departmentLimit()
+    {
+        store("B1", "分厂的车床");
+        DataRights().DeptRestriction = " and UseDeptId like '01%'";
+        const QString csv = "设备编号,设备名称,使用部门\n"
+                            "A1,车床,总厂/机修车间\n"
+                            "A2,铣床,分厂/仓库\n"
+                            "A3,钻床,总厂/新车间\n" // created under 总厂
+                            "A4,刨床,新厂\n"        // created at the top
+                            "A5,磨床,\n"
+                            "B1,车床,总厂\n";
+        TEquipmentImport imp = checked(csv, TEquipmentImport::TExisting::Update, true);
+        QCOMPARE(problems(imp), QStringList({"", "部门\"分厂/仓库\"不在您的部门权限之内", "", "部门\"新厂\"不在您的部门权限之内",
+                                             "不在您的部门权限之内", "设备编号\"B1\"的设备不在您的部门权限之内, 不能更新"}));
+        // the check stored nothing, departments included
+        QCOMPARE(stored(), QStringList({"B1|分厂的车床|"}));
+        QCOMPARE(count("department"), 5);
+        QCOMPARE(DeptList().DataSet().RecordCount(), 5);
+
+        const TEquipmentImport::TResult r = imp.Write();
+        QCOMPARE(r.Imported, 2);
+        QCOMPARE(stored(), QStringList({"A1|车床|0100", "A3|钻床|0101", "B1|分厂的车床|"}));
+        QCOMPARE(count("department"), 6);
+        QCOMPARE(DeptList().PathOf("0101"), QString("\\\\总厂\\新车间"));
+    }
+
     void writesAllGoodRowsOnce()
     {
         store("A1", "旧车床");
@@ -365,6 +394,8 @@ private Q_SLOTS:
         QCOMPARE(r.Skipped, 1);
         QCOMPARE(seen, QList<int>({0, 1, 2, 3}));
         QCOMPARE(stored(), QStringList({"A1|新车床|", "A2|铣床|", "A4|钻床|"}));
+        // texts the file does not give are stored empty, not null, where searches find them
+        QCOMPARE(count("equipments where FixPlace is null or UseDeptId is null"), 0);
         // an update keeps what the file does not give
         REquipment a1;
         QVERIFY(TEquipmentCustomSet::FindRec(r.Ids.at(0), a1));

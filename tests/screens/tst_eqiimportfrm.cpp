@@ -57,6 +57,39 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { m_db.reset(); }
 
+    // A file that cannot be read is reported where it was chosen, and nothing is stored.
+    void unreadableFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << "e.csv" << QByteArray() << "是空的, 没有可导入的数据.";
+        QTest::newRow("garbage") << "g.csv" << QByteArray("\x81\x20\xFF\x81\x20\xFE") << "既不是 UTF-8 也不是 GBK 编码的文本, 无法导入.";
+        QTest::newRow("an .xls named .xlsx") << "o.xlsx" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1rest", 12)
+                                             << "是旧的 Excel 97-2003 (.xls) 格式, 请在 Excel 中另存为 .xlsx 或 CSV 后再导入.";
+    }
+    void unreadableFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        const QStringList before = stored();
+
+        MessageRecorder boxes;
+        TEqiImportFrm wizard;
+        wizard.FileEdit()->setText(path);
+        wizard.NextBtn()->click();
+        QCOMPARE(wizard.Page(), 0);
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().first().endsWith(message), qPrintable(boxes.texts().first()));
+        QCOMPARE(stored(), before);
+    }
+
     // From the equipment list's output menu: a file with one bad row, a column chosen by hand,
     // the rejected row saved, and the list on the imported equipment.
     void importFromTheList()

@@ -1,0 +1,63 @@
+#include "batchstatement.h"
+
+#include "database.h"
+#include "errors.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+void TBatchStatement::Bind(int position, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        BindNull(position);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Bool:
+        BindInteger(position, value.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        BindDouble(position, value.toDouble());
+        break;
+    case QMetaType::QDateTime:
+        BindDateTime(position, value.toDateTime());
+        break;
+    case QMetaType::QDate:
+        BindDateTime(position, QDateTime(value.toDate(), QTime(0, 0)));
+        break;
+    default:
+        BindText(position, value.toString());
+    }
+}
+
+TQueryBatch::TQueryBatch(TDatabase &db, const QString &sql)
+    : m_db(db), m_sql(sql), m_names(PlaceholderNames(sql)), m_query(db.CreateCommand(sql))
+{
+}
+
+TQueryBatch::~TQueryBatch() = default;
+
+int TQueryBatch::Position(const QString &name) const
+{
+    const qsizetype position = m_names.indexOf(name.toLower());
+    if (position < 0)
+        throw EDatabaseError(QStringLiteral("参数 %1 不存在.").arg(name), m_sql);
+    return int(position);
+}
+
+void TQueryBatch::BindText(int position, const QString &text)
+{
+    Bind(position, text.isNull() ? QString(QLatin1String("")) : text);
+}
+
+void TQueryBatch::Bind(int position, const QVariant &value) { m_query->bindValue(position, m_db.Dialect().BindValue(value)); }
+
+void TQueryBatch::Exec()
+{
+    if (!m_query->exec())
+        throw EDatabaseError(EngineText(m_query->lastError()), m_sql);
+}

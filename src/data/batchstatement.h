@@ -1,0 +1,51 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+// One statement that writes, prepared once and run for many rows: a long series of inserts
+// goes through one, so that nothing of the statement is worked out again for every row.
+// Values are bound by position and stay bound until they are bound again.
+class TBatchStatement {
+public:
+    virtual ~TBatchStatement() = default;
+    // The position of the placeholder ":name" (in any case); throws when the statement has none.
+    virtual int Position(const QString &name) const = 0;
+    virtual void BindNull(int position) = 0;
+    // A null text is stored as an empty text, not as null.
+    virtual void BindText(int position, const QString &text) = 0;
+    virtual void BindInteger(int position, qint64 value) = 0;
+    virtual void BindDouble(int position, double value) = 0;
+    virtual void BindDateTime(int position, const QDateTime &value) = 0;
+    // A value of one of those kinds; null or invalid binds null.
+    virtual void Bind(int position, const QVariant &value);
+    // Runs the statement with the values bound; throws EDatabaseError with the statement.
+    virtual void Exec() = 0;
+};
+
+class TDatabase;
+class QSqlQuery;
+
+// The batch of an engine without a faster way in: Qt's prepared query, bound by position
+// (each placeholder of the statement occurring once).
+class TQueryBatch : public TBatchStatement {
+public:
+    TQueryBatch(TDatabase &db, const QString &sql);
+    ~TQueryBatch() override;
+    int Position(const QString &name) const override;
+    void BindNull(int position) override { Bind(position, QVariant()); }
+    void BindText(int position, const QString &text) override;
+    void BindInteger(int position, qint64 value) override { Bind(position, value); }
+    void BindDouble(int position, double value) override { Bind(position, value); }
+    void BindDateTime(int position, const QDateTime &value) override { Bind(position, value); }
+    void Bind(int position, const QVariant &value) override;
+    void Exec() override;
+
+private:
+    TDatabase &m_db;
+    QString m_sql;
+    QStringList m_names;
+    std::unique_ptr<QSqlQuery> m_query;
+};
