@@ -223,6 +223,8 @@ bool TSqliteDialect::ReadBlob(TDatabase &db, const TBlobCell &cell, QIODevice &t
         },
         [&target](const char *data, qint64, qint64 n) { writeChunk(target, data, n); }, progress);
     return true;
+}
+
 namespace {
 
 // Values go straight into the engine's statement, texts as UTF-8, which the engine stores
