@@ -174,6 +174,13 @@ void TSqlDialect::ReadResult(TDatabase &db, const QString &sql, const TDBParamet
     ReadQueryResult(db, sql, params, sink);
 }
 
+std::unique_ptr<TResultReader> TSqlDialect::OpenResult(TDatabase &db, const QString &sql, const TDBParameters &params,
+                                                       TResultSink &sink) const
+{
+    ReadResult(db, sql, params, sink);
+    return nullptr;
+}
+
 // ---- embedded engine ---------------------------------------------------------------------
 
 QString TSqliteDialect::Translate(const QString &sql) const

@@ -8,6 +8,7 @@
 
 class QSqlDatabase;
 class TDatabase;
+class TResultReader;
 class TResultSink;
 struct TDBParameter;
 using TDBParameters = std::vector<TDBParameter>;
@@ -71,6 +72,10 @@ public:
     virtual bool IsBusy(const QString &engineText) const;
     // Reads the rows of a statement into the sink.
     virtual void ReadResult(TDatabase &db, const QString &sql, const TDBParameters &params, TResultSink &sink) const;
+    // Runs a statement whose rows the caller reads as it needs them. An engine that can only
+    // hand over a whole result reads it here into the sink and returns no reader.
+    virtual std::unique_ptr<TResultReader> OpenResult(TDatabase &db, const QString &sql, const TDBParameters &params,
+                                                      TResultSink &sink) const;
 
     // Chosen by the connection string's provider: the Jet provider selects the embedded engine,
     // "PostgreSQL" the server engine, anything else SQL Server.
@@ -104,6 +109,8 @@ public:
     void BeginTransaction(QSqlDatabase &db) const override;
     bool IsBusy(const QString &engineText) const override;
     void ReadResult(TDatabase &db, const QString &sql, const TDBParameters &params, TResultSink &sink) const override;
+    std::unique_ptr<TResultReader> OpenResult(TDatabase &db, const QString &sql, const TDBParameters &params,
+                                              TResultSink &sink) const override;
     // The stored text of a date-time: the date alone at midnight, so that comparisons with
     // a date literal treat it as that day's start, and date plus time otherwise.
     static QString StoredDateTime(const QDateTime &value);

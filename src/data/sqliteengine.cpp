@@ -128,3 +128,11 @@ void TSqliteDialect::ReadResult(TDatabase &db, const QString &sql, const TDBPara
     else
         TSqlDialect::ReadResult(db, sql, params, sink);
 }
+
+std::unique_ptr<TResultReader> TSqliteDialect::OpenResult(TDatabase &db, const QString &sql, const TDBParameters &params,
+                                                          TResultSink &sink) const
+{
+    if (sqlite3 *handle = SqliteHandle(db.Handle()))
+        return OpenSqliteResult(handle, db, sql, params, sink);
+    return TSqlDialect::OpenResult(db, sql, params, sink);
+}

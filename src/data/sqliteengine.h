@@ -2,6 +2,7 @@
 #include "database.h"
 
 class QSqlDatabase;
+class TResultReader;
 class TResultSink;
 struct sqlite3;
 
@@ -11,3 +12,6 @@ sqlite3 *SqliteHandle(const QSqlDatabase &db);
 // Reads a result straight from the embedded engine: cells go from the engine's buffers into
 // the row store without any conversion.
 void ReadSqliteResult(sqlite3 *handle, TDatabase &db, const QString &sql, const TDBParameters &params, TResultSink &sink);
+// The same, read as far as the caller asks.
+std::unique_ptr<TResultReader> OpenSqliteResult(sqlite3 *handle, TDatabase &db, const QString &sql, const TDBParameters &params,
+                                                TResultSink &sink);
