@@ -101,8 +101,11 @@ void TSqliteDialect::Prepare(QSqlDatabase &db) const
     if (!check.exec(QStringLiteral("pragma schema_version")))
         throw EDatabaseError(EngineText(check.lastError()));
     // The engine's own page cache is 2 MB: a ledger of 100,000 rows would be read from the
-    // file again on every search. 64 MB keeps it in memory; pages are only taken as read.
-    check.exec(QStringLiteral("pragma cache_size = -65536"));
+    // file again on every search. 64 MB keeps it in memory; pages are only taken as read. A
+    // file larger than that passes through any cache on every search of the whole ledger,
+    // which would only hold 64 MB beside the rows read; 8 MB keep the small tables.
+    const bool fits = QFileInfo(db.databaseName()).size() <= qint64(64) << 20;
+    check.exec(fits ? QStringLiteral("pragma cache_size = -65536") : QStringLiteral("pragma cache_size = -8192"));
 }
 
 void TSqliteDialect::BeginTransaction(QSqlDatabase &db) const
