@@ -37,7 +37,6 @@ void TRowStore::reset(int columns)
     m_columns = columns;
     m_rows.clear();
     m_rows.shrink_to_fit();
-    m_reorderScratch = {};
     m_blocks.clear();
     m_blockFree = 0;
     m_blockPos = nullptr;
@@ -122,7 +121,22 @@ QByteArrayView TRowStore::cellOf(const char *row, int column) const
 
 void TRowStore::reorder(const std::vector<uint32_t> &order)
 {
-    m_reorderScratch.assign(m_rows.begin(), m_rows.end());
-    for (size_t i = 0; i < order.size(); ++i)
-        m_rows[i] = m_reorderScratch[order[i]];
+    // in place, one cycle of the permutation after the other: a second table of a million rows
+    // would only add to the peak of a sort
+    std::vector<bool> placed(order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (placed[i])
+            continue;
+        const char *first = m_rows[i];
+        for (size_t at = i;;) {
+            placed[at] = true;
+            const size_t from = order[at];
+            if (from == i) {
+                m_rows[at] = first;
+                break;
+            }
+            m_rows[at] = m_rows[from];
+            at = from;
+        }
+    }
 }

@@ -49,7 +49,6 @@ private:
 
     int m_columns = 0;
     std::vector<const char *> m_rows;
-    std::vector<const char *> m_reorderScratch; // kept for the next sort
     std::vector<std::unique_ptr<char[]>> m_blocks;
     size_t m_blockFree = 0;
     char *m_blockPos = nullptr;
