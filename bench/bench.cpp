@@ -1,5 +1,6 @@
 // Times the ledger's data work on a generated database against the sqlite3 shell doing the
 // same work on the same file, and prints one "figure" line per measurement.
+#include "admin/operator.h"
 #include "admin/options.h"
 #include "data/datasetmodel.h"
 #include "data/sortkeys.h"
@@ -20,8 +21,11 @@
 #include "reports/reportexport.h"
 #include "reports/reportpainter.h"
 #include "screens/dataexport.h"
+#include "screens/eqilistfrm.h"
+#include "screens/equipmentgrid.h"
+#include "screens/signinnotice.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QDir>
@@ -121,15 +125,45 @@ void figure(const char *name, double ours, const char *unit, double baseline, do
     std::fflush(stdout);
 }
 
-// Opens the ledger as its window does: every equipment, the grid model, the first screen.
+// Opens the ledger as its window does: every equipment, the grid model, the first screen. The
+// window reads a large ledger in slices while it is idle; here the whole result is read, the
+// data work the shell's full scan is compared with.
 void openLedger(TEquipmentSet &set, TEquipmentWhere &where)
 {
+    set.Query().SetReadInSlices(true);
     set.Search(where);
+    set.Query().FetchAll();
     TDataSetModel model(&set.Query());
     const int rows = std::min(40, model.rowCount());
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < model.columnCount(); ++c)
             model.data(model.index(r, c));
+}
+
+// From the ledger window's creation, as "设备台账" makes it, to the end of the first painting of
+// its grid with rows in it.
+double firstPaintMs()
+{
+    struct PaintWatch : QObject {
+        bool painted = false;
+        const TDataSetModel *model = nullptr;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && model && model->rowCount() > 0)
+                painted = true;
+            return false;
+        }
+    };
+    return timeMs([] {
+        auto window = std::make_unique<TEqiListFrm>();
+        PaintWatch watch;
+        watch.model = window->Grid()->DataSource();
+        window->Grid()->viewport()->installEventFilter(&watch);
+        window->resize(1200, 800);
+        window->show();
+        while (!watch.painted)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+    });
 }
 
 } // namespace
@@ -139,7 +173,7 @@ int main(int argc, char *argv[])
     // the report figures lay out and draw text: fonts need a GUI application, not a display
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     if (argc < 3) {
         std::fprintf(stderr, "usage: tavlo_bench NAME FILE [REPEAT]\n");
         return 2;
@@ -149,6 +183,8 @@ int main(int argc, char *argv[])
     if (argc > 3)
         g_repeat = QString(argv[3]).toInt();
     auto tag = [&](const char *what) { return (QString(what) + "_" + name).toUtf8(); };
+    // a million rows: the figures of the ledger itself, each against its target at that size
+    const bool million = name == QLatin1String("1m");
     try {
         Database().Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;").arg(file));
         Options().Load();
@@ -156,18 +192,22 @@ int main(int argc, char *argv[])
         DeptList().Load();
         LoadAccountDefs();
         TCodeRightSet::LoadCodeRights(QStringLiteral("sa"));
+        CurrentOperator().Load(QStringLiteral("sa"));
+
+        // the time to the window's first screen, which must not grow with the ledger
+        std::printf("paint first_paint_%s %.2f ms\n", name.toUtf8().constData(), firstPaintMs());
 
         TEquipmentWhere where;
         TEquipmentSet set;
         const double open = timeMs([&] { openLedger(set, where); });
-        figure(tag("open"), open, "ms", shellMs(file, {}, "select * from equipments"), 1.5);
+        figure(tag("ledger_open"), open, "ms", shellMs(file, {}, "select * from equipments"), million ? 0.8 : 1.5);
 
         // every repetition sorts the rows from the order of their numbers, not an order left
         // by the repetition before
         const double sort = timeMs([&] { set.Query().SetSort(QStringLiteral("EqiName ASC")); },
                                    [&] { set.Query().SetSort(QStringLiteral("Id ASC")); });
         const double shellSort = shellMs(file, {}, "select * from equipments order by EqiName");
-        figure(tag("sort"), sort, "ms", shellSort, 2.0);
+        figure(tag("sort"), sort, "ms", shellSort, million ? 1.0 : 2.0);
         // the part of the sort that orders the names in the user's language: their collation
         // keys, built alone (against the same baseline)
         {
@@ -183,60 +223,67 @@ int main(int argc, char *argv[])
                     keys.EndRow();
                 }
             });
-            figure(tag("sort_keys"), building, "ms", shellSort, 2.0);
+            figure(tag("sort_keys"), building, "ms", shellSort, million ? 1.0 : 2.0);
         }
 
         set.Query().SetRecNo(set.Query().RecordCount() / 2);
         const double requery = timeMs([&] { set.Requery(QStringLiteral("Id")); });
         figure(tag("requery"), requery, "ms", shellMs(file, {}, "select * from equipments"), 1.5);
 
-        const QStringList csvColumns = {"Code", "EqiName", "PartNo", "MainCode", "Manufactory", "ClassA", "ClassB",
-                                        "DurableYears", "Weight", "Power", "BuyDate", "ChkAcpt", "Status", "UseDeptId",
-                                        "FixPlace", "FactoryDate", "UseDate", "FundSource", "Functionary", "OriginalValue"};
-        QList<const TField *> csvFields;
-        for (const QString &c : csvColumns)
-            csvFields << set.Query().FieldByName(c);
         // Both exports write to memory where the system has it: the figure is about the work of
         // exporting, and the disk of a virtual machine varies more than that work does (ours
         // also waits for the file to be on the disk before it replaces the old one).
         QTemporaryDir out(QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm/tavlo-bench-XXXXXX")
                                                                               : QDir::tempPath() + QStringLiteral("/tavlo-bench-XXXXXX"));
-        const double csv = timeMs([&] {
-            WriteDataExport(out.filePath("ours.csv"), set.Query(), csvFields, TDataExportFormat::Csv);
-        });
-        const QString shellCsv = out.filePath("shell.csv");
-        const double shellCsvMs = timeMs([&] {
-            QProcess p;
-            p.setStandardOutputFile(shellCsv);
-            p.start(QStringLiteral("sqlite3"), {QStringLiteral("-csv"), QStringLiteral("-header"), file,
-                                                QStringLiteral("select %1 from equipments").arg(csvColumns.join(','))});
-            if (!p.waitForFinished(-1) || p.exitCode() != 0)
-                throw Exception(QStringLiteral("sqlite3 -csv failed"));
-        });
-        figure(tag("csv_export"), csv, "ms", shellCsvMs, 1.5);
+        // the other figures are measured on the smaller ledgers: at a million rows the shell's
+        // own runs of them would take minutes
+        if (!million) {
+            const QStringList csvColumns = {"Code", "EqiName", "PartNo", "MainCode", "Manufactory", "ClassA", "ClassB",
+                                            "DurableYears", "Weight", "Power", "BuyDate", "ChkAcpt", "Status", "UseDeptId",
+                                            "FixPlace", "FactoryDate", "UseDate", "FundSource", "Functionary", "OriginalValue"};
+            QList<const TField *> csvFields;
+            for (const QString &c : csvColumns)
+                csvFields << set.Query().FieldByName(c);
+            const double csv = timeMs([&] {
+                WriteDataExport(out.filePath("ours.csv"), set.Query(), csvFields, TDataExportFormat::Csv);
+            });
+            const QString shellCsv = out.filePath("shell.csv");
+            const double shellCsvMs = timeMs([&] {
+                QProcess p;
+                p.setStandardOutputFile(shellCsv);
+                p.start(QStringLiteral("sqlite3"), {QStringLiteral("-csv"), QStringLiteral("-header"), file,
+                                                    QStringLiteral("select %1 from equipments").arg(csvColumns.join(','))});
+                if (!p.waitForFinished(-1) || p.exitCode() != 0)
+                    throw Exception(QStringLiteral("sqlite3 -csv failed"));
+            });
+            figure(tag("csv_export"), csv, "ms", shellCsvMs, 1.5);
 
-        // the backups go to memory too, against the shell's own online backup of the same file
-        const double backup = timeMs([&] { TBackup::BackupTo(out.filePath("ours.bak")); });
-        figure(tag("backup"), backup, "ms", shellMs(file, {}, QStringLiteral(".backup '%1'").arg(out.filePath("shell.bak"))), 1.5);
+            // the backups go to memory too, against the shell's own online backup of the same file
+            const double backup = timeMs([&] { TBackup::BackupTo(out.filePath("ours.bak")); });
+            figure(tag("backup"), backup, "ms", shellMs(file, {}, QStringLiteral(".backup '%1'").arg(out.filePath("shell.bak"))), 1.5);
 
-        TMoveWhere moveWhere;
-        moveWhere.MoveReasonFld->SetValue(QStringLiteral("调整"));
-        TEquipmentSet byMove;
-        const double move = timeMs([&] { byMove.SearchByMove(moveWhere); });
-        figure(tag("search_by_move"), move, "ms",
-               shellMs(file, {}, "select * from equipments m where m.Id in (select EqiId from move where MoveReason like '%调整%')"), 1.5);
+            TMoveWhere moveWhere;
+            moveWhere.MoveReasonFld->SetValue(QStringLiteral("调整"));
+            TEquipmentSet byMove;
+            const double move = timeMs([&] { byMove.SearchByMove(moveWhere); });
+            figure(tag("search_by_move"), move, "ms",
+                   shellMs(file, {}, "select * from equipments m where m.Id in (select EqiId from move where MoveReason like '%调整%')"), 1.5);
 
-        if (!AccountDefs().empty()) {
-            TAccountableSet accountable(AccountDefs().front());
-            const double account = timeMs([&] { accountable.Search(); });
-            figure(tag("subledger_query"), account, "ms",
-                   shellMs(file, {}, QStringLiteral("select * from equipments e, accountable%1 a where e.Id=a.MsrId").arg(AccountDefs().front().Id)),
-                   1.5);
+            if (!AccountDefs().empty()) {
+                TAccountableSet accountable(AccountDefs().front());
+                const double account = timeMs([&] { accountable.Search(); });
+                figure(tag("subledger_query"), account, "ms",
+                       shellMs(file, {}, QStringLiteral("select * from equipments e, accountable%1 a where e.Id=a.MsrId").arg(AccountDefs().front().Id)),
+                       1.5);
+            }
         }
+        // the peak of opening the ledger and sorting it by a header click
         forgetEvictionBuffer();
         openLedger(set, where);
-        std::printf("figure peak_rss_%s ours %ld MB baseline 300 MB ratio %.2f target 1.0\n", name.toUtf8().constData(),
-                    peakRssMb(), double(peakRssMb()) / 300.0);
+        set.Query().SetSort(QStringLiteral("EqiName ASC"));
+        const double rssLimit = million ? 450 : 300;
+        std::printf("figure peak_rss_%s ours %ld MB baseline %.0f MB ratio %.2f target 1.0\n", name.toUtf8().constData(),
+                    peakRssMb(), rssLimit, double(peakRssMb()) / rssLimit);
         // the reports come after the ledger's own peak, which they would otherwise raise
         if (name == QLatin1String("10k")) {
             // the shipped equipment list over every row, against the shell's CSV export of its

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the benchmarks, generates 10,000 and 100,000 equipment and prints one line per figure.
+# Builds the benchmarks, generates 10,000, 100,000 and 1,000,000 equipment and prints one line
+# per figure.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/tools/deps.sh" sqlite3
@@ -21,16 +22,22 @@ for r in $(seq "$rounds"); do
   "$here/build/bench/tavlo_bench" 10k "$data/b10000.mdb" >>"$data/rounds.txt"
   "$here/build/bench/tavlo_bench" 100k "$data/b100000.mdb" >>"$data/rounds.txt"
 done
-awk '$1 == "figure" {
-       n = $2; if (!(n in count)) { order[++names] = n; unit[n] = $5; target[n] = $12 }
-       c = ++count[n]; ours[n, c] = $4; base[n, c] = $7 }
-     function median(a, n, k,   i, j, v, t) {
-       for (i = 1; i <= k; i++) v[i] = a[n, i] + 0
-       for (i = 2; i <= k; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
-       return v[int((k + 1) / 2)] }
-     END { for (i = 1; i <= names; i++) { n = order[i]; o = median(ours, n, count[n]); b = median(base, n, count[n])
-             printf "figure %s ours %.2f %s baseline %.2f %s ratio %.2f target %s\n", n, o, unit[n], b, unit[n], o / b, target[n] } }' \
-  "$data/rounds.txt" | tee -a "$out"
+# The median of each figure over the rounds in a file; "paint" lines (the time to the ledger
+# window's first screen, compared across sizes below) likewise.
+medians() {
+  awk '$1 == "figure" || $1 == "paint" {
+         n = $2; if (!(n in count)) { order[++names] = n; kind[n] = $1; unit[n] = $1 == "figure" ? $5 : $4; target[n] = $12 }
+         c = ++count[n]; if ($1 == "figure") { ours[n, c] = $4; base[n, c] = $7 } else ours[n, c] = $3 }
+       function median(a, n, k,   i, j, v, t) {
+         for (i = 1; i <= k; i++) v[i] = a[n, i] + 0
+         for (i = 2; i <= k; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+         return v[int((k + 1) / 2)] }
+       END { for (i = 1; i <= names; i++) { n = order[i]; o = median(ours, n, count[n])
+               if (kind[n] == "paint") { printf "paint %s %.2f %s\n", n, o, unit[n]; continue }
+               b = median(base, n, count[n])
+               printf "figure %s ours %.2f %s baseline %.2f %s ratio %.2f target %s\n", n, o, unit[n], b, unit[n], o / b, target[n] } }' "$1"
+}
+medians "$data/rounds.txt" | tee -a "$out" | grep -v "^paint"
 
 # start-up to the sign-in window: a home folder holding the large database against an empty one,
 # run by turns so that both see the same load on the machine; the median of 11 runs each
@@ -51,11 +58,32 @@ median() { echo "$1" | tr ' ' '\n' | sed '/^$/d' | sort -n | sed -n 6p; }
 big=$(median "$bigs"); empty=$(median "$emptys")
 awk -v b="$big" -v e="$empty" 'BEGIN { printf "figure startup_100k ours %.1f ms baseline %.1f ms ratio %.2f target 1.2\n", b, e, b / e }' | tee -a "$out"
 
-# growth from 10,000 to 100,000 rows: at most linear
-awk '$1 == "figure" && $2 ~ /_10k$/ { n = $2; sub(/_10k$/, "", n); small[n] = $4 }
-     $1 == "figure" && $2 ~ /_100k$/ { n = $2; sub(/_100k$/, "", n); if (n in small && n != "peak_rss" && small[n] > 0)
-       printf "figure growth_%s ours %.2f x baseline 10 x ratio %.2f target 1.2\n", n, $4 / small[n], $4 / small[n] / 10 }' "$out"
-# the same growth of the sqlite3 shell, for comparison: caches make both grow faster than the rows
-awk '$1 == "figure" && $2 ~ /_10k$/ { n = $2; sub(/_10k$/, "", n); small[n] = $7 }
-     $1 == "figure" && $2 ~ /_100k$/ { n = $2; sub(/_100k$/, "", n); if (n in small && n != "peak_rss" && small[n] > 0)
-       printf "shell growth_%s %.2f x\n", n, $7 / small[n] }' "$out"
+# growth tenfold in rows, from size $1 to size $2: at most linear; then the same growth of the
+# sqlite3 shell, for comparison: caches make both grow faster than the rows
+growth() {
+  awk -v from="_$1" -v to="_$2" -v label="$3" '
+       $1 == "figure" && substr($2, length($2) - length(from) + 1) == from { n = substr($2, 1, length($2) - length(from)); small[n] = $4; shell[n] = $7 }
+       $1 == "figure" && substr($2, length($2) - length(to) + 1) == to { n = substr($2, 1, length($2) - length(to))
+         if (n in small && n != "peak_rss" && small[n] > 0) {
+           printf "figure growth_%s%s ours %.2f x baseline 10 x ratio %.2f target 1.2\n", n, label, $4 / small[n], $4 / small[n] / 10
+           shells = shells sprintf("shell growth_%s%s %.2f x\n", n, label, $7 / shell[n]) } }
+       END { printf "%s", shells }' "$out"
+}
+growth 10k 100k ""
+
+# ---- 1,000,000 equipment -------------------------------------------------------------------
+# The ledger's own figures at a million rows (opening, peak memory, header sort, requery, the
+# first screen of the window), three rounds, their growth from 100,000 and the first screen
+# against the one of 10,000 rows. Generating the file takes about a minute and the rounds a
+# few more.
+"$here/build/bench/tavlo_bengen" 1000000 "$data/b1000000.mdb" 20081
+for r in 1 2 3; do
+  echo "1m round $r of 3" >&2
+  "$here/build/bench/tavlo_bench" 1m "$data/b1000000.mdb" 3 >>"$data/rounds-1m.txt"
+done
+medians "$data/rounds-1m.txt" | tee -a "$out" | grep -v '^paint'
+awk '$1 == "paint" && $2 == "first_paint_10k" { small = $3 }
+     $1 == "paint" && $2 == "first_paint_1m" { big = $3 }
+     END { printf "figure first_paint_1m ours %.2f ms baseline %.2f ms ratio %.2f target 1.5\n", big, small, big / small }' "$out" | tee -a "$out"
+growth 100k 1m "_1m"
+rm -f "$data/b1000000.mdb"
