@@ -17,7 +17,10 @@ constexpr int FirstRows = 256;
 // Rows read at a time, and the time a slice may take while the user could be typing or
 // scrolling.
 constexpr int ChunkRows = 1024;
-constexpr int SliceMs = 15;
+constexpr int SliceMs = 10;
+// The first slice waits until the window has been laid out and painted: every turn of the event
+// loop before that would otherwise take a slice and put the first screen off.
+constexpr int FirstSliceDelayMs = 50;
 constexpr int AllRows = std::numeric_limits<int>::max();
 
 struct SortKey {
@@ -128,7 +131,7 @@ void TDataSet::OpenQuery(TDatabase &db, const QString &sql, const TDBParameters 
         db.AddPendingRead(this);
         readMore(m_readInSlices ? FirstRows : AllRows, -1);
         if (m_reader)
-            m_sliceTimer.start(0, this);
+            m_sliceTimer.start(FirstSliceDelayMs, this);
     }
     m_state = State::Browse;
     m_sort.clear();
@@ -219,6 +222,9 @@ void TDataSet::timerEvent(QTimerEvent *event)
         return;
     }
     readMore(AllRows, SliceMs);
+    // then a slice at every turn of the event loop
+    if (m_reader)
+        m_sliceTimer.start(0, this);
 }
 
 int TDataSet::RecordCount() const
