@@ -74,8 +74,8 @@ growth 10k 100k ""
 # ---- 1,000,000 equipment -------------------------------------------------------------------
 # The ledger's own figures at a million rows (opening, peak memory, header sort, requery, the
 # first screen of the window), three rounds, their growth from 100,000 and the first screen
-# against the one of 10,000 rows. Generating the file takes about a minute and the rounds a
-# few more.
+# against the one of 10,000 rows. Generating the file takes about 35 seconds and each round
+# about 80 (most of it the shell's own scans and sorts).
 "$here/build/bench/tavlo_bengen" 1000000 "$data/b1000000.mdb" 20081
 for r in 1 2 3; do
   echo "1m round $r of 3" >&2
