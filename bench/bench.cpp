@@ -1,6 +1,7 @@
 // Times the ledger's data work on a generated database against the sqlite3 shell doing the
 // same work on the same file (psql on the same server, for a server database), and prints one
 // "figure" line per measurement.
+#include "admin/operator.h"
 #include "admin/options.h"
 #include "data/connstr.h"
 #include "data/datasetmodel.h"
@@ -22,8 +23,11 @@
 #include "reports/reportexport.h"
 #include "reports/reportpainter.h"
 #include "screens/dataexport.h"
+#include "screens/eqilistfrm.h"
+#include "screens/equipmentgrid.h"
+#include "screens/signinnotice.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QDir>
@@ -131,10 +135,14 @@ void figure(const char *name, double ours, const char *unit, double baseline, do
     std::fflush(stdout);
 }
 
-// Opens the ledger as its window does: every equipment, the grid model, the first screen.
+// Opens the ledger as its window does: every equipment, the grid model, the first screen. The
+// window reads a large ledger in slices while it is idle; here the whole result is read, the
+// data work the shell's full scan is compared with.
 void openLedger(TEquipmentSet &set, TEquipmentWhere &where)
 {
+    set.Query().SetReadInSlices(true);
     set.Search(where);
+    set.Query().FetchAll();
     TDataSetModel model(&set.Query());
     const int rows = std::min(40, model.rowCount());
     for (int r = 0; r < rows; ++r)
@@ -157,33 +165,66 @@ double psqlMs(const QString &connStr, const QString &sql)
 
 // The ledger's reading work on a PostgreSQL server, each against psql reading the same rows
 // from the same server.
-void measureServer(const QString &name, const QString &connStr)
+void measureServer(const QString &name, const QString &connStr, const std::function<bool(const QByteArray &)> &wanted)
 {
     auto tag = [&](const char *what) { return (QString(what) + "_" + name).toUtf8(); };
     TEquipmentWhere where;
     TEquipmentSet set;
-    const double open = timeMs([&] { openLedger(set, where); });
     const QString all = QStringLiteral("select * from equipments");
-    figure(tag("ledger_open"), open, "ms", psqlMs(connStr, all), 1.2);
+    // requery works on the opened ledger, measured or not
+    if (wanted(tag("ledger_open")))
+        figure(tag("ledger_open"), timeMs([&] { openLedger(set, where); }), "ms", psqlMs(connStr, all), 1.2);
+    else
+        openLedger(set, where);
 
-    set.Query().SetRecNo(set.Query().RecordCount() / 2);
-    const double requery = timeMs([&] { set.Requery(QStringLiteral("Id")); });
-    figure(tag("requery"), requery, "ms", psqlMs(connStr, all), 1.2);
+    if (wanted(tag("requery"))) {
+        set.Query().SetRecNo(set.Query().RecordCount() / 2);
+        const double requery = timeMs([&] { set.Requery(QStringLiteral("Id")); });
+        figure(tag("requery"), requery, "ms", psqlMs(connStr, all), 1.2);
+    }
 
-    TMoveWhere moveWhere;
-    moveWhere.MoveReasonFld->SetValue(QStringLiteral("调整"));
-    TEquipmentSet byMove;
-    const double move = timeMs([&] { byMove.SearchByMove(moveWhere); });
-    figure(tag("search_by_move"), move, "ms",
-           psqlMs(connStr, "select * from equipments m where m.Id in (select EqiId from move where MoveReason ilike '%调整%')"), 1.5);
+    if (wanted(tag("search_by_move"))) {
+        TMoveWhere moveWhere;
+        moveWhere.MoveReasonFld->SetValue(QStringLiteral("调整"));
+        TEquipmentSet byMove;
+        const double move = timeMs([&] { byMove.SearchByMove(moveWhere); });
+        figure(tag("search_by_move"), move, "ms",
+               psqlMs(connStr, "select * from equipments m where m.Id in (select EqiId from move where MoveReason ilike '%调整%')"), 1.5);
+    }
 
-    if (!AccountDefs().empty()) {
+    if (!AccountDefs().empty() && wanted(tag("subledger_query"))) {
         TAccountableSet accountable(AccountDefs().front());
         const double account = timeMs([&] { accountable.Search(); });
         figure(tag("subledger_query"), account, "ms",
                psqlMs(connStr, QStringLiteral("select * from equipments e, accountable%1 a where e.Id=a.MsrId").arg(AccountDefs().front().Id)),
                1.5);
     }
+}
+
+// From the ledger window's creation, as "设备台账" makes it, to the end of the first painting of
+// its grid with rows in it.
+double firstPaintMs()
+{
+    struct PaintWatch : QObject {
+        bool painted = false;
+        const TDataSetModel *model = nullptr;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && model && model->rowCount() > 0)
+                painted = true;
+            return false;
+        }
+    };
+    return timeMs([] {
+        auto window = std::make_unique<TEqiListFrm>();
+        PaintWatch watch;
+        watch.model = window->Grid()->DataSource();
+        window->Grid()->viewport()->installEventFilter(&watch);
+        window->resize(1200, 800);
+        window->show();
+        while (!watch.painted)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+    });
 }
 
 } // namespace
@@ -193,7 +234,7 @@ int main(int argc, char *argv[])
     // the report figures lay out and draw text: fonts need a GUI application, not a display
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     if (argc < 3) {
         std::fprintf(stderr, "usage: tavlo_bench NAME FILE|CONNECTION [REPEAT [FILTER]]\n"
                              "  FILTER: a regular expression; only the figures whose names it finds are measured\n");
@@ -212,6 +253,8 @@ int main(int argc, char *argv[])
     // a connection string names a server database, whose figures are measured apart
     const bool server = file.contains(QStringLiteral("Provider="));
     auto wanted = [&](const QByteArray &figureName) { return filter.match(QString::fromUtf8(figureName)).hasMatch(); };
+    // a million rows: the figures of the ledger itself, each against its target at that size
+    const bool million = name == QLatin1String("1m");
     try {
         Database().Open(server ? file : QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;").arg(file));
         Options().Load();
@@ -220,24 +263,31 @@ int main(int argc, char *argv[])
         LoadAccountDefs();
         TCodeRightSet::LoadCodeRights(QStringLiteral("sa"));
         if (server) {
-            measureServer(name, file);
+            measureServer(name, file, wanted);
             return 0;
         }
+        CurrentOperator().Load(QStringLiteral("sa"));
+
+        // the time to the window's first screen, which must not grow with the ledger
+        if (wanted(tag("first_paint")))
+            std::printf("paint first_paint_%s %.2f ms\n", name.toUtf8().constData(), firstPaintMs());
 
         TEquipmentWhere where;
         TEquipmentSet set;
         // the later figures work on the opened ledger, measured or not
-        if (wanted(tag("open")))
-            figure(tag("open"), timeMs([&] { openLedger(set, where); }), "ms", shellMs(file, {}, "select * from equipments"), 1.5);
+        if (wanted(tag("ledger_open")))
+            figure(tag("ledger_open"), timeMs([&] { openLedger(set, where); }), "ms", shellMs(file, {}, "select * from equipments"),
+                   million ? 0.8 : 1.5);
         else
             openLedger(set, where);
 
+        const QString byName = QStringLiteral("select * from equipments order by EqiName");
         // every repetition sorts the rows from the order of their numbers, not an order left
         // by the repetition before
         if (wanted(tag("sort"))) {
             const double sort = timeMs([&] { set.Query().SetSort(QStringLiteral("EqiName ASC")); },
                                        [&] { set.Query().SetSort(QStringLiteral("Id ASC")); });
-            figure(tag("sort"), sort, "ms", shellMs(file, {}, "select * from equipments order by EqiName"), 2.0);
+            figure(tag("sort"), sort, "ms", shellMs(file, {}, byName), million ? 1.0 : 2.0);
         }
         // the part of the sort that orders the names in the user's language: their collation
         // keys, built alone (against the same baseline)
@@ -254,7 +304,7 @@ int main(int argc, char *argv[])
                     keys.EndRow();
                 }
             });
-            figure(tag("sort_keys"), building, "ms", shellMs(file, {}, "select * from equipments order by EqiName"), 2.0);
+            figure(tag("sort_keys"), building, "ms", shellMs(file, {}, byName), million ? 1.0 : 2.0);
         }
 
         if (wanted(tag("requery"))) {
@@ -263,6 +313,9 @@ int main(int argc, char *argv[])
             figure(tag("requery"), requery, "ms", shellMs(file, {}, "select * from equipments"), 1.5);
         }
 
+        // the other figures are measured on the smaller ledgers: at a million rows the shell's
+        // own runs of them would take minutes
+        auto smaller = [&](const char *what) { return !million && wanted(tag(what)); };
         const QStringList csvColumns = {"Code", "EqiName", "PartNo", "MainCode", "Manufactory", "ClassA", "ClassB",
                                         "DurableYears", "Weight", "Power", "BuyDate", "ChkAcpt", "Status", "UseDeptId",
                                         "FixPlace", "FactoryDate", "UseDate", "FundSource", "Functionary", "OriginalValue"};
@@ -276,7 +329,7 @@ int main(int argc, char *argv[])
                                                                               : QDir::tempPath() + QStringLiteral("/tavlo-bench-XXXXXX"));
         // the import reads the exported file, measured or not
         auto exportCsv = [&] { WriteDataExport(out.filePath("ours.csv"), set.Query(), csvFields, TDataExportFormat::Csv); };
-        if (wanted(tag("csv_export"))) {
+        if (smaller("csv_export")) {
             const double csv = timeMs(exportCsv);
             const QString shellCsv = out.filePath("shell.csv");
             const double shellCsvMs = timeMs([&] {
@@ -288,17 +341,17 @@ int main(int argc, char *argv[])
                     throw Exception(QStringLiteral("sqlite3 -csv failed"));
             });
             figure(tag("csv_export"), csv, "ms", shellCsvMs, 1.5);
-        } else {
+        } else if (name == QLatin1String("100k") && wanted("import_csv_100k")) {
             exportCsv();
         }
 
         // the backups go to memory too, against the shell's own online backup of the same file
-        if (wanted(tag("backup"))) {
+        if (smaller("backup")) {
             const double backup = timeMs([&] { TBackup::BackupTo(out.filePath("ours.bak")); });
             figure(tag("backup"), backup, "ms", shellMs(file, {}, QStringLiteral(".backup '%1'").arg(out.filePath("shell.bak"))), 1.5);
         }
 
-        if (wanted(tag("search_by_move"))) {
+        if (smaller("search_by_move")) {
             TMoveWhere moveWhere;
             moveWhere.MoveReasonFld->SetValue(QStringLiteral("调整"));
             TEquipmentSet byMove;
@@ -308,18 +361,21 @@ int main(int argc, char *argv[])
                    1.5);
         }
 
-        if (!AccountDefs().empty() && wanted(tag("subledger_query"))) {
+        if (!AccountDefs().empty() && smaller("subledger_query")) {
             TAccountableSet accountable(AccountDefs().front());
             const double account = timeMs([&] { accountable.Search(); });
             figure(tag("subledger_query"), account, "ms",
                    shellMs(file, {}, QStringLiteral("select * from equipments e, accountable%1 a where e.Id=a.MsrId").arg(AccountDefs().front().Id)),
                    1.5);
         }
+        // the peak of opening the ledger and sorting it by a header click
         if (wanted(tag("peak_rss"))) {
             forgetEvictionBuffer();
             openLedger(set, where);
-            std::printf("figure peak_rss_%s ours %ld MB baseline 300 MB ratio %.2f target 1.0\n", name.toUtf8().constData(),
-                        peakRssMb(), double(peakRssMb()) / 300.0);
+            set.Query().SetSort(QStringLiteral("EqiName ASC"));
+            const double rssLimit = million ? 450 : 300;
+            std::printf("figure peak_rss_%s ours %ld MB baseline %.0f MB ratio %.2f target 1.0\n", name.toUtf8().constData(),
+                        peakRssMb(), rssLimit, double(peakRssMb()) / rssLimit);
         }
         // the reports come after the ledger's own peak, which they would otherwise raise
         if (name == QLatin1String("10k") && (wanted("report_prepare_10k") || wanted("report_pdf_10k") || wanted("report_preview_rss_10k"))) {

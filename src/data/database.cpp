@@ -59,6 +59,7 @@ TDatabase::TDatabase(const QString &connectionName) : m_name(connectionName) {}
 
 TDatabase::~TDatabase()
 {
+    FinishReads();
     if (QSqlDatabase::contains(m_name)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_name, false);
@@ -139,10 +140,24 @@ void TDatabase::SetConnected(bool connected)
         EnsureOpen();
         return;
     }
+    FinishReads();
     if (QSqlDatabase::contains(m_name))
         QSqlDatabase::database(m_name, false).close();
     m_inTransaction = false;
     m_depth = 0;
+}
+
+void TDatabase::AddPendingRead(TPendingRead *read) { m_pendingReads.push_back(read); }
+
+void TDatabase::RemovePendingRead(TPendingRead *read) { std::erase(m_pendingReads, read); }
+
+void TDatabase::FinishReads()
+{
+    while (!m_pendingReads.empty()) {
+        TPendingRead *read = m_pendingReads.back();
+        m_pendingReads.pop_back();
+        read->FinishRead();
+    }
 }
 
 void TDatabase::fail(const QSqlQuery &query, const QString &sql)
@@ -192,6 +207,13 @@ void TDatabase::bind(QSqlQuery &query, const QString &sql, const TDBParameters &
 
 std::unique_ptr<QSqlQuery> TDatabase::CreateCommand(const QString &sql)
 {
+    // a prepared command may write
+    FinishReads();
+    return prepare(sql);
+}
+
+std::unique_ptr<QSqlQuery> TDatabase::prepare(const QString &sql)
+{
     EnsureOpen();
     auto query = std::make_unique<QSqlQuery>(Handle());
     if (!query->prepare(m_dialect->Translate(sql)))
@@ -203,12 +225,14 @@ std::unique_ptr<TBatchStatement> TDatabase::CreateBatch(const QString &sql)
 {
     checkWritable();
     EnsureOpen();
+    // the batch writes
+    FinishReads();
     return m_dialect->CreateBatch(*this, sql);
 }
 
 std::unique_ptr<QSqlQuery> TDatabase::OpenQuery(const QString &sql, const TDBParameters &params, bool forwardOnly)
 {
-    auto query = CreateCommand(sql);
+    auto query = prepare(sql);
     query->setForwardOnly(forwardOnly);
     bind(*query, sql, params, {});
     if (!query->exec())
@@ -220,6 +244,7 @@ int TDatabase::ExecSQL(const QString &sql, const TDBParameters &params, const Tx
 {
     // every statement run here writes
     checkWritable();
+    FinishReads();
     if (params.empty() && blobs.empty()) {
         // PostgreSQL cannot prepare table definitions, and a statement without values gains
         // nothing from preparing
@@ -280,6 +305,7 @@ void TDatabase::BeginTrans()
     EnsureOpen();
     // a transaction is only ever begun to write
     checkWritable();
+    FinishReads();
     if (m_depth > 0) {
         ++m_depth;
         return;

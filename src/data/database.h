@@ -32,6 +32,16 @@ class TBatchStatement;
 // and in lower case.
 QStringList PlaceholderNames(const QString &sql);
 
+// A result left part way on a connection, which the connection has finished before it writes
+// or closes.
+class TPendingRead {
+public:
+    virtual void FinishRead() = 0;
+
+protected:
+    ~TPendingRead() = default;
+};
+
 // The engine's own text of an error, or Qt's when the engine gave none.
 QString EngineText(const QSqlError &error);
 
@@ -106,7 +116,16 @@ public:
     // Throws EDatabaseError when a bound value's name does not occur in the statement as :Name.
     void CheckParameters(const QString &sql, const TDBParameters &params, const TxDBParameters &blobs = {}) const;
 
+    // Results read part way on this connection. Each is read to its end before a statement
+    // writes, a transaction begins or the connection closes: a statement still open would see
+    // an undefined mix of old and new rows, keep a table from being dropped or replaced, and
+    // cannot outlive its connection.
+    void AddPendingRead(TPendingRead *read);
+    void RemovePendingRead(TPendingRead *read);
+    void FinishReads();
+
 private:
+    std::unique_ptr<QSqlQuery> prepare(const QString &sql);
     void bind(QSqlQuery &query, const QString &sql, const TDBParameters &params, const TxDBParameters &blobs);
     // Throws the statement's error; a transaction the failure has spoilt is rolled back first,
     // while the statement still exists, so that nothing else runs in it.
@@ -119,6 +138,7 @@ private:
     bool m_inTransaction = false;
     bool m_readOnly = false;
     int m_depth = 0;
+    std::vector<TPendingRead *> m_pendingReads;
 };
 
 // The process-wide connection.

@@ -3,11 +3,25 @@
 #include "errors.h"
 #include "sortkeys.h"
 
+#include <QElapsedTimer>
+#include <QTimerEvent>
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <limits>
 
 namespace {
+
+// A set read in slices reads this many rows at once, more than any screen shows.
+constexpr int FirstRows = 256;
+// Rows read at a time, and the time a slice may take while the user could be typing or
+// scrolling.
+constexpr int ChunkRows = 1024;
+constexpr int SliceMs = 10;
+// The first slice waits until the window has been laid out and painted: every turn of the event
+// loop before that would otherwise take a slice and put the first screen off.
+constexpr int FirstSliceDelayMs = 50;
+constexpr int AllRows = std::numeric_limits<int>::max();
 
 struct SortKey {
     const TField *field;
@@ -29,7 +43,7 @@ double numberOf(const TField &field, QByteArrayView raw)
 } // namespace
 
 TDataSet::TDataSet(QObject *parent) : QObject(parent) {}
-TDataSet::~TDataSet() = default;
+TDataSet::~TDataSet() { endRead(); }
 
 // ---- fields --------------------------------------------------------------------------------
 
@@ -111,7 +125,14 @@ void TDataSet::OpenQuery(TDatabase &db, const QString &sql, const TDBParameters 
 {
     Close();
     db.EnsureOpen();
-    db.Dialect().ReadResult(db, sql, params, *this);
+    m_reader = db.Dialect().OpenResult(db, sql, params, *this);
+    if (m_reader) {
+        m_readDb = &db;
+        db.AddPendingRead(this);
+        readMore(m_readInSlices ? FirstRows : AllRows, -1);
+        if (m_reader)
+            m_sliceTimer.start(FirstSliceDelayMs, this);
+    }
     m_state = State::Browse;
     m_sort.clear();
     setCurrent(m_store.rows() ? 0 : -1);
@@ -131,6 +152,7 @@ void TDataSet::CreateDataSet()
 
 void TDataSet::Close()
 {
+    endRead();
     if (m_state == State::Inactive)
         return;
     m_state = State::Inactive;
@@ -150,10 +172,71 @@ void TDataSet::CheckActive() const
 
 // ---- cursor --------------------------------------------------------------------------------
 
+// ---- reading in slices -----------------------------------------------------------------------
+
+void TDataSet::readMore(int wanted, int budgetMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const int first = m_store.rows();
+    bool more = true;
+    try {
+        while (more && m_store.rows() < wanted && (budgetMs < 0 || clock.elapsed() < budgetMs))
+            more = m_reader->ReadMore(std::min(wanted - m_store.rows(), ChunkRows));
+    } catch (...) {
+        // the rows read stay; the error is the caller's to show
+        endRead();
+        throw;
+    }
+    if (!more)
+        endRead();
+    if (m_store.rows() > first && Active() && !ControlsDisabled())
+        Q_EMIT rowsLoaded(first, m_store.rows() - 1);
+}
+
+int TDataSet::fetchTo(int wanted) const
+{
+    // The rows still with the engine are part of the result already: reading them changes no
+    // value anyone has seen. Ahead of a cursor stepping row by row, a chunk is read at once.
+    if (m_reader && m_store.rows() < wanted) {
+        const int ahead = m_store.rows() < AllRows - ChunkRows ? m_store.rows() + ChunkRows : AllRows;
+        const_cast<TDataSet *>(this)->readMore(std::max(wanted, ahead), -1);
+    }
+    return m_store.rows();
+}
+
+void TDataSet::FetchAll() { fetchTo(AllRows); }
+
+void TDataSet::endRead()
+{
+    m_sliceTimer.stop();
+    m_reader.reset();
+    if (m_readDb)
+        std::exchange(m_readDb, nullptr)->RemovePendingRead(this);
+}
+
+void TDataSet::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_sliceTimer.timerId()) {
+        QObject::timerEvent(event);
+        return;
+    }
+    readMore(AllRows, SliceMs);
+    // then a slice at every turn of the event loop
+    if (m_reader)
+        m_sliceTimer.start(0, this);
+}
+
 int TDataSet::RecordCount() const
 {
     CheckActive();
-    return m_store.rows();
+    return fetchTo(AllRows);
+}
+
+bool TDataSet::IsEmpty() const
+{
+    CheckActive();
+    return fetchTo(1) == 0;
 }
 
 void TDataSet::setCurrent(int row)
@@ -170,7 +253,7 @@ void TDataSet::SetRecNo(int row)
     CheckActive();
     if (m_state == State::Edit || m_state == State::Insert)
         Post();
-    if (m_store.rows() == 0)
+    if (fetchTo(row < AllRows ? row + 1 : AllRows) == 0)
         return;
     setCurrent(std::clamp(row, 0, m_store.rows() - 1));
     m_bof = m_eof = false;
@@ -185,7 +268,7 @@ void TDataSet::First()
 
 void TDataSet::Last()
 {
-    SetRecNo(m_store.rows() - 1);
+    SetRecNo(RecordCount() - 1);
     m_eof = true;
     m_bof = m_store.rows() == 0;
 }
@@ -193,7 +276,7 @@ void TDataSet::Last()
 void TDataSet::Next()
 {
     CheckActive();
-    if (m_current + 1 >= m_store.rows()) {
+    if (m_current + 1 >= fetchTo(m_current + 2)) {
         if (m_state == State::Edit || m_state == State::Insert)
             Post();
         m_eof = true;
@@ -217,6 +300,7 @@ void TDataSet::Prior()
 bool TDataSet::Locate(const QString &fieldName, const QVariant &value, bool caseInsensitive, bool partialKey)
 {
     CheckActive();
+    FetchAll();
     const TField *field = FieldByName(fieldName);
     const bool textual = value.typeId() == QMetaType::QString || caseInsensitive || partialKey;
     const QString wanted = value.toString();
@@ -253,6 +337,8 @@ QVariant TDataSet::CellValue(int row, const TField *field) const
     }
     if ((m_state == State::Edit || m_state == State::Insert) && row == m_current)
         return m_buffer[size_t(field->Column())];
+    if (row >= m_store.rows())
+        fetchTo(row + 1);
     const char *r = m_store.row(row);
     if (TRowStore::nullOf(r, field->Column()))
         return QVariant();
@@ -264,6 +350,8 @@ QString TDataSet::CellText(int row, const TField *field) const
     const bool buffered = (m_state == State::Edit || m_state == State::Insert) && row == m_current;
     if (field->IsLookup() || buffered)
         return field->formatted(CellValue(row, field));
+    if (row >= m_store.rows())
+        fetchTo(row + 1);
     const char *r = m_store.row(row);
     if (TRowStore::nullOf(r, field->Column()))
         return QString();
@@ -386,6 +474,8 @@ void TDataSet::Insert()
 void TDataSet::Append()
 {
     CheckActive();
+    // the new row comes after every row of the result
+    FetchAll();
     if (m_state == State::Edit || m_state == State::Insert)
         Post();
     m_current = m_store.rows();
@@ -440,12 +530,13 @@ void TDataSet::Delete()
         return;
     const int at = m_current;
     m_store.removeRow(at);
-    m_current = std::min(at, m_store.rows() - 1);
-    m_eof = m_store.rows() == 0;
-    if (!ControlsDisabled()) {
+    if (!ControlsDisabled())
         Q_EMIT rowRemoved(at);
+    // the row after the last one read may still be with the engine
+    m_current = std::min(at, fetchTo(at + 1) - 1);
+    m_eof = m_store.rows() == 0;
+    if (!ControlsDisabled())
         Q_EMIT currentChanged(m_current);
-    }
 }
 
 // ---- sorting -------------------------------------------------------------------------------
@@ -454,6 +545,7 @@ void TDataSet::SetSort(const QString &sortText)
 {
     CheckActive();
     Post();
+    FetchAll();
     std::vector<SortKey> keys;
     for (const QString &part : sortText.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         QStringList words = part.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);

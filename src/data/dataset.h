@@ -5,13 +5,19 @@
 #include "rowstore.h"
 #include "sortkeys.h"
 
+#include <QBasicTimer>
 #include <QObject>
 #include <memory>
 #include <vector>
 
 // An in-memory result: declared fields, the fetched rows and a cursor. It is a read cache:
 // edits, inserts and posts change only the cached rows, never the database.
-class TDataSet : public QObject, private TResultSink {
+//
+// A set read in slices (SetReadInSlices) reads the first screen of rows when it opens and the
+// rest while the event loop is idle, announcing them with rowsLoaded. Everything that needs
+// every row (the record count, locating, sorting, stepping past the rows read, editing)
+// finishes the read first, so callers see the whole result at every moment.
+class TDataSet : public QObject, private TResultSink, private TPendingRead {
     Q_OBJECT
 public:
     enum class State { Inactive, Browse, Edit, Insert };
@@ -34,6 +40,15 @@ public:
     // Runs the statement and caches every row. Declared fields are looked up in the result by
     // name (case-insensitive); with no declared fields, one field per result column is made.
     void OpenQuery(TDatabase &db, const QString &sql, const TDBParameters &params);
+    // Whether the next statements are read in slices (where the engine's reader can stop part
+    // way; other engines hand over the whole result at once).
+    void SetReadInSlices(bool on) { m_readInSlices = on; }
+    // True while rows of the result are still to be read.
+    bool Reading() const { return bool(m_reader); }
+    // Rows read so far; the grid shows these while the rest comes in.
+    int LoadedCount() const { return m_store.rows(); }
+    // Reads the rest of the result now.
+    void FetchAll();
     // An empty active set (in-memory sets).
     void CreateDataSet();
     void Close();
@@ -43,7 +58,7 @@ public:
 
     // ---- cursor
     int RecordCount() const;
-    bool IsEmpty() const { return RecordCount() == 0; }
+    bool IsEmpty() const;
     // Current row, 0-based; -1 when the set is empty.
     int RecNo() const { return m_current; }
     void SetRecNo(int row);
@@ -81,13 +96,24 @@ public:
 
 Q_SIGNALS:
     void reset();
+    // Rows first..last were read and appended.
+    void rowsLoaded(int first, int last);
     void rowChanged(int row);
     void rowInserted(int row);
     void rowRemoved(int row);
     void currentChanged(int row);
     void stateChanged();
 
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
 private:
+    void FinishRead() override { FetchAll(); }
+    // Reads until `wanted` rows are in, the result ends or budgetMs have passed (no limit below 0).
+    void readMore(int wanted, int budgetMs);
+    // Rows up to `wanted` read where the result has them; the rows now in the cache.
+    int fetchTo(int wanted) const;
+    void endRead();
     const std::vector<int> &BindColumns(const QStringList &resultNames, const std::vector<TFieldKind> &kinds) override;
     TRowStore &Rows() override { return m_store; }
     int dataColumns() const { return m_dataColumns; }
@@ -102,6 +128,11 @@ private:
     // result column feeding each store column
     std::vector<int> m_sourceColumn;
     TRowStore m_store;
+    // the rest of a result read in slices, and its connection
+    std::unique_ptr<TResultReader> m_reader;
+    TDatabase *m_readDb = nullptr;
+    QBasicTimer m_sliceTimer;
+    bool m_readInSlices = false;
     TSortKeys m_sortKeys;
     State m_state = State::Inactive;
     int m_current = -1;

@@ -5,7 +5,8 @@
 TDataSetModel::TDataSetModel(TDataSet *dataSet, QObject *parent) : QAbstractTableModel(parent), m_dataSet(dataSet)
 {
     auto snapshot = [this] {
-        m_rows = m_dataSet->Active() ? m_dataSet->RecordCount() : 0;
+        // the rows read so far: a result read in slices grows while the grid shows it
+        m_rows = m_dataSet->Active() ? m_dataSet->LoadedCount() : 0;
         m_columns = m_dataSet->FieldCount();
     };
     snapshot();
@@ -13,6 +14,11 @@ TDataSetModel::TDataSetModel(TDataSet *dataSet, QObject *parent) : QAbstractTabl
         beginResetModel();
         snapshot();
         endResetModel();
+    });
+    connect(dataSet, &TDataSet::rowsLoaded, this, [this](int first, int last) {
+        beginInsertRows(QModelIndex(), first, last);
+        m_rows = last + 1;
+        endInsertRows();
     });
     connect(dataSet, &TDataSet::rowChanged, this, [this](int row) {
         if (row >= 0 && row < m_rows)

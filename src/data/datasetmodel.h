@@ -5,7 +5,8 @@ class TDataSet;
 class TField;
 
 // The one table model of every grid: one column per field of the data set (the grid decides
-// which to show), one row per cached row. Cells are converted only when the view asks.
+// which to show), one row per cached row, growing as a result read in slices comes in. Cells
+// are converted only when the view asks.
 class TDataSetModel : public QAbstractTableModel {
     Q_OBJECT
 public:

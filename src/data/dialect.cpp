@@ -270,6 +270,13 @@ std::unique_ptr<TBatchStatement> TSqlDialect::CreateBatch(TDatabase &db, const Q
     return std::make_unique<TQueryBatch>(db, sql);
 }
 
+std::unique_ptr<TResultReader> TSqlDialect::OpenResult(TDatabase &db, const QString &sql, const TDBParameters &params,
+                                                       TResultSink &sink) const
+{
+    ReadResult(db, sql, params, sink);
+    return nullptr;
+}
+
 // ---- embedded engine ---------------------------------------------------------------------
 
 QString TSqliteDialect::Translate(const QString &sql) const

@@ -10,6 +10,7 @@
 class QIODevice;
 class QSqlDatabase;
 class TDatabase;
+class TResultReader;
 class TResultSink;
 class TBatchStatement;
 struct TDBParameter;
@@ -95,6 +96,10 @@ public:
     virtual void ReadResult(TDatabase &db, const QString &sql, const TDBParameters &params, TResultSink &sink) const;
     // A statement that writes, prepared for many rows.
     virtual std::unique_ptr<TBatchStatement> CreateBatch(TDatabase &db, const QString &sql) const;
+    // Runs a statement whose rows the caller reads as it needs them. An engine that can only
+    // hand over a whole result reads it here into the sink and returns no reader.
+    virtual std::unique_ptr<TResultReader> OpenResult(TDatabase &db, const QString &sql, const TDBParameters &params,
+                                                      TResultSink &sink) const;
 
     // Chosen by the connection string's provider: the Jet provider selects the embedded engine,
     // "PostgreSQL" the server engine, anything else SQL Server.
@@ -154,6 +159,8 @@ public:
     bool IsBusy(const QString &engineText) const override;
     void ReadResult(TDatabase &db, const QString &sql, const TDBParameters &params, TResultSink &sink) const override;
     std::unique_ptr<TBatchStatement> CreateBatch(TDatabase &db, const QString &sql) const override;
+    std::unique_ptr<TResultReader> OpenResult(TDatabase &db, const QString &sql, const TDBParameters &params,
+                                              TResultSink &sink) const override;
     // The stored text of a date-time: the date alone at midnight, so that comparisons with
     // a date literal treat it as that day's start, and date plus time otherwise.
     static QString StoredDateTime(const QDateTime &value);

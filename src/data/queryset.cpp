@@ -13,6 +13,12 @@ TField *TQuerySet::AddField(TFieldKind kind, const QString &name, const QString 
 
 int TQuerySet::Open(const QString &sql, const TDBParameters &params)
 {
+    Run(sql, params);
+    return m_query->RecordCount();
+}
+
+void TQuerySet::Run(const QString &sql, const TDBParameters &params)
+{
     m_sql = sql;
     m_params = params;
     try {
@@ -22,7 +28,7 @@ int TQuerySet::Open(const QString &sql, const TDBParameters &params)
     } catch (const Exception &e) {
         InfoBox(QStringLiteral("SQL语句错误,原文如下:\r\n") + sql + QStringLiteral("\r\n\r\n错误提示:\r\n") + e.message());
     }
-    return m_query->RecordCount();
+    m_query->CheckActive();
 }
 
 void TQuerySet::Requery(const QString &keyField)

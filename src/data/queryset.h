@@ -16,6 +16,9 @@ public:
     // Runs the statement; an SQL error is shown in an information box and leaves the set closed,
     // so the record count then fails with the closed-set error.
     int Open(const QString &sql, const TDBParameters &params = {});
+    // The same without counting the rows, so that a set read in slices goes on reading while
+    // its window is idle; a statement that fails leaves the set closed and throws that error.
+    void Run(const QString &sql, const TDBParameters &params = {});
     TField *AddField(TFieldKind kind, const QString &name, const QString &label, bool visible = true, int size = -1);
     // Reopens the last statement and returns to the row with the same key value (the first row
     // when that row is gone).

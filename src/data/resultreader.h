@@ -17,6 +17,16 @@ public:
     virtual TRowStore &Rows() = 0;
 };
 
+// A result being read. ReadMore appends up to `rows` more rows to the sink's store and says
+// whether the result has rows left; destroying the reader ends the statement. Engines whose
+// client can stop part way keep the rest with the engine until asked for; the others have
+// read everything by the time the reader exists (see TSqlDialect::OpenResult).
+class TResultReader {
+public:
+    virtual ~TResultReader() = default;
+    virtual bool ReadMore(int rows) = 0;
+};
+
 // Reads a result through Qt's driver; serves every engine.
 void ReadQueryResult(TDatabase &db, const QString &sql, const TDBParameters &params, TResultSink &sink);
 

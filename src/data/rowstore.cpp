@@ -4,7 +4,32 @@
 
 namespace {
 constexpr uint32_t NullBit = 0x80000000u;
+constexpr uint16_t NarrowNullBit = 0x8000u;
 constexpr size_t BlockSize = 1u << 20;
+
+// The head word of a row, and where its offsets begin.
+constexpr uint16_t Narrow = 0, Wide = 1;
+constexpr size_t NarrowEnds = sizeof(uint16_t), WideEnds = sizeof(uint32_t);
+
+bool wide(const char *row)
+{
+    uint16_t head;
+    std::memcpy(&head, row, sizeof head);
+    return head == Wide;
+}
+
+// The end offset of a cell with its null bit moved to NullBit.
+uint32_t endOf(const char *row, int column)
+{
+    if (wide(row)) {
+        uint32_t end;
+        std::memcpy(&end, row + WideEnds + size_t(column) * sizeof end, sizeof end);
+        return end;
+    }
+    uint16_t end;
+    std::memcpy(&end, row + NarrowEnds + size_t(column) * sizeof end, sizeof end);
+    return (end & NarrowNullBit) ? (uint32_t(end & ~NarrowNullBit) | NullBit) : end;
+}
 } // namespace
 
 void TRowStore::reset(int columns)
@@ -12,7 +37,6 @@ void TRowStore::reset(int columns)
     m_columns = columns;
     m_rows.clear();
     m_rows.shrink_to_fit();
-    m_reorderScratch = {};
     m_blocks.clear();
     m_blockFree = 0;
     m_blockPos = nullptr;
@@ -24,7 +48,8 @@ char *TRowStore::allocate(size_t bytes)
     bytes = (bytes + 3) & ~size_t(3); // keep the offset table aligned
     if (bytes > m_blockFree) {
         const size_t size = bytes > BlockSize ? bytes : BlockSize;
-        m_blocks.push_back(std::make_unique<char[]>(size));
+        // every byte handed out is written before it is read
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
         m_blockPos = m_blocks.back().get();
         m_blockFree = size;
     }
@@ -49,50 +74,69 @@ void TRowStore::appendCell(const char *data, size_t size, bool isNull)
     m_pendingEnds.push_back(isNull ? (end | NullBit) : end);
 }
 
-void TRowStore::endRow()
+const char *TRowStore::packRow()
 {
-    const size_t head = m_pendingEnds.size() * sizeof(uint32_t);
+    const size_t columns = m_pendingEnds.size();
+    const bool narrow = m_pendingData.size() < NarrowNullBit;
+    const size_t head = narrow ? NarrowEnds + columns * sizeof(uint16_t) : WideEnds + columns * sizeof(uint32_t);
     char *row = allocate(head + m_pendingData.size());
-    std::memcpy(row, m_pendingEnds.data(), head);
+    const uint16_t kind = narrow ? Narrow : Wide;
+    std::memcpy(row, &kind, sizeof kind);
+    if (narrow) {
+        auto *ends = reinterpret_cast<uint16_t *>(row + NarrowEnds);
+        for (size_t c = 0; c < columns; ++c) {
+            const uint32_t end = m_pendingEnds[c];
+            ends[c] = uint16_t((end & NullBit) ? ((end & ~NullBit) | NarrowNullBit) : end);
+        }
+    } else {
+        std::memcpy(row + WideEnds, m_pendingEnds.data(), columns * sizeof(uint32_t));
+    }
     if (!m_pendingData.empty())
         std::memcpy(row + head, m_pendingData.data(), m_pendingData.size());
-    m_rows.push_back(row);
+    return row;
 }
+
+void TRowStore::endRow() { m_rows.push_back(packRow()); }
 
 const char *TRowStore::storeRow(const std::vector<std::pair<bool, QByteArray>> &cells)
 {
     beginRow();
     for (const auto &c : cells)
         appendCell(c.second.constData(), size_t(c.second.size()), c.first);
-    const size_t head = m_pendingEnds.size() * sizeof(uint32_t);
-    char *row = allocate(head + m_pendingData.size());
-    std::memcpy(row, m_pendingEnds.data(), head);
-    if (!m_pendingData.empty())
-        std::memcpy(row + head, m_pendingData.data(), m_pendingData.size());
-    return row;
+    return packRow();
 }
 
-bool TRowStore::nullOf(const char *row, int column)
-{
-    uint32_t end;
-    std::memcpy(&end, row + size_t(column) * sizeof(uint32_t), sizeof end);
-    return end & NullBit;
-}
+bool TRowStore::nullOf(const char *row, int column) { return endOf(row, column) & NullBit; }
 
 bool TRowStore::isNull(int row, int column) const { return nullOf(m_rows[size_t(row)], column); }
 
 QByteArrayView TRowStore::cellOf(const char *row, int column) const
 {
-    const auto *ends = reinterpret_cast<const uint32_t *>(row);
-    const uint32_t begin = column == 0 ? 0 : (ends[column - 1] & ~NullBit);
-    const uint32_t end = ends[column] & ~NullBit;
-    const char *data = row + size_t(m_columns) * sizeof(uint32_t);
+    const uint32_t begin = column == 0 ? 0 : (endOf(row, column - 1) & ~NullBit);
+    const uint32_t end = endOf(row, column) & ~NullBit;
+    const char *data = row + (wide(row) ? WideEnds + size_t(m_columns) * sizeof(uint32_t)
+                                        : NarrowEnds + size_t(m_columns) * sizeof(uint16_t));
     return QByteArrayView(data + begin, qsizetype(end - begin));
 }
 
 void TRowStore::reorder(const std::vector<uint32_t> &order)
 {
-    m_reorderScratch.assign(m_rows.begin(), m_rows.end());
-    for (size_t i = 0; i < order.size(); ++i)
-        m_rows[i] = m_reorderScratch[order[i]];
+    // in place, one cycle of the permutation after the other: a second table of a million rows
+    // would only add to the peak of a sort
+    std::vector<bool> placed(order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (placed[i])
+            continue;
+        const char *first = m_rows[i];
+        for (size_t at = i;;) {
+            placed[at] = true;
+            const size_t from = order[at];
+            if (from == i) {
+                m_rows[at] = first;
+                break;
+            }
+            m_rows[at] = m_rows[from];
+            at = from;
+        }
+    }
 }

@@ -9,6 +9,11 @@
 // every cell (the top bit marks a null) followed by the cells' raw text (UTF-8, numbers in
 // decimal, dates as "yyyy-mm-dd[ hh:mm:ss]"). Values are only converted when someone reads
 // them, so a large result is ready as soon as its bytes are in.
+//
+// A row starts with a 16-bit word saying how wide its offsets are: rows whose text fits in
+// 32 KB (nearly all) keep 16-bit offsets, the others 32-bit ones after two bytes of padding.
+// A ledger row has about fifty cells and a hundred-odd bytes of text, so the offsets would
+// otherwise take more room than the text.
 class TRowStore {
 public:
     explicit TRowStore(int columns = 0) : m_columns(columns) {}
@@ -39,10 +44,11 @@ public:
 
 private:
     char *allocate(size_t bytes);
+    // The pending row written into the store.
+    const char *packRow();
 
     int m_columns = 0;
     std::vector<const char *> m_rows;
-    std::vector<const char *> m_reorderScratch; // kept for the next sort
     std::vector<std::unique_ptr<char[]>> m_blocks;
     size_t m_blockFree = 0;
     char *m_blockPos = nullptr;

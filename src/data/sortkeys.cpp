@@ -18,8 +18,9 @@ void TSortKeys::Clear(int rows)
 {
     m_bytes.clear();
     m_bytes.reserve(size_t(rows) * 24);
-    m_starts.assign(1, 0);
-    m_starts.reserve(size_t(rows) + 1);
+    m_items.clear();
+    m_items.reserve(size_t(rows));
+    m_rowStart = 0;
 }
 
 // Each key starts with a flag byte (null 0, value 1) so that nulls come first. A descending
@@ -170,16 +171,18 @@ void radixSort(const unsigned char *bytes, Item *items, Item *scratch, int16_t *
 }
 } // namespace
 
-void TSortKeys::EndRow() { m_starts.push_back(uint32_t(m_bytes.size())); }
+void TSortKeys::EndRow()
+{
+    const auto end = uint32_t(m_bytes.size());
+    m_items.push_back({m_rowStart, end, uint32_t(m_items.size())});
+    m_rowStart = end;
+}
 
 const std::vector<uint32_t> &TSortKeys::StableOrder()
 {
-    const size_t rows = m_starts.size() - 1;
-    m_items.resize(rows);
+    const size_t rows = m_items.size();
     m_scratch.resize(rows);
     m_byteOf.resize(rows);
-    for (size_t i = 0; i < rows; ++i)
-        m_items[i] = {m_starts[i], m_starts[i + 1], uint32_t(i)};
     radixSort(m_bytes.data(), m_items.data(), m_scratch.data(), m_byteOf.data(), rows);
     m_order.resize(rows);
     for (size_t i = 0; i < rows; ++i)

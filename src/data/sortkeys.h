@@ -39,8 +39,9 @@ private:
     void finishKey(size_t start, bool descending);
 
     std::vector<unsigned char> m_bytes;
-    std::vector<uint32_t> m_starts{0}; // row i's key is m_bytes[m_starts[i], m_starts[i + 1])
+    // one item per row, in row order until sorted; the next row's key begins at m_rowStart
     std::vector<Item> m_items, m_scratch;
+    uint32_t m_rowStart = 0;
     std::vector<int16_t> m_byteOf;
     std::vector<uint32_t> m_order;
 };

@@ -148,8 +148,11 @@ void TSqliteDialect::Prepare(QSqlDatabase &db) const
     if (!check.exec(QStringLiteral("pragma schema_version")))
         throw EDatabaseError(EngineText(check.lastError()));
     // The engine's own page cache is 2 MB: a ledger of 100,000 rows would be read from the
-    // file again on every search. 64 MB keeps it in memory; pages are only taken as read.
-    check.exec(QStringLiteral("pragma cache_size = -65536"));
+    // file again on every search. 64 MB keeps it in memory; pages are only taken as read. A
+    // file larger than that passes through any cache on every search of the whole ledger,
+    // which would only hold 64 MB beside the rows read; 8 MB keep the small tables.
+    const bool fits = QFileInfo(db.databaseName()).size() <= qint64(64) << 20;
+    check.exec(fits ? QStringLiteral("pragma cache_size = -65536") : QStringLiteral("pragma cache_size = -8192"));
 }
 
 void TSqliteDialect::BeginTransaction(QSqlDatabase &db) const
@@ -305,4 +308,12 @@ std::unique_ptr<TBatchStatement> TSqliteDialect::CreateBatch(TDatabase &db, cons
     if (sqlite3 *handle = SqliteHandle(db.Handle()))
         return std::make_unique<TSqliteBatch>(handle, Translate(sql), sql);
     return TSqlDialect::CreateBatch(db, sql);
+}
+
+std::unique_ptr<TResultReader> TSqliteDialect::OpenResult(TDatabase &db, const QString &sql, const TDBParameters &params,
+                                                          TResultSink &sink) const
+{
+    if (sqlite3 *handle = SqliteHandle(db.Handle()))
+        return OpenSqliteResult(handle, db, sql, params, sink);
+    return TSqlDialect::OpenResult(db, sql, params, sink);
 }

@@ -2,6 +2,7 @@
 #include "database.h"
 
 class QSqlDatabase;
+class TResultReader;
 class TResultSink;
 struct sqlite3;
 struct sqlite3_stmt;
@@ -15,3 +16,6 @@ int SqliteParameterIndex(sqlite3_stmt *stmt, const QString &name);
 // Reads a result straight from the embedded engine: cells go from the engine's buffers into
 // the row store without any conversion.
 void ReadSqliteResult(sqlite3 *handle, TDatabase &db, const QString &sql, const TDBParameters &params, TResultSink &sink);
+// The same, read as far as the caller asks.
+std::unique_ptr<TResultReader> OpenSqliteResult(sqlite3 *handle, TDatabase &db, const QString &sql, const TDBParameters &params,
+                                                TResultSink &sink);

@@ -162,7 +162,7 @@ void TEquipmentCustomSet::Search(const TEquipmentWhere &where)
     if (!text(where.FixPlaceFld).isEmpty())
         c.Contains(QStringLiteral("FixPlace"), text(where.FixPlaceFld));
     try {
-        Open(QStringLiteral("select * from equipments ") + c.Text(), c.Params());
+        Run(QStringLiteral("select * from equipments ") + c.Text(), c.Params());
     } catch (const EAbort &) {
         throw;
     } catch (const Exception &e) {
@@ -206,7 +206,7 @@ void TEquipmentSet::SearchByMove(const TMoveWhere &where)
     for (const TField *f : where.TextCriteria())
         if (!f->AsString().isEmpty())
             c.Contains(f->FieldName(), f->AsString());
-    Open(QStringLiteral("select * from equipments where Id in (select distinct EqiId from move where 1=1 ") + c.Text()
+    Run(QStringLiteral("select * from equipments where Id in (select distinct EqiId from move where 1=1 ") + c.Text()
              + QLatin1Char(')'),
          c.Params());
 }
@@ -230,7 +230,7 @@ void TEquipmentSet::SearchByRepair(const TRepairWhere &where)
     for (const auto &[f, column] : texts)
         if (!f->AsString().isEmpty())
             c.Contains(QLatin1String(column), f->AsString());
-    Open(QStringLiteral("select * from equipments where Id in (select distinct EqiId from repair where 1=1 ") + c.Text()
+    Run(QStringLiteral("select * from equipments where Id in (select distinct EqiId from repair where 1=1 ") + c.Text()
              + QLatin1Char(')'),
          c.Params());
 }

@@ -109,6 +109,8 @@ public:
             failWith(QStringLiteral("恢复前保存当前数据库的副本 %1 失败,数据库没有任何改动.").arg(safety), e);
         }
         try {
+            // the restore replaces the pages under any statement still reading them
+            Database().FinishReads();
             TSqliteBackup::LoadFrom(nativeHandle(), fileName, progress);
         } catch (const Exception &e) {
             failWith(TBackup::RestoreFailed, e);

@@ -156,6 +156,39 @@ private Q_SLOTS:
         Database().Execute("delete from equipments");
     }
 
+    // Rows whose text passes 32 KB keep wider cell offsets; nulls and the cells after a long
+    // one read back right either way, from the database and after an edit of the cache.
+    void cellsAroundLongTexts_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("empty") << 0;
+        QTest::newRow("short") << 40;
+        QTest::newRow("just narrow") << 32767 - 10;
+        QTest::newRow("just wide") << 32768;
+        QTest::newRow("long") << 200000;
+    }
+    void cellsAroundLongTexts()
+    {
+        QFETCH(int, length);
+        const QString remark(length, QLatin1Char('x'));
+        Database().Execute("delete from equipments");
+        Database().Execute("insert into equipments(Id, PartNo, Remark, Code) values (1, null, :Remark, 'E1')", {DBParam("Remark", remark)});
+        TRecordSet set;
+        set.Open("select Id, PartNo, Remark, Code from equipments");
+        TDataSet &ds = set.DataSet();
+        auto check = [&](const QString &code) {
+            QVERIFY(ds.FieldByName("PartNo")->IsNull());
+            QCOMPARE(ds.FieldByName("Remark")->AsString(), remark);
+            QCOMPARE(ds.FieldByName("Code")->AsString(), code);
+            QCOMPARE(ds.FieldByName("Id")->AsInteger(), 1);
+        };
+        check("E1");
+        ds.FieldByName("Code")->SetValue("E2");
+        ds.Post();
+        check("E2");
+        Database().Execute("delete from equipments");
+    }
+
     void recordSetHelpers()
     {
         TRecordSet set;

@@ -1,0 +1,189 @@
+// engines: sqlite postgres
+#include "screens/dataexport.h"
+#include "screens/eqifindfra.h"
+#include "screens/eqilistfrm.h"
+#include "screens/equipmentgrid.h"
+
+#include "admin/operator.h"
+#include "admin/options.h"
+#include "data/datasetmodel.h"
+#include "data/errors.h"
+#include "ledger/account.h"
+#include "ledger/coderight.h"
+#include "ledger/department.h"
+#include "ledger/equipmentset.h"
+#include "ledger/equipmentwhere.h"
+#include "reports/rep.h"
+#include "reports/reportdata.h"
+#include "databasetest.h"
+
+#include <QAbstractItemModelTester>
+#include <QPointer>
+#include <QFile>
+#include <QHeaderView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+// More rows than the window reads before it is shown, and than one slice reads.
+constexpr int Count = 3000;
+
+// Names in an order of their own, so that sorting by name really moves the rows.
+QString nameOf(int id) { return QStringLiteral("设备%1").arg((id * 7919) % Count, 5, 10, QLatin1Char('0')); }
+
+bool slicing() { return Database().Engine() == TSqlEngine::Sqlite; }
+
+using Operation = std::function<void(TEqiListFrm &)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Operation)
+
+class TestLedgerSlices : public DatabaseTest {
+    Q_OBJECT
+
+    // A ledger window just made: on an engine that reads in slices only the first rows are in.
+    static bool readInProgress(const TEqiListFrm &window)
+    {
+        const TDataSet &q = window.ResultSet().Query();
+        return !slicing() || (q.Reading() && q.LoadedCount() < Count && window.Grid()->DataSource()->rowCount() == q.LoadedCount());
+    }
+
+    static int currentId(const TEqiListFrm &window) { return window.ResultSet().IdFld->AsInteger(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        DatabaseTest::initTestCase();
+        TTransaction t;
+        for (int id = 1; id <= Count; ++id)
+            Database().Execute(QStringLiteral("insert into equipments(Id, Code, EqiName) values (:Id, :Code, :EqiName)"),
+                               {DBParam("Id", id), DBParam("Code", QStringLiteral("E%1").arg(id, 5, 10, QLatin1Char('0'))),
+                                DBParam("EqiName", nameOf(id))});
+        t.Commit();
+        Options().Load();
+        DeptList().Load();
+        LoadAccountDefs();
+        CurrentOperator().Load(QStringLiteral("sa"));
+        TCodeRightSet::LoadCodeRights(QStringLiteral("sa"));
+    }
+
+    // Every operation that needs the whole list gives the whole list's answer while the rest of
+    // the rows are still to be read, and the grid shows the same rows as the set afterwards.
+    void operationsDuringTheRead_data()
+    {
+        QTest::addColumn<Operation>("operation");
+        QTest::newRow("record count") << Operation([](TEqiListFrm &w) { QCOMPARE(w.ResultSet().Query().RecordCount(), Count); });
+        QTest::newRow("locate the last") << Operation([](TEqiListFrm &w) {
+            QVERIFY(w.ResultSet().Query().Locate(QStringLiteral("Id"), Count));
+            QCOMPARE(currentId(w), Count);
+        });
+        QTest::newRow("last record") << Operation([](TEqiListFrm &w) {
+            w.ResultSet().Query().Last();
+            QCOMPARE(currentId(w), Count);
+            QVERIFY(w.ResultSet().Query().Eof());
+        });
+        QTest::newRow("stepping through") << Operation([](TEqiListFrm &w) {
+            TDataSet &q = w.ResultSet().Query();
+            int rows = 0, lastId = 0;
+            for (q.First(); !q.Eof(); q.Next(), ++rows)
+                lastId = currentId(w);
+            QCOMPARE(rows, Count);
+            QCOMPARE(lastId, Count);
+        });
+        QTest::newRow("header sort") << Operation([](TEqiListFrm &w) {
+            const int column = w.Grid()->DataSource()->ColumnOf(QStringLiteral("EqiName"));
+            w.Grid()->horizontalHeader()->setSortIndicator(column, Qt::DescendingOrder);
+            const TDataSet &q = w.ResultSet().Query();
+            QCOMPARE(q.RecordCount(), Count);
+            // the names are the numbers 0 to Count - 1, each once
+            QCOMPARE(q.CellText(0, w.ResultSet().EqiNameFld), QStringLiteral("设备02999"));
+            for (int row = 1; row < Count; ++row)
+                QVERIFY(q.CellText(row - 1, w.ResultSet().EqiNameFld) > q.CellText(row, w.ResultSet().EqiNameFld));
+        });
+        QTest::newRow("search") << Operation([](TEqiListFrm &w) {
+            w.FindAction1Execute();
+            w.Finder()->EquipmentWhere().EqiNameFld->SetValue(QStringLiteral("设备0001"));
+            w.Button5Click();
+            int expected = 0;
+            for (int id = 1; id <= Count; ++id)
+                expected += nameOf(id).contains(QStringLiteral("设备0001"));
+            QCOMPARE(w.ResultSet().Query().RecordCount(), expected);
+        });
+        QTest::newRow("requery keeping the row") << Operation([](TEqiListFrm &w) {
+            w.ResultSet().Query().SetRecNo(100);
+            const int id = currentId(w);
+            w.RefreshAction1Execute();
+            QCOMPARE(currentId(w), id);
+            QCOMPARE(w.ResultSet().Query().RecordCount(), Count);
+        });
+        QTest::newRow("export") << Operation([](TEqiListFrm &w) {
+            QTemporaryDir dir;
+            const QString file = dir.filePath(QStringLiteral("list.csv"));
+            WriteDataExport(file, w.ResultSet().Query(), {w.ResultSet().CodeFld}, TDataExportFormat::Csv);
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray text = f.readAll();
+            QVERIFY(text.contains("E03000"));
+            QCOMPARE(text.count('\n'), Count + 1);
+        });
+        QTest::newRow("print data") << Operation([](TEqiListFrm &w) {
+            QCOMPARE(ReportData(w.ResultSet().Query())->RowCount(), Count);
+        });
+        QTest::newRow("append") << Operation([](TEqiListFrm &w) {
+            TDataSet &q = w.ResultSet().Query();
+            q.Append();
+            QCOMPARE(q.RecNo(), Count);
+            q.Cancel();
+            QCOMPARE(q.RecordCount(), Count);
+        });
+        QTest::newRow("a write on the connection") << Operation([](TEqiListFrm &w) {
+            Database().Execute(QStringLiteral("update equipments set Remark=:Remark where Id=:Id"),
+                               {DBParam("Remark", QStringLiteral("改")), DBParam("Id", Count)});
+            QVERIFY(!w.ResultSet().Query().Reading());
+            QCOMPARE(w.ResultSet().Query().LoadedCount(), Count);
+        });
+        QTest::newRow("idle") << Operation([](TEqiListFrm &w) {
+            QTRY_VERIFY(!w.ResultSet().Query().Reading());
+            QCOMPARE(w.ResultSet().Query().LoadedCount(), Count);
+        });
+    }
+
+    void operationsDuringTheRead()
+    {
+        QFETCH(Operation, operation);
+        TEqiListFrm window;
+        window.show();
+        QVERIFY(readInProgress(window));
+        QAbstractItemModelTester tester(window.Grid()->DataSource(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        operation(window);
+        if (QTest::currentTestFailed())
+            return;
+        // whatever came in later, the grid and the set agree
+        QTRY_VERIFY(!window.ResultSet().Query().Reading());
+        QCOMPARE(window.Grid()->DataSource()->rowCount(), window.ResultSet().Query().RecordCount());
+    }
+
+    // Closing the window while its rows come in ends the read: nothing reads on into a set that is
+    // gone, and the connection writes and reads as before.
+    void closingDuringTheRead()
+    {
+        auto *window = new TEqiListFrm;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        QVERIFY(readInProgress(*window));
+        QPointer<TEqiListFrm> alive(window);
+        window->close();
+        QTRY_VERIFY(!alive);
+        QTest::qWait(20);
+        Database().Execute(QStringLiteral("update equipments set Remark=null where Id=:Id"), {DBParam("Id", Count)});
+        TEquipmentSet set;
+        set.Search(TEquipmentWhere());
+        QCOMPARE(set.Query().RecordCount(), Count);
+    }
+};
+
+QTEST_MAIN(TestLedgerSlices)
+#include "tst_ledgerslices.moc"
