@@ -66,9 +66,10 @@ int main(int argc, char *argv[])
         QSqlQuery q(db);
         // a file made afresh for measuring: no journal to keep, nothing to wait for on the disk
         // (a million rows would otherwise take minutes of writing)
-        for (const char *pragma : {"pragma journal_mode = off", "pragma synchronous = off"})
-            if (!q.exec(QString::fromLatin1(pragma)))
-                throw Exception(q.lastError().text());
+        if (dialect.Engine() == TSqlEngine::Sqlite)
+            for (const char *pragma : {"pragma journal_mode = off", "pragma synchronous = off"})
+                if (!q.exec(QString::fromLatin1(pragma)))
+                    throw Exception(q.lastError().text());
         db.transaction();
 
         // departments: 8 at the top, 5 below each, 4 below each of those: 8 + 40 + 160 = 208
