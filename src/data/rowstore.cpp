@@ -121,22 +121,12 @@ QByteArrayView TRowStore::cellOf(const char *row, int column) const
 
 void TRowStore::reorder(const std::vector<uint32_t> &order)
 {
-    // in place, one cycle of the permutation after the other: a second table of a million rows
-    // would only add to the peak of a sort
-    std::vector<bool> placed(order.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        if (placed[i])
-            continue;
-        const char *first = m_rows[i];
-        for (size_t at = i;;) {
-            placed[at] = true;
-            const size_t from = order[at];
-            if (from == i) {
-                m_rows[at] = first;
-                break;
-            }
-            m_rows[at] = m_rows[from];
-            at = from;
-        }
-    }
+    // Gathered into a new table: its loads do not depend on one another, so the processor
+    // overlaps their cache misses. Following the permutation's cycles in place makes each load
+    // wait for the one before, which at a million rows cost more than the sort itself. The
+    // new table is exactly as long as the rows; the sort has given back its working tables.
+    std::vector<const char *> sorted(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        sorted[i] = m_rows[order[i]];
+    m_rows.swap(sorted);
 }

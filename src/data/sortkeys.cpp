@@ -184,6 +184,9 @@ const std::vector<uint32_t> &TSortKeys::StableOrder()
     m_scratch.resize(rows);
     m_byteOf.resize(rows);
     radixSort(m_bytes.data(), m_items.data(), m_scratch.data(), m_byteOf.data(), rows);
+    // the working tables go back at once: putting the rows in order needs room of its own
+    std::vector<Item>().swap(m_scratch);
+    std::vector<int16_t>().swap(m_byteOf);
     m_order.resize(rows);
     for (size_t i = 0; i < rows; ++i)
         m_order[i] = m_items[i].row;
