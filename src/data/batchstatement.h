@@ -11,7 +11,7 @@
 class TBatchStatement {
 public:
     virtual ~TBatchStatement() = default;
-    // The position of the placeholder ":name" (in any case); throws when the statement has none.
+    // The position of the parameter ":name" (in any case); throws when the statement has none.
     virtual int Position(const QString &name) const = 0;
     virtual void BindNull(int position) = 0;
     // A null text is stored as an empty text, not as null.
@@ -29,7 +29,7 @@ class TDatabase;
 class QSqlQuery;
 
 // The batch of an engine without a faster way in: Qt's prepared query, bound by position
-// (each placeholder of the statement occurring once).
+// (each parameter of the statement occurring once).
 class TQueryBatch : public TBatchStatement {
 public:
     TQueryBatch(TDatabase &db, const QString &sql);

@@ -28,7 +28,7 @@ class QSqlError;
 class QSqlQuery;
 class TBatchStatement;
 
-// The names of a statement's placeholders (":Name"), outside string literals, in their order
+// The names of a statement's parameters (":Name"), outside string literals, in their order
 // and in lower case.
 QStringList PlaceholderNames(const QString &sql);
 

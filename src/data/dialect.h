@@ -125,7 +125,7 @@ protected:
     using TBlobUse = std::function<void(const char *data, qint64 size)>;
     virtual void storeBlob(TDatabase &db, const TBlobCell &cell, const QByteArray &bytes) const;
     virtual bool fetchBlob(TDatabase &db, const TBlobCell &cell, const TBlobUse &use) const;
-    // The statements of storeBlob and fetchBlob, with the placeholders given.
+    // The statements of storeBlob and fetchBlob, with the parameter markers given.
     static QString storeBlobSql(const TBlobCell &cell, const QString &blob, const QString &key);
     static QString fetchBlobSql(const TBlobCell &cell, const QString &key);
 

@@ -10,7 +10,7 @@ struct sqlite3_stmt;
 // The embedded engine's own handle of an open connection; null for any other engine.
 sqlite3 *SqliteHandle(const QSqlDatabase &db);
 
-// The index of the placeholder ":name" (in any case) in a prepared statement; 0 for none.
+// The index of the parameter ":name" (in any case) in a prepared statement; 0 for none.
 int SqliteParameterIndex(sqlite3_stmt *stmt, const QString &name);
 
 // Reads a result straight from the embedded engine: cells go from the engine's buffers into

@@ -18,7 +18,7 @@ public:
     // " and <column>>=:pN" / "<=" with the day at midnight: a time later that day is after it
     void OnOrAfter(const QString &column, const QDate &day);
     void OnOrBefore(const QString &column, const QDate &day);
-    // For clauses of the caller's making: Bind gives the placeholder of a new parameter and
+    // For clauses of the caller's making: Bind gives the marker (":Name") of a new parameter and
     // Append adds text as it is.
     QString Bind(const QVariant &value);
     void Append(const QString &text) { m_text += text; }

@@ -2,10 +2,7 @@
 // in through the sign-in window, and the ledger opened from the navigation list adds, finds,
 // changes, steps through and deletes equipment, each step checked in the database.
 #include "dialogdriver.h"
-#include "app/appwindows.h"
 #include "app/mainfrm.h"
-#include "app/startup.h"
-#include "data/apphome.h"
 #include "data/database.h"
 #include "data/datasetmodel.h"
 #include "data/recordset.h"
@@ -13,6 +10,7 @@
 #include "ledger/equipmentset.h"
 #include "childwidget.h"
 #include "messagerecorder.h"
+#include "programrun.h"
 #include "toolbarclicks.h"
 #include "typing.h"
 #include "screens/deptpickfrm.h"
@@ -30,9 +28,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
-#include <memory>
 
 namespace {
 
@@ -108,14 +104,6 @@ void checkMergedMenus(TmainFrm &main, TEqiListFrm &window)
 class E2eLedger : public QObject {
     Q_OBJECT
     QTemporaryDir m_home;
-
-    TmainFrm *mainWindow() const
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *main = qobject_cast<TmainFrm *>(w))
-                return main;
-        return nullptr;
-    }
 
     static TEqiListFrm *ledger(TmainFrm &main)
     {
@@ -238,37 +226,9 @@ class E2eLedger : public QObject {
 private Q_SLOTS:
     void ledger()
     {
-        AppHome::SetDir(m_home.path());
-        RegisterWindows();
         // sign in as "sa" with the empty password, then pass the first-run prompts (company
         // profile, daily tip); the ledger's own steps follow in the main window's event loop
-        bool ran = false;
-        std::unique_ptr<DialogDriver> prompts;
-        prompts = std::make_unique<DialogDriver>(QList<DialogDriver::Step>{
-            [](QDialog *dlg) {
-                QCOMPARE(dlg->objectName(), QStringLiteral("LoginFrm"));
-                child<QPushButton>(dlg, "OkBtn1")->click();
-            },
-            [](QDialog *dlg) { dlg->reject(); },
-            [this, &prompts, &ran](QDialog *dlg) {
-                dlg->reject();
-                QTimer::singleShot(0, this, [this, &prompts, &ran] {
-                    prompts.reset();
-                    if (TmainFrm *main = mainWindow()) {
-                        ran = true;
-                        scenario(*main);
-                        main->close();
-                    } else {
-                        QCoreApplication::quit();
-                    }
-                });
-            }});
-        // a prompt that never comes must not leave the program running
-        QTimer::singleShot(120000, qApp, &QCoreApplication::quit);
-        TStartup startup;
-        QCOMPARE(startup.Execute(), 0);
-        QVERIFY(ran);
-        QVERIFY(!prompts);
+        QVERIFY(RunSignedIn(m_home.path(), [this](TmainFrm &main) { scenario(main); }));
     }
 };
 
