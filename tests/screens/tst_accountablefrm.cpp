@@ -1,6 +1,7 @@
 // engines: sqlite postgres
 // The window of one sub-ledger: its commands, the rows it lists after the editor's saves, and a
 // sub-ledger with many fields.
+#include "actioncaptions.h"
 #include "messagerecorder.h"
 #include "queryrows.h"
 #include "testdb.h"
@@ -23,14 +24,6 @@
 #include <QToolButton>
 
 namespace {
-
-QStringList captions(const QList<QAction *> &actions)
-{
-    QStringList out;
-    for (const QAction *a : actions)
-        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    return out;
-}
 
 QStringList codes(const TAccountableFrm &window)
 {
@@ -106,12 +99,12 @@ private Q_SLOTS:
         TAccountableFrm window(acc);
         QCOMPARE(window.windowTitle(), QStringLiteral("计量器具"));
         const QList<QAction *> tops = window.MainMenu1()->actions();
-        QCOMPARE(captions(tops), (QStringList{"编辑(&E)", "视图(&V)"}));
-        QCOMPARE(captions(tops[0]->menu()->actions()),
+        QCOMPARE(ActionCaptions(tops), (QStringList{"编辑(&E)", "视图(&V)"}));
+        QCOMPARE(ActionCaptions(tops[0]->menu()->actions()),
                  (QStringList{"添加", "-", "修改", "删除", "-", "导出到Excel文档", "导出到Html网页文件", "-", "打印"}));
-        QCOMPARE(captions(tops[1]->menu()->actions()), (QStringList{"排序", "-", "列选择", "保存表格样式", "-", "刷新"}));
+        QCOMPARE(ActionCaptions(tops[1]->menu()->actions()), (QStringList{"排序", "-", "列选择", "保存表格样式", "-", "刷新"}));
         QCOMPARE(window.ToolBar1()->findChild<QToolButton *>(QStringLiteral("tbLock1"))->defaultAction(), window.FindAction1());
-        QCOMPARE(captions(window.ToolBar1()->findChild<QToolButton *>(QStringLiteral("tbConfig1"))->menu()->actions()),
+        QCOMPARE(ActionCaptions(window.ToolBar1()->findChild<QToolButton *>(QStringLiteral("tbConfig1"))->menu()->actions()),
                  (QStringList{"列选择", "保存表格样式"}));
 
         // nobody has laid this list out yet: the main columns and the sub-ledger's fields

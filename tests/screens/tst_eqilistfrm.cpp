@@ -17,6 +17,7 @@
 #include "reports/rep.h"
 #include "ledger/equipmentset.h"
 #include "ledger/equipmentwhere.h"
+#include "actioncaptions.h"
 #include "messagerecorder.h"
 #include "databasetest.h"
 #include "records.h"
@@ -46,16 +47,6 @@ int store(const QString &code, const QString &name, const QString &partNo = QStr
         r.PartNo = partNo;
     });
 }
-
-QStringList captions(const QList<QAction *> &actions)
-{
-    QStringList out;
-    for (const QAction *a : actions)
-        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    return out;
-}
-
-QStringList menuBarCaptions(const QMenuBar *bar) { return bar->isHidden() ? QStringList() : captions(bar->actions()); }
 
 QStringList codes(const TEquipmentSet &set)
 {
@@ -93,21 +84,21 @@ private Q_SLOTS:
     {
         TEqiListFrm window;
         QCOMPARE(window.windowTitle(), QStringLiteral("主台账"));
-        QCOMPARE(menuBarCaptions(window.MenuBar()), (QStringList{"编辑(&E)", "视图(&V)", "输出(&U)"}));
+        QCOMPARE(MenuBarCaptions(window.MenuBar()), (QStringList{"编辑(&E)", "视图(&V)", "输出(&U)"}));
         const QList<QAction *> tops = window.MainMenu1()->actions();
-        QCOMPARE(captions(tops[0]->menu()->actions()),
+        QCOMPARE(ActionCaptions(tops[0]->menu()->actions()),
                  (QStringList{"添加", "-", "修改", "删除", "-", "导出到Excel文档", "导出到Html网页文件", "-", "打印"}));
-        QCOMPARE(captions(tops[1]->menu()->actions()),
+        QCOMPARE(ActionCaptions(tops[1]->menu()->actions()),
                  (QStringList{"工具栏", "-", "排序", "-", "列选择", "保存表格样式", "-", "刷新"}));
-        QCOMPARE(captions(window.OutputMenu()->actions()), (QStringList{"导出...", "导入...", "打印设计...", "-"}));
+        QCOMPARE(ActionCaptions(window.OutputMenu()->actions()), (QStringList{"导出...", "导入...", "打印设计...", "-"}));
         // one direct preview per template of the equipment list, by title
         TRep::AddReport(QStringLiteral("清单"), 1);
         TRep::AddReport(QStringLiteral("卡片"), 114);
         TRep::AddReport(QStringLiteral("标签"), 1);
         window.BuildOutputMenu();
-        QCOMPARE(captions(window.OutputMenu()->actions()), (QStringList{"导出...", "导入...", "打印设计...", "-", "标签", "清单"}));
+        QCOMPARE(ActionCaptions(window.OutputMenu()->actions()), (QStringList{"导出...", "导入...", "打印设计...", "-", "标签", "清单"}));
         QCOMPARE(window.OutputMenu()->actions().last()->data().toInt(), 1);
-        QCOMPARE(captions(window.Grid()->PopupMenuZw()->actions()),
+        QCOMPARE(ActionCaptions(window.Grid()->PopupMenuZw()->actions()),
                  (QStringList{"修改", "-", "排序", "-", "列选择", "保存表格样式", "-", "导出到Excel文档", "导出到Html网页文件", "-", "删除"}));
 
         QAction *toolBarItem = tops[1]->menu()->actions().constFirst();
@@ -152,7 +143,7 @@ private Q_SLOTS:
         window.Button5()->click();
         QCOMPARE(window.CurrentView(), window.PanelList1());
         QCOMPARE(codes(window.ResultSet()), QStringList{"A02"});
-        QCOMPARE(menuBarCaptions(window.MenuBar()), (QStringList{"编辑(&E)", "视图(&V)", "输出(&U)"}));
+        QCOMPARE(MenuBarCaptions(window.MenuBar()), (QStringList{"编辑(&E)", "视图(&V)", "输出(&U)"}));
 
         window.FindAction1()->trigger();
         QVERIFY(window.Finder()->EquipmentWhere().CodeFld->AsString().isEmpty());
@@ -164,7 +155,7 @@ private Q_SLOTS:
         QVERIFY(editor);
         QCOMPARE(window.CurrentView(), editor);
         QCOMPARE(editor->CurrentRecord().Code, QStringLiteral("A02"));
-        QCOMPARE(menuBarCaptions(window.MenuBar()), (QStringList{"编辑(&E)", "视图(&V)"}));
+        QCOMPARE(MenuBarCaptions(window.MenuBar()), (QStringList{"编辑(&E)", "视图(&V)"}));
         editor->FindAction1()->trigger();
         QCOMPARE(window.CurrentView(), window.PanelFind1());
         window.Button6()->click();

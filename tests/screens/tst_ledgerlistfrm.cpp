@@ -1,6 +1,7 @@
 // engines: sqlite postgres
 // The list-with-form machinery of the move and repair ledgers, driven through the move ledger
 // where both windows behave alike, and the repair ledger's own description lines and cost box.
+#include "actioncaptions.h"
 #include "dialogdriver.h"
 #include "messagerecorder.h"
 #include "typing.h"
@@ -74,16 +75,6 @@ QStringList reasons(const TMoveSet &set)
     return out;
 }
 
-QStringList captions(const QList<QAction *> &actions)
-{
-    QStringList out;
-    for (const QAction *a : actions)
-        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    return out;
-}
-
-QStringList menuBarCaptions(const QMenuBar *bar) { return bar->isHidden() ? QStringList() : captions(bar->actions()); }
-
 // The form's commands that are on, by caption.
 QStringList enabled(const TRecordEditFra *form)
 {
@@ -149,7 +140,7 @@ private Q_SLOTS:
         QCOMPARE(window.windowTitle(), QStringLiteral("调拨台账"));
         QCOMPARE(reasons(window.ResultSet()), (QStringList{"甲", "乙", "丙"}));
         QCOMPARE(window.CurrentView(), window.PanelList1());
-        QCOMPARE(menuBarCaptions(window.MenuBar()), (QStringList{"编辑(&E)", "查看(&V)"}));
+        QCOMPARE(MenuBarCaptions(window.MenuBar()), (QStringList{"编辑(&E)", "查看(&V)"}));
         QVERIFY(window.Grid()->ViewColumnVisible(0));
 
         window.FindAction1()->trigger();
@@ -159,7 +150,7 @@ private Q_SLOTS:
         TypeText(reason, QStringLiteral("乙"));
         window.Button5()->click();
         QCOMPARE(reasons(window.ResultSet()), QStringList{"乙"});
-        QCOMPARE(menuBarCaptions(window.MenuBar()), (QStringList{"编辑(&E)", "查看(&V)"}));
+        QCOMPARE(MenuBarCaptions(window.MenuBar()), (QStringList{"编辑(&E)", "查看(&V)"}));
 
         window.FindAction1()->trigger();
         QVERIFY(reason->text().isEmpty());
@@ -168,7 +159,7 @@ private Q_SLOTS:
 
         TMoveEditFra *form = editRow(window, QStringLiteral("乙"));
         QCOMPARE(window.CurrentView(), form);
-        QCOMPARE(menuBarCaptions(window.MenuBar()), (QStringList{"编辑(&E)", "视图(&V)"}));
+        QCOMPARE(MenuBarCaptions(window.MenuBar()), (QStringList{"编辑(&E)", "视图(&V)"}));
         form->FindAction1()->trigger();
         QCOMPARE(window.CurrentView(), window.PanelFind1());
         window.Button6()->click();
