@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <atomic>
 #include <csignal>
@@ -231,9 +232,15 @@ private Q_SLOTS:
             std::this_thread::yield();
         const int before = committed;
         const QString file = path(QStringLiteral("busy.bak"));
-        TBackup::BackupTo(file, [](int, int) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
-        stop = true;
-        writer.join();
+        {
+            // the writer stops also when the backup fails, so that the failure is reported
+            // rather than the test aborted by a thread left running
+            const auto joinWriter = qScopeGuard([&] {
+                stop = true;
+                writer.join();
+            });
+            TBackup::BackupTo(file, [](int, int) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
+        }
 
         TSqliteBackup::Check(file);
         sqlite3 *copy = nullptr;
