@@ -304,17 +304,19 @@ int TSqliteDialect::StoredDateTimeChars(const QDateTime &value, char (&text)[19]
     const QDate date = value.date();
     const QTime time = value.time();
     // written digit by digit: an import stores hundreds of thousands of them
-    if (!date.isValid() || date.year() < 0 || date.year() > 9999 || !time.isValid())
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (!date.isValid() || year < 0 || year > 9999 || !time.isValid())
         return 0;
     auto put = [&text](int at, int value, int digits) {
         for (int i = digits - 1; i >= 0; --i, value /= 10)
             text[at + i] = char('0' + value % 10);
     };
-    put(0, date.year(), 4);
+    put(0, year, 4);
     text[4] = '-';
-    put(5, date.month(), 2);
+    put(5, month, 2);
     text[7] = '-';
-    put(8, date.day(), 2);
+    put(8, day, 2);
     if (time == QTime(0, 0))
         return 10;
     text[10] = ' ';

@@ -9,7 +9,6 @@
 #include "eqicolumns.h"
 #include "equipmentset.h"
 #include "fieldcaptions.h"
-#include "fieldvalues.h"
 #include "newid.h"
 
 #include <QDateTime>
@@ -30,13 +29,13 @@ bool isDepartment(const TEqiColumn &c)
 
 QString captionOf(const TEqiColumn &c) { return FieldCaptions().Caption(QLatin1String(c.Name)); }
 
-// Binds a record's value of a column; a text is never null.
-void bindColumn(TBatchStatement &statement, int position, const TEqiColumn &c, const REquipment &rec)
+// Binds a column's value, already of the column's type; a text is never null.
+void bindColumn(TBatchStatement &statement, int position, const TEqiColumn &c, const QVariant &value)
 {
     if (c.Text)
-        statement.BindText(position, rec.*c.Text);
+        statement.BindText(position, value.toString());
     else
-        statement.Bind(position, FieldValues::Typed(c.Kind, rec.*c.Value));
+        statement.Bind(position, value);
 }
 
 // "\\总厂\机修车间", "总厂/机修车间" and "总厂 / 机修车间" are one full name.
@@ -78,16 +77,18 @@ bool isPlainDate(const QString &text)
     return true;
 }
 
+int digitsAt(const QString &text, int from, int count)
+{
+    int value = 0;
+    for (int i = from; i < from + count; ++i)
+        value = value * 10 + (text.at(i).unicode() - '0');
+    return value;
+}
+
 QDateTime parseDate(const QString &text)
 {
     if (isPlainDate(text)) {
-        auto digits = [&text](int from, int count) {
-            int value = 0;
-            for (int i = from; i < from + count; ++i)
-                value = value * 10 + (text.at(i).unicode() - '0');
-            return value;
-        };
-        const QDate date(digits(0, 4), digits(5, 2), digits(8, 2));
+        const QDate date(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2));
         return date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime();
     }
     static const QRegularExpression ymd(
@@ -129,6 +130,33 @@ bool parseNumber(QString text, double &number)
     number = text.toDouble(&ok);
     return ok && std::isfinite(number);
 }
+
+// A date written in many rows is made once: making a local time is the costly part. A plain
+// date is known by its digits, which hash faster than its text; a date that fails is not kept
+// (its reason names the column).
+class TDates {
+public:
+    QVariant Value(const TEqiColumn &column, const QVariant &cell)
+    {
+        const QString text = cell.toString();
+        if (isPlainDate(text))
+            return find(m_plain, digitsAt(text, 0, 4) * 10000 + digitsAt(text, 5, 2) * 100 + digitsAt(text, 8, 2), column, cell);
+        return find(m_other, text, column, cell);
+    }
+
+private:
+    template <typename Key>
+    static QVariant find(QHash<Key, QVariant> &dates, const Key &key, const TEqiColumn &column, const QVariant &cell)
+    {
+        auto found = dates.constFind(key);
+        if (found == dates.cend())
+            found = dates.insert(key, TEquipmentImport::CellValue(column, cell));
+        return *found;
+    }
+
+    QHash<int, QVariant> m_plain;
+    QHash<QString, QVariant> m_other;
+};
 
 } // namespace
 
@@ -222,13 +250,14 @@ QString TEquipmentImport::CellText(const QVariant &cell)
 
 QVariant TEquipmentImport::CellValue(const TEqiColumn &column, const QVariant &cell)
 {
-    const QString text = CellText(cell).trimmed();
     if (column.Text) {
-        const QString value = cell.typeId() == QMetaType::Double ? text : cell.toString();
-        if (column.Size > 0 && TextLength(value) > column.Size)
+        const QString value = cell.typeId() == QMetaType::Double ? CellText(cell) : cell.toString();
+        // a text of no more UTF-16 units than the column's size fits it
+        if (column.Size > 0 && value.size() > column.Size && TextLength(value) > column.Size)
             throw Exception(TextTooLongMessage(captionOf(column), column.Size));
         return value;
     }
+    const QString text = CellText(cell).trimmed();
     if (text.isEmpty())
         return QVariant();
     switch (column.Kind) {
@@ -300,25 +329,26 @@ void TEquipmentImport::Check()
     // equipment outside the operator's departments is not his to change
     const QSet<int> hidden = Existing == TExisting::Update ? outsideLimit(existing.values()) : QSet<int>();
     const QString prefix = DataRights().CodePrefix;
-    int codeColumn = -1;
-    int deptColumn = -1;
-    for (auto it = m_mapping.cbegin(); it != m_mapping.cend(); ++it) {
-        if (it.value() == QLatin1String("Code"))
-            codeColumn = it.key();
-        if (isDepartment(*FindEqiColumn(it.value())))
-            deptColumn = it.key();
-    }
 
-    struct TSource {
-        int Index;
-        const TEqiColumn *Column;
-        bool Department;
-    };
-    QList<TSource> columns;
+    m_sources.clear();
+    int deptColumn = -1;
+    int codeSlot = -1;
+    int nameSlot = -1;
     for (auto it = m_mapping.cbegin(); it != m_mapping.cend(); ++it) {
         const TEqiColumn *column = FindEqiColumn(it.value());
-        columns.append({it.key(), column, isDepartment(*column)});
+        const bool isDept = isDepartment(*column);
+        if (isDept)
+            deptColumn = it.key();
+        if (it.value() == QLatin1String("Code"))
+            codeSlot = int(m_sources.size());
+        if (column == nameColumn)
+            nameSlot = int(m_sources.size());
+        m_sources.append({it.key(), column, isDept});
     }
+    // code problems belong to the code's cell, or to the row when the file has no codes
+    const int codeColumn = codeSlot < 0 ? -1 : m_sources.at(codeSlot).Index;
+    const int nameIndex = m_sources.at(nameSlot).Index;
+
     // a department named in many rows is looked up once: its code, a path to create, or why not
     struct TDept {
         QString Code, NewPath, Problem;
@@ -340,63 +370,76 @@ void TEquipmentImport::Check()
         return *found;
     };
 
-    QHash<QString, QVariant> dates;
-    const int nameIndex = m_mapping.key(QLatin1String(nameColumn->Name));
+    TDates dates;
     QHash<QString, int> seen; // code -> line of its first row
+    seen.reserve(m_table.Rows.size());
     m_checked.clear();
     m_checked.reserve(m_table.Rows.size());
     for (const TImportRow &row : m_table.Rows) {
         TRowCheck check;
-        for (const auto &[index, column, isDept] : columns) {
-            const QVariant cell = row.Cell(index);
+        check.Values.resize(m_sources.size());
+        for (int slot = 0; slot < m_sources.size(); ++slot) {
+            const auto &[index, column, isDept] = m_sources.at(slot);
+            const QVariant &cell = row.Cell(index);
+            QVariant &value = check.Values[slot];
             try {
                 if (isDept) {
                     const QString text = CellText(cell).trimmed();
                     if (!text.isEmpty()) {
                         const TDept &d = department(text);
-                        check.Rec.UseDeptId = d.Code;
+                        value = d.Code;
                         check.NewDeptPath = d.NewPath;
                     }
                 } else if (column->Kind == TFieldKind::DateTime && cell.typeId() == QMetaType::QString) {
-                    // a date written in many rows is read once (a failed one is not kept: its
-                    // reason names the column)
-                    auto date = dates.constFind(cell.toString());
-                    if (date == dates.cend())
-                        date = dates.insert(cell.toString(), CellValue(*column, cell));
-                    SetEqiValue(check.Rec, *column, *date);
+                    value = dates.Value(*column, cell);
                 } else {
-                    SetEqiValue(check.Rec, *column, CellValue(*column, cell));
+                    value = CellValue(*column, cell);
                 }
             } catch (const Exception &e) {
                 check.Problems.insert(index, e.message());
             }
         }
-        check.Rec.Code = check.Rec.Code.trimmed();
-        check.Rec.EqiName = check.Rec.EqiName.trimmed();
-        // code problems belong to the code's cell, or to the row when the file has no codes
-        const int whole = codeColumn;
-        if (check.Rec.EqiName.isEmpty() && !check.Problems.contains(nameIndex))
+        const QString code = codeSlot < 0 ? QString() : check.Values.at(codeSlot).toString().trimmed();
+        if (codeSlot >= 0)
+            check.Values[codeSlot] = code;
+        const QString name = check.Values.at(nameSlot).toString().trimmed();
+        check.Values[nameSlot] = name;
+        if (name.isEmpty() && !check.Problems.contains(nameIndex))
             check.Problems.insert(nameIndex, QStringLiteral("缺少\"%1\"").arg(captionOf(*nameColumn)));
-        const QString &code = check.Rec.Code;
-        if (!check.Problems.contains(whole)) {
+        const auto first = code.isEmpty() ? seen.cend() : seen.constFind(code);
+        if (!check.Problems.contains(codeColumn)) {
             if (!code.startsWith(prefix))
-                check.Problems.insert(whole, QStringLiteral("设备编号必须以\"%1\"开头").arg(prefix));
-            else if (!code.isEmpty() && seen.contains(code))
-                check.Problems.insert(whole, QStringLiteral("设备编号\"%1\"与第 %2 行重复").arg(code).arg(seen.value(code)));
+                check.Problems.insert(codeColumn, QStringLiteral("设备编号必须以\"%1\"开头").arg(prefix));
+            else if (first != seen.cend())
+                check.Problems.insert(codeColumn, QStringLiteral("设备编号\"%1\"与第 %2 行重复").arg(code).arg(*first));
             else if (!code.isEmpty() && existing.contains(code)) {
                 if (hidden.contains(existing.value(code)))
-                    check.Problems.insert(whole, QStringLiteral("设备编号\"%1\"的设备不在您的部门权限之内, 不能更新").arg(code));
+                    check.Problems.insert(codeColumn, QStringLiteral("设备编号\"%1\"的设备不在您的部门权限之内, 不能更新").arg(code));
                 else if (Existing == TExisting::Update)
                     check.ExistingId = existing.value(code);
                 else
-                    check.Problems.insert(whole, QStringLiteral("设备编号\"%1\"已存在, 跳过").arg(code));
+                    check.Problems.insert(codeColumn, QStringLiteral("设备编号\"%1\"已存在, 跳过").arg(code));
             }
         }
-        if (!code.isEmpty() && !seen.contains(code))
+        if (!code.isEmpty() && first == seen.cend())
             seen.insert(code, row.Line);
         m_checked << std::move(check);
     }
     rejectOutsideLimit(deptColumn);
+}
+
+REquipment TEquipmentImport::Record(int row) const
+{
+    REquipment rec;
+    const TRowCheck &check = m_checked.at(row);
+    for (int slot = 0; slot < m_sources.size(); ++slot) {
+        const TSource &source = m_sources.at(slot);
+        if (source.Department)
+            rec.UseDeptId = check.Values.at(slot).toString();
+        else
+            SetEqiValue(rec, *source.Column, check.Values.at(slot));
+    }
+    return rec;
 }
 
 int TEquipmentImport::GoodCount() const
@@ -464,37 +507,47 @@ QList<int> TEquipmentImport::storeRows(int firstId, QHash<QString, QString> &cre
     // the columns the file gives are bound again.
     REquipment blank;
     blank.AddTime = m_db.ServerNow();
-    struct TTarget {
-        const TEqiColumn *Column;
-        int Position;
-    };
-    std::vector<TTarget> given;
     int deptPosition = 0;
     for (const TEqiColumn &c : EqiColumns()) {
         if (!c.Param)
             continue;
-        const TTarget target{&c, insert->Position(QLatin1String(c.Param))};
-        bindColumn(*insert, target.Position, c, blank);
+        const int position = insert->Position(QLatin1String(c.Param));
+        bindColumn(*insert, position, c, EqiValue(blank, c));
         if (qstrcmp(c.Name, "UseDeptId") == 0)
-            deptPosition = target.Position;
-        else if (m_mapping.values().contains(QLatin1String(c.Name)))
-            given.push_back(target);
+            deptPosition = position;
+    }
+    struct TTarget {
+        int Slot;
+        const TEqiColumn *Column;
+        int Position;
+    };
+    std::vector<TTarget> given;
+    int deptSlot = -1;
+    for (int slot = 0; slot < m_sources.size(); ++slot) {
+        const TSource &source = m_sources.at(slot);
+        if (source.Department)
+            deptSlot = slot;
+        else
+            given.push_back({slot, source.Column, insert->Position(QLatin1String(source.Column->Param))});
     }
     const int idPosition = insert->Position(QStringLiteral("Id"));
-    for (const TRowCheck &check : std::as_const(m_checked)) {
+    for (int row = 0; row < m_checked.size(); ++row) {
+        const TRowCheck &check = m_checked.at(row);
         if (!check.Good())
             continue;
         if (progress && !progress(int(ids.size()), total))
             throw EAbort();
-        const QString deptId = check.NewDeptPath.isEmpty() ? check.Rec.UseDeptId : createDepartment(check.NewDeptPath, created);
+        const QString deptId = !check.NewDeptPath.isEmpty() ? createDepartment(check.NewDeptPath, created)
+                               : deptSlot < 0               ? QString()
+                                                            : check.Values.at(deptSlot).toString();
         if (check.ExistingId > 0) {
-            REquipment rec = check.Rec;
+            REquipment rec = Record(row);
             rec.UseDeptId = deptId;
             ids << update(check.ExistingId, rec);
             continue;
         }
         for (const TTarget &t : given)
-            bindColumn(*insert, t.Position, *t.Column, check.Rec);
+            bindColumn(*insert, t.Position, *t.Column, check.Values.at(t.Slot));
         insert->BindText(deptPosition, deptId);
         insert->BindInteger(idPosition, nextId);
         insert->Exec();
@@ -556,12 +609,11 @@ int TEquipmentImport::update(int id, const REquipment &rec)
     REquipment stored;
     if (!TEquipmentCustomSet::FindRec(id, stored, m_db))
         throw Exception(QStringLiteral("设备编号\"%1\"的设备已被删除.").arg(rec.Code));
-    for (auto it = m_mapping.cbegin(); it != m_mapping.cend(); ++it) {
-        const TEqiColumn *column = FindEqiColumn(it.value());
-        if (isDepartment(*column))
+    for (const TSource &source : std::as_const(m_sources)) {
+        if (source.Department)
             stored.UseDeptId = rec.UseDeptId;
         else
-            SetEqiValue(stored, *column, EqiValue(rec, *column));
+            SetEqiValue(stored, *source.Column, EqiValue(rec, *source.Column));
     }
     if (!TEquipmentCustomSet::StoreRec(stored, m_db))
         throw Exception(QStringLiteral("设备\"%1\"没有保存成功.").arg(rec.EqiName));

@@ -16,10 +16,12 @@ public:
     // What happens to a row whose equipment code is already in the ledger.
     enum class TExisting { Skip, Update };
 
-    // One checked row: the equipment it gives, and what is wrong with it (one text per cell
-    // in Problems, keyed by the file column; -1 for the row as a whole).
+    // One checked row: the values it gives, and what is wrong with it (one text per cell in
+    // Problems, keyed by the file column; -1 for the row as a whole). Only the mapped columns
+    // are kept, converted, one per source in Sources() order: a file of many rows is held
+    // once as read and once as it will be stored, never as whole equipment records.
     struct TRowCheck {
-        REquipment Rec;
+        QVariantList Values; // the department's code for a department column
         int ExistingId = 0;  // the equipment of the same code, when it is to be updated
         QString NewDeptPath; // a department to create, as "总厂/机修车间"
         QHash<int, QString> Problems;
@@ -60,6 +62,8 @@ public:
     // is a department created for it); throws when no column gives the equipment's name.
     void Check();
     const QList<TRowCheck> &Checked() const { return m_checked; }
+    // The equipment a checked row gives: the mapped columns set, the others empty.
+    REquipment Record(int row) const;
     int GoodCount() const;
     int BadCount() const { return int(m_checked.size()) - GoodCount(); }
 
@@ -79,6 +83,13 @@ public:
     static QString CellText(const QVariant &cell);
 
 private:
+    // A mapped file column and the equipment column it gives.
+    struct TSource {
+        int Index;
+        const TEqiColumn *Column;
+        bool Department;
+    };
+
     QString departmentOf(const QString &value, QString &newPath) const;
     QString createDepartment(const QString &path, QHash<QString, QString> &created);
     // Stores the file's columns over an equipment's stored ones; returns its Id.
@@ -94,6 +105,7 @@ private:
     TImportTable m_table;
     TDatabase &m_db;
     QHash<int, QString> m_mapping;
+    QList<TSource> m_sources; // as Check found the mapping
     QList<TRowCheck> m_checked;
 };
 

@@ -9,7 +9,11 @@
 struct TImportRow {
     int Line = 0;
     QVariantList Cells;
-    QVariant Cell(int column) const { return column < Cells.size() ? Cells.at(column) : QVariant(); }
+    const QVariant &Cell(int column) const
+    {
+        static const QVariant none;
+        return column < Cells.size() ? Cells.at(column) : none;
+    }
 };
 
 // The titles of an import file's first row and its data rows; rows without any value are left out.

@@ -175,9 +175,9 @@ private Q_SLOTS:
         imp.AutoMap();
         imp.Check();
         QCOMPARE(imp.BadCount(), 0);
-        QCOMPARE(imp.Checked().at(0).Rec.Code, QString("1001"));
-        QCOMPARE(imp.Checked().at(0).Rec.BuyDate.toDateTime(), QDateTime(QDate(2021, 3, 15), QTime(0, 0)));
-        QCOMPARE(imp.Checked().at(0).Rec.Weight.toDouble(), 2.5);
+        QCOMPARE(imp.Record(0).Code, QString("1001"));
+        QCOMPARE(imp.Record(0).BuyDate.toDateTime(), QDateTime(QDate(2021, 3, 15), QTime(0, 0)));
+        QCOMPARE(imp.Record(0).Weight.toDouble(), 2.5);
         // without a choice the first sheet is read, and it has titles only
         QVERIFY_THROWS_EXCEPTION(Exception, ReadXlsxFile(path));
     }
@@ -289,15 +289,18 @@ private Q_SLOTS:
             "A2,铣床,2021年03月05日,12,,\n"
             "A3,钻床,20210305 ,,,\n"
             "A4,磨床,明年,12kg,2.5,这个状况的说明远远超过了二十个字符的长度限制啊啊啊\n"
-            "A5,,2021-02-30,,,\n");
+            "A5,,2021-02-30,,,\n"
+            "A6,刨床,2021/03/05,,,\n"
+            "A7,镗床,2021-03-05,,,\n");
         const auto &c = imp.Checked();
-        QCOMPARE(c.at(0).Rec.BuyDate.toDateTime(), QDateTime(QDate(2021, 3, 5), QTime(0, 0)));
-        QCOMPARE(c.at(0).Rec.Weight.toDouble(), 1234.5);
-        QCOMPARE(c.at(0).Rec.DurableYears.toInt(), 10);
-        QCOMPARE(c.at(1).Rec.BuyDate, c.at(0).Rec.BuyDate);
-        QVERIFY(c.at(1).Rec.DurableYears.isNull());
-        QCOMPARE(c.at(2).Rec.BuyDate, c.at(0).Rec.BuyDate);
-        QCOMPARE(imp.GoodCount(), 3);
+        QCOMPARE(imp.Record(0).BuyDate.toDateTime(), QDateTime(QDate(2021, 3, 5), QTime(0, 0)));
+        QCOMPARE(imp.Record(0).Weight.toDouble(), 1234.5);
+        QCOMPARE(imp.Record(0).DurableYears.toInt(), 10);
+        QCOMPARE(imp.Record(0).Status, QString("在用"));
+        for (int row : {1, 2, 5, 6})
+            QCOMPARE(imp.Record(row).BuyDate, imp.Record(0).BuyDate);
+        QVERIFY(imp.Record(1).DurableYears.isNull());
+        QCOMPARE(imp.GoodCount(), 5);
         QCOMPARE(c.at(3).Problems.keys().size(), 4);
         QCOMPARE(c.at(3).Problems.value(2), QString("\"购置日期\"不是日期: 明年"));
         QCOMPARE(c.at(3).Problems.value(3), QString("\"重量(kg)\"不是数字: 12kg"));
@@ -336,10 +339,10 @@ private Q_SLOTS:
                             "庚,总厂/新车间\n";     // not there
         const TEquipmentImport reported = checked(csv);
         const auto &c = reported.Checked();
-        QCOMPARE(c.at(0).Rec.UseDeptId, QString("0100"));
-        QCOMPARE(c.at(1).Rec.UseDeptId, QString("0201"));
-        QCOMPARE(c.at(2).Rec.UseDeptId, QString("0201"));
-        QCOMPARE(c.at(3).Rec.UseDeptId, QString("0200"));
+        QCOMPARE(reported.Record(0).UseDeptId, QString("0100"));
+        QCOMPARE(reported.Record(1).UseDeptId, QString("0201"));
+        QCOMPARE(reported.Record(2).UseDeptId, QString("0201"));
+        QCOMPARE(reported.Record(3).UseDeptId, QString("0200"));
         QVERIFY(c.at(4).Reasons().contains("不唯一"));
         QCOMPARE(c.at(5).Reasons(), QString("部门编码\"9900\"不存在"));
         QCOMPARE(c.at(6).Reasons(), QString("部门\"总厂/新车间\"不存在"));
