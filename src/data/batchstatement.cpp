@@ -49,9 +49,9 @@ int TQueryBatch::Position(const QString &name) const
     return int(position);
 }
 
-void TQueryBatch::BindText(int position, const QString &text)
+void TQueryBatch::BindText(int position, QStringView text)
 {
-    Bind(position, text.isNull() ? QString(QLatin1String("")) : text);
+    Bind(position, text.isNull() ? QString(QLatin1String("")) : text.toString());
 }
 
 void TQueryBatch::Bind(int position, const QVariant &value) { m_query->bindValue(position, m_db.Dialect().BindValue(value)); }

@@ -15,7 +15,7 @@ public:
     virtual int Position(const QString &name) const = 0;
     virtual void BindNull(int position) = 0;
     // A null text is stored as an empty text, not as null.
-    virtual void BindText(int position, const QString &text) = 0;
+    virtual void BindText(int position, QStringView text) = 0;
     virtual void BindInteger(int position, qint64 value) = 0;
     virtual void BindDouble(int position, double value) = 0;
     virtual void BindDateTime(int position, const QDateTime &value) = 0;
@@ -36,7 +36,7 @@ public:
     ~TQueryBatch() override;
     int Position(const QString &name) const override;
     void BindNull(int position) override { Bind(position, QVariant()); }
-    void BindText(int position, const QString &text) override;
+    void BindText(int position, QStringView text) override;
     void BindInteger(int position, qint64 value) override { Bind(position, value); }
     void BindDouble(int position, double value) override { Bind(position, value); }
     void BindDateTime(int position, const QDateTime &value) override { Bind(position, value); }

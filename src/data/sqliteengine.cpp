@@ -253,7 +253,7 @@ public:
         return index;
     }
     void BindNull(int position) override { check(sqlite3_bind_null(m_stmt, position)); }
-    void BindText(int position, const QString &text) override
+    void BindText(int position, QStringView text) override
     {
         // the bytes stay with the statement until the position is bound again; each position
         // keeps its buffer from row to row

@@ -38,6 +38,14 @@ void bindColumn(TBatchStatement &statement, int position, const TEqiColumn &c, c
         statement.Bind(position, value);
 }
 
+// Throws when a text is longer than its column; a text of no more UTF-16 units than the
+// column's size fits it.
+void checkLength(const TEqiColumn &column, QStringView text)
+{
+    if (column.Size > 0 && text.size() > column.Size && TextLength(text.toString()) > column.Size)
+        throw Exception(TextTooLongMessage(captionOf(column), column.Size));
+}
+
 // "\\总厂\机修车间", "总厂/机修车间" and "总厂 / 机修车间" are one full name.
 QString normalPath(const QString &path)
 {
@@ -67,7 +75,7 @@ QDateTime fromDayNumber(double days)
 bool isDigit(char16_t c) { return c >= '0' && c <= '9'; }
 
 // "2020-01-02" or "2020/01/02", the form nearly every file has, read without the patterns.
-bool isPlainDate(const QString &text)
+bool isPlainDate(QStringView text)
 {
     if (text.size() != 10 || text.at(4) != text.at(7) || (text.at(4) != QLatin1Char('-') && text.at(4) != QLatin1Char('/')))
         return false;
@@ -77,7 +85,7 @@ bool isPlainDate(const QString &text)
     return true;
 }
 
-int digitsAt(const QString &text, int from, int count)
+int digitsAt(QStringView text, int from, int count)
 {
     int value = 0;
     for (int i = from; i < from + count; ++i)
@@ -85,7 +93,7 @@ int digitsAt(const QString &text, int from, int count)
     return value;
 }
 
-QDateTime parseDate(const QString &text)
+QDateTime parseDate(QStringView text)
 {
     if (isPlainDate(text)) {
         const QDate date(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2));
@@ -94,9 +102,10 @@ QDateTime parseDate(const QString &text)
     static const QRegularExpression ymd(
         QStringLiteral("^(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})\\s*[-/.月]\\s*(\\d{1,2})\\s*日?(?:[ T]+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
     static const QRegularExpression compact(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
-    QRegularExpressionMatch m = ymd.match(text);
+    const QString other = text.toString();
+    QRegularExpressionMatch m = ymd.match(other);
     if (!m.hasMatch())
-        m = compact.match(text);
+        m = compact.match(other);
     if (!m.hasMatch())
         return QDateTime();
     const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
@@ -106,7 +115,7 @@ QDateTime parseDate(const QString &text)
     return QDateTime(date, time);
 }
 
-bool parseNumber(QString text, double &number)
+bool parseNumber(QStringView text, double &number)
 {
     // a plain number ("-1234.5", "1e3") is read straight from its characters
     char plain[64];
@@ -123,11 +132,11 @@ bool parseNumber(QString text, double &number)
             return std::isfinite(number);
     }
     static const QRegularExpression grouped(QStringLiteral("^[-+]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
-    text.remove(QLatin1Char(' '));
-    if (grouped.match(text).hasMatch())
-        text.remove(QLatin1Char(','));
+    QString other = text.toString().remove(QLatin1Char(' '));
+    if (grouped.match(other).hasMatch())
+        other.remove(QLatin1Char(','));
     bool ok = false;
-    number = text.toDouble(&ok);
+    number = other.toDouble(&ok);
     return ok && std::isfinite(number);
 }
 
@@ -136,21 +145,23 @@ bool parseNumber(QString text, double &number)
 // (its reason names the column).
 class TDates {
 public:
-    QVariant Value(const TEqiColumn &column, const QVariant &cell)
+    QVariant Value(const TEqiColumn &column, const TImportRow &row, int index)
     {
-        const QString text = cell.toString();
+        if (row.IsNumber(index))
+            return TEquipmentImport::CellValue(column, row, index);
+        const QStringView text = row.Text(index);
         if (isPlainDate(text))
-            return find(m_plain, digitsAt(text, 0, 4) * 10000 + digitsAt(text, 5, 2) * 100 + digitsAt(text, 8, 2), column, cell);
-        return find(m_other, text, column, cell);
+            return find(m_plain, digitsAt(text, 0, 4) * 10000 + digitsAt(text, 5, 2) * 100 + digitsAt(text, 8, 2), column, row, index);
+        return find(m_other, text.toString(), column, row, index);
     }
 
 private:
     template <typename Key>
-    static QVariant find(QHash<Key, QVariant> &dates, const Key &key, const TEqiColumn &column, const QVariant &cell)
+    static QVariant find(QHash<Key, QVariant> &dates, const Key &key, const TEqiColumn &column, const TImportRow &row, int index)
     {
         auto found = dates.constFind(key);
         if (found == dates.cend())
-            found = dates.insert(key, TEquipmentImport::CellValue(column, cell));
+            found = dates.insert(key, TEquipmentImport::CellValue(column, row, index));
         return *found;
     }
 
@@ -237,33 +248,34 @@ QString TEquipmentImport::MappingText() const
     return text;
 }
 
-QString TEquipmentImport::CellText(const QVariant &cell)
+QString TEquipmentImport::CellText(double number)
 {
-    if (cell.typeId() == QMetaType::Double) {
-        const double v = cell.toDouble();
-        if (v == std::floor(v) && std::fabs(v) < 1e15)
-            return QString::number(qint64(v));
-        return QString::number(v, 'g', 15);
-    }
-    return cell.toString();
+    if (number == std::floor(number) && std::fabs(number) < 1e15)
+        return QString::number(qint64(number));
+    return QString::number(number, 'g', 15);
 }
 
-QVariant TEquipmentImport::CellValue(const TEqiColumn &column, const QVariant &cell)
+QString TEquipmentImport::CellText(const QVariant &cell)
 {
+    return cell.typeId() == QMetaType::Double ? CellText(cell.toDouble()) : cell.toString();
+}
+
+QVariant TEquipmentImport::CellValue(const TEqiColumn &column, const TImportRow &row, int index)
+{
+    // the cell is read where it lies: only a text to be stored becomes a string of its own
+    const bool isNumber = row.IsNumber(index);
+    const QString numberText = isNumber ? CellText(row.Number(index)) : QString();
     if (column.Text) {
-        const QString value = cell.typeId() == QMetaType::Double ? CellText(cell) : cell.toString();
-        // a text of no more UTF-16 units than the column's size fits it
-        if (column.Size > 0 && value.size() > column.Size && TextLength(value) > column.Size)
-            throw Exception(TextTooLongMessage(captionOf(column), column.Size));
+        const QString value = isNumber ? numberText : row.Text(index).toString();
+        checkLength(column, value);
         return value;
     }
-    const QString text = CellText(cell).trimmed();
+    const QStringView text = isNumber ? QStringView(numberText) : row.Text(index).trimmed();
     if (text.isEmpty())
         return QVariant();
     switch (column.Kind) {
     case TFieldKind::DateTime: {
-        const bool dayNumber = cell.typeId() == QMetaType::Double;
-        const QDateTime date = dayNumber ? fromDayNumber(cell.toDouble()) : parseDate(text);
+        const QDateTime date = isNumber ? fromDayNumber(row.Number(index)) : parseDate(text);
         if (!date.isValid() || date.date().year() < 1800 || date.date().year() > 9999)
             throw Exception(QStringLiteral("\"%1\"不是日期: %2").arg(captionOf(column), text));
         return date;
@@ -276,8 +288,8 @@ QVariant TEquipmentImport::CellValue(const TEqiColumn &column, const QVariant &c
     }
     default: {
         double number = 0;
-        if (cell.typeId() == QMetaType::Double)
-            return cell.toDouble();
+        if (isNumber)
+            return row.Number(index);
         if (!parseNumber(text, number))
             throw Exception(QStringLiteral("\"%1\"不是数字: %2").arg(captionOf(column), text));
         return number;
@@ -343,7 +355,9 @@ void TEquipmentImport::Check()
             codeSlot = int(m_sources.size());
         if (column == nameColumn)
             nameSlot = int(m_sources.size());
-        m_sources.append({it.key(), column, isDept});
+        // the code and the name are kept trimmed, a department as its code
+        const bool asInFile = column->Text && !isDept && column != nameColumn && it.value() != QLatin1String("Code");
+        m_sources.append({it.key(), column, isDept, asInFile});
     }
     // code problems belong to the code's cell, or to the row when the file has no codes
     const int codeColumn = codeSlot < 0 ? -1 : m_sources.at(codeSlot).Index;
@@ -379,21 +393,22 @@ void TEquipmentImport::Check()
         TRowCheck check;
         check.Values.resize(m_sources.size());
         for (int slot = 0; slot < m_sources.size(); ++slot) {
-            const auto &[index, column, isDept] = m_sources.at(slot);
-            const QVariant &cell = row.Cell(index);
+            const auto &[index, column, isDept, asInFile] = m_sources.at(slot);
             QVariant &value = check.Values[slot];
             try {
                 if (isDept) {
-                    const QString text = CellText(cell).trimmed();
+                    const QString text = row.IsNumber(index) ? CellText(row.Number(index)) : row.Text(index).trimmed().toString();
                     if (!text.isEmpty()) {
                         const TDept &d = department(text);
                         value = d.Code;
                         check.NewDeptPath = d.NewPath;
                     }
-                } else if (column->Kind == TFieldKind::DateTime && cell.typeId() == QMetaType::QString) {
-                    value = dates.Value(*column, cell);
+                } else if (asInFile && !row.IsNumber(index)) {
+                    checkLength(*column, row.Text(index));
+                } else if (column->Kind == TFieldKind::DateTime) {
+                    value = dates.Value(*column, row, index);
                 } else {
-                    value = CellValue(*column, cell);
+                    value = CellValue(*column, row, index);
                 }
             } catch (const Exception &e) {
                 check.Problems.insert(index, e.message());
@@ -428,16 +443,23 @@ void TEquipmentImport::Check()
     rejectOutsideLimit(deptColumn);
 }
 
+QVariant TEquipmentImport::value(int row, int slot) const
+{
+    const TSource &source = m_sources.at(slot);
+    if (source.AsInFile)
+        return CellText(m_table.Rows.at(row).Cell(source.Index));
+    return m_checked.at(row).Values.at(slot);
+}
+
 REquipment TEquipmentImport::Record(int row) const
 {
     REquipment rec;
-    const TRowCheck &check = m_checked.at(row);
     for (int slot = 0; slot < m_sources.size(); ++slot) {
         const TSource &source = m_sources.at(slot);
         if (source.Department)
-            rec.UseDeptId = check.Values.at(slot).toString();
+            rec.UseDeptId = value(row, slot).toString();
         else
-            SetEqiValue(rec, *source.Column, check.Values.at(slot));
+            SetEqiValue(rec, *source.Column, value(row, slot));
     }
     return rec;
 }
@@ -518,7 +540,6 @@ QList<int> TEquipmentImport::storeRows(int firstId, QHash<QString, QString> &cre
     }
     struct TTarget {
         int Slot;
-        const TEqiColumn *Column;
         int Position;
     };
     std::vector<TTarget> given;
@@ -528,7 +549,7 @@ QList<int> TEquipmentImport::storeRows(int firstId, QHash<QString, QString> &cre
         if (source.Department)
             deptSlot = slot;
         else
-            given.push_back({slot, source.Column, insert->Position(QLatin1String(source.Column->Param))});
+            given.push_back({slot, insert->Position(QLatin1String(source.Column->Param))});
     }
     const int idPosition = insert->Position(QStringLiteral("Id"));
     for (int row = 0; row < m_checked.size(); ++row) {
@@ -546,8 +567,14 @@ QList<int> TEquipmentImport::storeRows(int firstId, QHash<QString, QString> &cre
             ids << update(check.ExistingId, rec);
             continue;
         }
-        for (const TTarget &t : given)
-            bindColumn(*insert, t.Position, *t.Column, check.Values.at(t.Slot));
+        const TImportRow &cells = m_table.Rows.at(row);
+        for (const TTarget &t : given) {
+            const TSource &source = m_sources.at(t.Slot);
+            if (source.AsInFile && !cells.IsNumber(source.Index))
+                insert->BindText(t.Position, cells.Text(source.Index));
+            else
+                bindColumn(*insert, t.Position, *source.Column, value(row, t.Slot));
+        }
         insert->BindText(deptPosition, deptId);
         insert->BindInteger(idPosition, nextId);
         insert->Exec();

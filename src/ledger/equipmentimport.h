@@ -18,8 +18,9 @@ public:
 
     // One checked row: the values it gives, and what is wrong with it (one text per cell in
     // Problems, keyed by the file column; -1 for the row as a whole). Only the mapped columns
-    // are kept, converted, one per source in Sources() order: a file of many rows is held
-    // once as read and once as it will be stored, never as whole equipment records.
+    // are kept, converted, one per mapped column (see Record); a text stored as the file has it
+    // is not copied but read from the table when it is stored: a file of many rows is never
+    // held as whole equipment records, nor its texts twice.
     struct TRowCheck {
         QVariantList Values; // the department's code for a department column
         int ExistingId = 0;  // the equipment of the same code, when it is to be updated
@@ -76,11 +77,12 @@ public:
     // UTF-8 CSV file that can be corrected and imported again.
     void WriteRejected(const QString &fileName) const;
 
-    // Converts a cell for a column; an empty text or empty cell is no value. Throws the
+    // Converts a row's cell for a column; an empty text or empty cell is no value. Throws the
     // reason when the cell cannot be stored there.
-    static QVariant CellValue(const TEqiColumn &column, const QVariant &cell);
+    static QVariant CellValue(const TEqiColumn &column, const TImportRow &row, int index);
     // A cell as the user sees it: a whole number without decimals.
     static QString CellText(const QVariant &cell);
+    static QString CellText(double number);
 
 private:
     // A mapped file column and the equipment column it gives.
@@ -88,7 +90,11 @@ private:
         int Index;
         const TEqiColumn *Column;
         bool Department;
+        bool AsInFile; // a text stored as the file has it, not kept in the checked row
     };
+
+    // The value a checked row gives for a source.
+    QVariant value(int row, int slot) const;
 
     QString departmentOf(const QString &value, QString &newPath) const;
     QString createDepartment(const QString &path, QHash<QString, QString> &created);

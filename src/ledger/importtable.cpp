@@ -40,14 +40,6 @@ QByteArray head(const QString &fileName, int bytes)
     return f.read(bytes);
 }
 
-bool isBlank(const QVariantList &cells)
-{
-    for (const QVariant &c : cells)
-        if (!c.toString().trimmed().isEmpty())
-            return false;
-    return true;
-}
-
 void checkColumns(qsizetype columns)
 {
     if (columns > MaxImportColumns)
@@ -62,8 +54,8 @@ TImportTable finish(QList<TImportRow> rows)
     TImportTable table;
     const TImportRow titles = rows.takeFirst();
     QHash<QString, int> seen;
-    for (int i = 0; i < titles.Cells.size(); ++i) {
-        const QString title = titles.Cells.at(i).toString().trimmed();
+    for (int i = 0; i < titles.CellCount(); ++i) {
+        const QString title = titles.Cell(i).toString().trimmed();
         table.Titles << title;
         if (title.isEmpty())
             continue;
@@ -129,6 +121,72 @@ QChar detectSeparator(const QString &text)
 
 } // namespace
 
+QVariant TImportRow::Cell(int column) const
+{
+    if (column < 0 || column >= m_cells.size())
+        return QString();
+    const TSpan &cell = m_cells.at(column);
+    if (cell.Length < 0)
+        return m_numbers.at(cell.Start);
+    return cell.Length == 0 ? QString() : Text(column).toString();
+}
+
+QStringView TImportRow::Text(int column) const
+{
+    if (column < 0 || column >= m_cells.size() || m_cells.at(column).Length < 0)
+        return {};
+    return QStringView(m_texts).sliced(m_cells.at(column).Start, m_cells.at(column).Length);
+}
+
+QVariantList TImportRow::Cells() const
+{
+    QVariantList cells;
+    cells.reserve(m_cells.size());
+    for (int i = 0; i < m_cells.size(); ++i)
+        cells << Cell(i);
+    return cells;
+}
+
+bool TImportRow::IsBlank() const { return m_numbers.isEmpty() && QStringView(m_texts).trimmed().isEmpty(); }
+
+void TImportRow::Append(QStringView text)
+{
+    m_cells.append({qint32(m_texts.size()), qint32(text.size())});
+    m_texts.append(text);
+}
+
+void TImportRow::Append(double number)
+{
+    m_cells.append({qint32(m_numbers.size()), -1});
+    m_numbers.append(number);
+}
+
+void TImportRow::Append(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Double)
+        Append(value.toDouble());
+    else
+        Append(QStringView(value.toString()));
+}
+
+void TImportRow::Clear()
+{
+    // resizing to nothing keeps the room, where clearing a string would give it back
+    m_texts.resize(0);
+    m_cells.resize(0);
+    m_numbers.resize(0);
+}
+
+TImportRow TImportRow::Compact() const
+{
+    TImportRow row;
+    row.Line = Line;
+    row.m_texts = QString(m_texts.constData(), m_texts.size());
+    row.m_cells = QList<TSpan>(m_cells.cbegin(), m_cells.cend());
+    row.m_numbers = QList<double>(m_numbers.cbegin(), m_numbers.cend());
+    return row;
+}
+
 QString CsvField(const QString &text)
 {
     if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\r'))
@@ -143,6 +201,8 @@ TImportTable ParseCsvText(const QString &text)
 {
     const QChar sep = detectSeparator(text);
     QList<TImportRow> rows;
+    // the row and the cell being read are built up in place, keeping their room from one to
+    // the next; each row is copied out in the room it needs
     TImportRow row;
     QString cell;
     int line = 1;
@@ -150,18 +210,16 @@ TImportTable ParseCsvText(const QString &text)
     bool quoted = false;
     bool wasQuoted = false;
     auto endCell = [&] {
-        if (row.Cells.isEmpty() && !rows.isEmpty())
-            row.Cells.reserve(rows.first().Cells.size());
-        row.Cells << (wasQuoted ? cell : cell.trimmed());
-        checkColumns(row.Cells.size());
-        cell.clear();
+        row.Append(wasQuoted ? QStringView(cell) : QStringView(cell).trimmed());
+        checkColumns(row.CellCount());
+        cell.resize(0);
         wasQuoted = false;
     };
     auto endRow = [&] {
         endCell();
-        if (!isBlank(row.Cells) || rows.isEmpty())
-            rows << std::move(row);
-        row = TImportRow();
+        if (!row.IsBlank() || rows.isEmpty())
+            rows << row.Compact();
+        row.Clear();
         row.Line = ++line;
     };
     // Runs of ordinary characters are taken whole, not character by character.
@@ -184,9 +242,9 @@ TImportTable ParseCsvText(const QString &text)
             } else if (i < n) {
                 quoted = false;
             }
-        } else if (c == QLatin1Char('"') && cell.trimmed().isEmpty()) {
+        } else if (c == QLatin1Char('"') && QStringView(cell).trimmed().isEmpty()) {
             quoted = wasQuoted = true;
-            cell.clear();
+            cell.resize(0);
         } else if (c == sep) {
             endCell();
         } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
@@ -197,18 +255,15 @@ TImportTable ParseCsvText(const QString &text)
             qsizetype end = i + 1;
             while (end < n && !special(data[end]))
                 ++end;
-            if (cell.isEmpty())
-                cell = QString(data + i, end - i);
-            else
-                cell.append(data + i, end - i);
+            cell.append(data + i, end - i);
             i = end - 1;
         }
     }
     if (quoted)
         refuse(QStringLiteral("第 %1 行的引号没有结束, 文件不完整.").arg(row.Line));
-    if (!cell.isEmpty() || !row.Cells.isEmpty() || wasQuoted)
+    if (!cell.isEmpty() || row.CellCount() > 0 || wasQuoted)
         endRow();
-    if (rows.size() == 1 && isBlank(rows.first().Cells))
+    if (rows.size() == 1 && rows.first().IsBlank())
         rows.clear();
     return finish(std::move(rows));
 }
@@ -410,14 +465,14 @@ private:
             if (token == QXmlStreamReader::StartElement && xml.name() == QLatin1String("row")) {
                 bool ok = false;
                 const int r = xml.attributes().value(QLatin1String("r")).toInt(&ok);
-                row = TImportRow();
+                row.Clear();
                 row.Line = ok ? r : nextLine;
                 nextLine = row.Line + 1;
                 nextColumn = 0;
             } else if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("row")) {
                 // the title row is kept as it is: it comes first even when blank
-                if (!isBlank(row.Cells) || rows.isEmpty())
-                    rows << row;
+                if (!row.IsBlank() || rows.isEmpty())
+                    rows << row.Compact();
             } else if (token == QXmlStreamReader::StartElement && xml.name() == QLatin1String("c")) {
                 const QXmlStreamAttributes attrs = xml.attributes();
                 int column = columnOf(attrs.value(QLatin1String("r")));
@@ -428,9 +483,9 @@ private:
                 if (!value.isValid())
                     continue;
                 checkColumns(qsizetype(column) + 1);
-                while (row.Cells.size() < column)
-                    row.Cells << QVariant();
-                row.Cells << value;
+                while (row.CellCount() < column)
+                    row.Append(QStringView());
+                row.Append(value);
             }
         }
     }

@@ -5,15 +5,41 @@
 #include <QVariant>
 
 // One data row of an import file: the line (row number in the sheet, the titles being row 1)
-// and its cells. A cell is a text, or a number where a spreadsheet stored one.
-struct TImportRow {
+// and its cells. A cell is a text, or a number where a spreadsheet stored one. The texts of a
+// row are kept together in one string: a file of a hundred thousand rows would otherwise be
+// millions of small strings, made and freed one by one.
+class TImportRow {
+public:
     int Line = 0;
-    QVariantList Cells;
-    const QVariant &Cell(int column) const
-    {
-        static const QVariant none;
-        return column < Cells.size() ? Cells.at(column) : none;
-    }
+
+    int CellCount() const { return int(m_cells.size()); }
+    // A cell beyond the row's end, like an empty one, is an empty text.
+    QVariant Cell(int column) const;
+    QVariantList Cells() const;
+    // A cell's text where it lies, empty for a number; a number's value.
+    QStringView Text(int column) const;
+    bool IsNumber(int column) const { return column >= 0 && column < m_cells.size() && m_cells.at(column).Length < 0; }
+    double Number(int column) const { return IsNumber(column) ? m_numbers.at(m_cells.at(column).Start) : 0.0; }
+    // No cell holds anything but blanks.
+    bool IsBlank() const;
+
+    void Append(QStringView text);
+    void Append(double number);
+    // A number, or else the value's text.
+    void Append(const QVariant &value);
+    // Empties the row and keeps its room, for a row built up again and again.
+    void Clear();
+    // A copy that takes no more room than its cells need.
+    TImportRow Compact() const;
+
+private:
+    struct TSpan {
+        qint32 Start;  // in m_texts, or the index in m_numbers
+        qint32 Length; // -1 for a number
+    };
+    QString m_texts;
+    QList<TSpan> m_cells;
+    QList<double> m_numbers;
 };
 
 // The titles of an import file's first row and its data rows; rows without any value are left out.

@@ -32,7 +32,7 @@ QList<QStringList> rowsOf(const TImportTable &t)
 {
     QList<QStringList> out;
     for (const TImportRow &r : t.Rows)
-        out << texts(r.Cells);
+        out << texts(r.Cells());
     return out;
 }
 
@@ -386,7 +386,11 @@ private Q_SLOTS:
     void writesAllGoodRowsOnce()
     {
         store("A1", "旧车床");
-        TEquipmentImport imp = checked("设备编号,设备名称,购置日期\nA1,新车床,\nA2,铣床,2020-1-2\nA3,,\nA4,钻床,\n",
+        TEquipmentImport imp = checked("设备编号,设备名称,购置日期,型号规格\n"
+                                       "A1,新车床,,C6140\n"
+                                       "A2,铣床,2020-1-2,\" X62W, 带\"\"数显\"\" \"\n"
+                                       "A3,,,\n"
+                                       "A4,钻床,,\n",
                                        TEquipmentImport::TExisting::Update);
         QList<int> seen;
         const TEquipmentImport::TResult r = imp.Write([&](int done, int total) {
@@ -397,6 +401,11 @@ private Q_SLOTS:
         QCOMPARE(r.Skipped, 1);
         QCOMPARE(seen, QList<int>({0, 1, 2, 3}));
         QCOMPARE(stored(), QStringList({"A1|新车床|", "A2|铣床|", "A4|钻床|"}));
+        // texts other than the code and the name are stored as the file has them
+        QStringList partNos;
+        for (auto q = Database().OpenQuery("select PartNo from equipments order by Code", {}); q->next();)
+            partNos << q->value(0).toString();
+        QCOMPARE(partNos, QStringList({"C6140", " X62W, 带\"数显\" ", ""}));
         // texts the file does not give are stored empty, not null, where searches find them
         QCOMPARE(count("equipments where FixPlace is null or UseDeptId is null"), 0);
         // an update keeps what the file does not give
@@ -410,8 +419,8 @@ private Q_SLOTS:
         const QString rejected = m_dir.filePath("rejected.csv");
         imp.WriteRejected(rejected);
         const TImportTable again = ReadImportFile(rejected);
-        QCOMPARE(again.Titles, QStringList({"设备编号", "设备名称", "购置日期", "错误原因"}));
-        QCOMPARE(rowsOf(again), QList<QStringList>({{"A3", "", "", "缺少\"设备名称\""}}));
+        QCOMPARE(again.Titles, QStringList({"设备编号", "设备名称", "购置日期", "型号规格", "错误原因"}));
+        QCOMPARE(rowsOf(again), QList<QStringList>({{"A3", "", "", "", "缺少\"设备名称\""}}));
     }
 
     void cancelRollsEverythingBack()
