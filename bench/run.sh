@@ -98,7 +98,9 @@ bench_small() {
     echo "round $r of $rounds" >&2
     for s in $small; do "$here/build/bench/tavlo_bench" "$s" "$data/b$s.mdb" 5 "$filter" >>"$data/rounds.txt"; done
   done
-  medians "$data/rounds.txt" | tee -a "$out" | grep -v "^paint"
+  # the paint lines are compared below, not shown; a filter may leave nothing else, which
+  # grep would report as a failure
+  medians "$data/rounds.txt" | tee -a "$out" | { grep -v '^paint' || true; }
   if has 100k "$small" && wanted startup_100k; then
     home() {
       local home="$data/home-$1"; mkdir -p "$home"
@@ -123,7 +125,7 @@ bench_million() {
     echo "1m round $r of 3" >&2
     "$here/build/bench/tavlo_bench" 1m "$data/b1m.mdb" 3 "$filter" >>"$data/rounds-1m.txt"
   done
-  medians "$data/rounds-1m.txt" | tee -a "$out" | grep -v '^paint'
+  medians "$data/rounds-1m.txt" | tee -a "$out" | { grep -v '^paint' || true; }
   awk '$1 == "paint" && $2 == "first_paint_10k" { small = $3 }
        $1 == "paint" && $2 == "first_paint_1m" { big = $3 }
        END { if (small > 0 && big > 0)
