@@ -225,6 +225,10 @@ private Q_SLOTS:
                 const QByteArray sql = QStringLiteral("insert into department(Code, Name) values('%1', 'w')").arg(i, 6, 10, QLatin1Char('0')).toUtf8();
                 if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
                     committed = i;
+                // A workstation lets go of the file between its writes. One that commits
+                // again at once holds it nearly all the time on a busy machine, and every
+                // reader, the backup's snapshot included, waits out its busy timeout.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             sqlite3_close(db);
         });
