@@ -7,13 +7,8 @@
 #include "zwlib.h"
 
 #include <QRegularExpression>
-#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
-
-namespace {
-
-} // namespace
 
 QStringList PlaceholderNames(const QString &sql)
 {

@@ -349,15 +349,16 @@ void TEquipmentImport::Check()
     for (auto it = m_mapping.cbegin(); it != m_mapping.cend(); ++it) {
         const TEqiColumn *column = FindEqiColumn(it.value());
         const bool isDept = isDepartment(*column);
+        const bool isCode = it.value() == QLatin1String("Code");
+        const bool isName = column == nameColumn;
         if (isDept)
             deptColumn = it.key();
-        if (it.value() == QLatin1String("Code"))
+        if (isCode)
             codeSlot = int(m_sources.size());
-        if (column == nameColumn)
+        if (isName)
             nameSlot = int(m_sources.size());
         // the code and the name are kept trimmed, a department as its code
-        const bool asInFile = column->Text && !isDept && column != nameColumn && it.value() != QLatin1String("Code");
-        m_sources.append({it.key(), column, isDept, asInFile});
+        m_sources.append({it.key(), column, isDept, column->Text && !isDept && !isCode && !isName});
     }
     // code problems belong to the code's cell, or to the row when the file has no codes
     const int codeColumn = codeSlot < 0 ? -1 : m_sources.at(codeSlot).Index;
@@ -368,7 +369,7 @@ void TEquipmentImport::Check()
         QString Code, NewPath, Problem;
     };
     QHash<QString, TDept> depts;
-    auto department = [&](const QString &text) {
+    auto department = [&](const QString &text) -> const TDept & {
         auto found = depts.find(text);
         if (found == depts.end()) {
             TDept d;
@@ -403,8 +404,10 @@ void TEquipmentImport::Check()
                         value = d.Code;
                         check.NewDeptPath = d.NewPath;
                     }
-                } else if (asInFile && !row.IsNumber(index)) {
-                    checkLength(*column, row.Text(index));
+                } else if (asInFile) {
+                    // only checked: the text is taken from the file when it is stored
+                    const QString number = row.IsNumber(index) ? CellText(row.Number(index)) : QString();
+                    checkLength(*column, row.IsNumber(index) ? QStringView(number) : row.Text(index));
                 } else if (column->Kind == TFieldKind::DateTime) {
                     value = dates.Value(*column, row, index);
                 } else {
