@@ -306,7 +306,7 @@ std::unique_ptr<TExprNode> TReportExpr::Parse(const QString &text)
         return parser.parseAll();
     } catch (int) {
         return std::make_unique<TExprNode>();
-    } catch (TooLong) {
+    } catch (const TooLong &) {
         throw Exception(QStringLiteral("表达式超过了 %1 项的上限").arg(TReportExpr::MaxNodes));
     }
 }

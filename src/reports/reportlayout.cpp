@@ -335,8 +335,7 @@ TReportLayout::TReportLayout(const TReportNode &root)
         QSet<TBandDef *> done;
         for (TBandDef *b : order) {
             QSet<TBandDef *> path;
-            TBandDef *c = b;
-            for (; !done.contains(c); c = c->child) {
+            for (TBandDef *c = b; !done.contains(c); c = c->child) {
                 path.insert(c);
                 if (!c->child)
                     break;

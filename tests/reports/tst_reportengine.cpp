@@ -300,6 +300,10 @@ void TestReportEngine::cancelStopsPreparation()
 void TestReportEngine::oddTemplatesLayOut()
 {
     const QString deep = QString(5000, QLatin1Char('(')) + QStringLiteral("1") + QString(5000, QLatin1Char(')'));
+    // a chain of 100000 empty child bands under every row
+    QByteArray chain;
+    for (int i = 0; i < 100000; ++i)
+        chain += "<TfrxChild Name=\"K" + QByteArray::number(i) + "\" Top=\"100\" Height=\"0\" Child=\"K" + QByteArray::number(i + 1) + "\"/>";
     const QByteArray bytes = "<TfrxReport><TfrxReportPage Name=\"P\">"
                              "<TfrxReportTitle Name=\"T\" Height=\"20\" Child=\"C1\">"
                              "<TfrxMemoView Name=\"Deep\" Width=\"100\" Height=\"20\" Text=\"a[" + deep.toUtf8() + "]b\"/>"
@@ -307,13 +311,14 @@ void TestReportEngine::oddTemplatesLayOut()
                              "</TfrxReportTitle>"
                              "<TfrxChild Name=\"C1\" Top=\"30\" Height=\"20\" Child=\"C2\"><TfrxMemoView Name=\"M1\" Width=\"9\" Height=\"9\" Text=\"one\"/></TfrxChild>"
                              "<TfrxChild Name=\"C2\" Top=\"60\" Height=\"20\" Child=\"C1\"><TfrxMemoView Name=\"M2\" Width=\"9\" Height=\"9\" Text=\"two\"/></TfrxChild>"
-                             "<TfrxMasterData Name=\"D\" Top=\"90\" Height=\"0\" RowCount=\"3\"/>"
-                             "</TfrxReportPage></TfrxReport>";
+                             "<TfrxMasterData Name=\"D\" Top=\"90\" Height=\"0\" RowCount=\"3\" Child=\"K0\"/>"
+                             + chain + "</TfrxReportPage></TfrxReport>";
     auto root = TReportFile::Load(bytes);
     TReportEngine engine(*root);
     auto report = engine.Prepare();
     QCOMPARE(report->PageCount(), 1);
-    // the over-deep expressions print empty; the child chain prints once round
+    // the over-deep expressions print empty; the child chain prints once round, the long one
+    // without a stack overflow
     QCOMPARE(report->Texts(), (QStringList{QStringLiteral("ab"), QStringLiteral("one"), QStringLiteral("two")}));
 }
 
