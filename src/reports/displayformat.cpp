@@ -1,10 +1,32 @@
 #include "displayformat.h"
 
+#include "data/errors.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
 
 namespace {
+
+// Widths and precisions past any page are refused: the number formatter aborts on some and
+// padding to them would take gigabytes.
+constexpr int MaxFormatDigits = 255;
+
+[[noreturn]] void tooManyDigits(const QString &pattern)
+{
+    throw Exception(QStringLiteral("显示格式 \"%1\" 的宽度或小数位数超过了 %2 的上限").arg(pattern.left(40)).arg(MaxFormatDigits));
+}
+
+int boundedDigits(QStringView digits, const QString &pattern)
+{
+    if (digits.isEmpty())
+        return 0;
+    bool ok = false;
+    const int n = digits.toInt(&ok);
+    if (!ok || n > MaxFormatDigits)
+        tooManyDigits(pattern);
+    return n;
+}
 
 QString group(const QString &digits, const QString &sep)
 {
@@ -108,9 +130,9 @@ QString FormatNumberPrintf(const QString &pattern, double value, const QString &
         out += pattern.mid(pos, m.capturedStart() - pos);
         pos = m.capturedEnd();
         const bool left = !m.captured(1).isEmpty();
-        const int width = m.captured(2).toInt();
+        const int width = boundedDigits(m.capturedView(2), pattern);
         const bool hasPrec = m.capturedLength(3) > 0;
-        const int prec = m.captured(3).toInt();
+        const int prec = boundedDigits(m.capturedView(3), pattern);
         QString piece;
         switch (m.captured(4).at(0).toLower().unicode()) {
         case 'd':
@@ -171,6 +193,8 @@ QString FormatNumberPicture(const QString &pattern, double value, const QString 
     const double v = percent ? value * 100 : value;
     const int maxDec = int(fracPat.count(QLatin1Char('0')) + fracPat.count(QLatin1Char('#')));
     const int minDec = int(fracPat.count(QLatin1Char('0')));
+    if (maxDec > MaxFormatDigits || intPat.size() > MaxFormatDigits)
+        tooManyDigits(pattern);
     QString text = QString::number(std::fabs(v), 'f', maxDec);
     QString intPart = text, frac;
     if (const qsizetype d = text.indexOf(QLatin1Char('.')); d >= 0) {

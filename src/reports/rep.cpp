@@ -62,21 +62,36 @@ void TRep::ClearReport()
     m_report->AddChild(std::move(page));
 }
 
-void TRep::LoadFromBytes(const QByteArray &bytes) { m_report = TReportFile::Load(bytes); }
+void TRep::LoadFromBytes(const QByteArray &bytes)
+{
+    try {
+        m_report = TReportFile::Load(bytes);
+    } catch (const Exception &e) {
+        throw Named(e);
+    }
+}
 
 void TRep::LoadFromDatabase(int id)
 {
     ClearReport();
     m_tag = id;
+    m_title.clear();
     TRecordSet &scratch = ScratchSet();
     scratch.Open(QStringLiteral("select * from report where Id=:Id"), {DBParam(QStringLiteral("Id"), id)});
     const TDataSet &ds = scratch.DataSet();
     if (ds.IsEmpty())
         return;
+    if (const TField *title = ds.FindField(QStringLiteral("Title")))
+        m_title = title->AsString();
     const TField *blob = ds.FindField(QStringLiteral("Fr3File"));
     const QByteArray bytes = blob ? blob->AsBytes() : QByteArray();
     if (!bytes.isEmpty())
         LoadFromBytes(bytes);
+}
+
+Exception TRep::Named(const Exception &e) const
+{
+    return m_title.isEmpty() ? e : Exception(QStringLiteral("报表 \"%1\": %2").arg(m_title, e.message()));
 }
 
 void TRep::SaveToDatabase()
@@ -122,12 +137,16 @@ QVariant TRep::Value(const QString &name) const
 
 std::unique_ptr<TPreparedReport> TRep::Prepare(const std::function<bool(int, int)> &progress) const
 {
-    TReportEngine engine(*m_report);
-    for (const auto &[name, data] : m_dataSets)
-        engine.AddData(name, data.get());
-    engine.ValueCallback = [this](const QString &name) { return Value(name); };
-    engine.Progress = progress;
-    return engine.Prepare();
+    try {
+        TReportEngine engine(*m_report);
+        for (const auto &[name, data] : m_dataSets)
+            engine.AddData(name, data.get());
+        engine.ValueCallback = [this](const QString &name) { return Value(name); };
+        engine.Progress = progress;
+        return engine.Prepare();
+    } catch (const Exception &e) {
+        throw Named(e);
+    }
 }
 
 void TRep::Preview(int id, QWidget *parent)

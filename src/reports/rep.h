@@ -1,4 +1,5 @@
 #pragma once
+#include "data/errors.h"
 #include "reportdata.h"
 #include "reportnode.h"
 
@@ -40,6 +41,11 @@ public:
     TReportNode &Report() { return *m_report; }
     int Tag() const { return m_tag; }
     void SetTag(int id) { m_tag = id; }
+    // What messages call the template: its title in the catalogue, or the file it came from.
+    const QString &Title() const { return m_title; }
+    void SetTitle(const QString &title) { m_title = title; }
+    // The failure with the template's title in front, for the user to know which one failed.
+    Exception Named(const Exception &e) const;
     // An empty report: one A4 page without bands.
     void ClearReport();
     // Replaces the template; throws with a message (and keeps the one there) when the bytes
@@ -56,7 +62,8 @@ public:
 
     // The value the report asks for by name: the variable's text, or nothing.
     QVariant Value(const QString &name) const;
-    // Lays the template out over the data sets; progress may cancel it (then null).
+    // Lays the template out over the data sets; progress may cancel it (then null). A template
+    // that would pass the engine's limits throws with its title and the limit.
     std::unique_ptr<TPreparedReport> Prepare(const std::function<bool(int done, int total)> &progress = {}) const;
 
     // Loads the entry and shows its preview; printing and the exports are there.
@@ -69,6 +76,7 @@ private:
     std::vector<std::pair<QString, std::shared_ptr<TReportData>>> m_dataSets;
     std::unique_ptr<TReportNode> m_report;
     int m_tag = 0;
+    QString m_title;
 };
 
 // The report object of this program: the six report variables from the company profile and

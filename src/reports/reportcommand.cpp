@@ -12,6 +12,7 @@
 #include "reportexport.h"
 #include "reportfile.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -70,7 +71,14 @@ int TReportCommand::Run() const
     } else {
         if (!QFileInfo::exists(Report))
             throw Exception(QStringLiteral("报表模板文件 \"%1\" 不存在.").arg(Report));
-        rep.LoadFromBytes(TReportFile::Save(*TReportFile::LoadFile(Report)));
+        rep.SetTitle(QDir::toNativeSeparators(Report));
+        std::unique_ptr<TReportNode> file;
+        try {
+            file = TReportFile::LoadFile(Report);
+        } catch (const Exception &e) {
+            throw rep.Named(e);
+        }
+        rep.LoadFromBytes(TReportFile::Save(*file));
         if (group < 0)
             group = 1;
     }

@@ -1,5 +1,6 @@
 #include "reportengine.h"
 
+#include "data/errors.h"
 #include "reportdata.h"
 #include "reportnode.h"
 
@@ -160,13 +161,17 @@ QString TReportEngine::textOf(const TViewDef &view)
     if (!view.hasExpr)
         return view.staticText;
     QString out;
-    for (const TTextPart &part : view.text) {
-        if (!part.expr) {
-            out += part.literal;
-            continue;
+    try {
+        for (const TTextPart &part : view.text) {
+            if (!part.expr) {
+                out += part.literal;
+                continue;
+            }
+            const QVariant v = TReportExpr::Evaluate(*part.expr, *this);
+            out += view.format.kind == TDisplayFormat::Kind::Text ? ReportText(v) : view.format.Format(v);
         }
-        const QVariant v = TReportExpr::Evaluate(*part.expr, *this);
-        out += view.format.kind == TDisplayFormat::Kind::Text ? ReportText(v) : view.format.Format(v);
+    } catch (const Exception &e) {
+        throw Exception(QStringLiteral("对象 %1 的%2.").arg(view.style->name, e.message()));
     }
     return out;
 }
@@ -229,6 +234,8 @@ void TReportEngine::place(const std::vector<TViewDef> &views, double x, double y
         default:
             break;
         }
+        if (++m_items > MaxItems)
+            throw Exception(QStringLiteral("报表超过了 %1 个打印对象的上限.").arg(MaxItems));
         if (v.usesTotalPages && text.contains(TotalPagesMark))
             m_totalPagesItems.emplace_back(int(m_out->pages.size()) - 1, int(m_page->items.size()));
         m_page->items.push_back({s, QRectF(x + v.rect.left(), y + v.rect.top(), v.rect.width(), m_heights[i]), std::move(text)});
@@ -237,6 +244,8 @@ void TReportEngine::place(const std::vector<TViewDef> &views, double x, double y
 
 void TReportEngine::startPage()
 {
+    if (m_out->pages.size() >= size_t(MaxPages))
+        throw Exception(QStringLiteral("报表超过了 %1 页的上限.").arg(MaxPages));
     m_out->pages.emplace_back();
     m_page = &m_out->pages.back();
     m_page->sizeMm = m_pageDef->paperMm;
@@ -298,30 +307,31 @@ void TReportEngine::flushColumns()
     }
 }
 
-void TReportEngine::printBand(TBandDef &band)
+void TReportEngine::printBand(TBandDef &first)
 {
-    if (!band.visible)
-        return;
-    flushColumns();
-    if (band.startNewPage && !m_fresh)
-        newPage();
-    const double h = evaluate(band);
-    const bool inColumns = m_pageDef->columns > 1 && band.kind != TBandKind::ReportTitle && band.kind != TBandKind::PageHeader
-                           && band.kind != TBandKind::ReportSummary;
-    if (m_y + h > m_bottom + 0.01 && !m_fresh && !m_starting) {
-        if (inColumns && m_column + 1 < m_pageDef->columns) {
-            ++m_column;
-            m_y = m_columnTop;
-        } else {
+    // the band and its chain of children, which may be long: a loop, not recursion
+    for (TBandDef *b = &first; b && b->visible; b = b->child) {
+        TBandDef &band = *b;
+        flushColumns();
+        // a band printed while a page is being started is on a fresh page already
+        if (band.startNewPage && !m_fresh && !m_starting)
             newPage();
-            evaluate(band); // page numbers and texts as on the new page
+        const double h = evaluate(band);
+        const bool inColumns = m_pageDef->columns > 1 && band.kind != TBandKind::ReportTitle && band.kind != TBandKind::PageHeader
+                               && band.kind != TBandKind::ReportSummary;
+        if (m_y + h > m_bottom + 0.01 && !m_fresh && !m_starting) {
+            if (inColumns && m_column + 1 < m_pageDef->columns) {
+                ++m_column;
+                m_y = m_columnTop;
+            } else {
+                newPage();
+                evaluate(band); // page numbers and texts as on the new page
+            }
         }
+        place(band.views, inColumns ? contentLeft() : m_pageDef->leftMargin * PxPerMm, m_y, h);
+        m_y += h;
+        m_fresh = false;
     }
-    place(band.views, inColumns ? contentLeft() : m_pageDef->leftMargin * PxPerMm, m_y, h);
-    m_y += h;
-    m_fresh = false;
-    if (band.child)
-        printBand(*band.child);
 }
 
 void TReportEngine::printColumnRow(TBandDef &band)
@@ -378,6 +388,8 @@ bool TReportEngine::runDataBand(TBandDef &band)
         setReprint();
     };
     for (int row = 0; row < rows; ++row) {
+        if (++m_rows > MaxRows)
+            throw Exception(QStringLiteral("报表超过了 %1 行数据的上限.").arg(MaxRows));
         if (data)
             m_current.insert(data, row);
         m_line = row + 1;
@@ -451,6 +463,8 @@ std::unique_ptr<TPreparedReport> TReportEngine::Prepare()
 {
     m_out = std::make_unique<TPreparedReport>();
     m_pageNo = 0;
+    m_rows = 0;
+    m_items = 0;
     m_done = 0;
     m_total = 0;
     m_cancelled = false;

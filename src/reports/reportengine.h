@@ -29,7 +29,14 @@ public:
     // Told every few hundred rows how far the preparation is; returning false cancels it.
     std::function<bool(int done, int total)> Progress;
 
-    // The laid-out pages; null when Progress cancelled the preparation.
+    // No report of ours comes near these; a template that would pass one (a row count of
+    // millions, bands that fill every page by themselves) is stopped with a message.
+    static constexpr int MaxPages = 10000;
+    static constexpr int MaxRows = 1000000;
+    static constexpr int MaxItems = 2000000;
+
+    // The laid-out pages; null when Progress cancelled the preparation. Throws Exception when
+    // the report would pass a limit or an object's expression or format is too large.
     std::unique_ptr<TPreparedReport> Prepare();
 
 private:
@@ -92,6 +99,9 @@ private:
     // a data band printed across in columns: the column of the next row and the row's height
     int m_bandColumn = 0;
     double m_bandRowHeight = 0;
+    // data rows and printed objects so far, against MaxRows and MaxItems
+    int m_rows = 0;
+    int m_items = 0;
     int m_done = 0;
     int m_total = 0;
     bool m_cancelled = false;

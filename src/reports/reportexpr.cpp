@@ -1,5 +1,6 @@
 #include "reportexpr.h"
 
+#include "data/errors.h"
 #include "displayformat.h"
 
 #include <QDateTime>
@@ -13,6 +14,9 @@ bool TExprNode::IsAggregate() const
 }
 
 namespace {
+
+// thrown by the parser when an expression has more parts than MaxNodes
+struct TooLong {};
 
 struct Token {
     enum Type { End, Number, String, Quoted, Ident, Op } type = End;
@@ -96,9 +100,16 @@ private:
         next();
     }
 
-    static std::unique_ptr<TExprNode> binary(const QString &op, std::unique_ptr<TExprNode> l, std::unique_ptr<TExprNode> r)
+    std::unique_ptr<TExprNode> make()
     {
-        auto node = std::make_unique<TExprNode>();
+        if (++m_nodes > TReportExpr::MaxNodes)
+            throw TooLong();
+        return std::make_unique<TExprNode>();
+    }
+
+    std::unique_ptr<TExprNode> binary(const QString &op, std::unique_ptr<TExprNode> l, std::unique_ptr<TExprNode> r)
+    {
+        auto node = make();
         node->kind = TExprNode::Kind::Binary;
         node->op = op;
         node->args.push_back(std::move(l));
@@ -160,7 +171,7 @@ private:
         if (isOp("-")) {
             Depth guard(m_depth);
             next();
-            auto node = std::make_unique<TExprNode>();
+            auto node = make();
             node->kind = TExprNode::Kind::Negate;
             node->args.push_back(factor());
             return node;
@@ -170,7 +181,7 @@ private:
 
     std::unique_ptr<TExprNode> primary()
     {
-        auto node = std::make_unique<TExprNode>();
+        auto node = make();
         switch (m_tok.type) {
         case Token::Number:
             node->kind = TExprNode::Kind::Literal;
@@ -243,6 +254,7 @@ private:
     Token m_tok;
     bool m_inAngle = false;
     int m_depth = 0;
+    int m_nodes = 0;
 };
 
 QVariant arithmetic(const QString &op, const QVariant &a, const QVariant &b)
@@ -294,6 +306,8 @@ std::unique_ptr<TExprNode> TReportExpr::Parse(const QString &text)
         return parser.parseAll();
     } catch (int) {
         return std::make_unique<TExprNode>();
+    } catch (const TooLong &) {
+        throw Exception(QStringLiteral("表达式超过了 %1 项的上限").arg(TReportExpr::MaxNodes));
     }
 }
 

@@ -38,7 +38,12 @@ public:
 
 class TReportExpr {
 public:
-    // Never throws; a text that does not parse gives an Invalid node.
+    // Evaluation, Walk and the tree's destruction go as deep as a chain is long: longer
+    // expressions than any template needs are refused rather than followed into a stack overflow.
+    static constexpr int MaxNodes = 1000;
+
+    // A text that does not parse gives an Invalid node; one of more than MaxNodes parts throws
+    // Exception with a message.
     static std::unique_ptr<TExprNode> Parse(const QString &text);
     static QVariant Evaluate(TExprNode &node, TExprEnv &env);
     // Every node of the tree, depth first (the engine registers aggregates and fields).

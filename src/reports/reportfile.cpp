@@ -84,6 +84,62 @@ bool looksLikeCodePage1251(const QByteArray &bytes, bool invalidGbk)
     return common * 2 < pairs;
 }
 
+// Refuses an element with more attributes than MaxAttributes before the XML reader sees it:
+// the reader's time grows with the square of an element's attributes. One pass over the text;
+// comments, CDATA sections and processing instructions are skipped, anything else malformed is
+// left to the reader.
+void checkAttributeCounts(QStringView text)
+{
+    const qsizetype n = text.size();
+    auto skipTo = [&](qsizetype from, QStringView end) {
+        const qsizetype at = text.indexOf(end, from);
+        return at < 0 ? n : at + end.size();
+    };
+    for (qsizetype i = text.indexOf(QLatin1Char('<')); i >= 0 && i < n; i = text.indexOf(QLatin1Char('<'), i)) {
+        const QStringView rest = text.mid(i);
+        if (rest.startsWith(u"<!--")) {
+            i = skipTo(i + 4, u"-->");
+            continue;
+        }
+        if (rest.startsWith(u"<![CDATA[")) {
+            i = skipTo(i + 9, u"]]>");
+            continue;
+        }
+        if (rest.startsWith(u"<?")) {
+            i = skipTo(i + 2, u"?>");
+            continue;
+        }
+        ++i;
+        if (rest.startsWith(u"<!") || rest.startsWith(u"</"))
+            continue;
+        qsizetype j = i;
+        while (j < n && !text[j].isSpace() && text[j] != QLatin1Char('>') && text[j] != QLatin1Char('/'))
+            ++j;
+        const QStringView tag = text.mid(i, j - i);
+        int count = 0;
+        QChar quote;
+        for (; j < n; ++j) {
+            const QChar c = text[j];
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                quote = c;
+            } else if (c == QLatin1Char('=')) {
+                ++count;
+            } else if (c == QLatin1Char('>')) {
+                break;
+            }
+        }
+        if (count > TReportFile::MaxAttributes)
+            throw Exception(QStringLiteral("报表模板的元素 %1 有 %2 个属性, 超过了 %3 个的上限, 不能打开.")
+                                .arg(tag.left(40).toString())
+                                .arg(count)
+                                .arg(TReportFile::MaxAttributes));
+        i = j;
+    }
+}
+
 } // namespace
 
 QString TReportFile::Decode(const QByteArray &bytes)
@@ -113,6 +169,7 @@ std::unique_ptr<TReportNode> TReportFile::Load(const QByteArray &bytes)
     QString text = Decode(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
+    checkAttributeCounts(text);
     QXmlStreamReader xml(text);
     std::unique_ptr<TReportNode> root;
     std::vector<TReportNode *> stack;

@@ -11,6 +11,9 @@ public:
     // Larger streams and deeper nesting are refused: no template of ours comes near them.
     static constexpr qsizetype MaxBytes = 16 * 1024 * 1024;
     static constexpr int MaxDepth = 64;
+    // Qt's reader compares every attribute of an element with all before it; our objects have
+    // a few dozen.
+    static constexpr int MaxAttributes = 256;
 
     // Throws Exception with a message for the user when the bytes are not a template.
     static std::unique_ptr<TReportNode> Load(const QByteArray &bytes);

@@ -1,6 +1,7 @@
 #include "reportlayout.h"
 
 #include "barcode.h"
+#include "data/errors.h"
 #include "reportnode.h"
 
 #include <QBuffer>
@@ -113,7 +114,11 @@ TViewDef viewOf(const TReportNode &node)
         else
             text = node.Attr(QStringLiteral("Text"));
     }
-    v.text = SplitMemoText(text);
+    try {
+        v.text = SplitMemoText(text);
+    } catch (const Exception &e) {
+        throw Exception(QStringLiteral("对象 %1 的%2.").arg(node.Name(), e.message()));
+    }
     for (TTextPart &p : v.text)
         if (p.expr) {
             v.hasExpr = true;
@@ -294,8 +299,13 @@ TReportLayout::TReportLayout(const TReportNode &root)
             band->columns = qMax(1, c.Integer(QStringLiteral("Columns"), 1));
             band->columnWidth = c.Number(QStringLiteral("ColumnWidth"), 0);
             band->columnGap = c.Number(QStringLiteral("ColumnGap"), 0);
-            if (kind == TBandKind::GroupHeader)
-                band->condition = TReportExpr::Parse(c.Attr(QStringLiteral("Condition")));
+            if (kind == TBandKind::GroupHeader) {
+                try {
+                    band->condition = TReportExpr::Parse(c.Attr(QStringLiteral("Condition")));
+                } catch (const Exception &e) {
+                    throw Exception(QStringLiteral("分组 %1 的条件%2.").arg(band->name, e.message()));
+                }
+            }
             for (const auto &v : c.Children())
                 if (IsViewTag(v->Tag()) && v->Bool(QStringLiteral("Visible"), true))
                     band->views.push_back(viewOf(*v));
@@ -320,16 +330,21 @@ TReportLayout::TReportLayout(const TReportNode &root)
             default: break;
             }
         }
-        // a chain of child bands that comes back to itself is cut where it closes
+        // a chain of child bands that comes back to itself is cut where it closes; every band
+        // is walked once, however long the chains
+        QSet<TBandDef *> done;
         for (TBandDef *b : order) {
-            QSet<TBandDef *> seen{b};
-            for (TBandDef *c = b; c->child; c = c->child) {
-                if (seen.contains(c->child)) {
+            QSet<TBandDef *> path;
+            for (TBandDef *c = b; !done.contains(c); c = c->child) {
+                path.insert(c);
+                if (!c->child)
+                    break;
+                if (path.contains(c->child)) {
                     c->child = nullptr;
                     break;
                 }
-                seen.insert(c->child);
             }
+            done.unite(path);
         }
         TBandDef *lastMaster = nullptr;
         TBandDef *lastDetail = nullptr;
@@ -341,7 +356,7 @@ TReportLayout::TReportLayout(const TReportNode &root)
             for (size_t j = i; j-- > 0;) {
                 TBandDef *up = order[j];
                 if (up->kind == TBandKind::GroupHeader)
-                    b->groupHeaders.insert(b->groupHeaders.begin(), up);
+                    b->groupHeaders.push_back(up);
                 else if (up->kind == TBandKind::Child)
                     continue;
                 else {
@@ -350,10 +365,11 @@ TReportLayout::TReportLayout(const TReportNode &root)
                     break;
                 }
             }
+            std::reverse(b->groupHeaders.begin(), b->groupHeaders.end());
             for (size_t j = i + 1; j < order.size(); ++j) {
                 TBandDef *down = order[j];
                 if (down->kind == TBandKind::GroupFooter)
-                    b->groupFooters.insert(b->groupFooters.begin(), down);
+                    b->groupFooters.push_back(down);
                 else if (down->kind == TBandKind::Child)
                     continue;
                 else {
@@ -362,9 +378,10 @@ TReportLayout::TReportLayout(const TReportNode &root)
                     break;
                 }
             }
+            std::reverse(b->groupFooters.begin(), b->groupFooters.end());
             // the innermost group footer closes the innermost group: pair them by count
-            while (b->groupFooters.size() > b->groupHeaders.size())
-                b->groupFooters.erase(b->groupFooters.begin());
+            if (b->groupFooters.size() > b->groupHeaders.size())
+                b->groupFooters.erase(b->groupFooters.begin(), b->groupFooters.end() - qsizetype(b->groupHeaders.size()));
             if (b->kind == TBandKind::MasterData) {
                 page->masters.push_back(b);
                 lastMaster = b;

@@ -227,7 +227,7 @@ private Q_SLOTS:
             {{"--report", "5", "--pdf", pdf}, QStringLiteral("打印一台设备要用 --id 指定设备的 Id.")},
             {{"--report", "5", "--id", "x", "--pdf", pdf}, QStringLiteral("参数 --id 的取值 \"x\" 不是整数.")},
             {{"--report", tmp.filePath("none.fr3"), "--pdf", pdf}, QStringLiteral("报表模板文件 \"%1\" 不存在.").arg(tmp.filePath("none.fr3"))},
-            {{"--report", broken, "--pdf", pdf}, QStringLiteral("报表模板已损坏")},
+            {{"--report", broken, "--pdf", pdf}, QStringLiteral("报表 \"%1\": 报表模板已损坏").arg(QDir::toNativeSeparators(broken))},
             {{"--report", "1", "--group", "7", "--pdf", pdf}, QStringLiteral("没有编号为 7 的报表组.")},
         };
         for (const auto &[args, message] : failures) {

@@ -4,6 +4,7 @@
 #include "data/errors.h"
 #include "reports/pdftounicode.h"
 #include "reports/preparedreport.h"
+#include "reports/rep.h"
 #include "reports/reportengine.h"
 #include "reports/reportexport.h"
 #include "reports/reportfile.h"
@@ -71,6 +72,8 @@ private slots:
     void pdfCarriesTheTexts();
     void cancelStopsPreparation();
     void oddTemplatesLayOut();
+    void oversizedTemplatesStop_data();
+    void oversizedTemplatesStop();
     void textsStayInTheirMemos();
     void copiedTextHasTheIdeographs();
 };
@@ -297,6 +300,10 @@ void TestReportEngine::cancelStopsPreparation()
 void TestReportEngine::oddTemplatesLayOut()
 {
     const QString deep = QString(5000, QLatin1Char('(')) + QStringLiteral("1") + QString(5000, QLatin1Char(')'));
+    // a chain of 100000 empty child bands under every row
+    QByteArray chain;
+    for (int i = 0; i < 100000; ++i)
+        chain += "<TfrxChild Name=\"K" + QByteArray::number(i) + "\" Top=\"100\" Height=\"0\" Child=\"K" + QByteArray::number(i + 1) + "\"/>";
     const QByteArray bytes = "<TfrxReport><TfrxReportPage Name=\"P\">"
                              "<TfrxReportTitle Name=\"T\" Height=\"20\" Child=\"C1\">"
                              "<TfrxMemoView Name=\"Deep\" Width=\"100\" Height=\"20\" Text=\"a[" + deep.toUtf8() + "]b\"/>"
@@ -304,14 +311,89 @@ void TestReportEngine::oddTemplatesLayOut()
                              "</TfrxReportTitle>"
                              "<TfrxChild Name=\"C1\" Top=\"30\" Height=\"20\" Child=\"C2\"><TfrxMemoView Name=\"M1\" Width=\"9\" Height=\"9\" Text=\"one\"/></TfrxChild>"
                              "<TfrxChild Name=\"C2\" Top=\"60\" Height=\"20\" Child=\"C1\"><TfrxMemoView Name=\"M2\" Width=\"9\" Height=\"9\" Text=\"two\"/></TfrxChild>"
-                             "<TfrxMasterData Name=\"D\" Top=\"90\" Height=\"0\" RowCount=\"3\"/>"
-                             "</TfrxReportPage></TfrxReport>";
+                             "<TfrxMasterData Name=\"D\" Top=\"90\" Height=\"0\" RowCount=\"3\" Child=\"K0\"/>"
+                             + chain + "</TfrxReportPage></TfrxReport>";
     auto root = TReportFile::Load(bytes);
     TReportEngine engine(*root);
     auto report = engine.Prepare();
     QCOMPARE(report->PageCount(), 1);
-    // the over-deep expressions print empty; the child chain prints once round
+    // the over-deep expressions print empty; the child chain prints once round, the long one
+    // without a stack overflow
     QCOMPARE(report->Texts(), (QStringList{QStringLiteral("ab"), QStringLiteral("one"), QStringLiteral("two")}));
+}
+
+namespace {
+
+// A template of one A4 page holding the given bands.
+QByteArray pageWith(const QByteArray &bands)
+{
+    return "<TfrxReport><TfrxReportPage Name=\"P\">" + bands + "</TfrxReportPage></TfrxReport>";
+}
+
+QByteArray memoWith(const QByteArray &text, const QByteArray &format = QByteArray())
+{
+    return "<TfrxMasterData Name=\"D\" Height=\"20\" RowCount=\"1\"><TfrxMemoView Name=\"Big\" Width=\"100\" Height=\"20\" Text=\""
+           + text + "\"" + (format.isEmpty() ? QByteArray() : " DisplayFormat.Kind=\"fkNumeric\" DisplayFormat.FormatStr=\"" + format + "\"")
+           + "/></TfrxMasterData>";
+}
+
+} // namespace
+
+void TestReportEngine::oversizedTemplatesStop_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QByteArray chain("1");
+    for (int i = 0; i < 40000; ++i)
+        chain += "+1";
+    QTest::newRow("flat chain of 40000 terms") << pageWith(memoWith("[" + chain + "]")) << QStringLiteral("对象 Big 的表达式超过了 1000 项的上限.");
+    QTest::newRow("group condition chain")
+        << pageWith("<TfrxGroupHeader Name=\"G\" Height=\"20\" Condition=\"" + chain + "\"/><TfrxMasterData Name=\"D\" Top=\"30\" Height=\"20\" RowCount=\"1\"/>")
+        << QStringLiteral("分组 G 的条件表达式超过了 1000 项的上限.");
+    for (const char *format : {"%.2147483647f", "%999999999.2f", "%2147483647d", "%.256n", "%99999999999999999999d"})
+        QTest::newRow(format) << pageWith(memoWith("[1]", format))
+                              << QStringLiteral("对象 Big 的显示格式 \"%1\" 的宽度或小数位数超过了 255 的上限.").arg(QLatin1String(format));
+    QTest::newRow("FORMAT() in the text") << pageWith(memoWith("[FORMAT('%.2147483647e', 1)]"))
+                                          << QStringLiteral("对象 Big 的显示格式 \"%.2147483647e\" 的宽度或小数位数超过了 255 的上限.");
+    const QByteArray picture = "0." + QByteArray(1000, '0');
+    QTest::newRow("picture of 1000 decimals") << pageWith(memoWith("[1]", picture)) << QStringLiteral("的宽度或小数位数超过了 255 的上限.");
+    QTest::newRow("a million rows without data")
+        << pageWith("<TfrxMasterData Name=\"D\" Height=\"20\" RowCount=\"1000000\"><TfrxMemoView Name=\"M\" Width=\"9\" Height=\"9\" Text=\"[Line#]\"/></TfrxMasterData>")
+        << QStringLiteral("报表超过了 10000 页的上限.");
+    QTest::newRow("ten million rows of no height")
+        << pageWith("<TfrxMasterData Name=\"D\" Height=\"0\" RowCount=\"10000000\"/>") << QStringLiteral("报表超过了 1000000 行数据的上限.");
+    QTest::newRow("rows inside rows")
+        << pageWith("<TfrxMasterData Name=\"D\" Height=\"0\" RowCount=\"100000\"/><TfrxDetailData Name=\"E\" Top=\"10\" Height=\"0\" RowCount=\"100000\"/>")
+        << QStringLiteral("报表超过了 1000000 行数据的上限.");
+    QByteArray memos;
+    for (int i = 0; i < 100000; ++i)
+        memos += "<TfrxMemoView Name=\"M" + QByteArray::number(i) + "\" Width=\"9\" Height=\"9\" Text=\"x\"/>";
+    QTest::newRow("100000 memos on 1000 rows")
+        << pageWith("<TfrxMasterData Name=\"D\" Height=\"20\" RowCount=\"1000\">" + memos + "</TfrxMasterData>")
+        << QStringLiteral("报表超过了 2000000 个打印对象的上限.");
+    QByteArray attributes;
+    for (int i = 0; i < 100000; ++i)
+        attributes += " A" + QByteArray::number(i) + "=\"1\"";
+    QTest::newRow("100000 attributes") << pageWith("<TfrxMemoView Name=\"M\"" + attributes + "/>")
+                                       << QStringLiteral("报表模板的元素 TfrxMemoView 有 100001 个属性, 超过了 256 个的上限, 不能打开.");
+}
+
+// Mutated templates that once overflowed the stack, aborted or ran for minutes: each stops with
+// a message that names the template and what was too large.
+void TestReportEngine::oversizedTemplatesStop()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    TRep rep;
+    rep.SetTitle(QStringLiteral("变异模板"));
+    try {
+        rep.LoadFromBytes(bytes);
+        rep.Prepare();
+        QFAIL("prepared");
+    } catch (const Exception &e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("报表 \"变异模板\": ")), qPrintable(e.message()));
+        QVERIFY2(e.message().endsWith(message), qPrintable(e.message()));
+    }
 }
 
 namespace {
