@@ -11,6 +11,7 @@
 #include "ledger/cleardatafrm.h"
 #include "ledger/fieldcaptions.h"
 #include "data/apphome.h"
+#include "data/errors.h"
 #include "maintenance/backup.h"
 #include "maintenance/docsfrm.h"
 #include "maintenance/frmbackup.h"
@@ -20,6 +21,7 @@
 #include "screens/accountablefrm.h"
 #include "screens/accountlistfrm.h"
 #include "screens/deptpickfrm.h"
+#include "screens/eqihostfrm.h"
 #include "screens/eqiimportfrm.h"
 #include "screens/eqilistfrm.h"
 #include "screens/movelistfrm.h"
@@ -85,7 +87,13 @@ void RegisterWindows()
             list->ShowImported(ids);
     });
     TmainFrm::RegisterCommand(TmainFrm::TCommand::ClearData, [](TmainFrm &main) { TClearDataFrm::Execute(&main); });
-    TmainFrm::RegisterCommand(TmainFrm::TCommand::AccountSettings, [](TmainFrm &main) { TAccountListFrm::Execute(&main); });
+    TmainFrm::RegisterCommand(TmainFrm::TCommand::AccountSettings, [](TmainFrm &main) {
+        // the editors take the changed definitions afterwards; their unsaved edits are settled first
+        for (QMdiSubWindow *sub : main.MdiArea()->subWindowList())
+            if (auto *host = qobject_cast<TEqiHostFrm *>(sub->widget()); host && !host->SettleEdits())
+                throw EAbort();
+        TAccountListFrm::Execute(&main);
+    });
     TmainFrm::RegisterAccountWindows(
         [](QWidget *window, const RAccount &) {
             if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))

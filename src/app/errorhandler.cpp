@@ -3,6 +3,7 @@
 #include "maintenance/support.h"
 #include "data/errors.h"
 #include "data/zwlib.h"
+#include "widgets/commandroute.h"
 
 #include <cxxabi.h>
 #include <memory>
@@ -27,9 +28,12 @@ void TErrorHandler::SetReporter(Reporter r) { reporter() = std::move(r); }
 
 QString TErrorHandler::BoxText(const QString &message)
 {
-    return QStringLiteral("\r\n非常抱歉,系统遇到如下异常:\r\n\r\n") + message
-           + QStringLiteral("\r\n\r\n您可以点击\"是\"将此问题作为Bug发送到我们的网站上!")
-           + ContactParagraph();
+    const QString intro = QStringLiteral("\r\n非常抱歉,系统遇到如下异常:\r\n\r\n") + message;
+    // no report is offered for sending where none can be sent; it can still be kept in a file
+    if (SupportSettings().Url.trimmed().isEmpty())
+        return intro + QStringLiteral("\r\n\r\n") + NoAddressMessage()
+               + QStringLiteral(" 您可以点击\"是\"查看错误报告并将它保存到文件.") + ContactParagraph();
+    return intro + QStringLiteral("\r\n\r\n您可以点击\"是\"将此问题作为Bug发送到我们的网站上!") + ContactParagraph();
 }
 
 QString TErrorHandler::ClassName(const std::exception &error)
@@ -44,6 +48,10 @@ void TErrorHandler::Handle(const std::exception &error)
 {
     if (dynamic_cast<const EAbort *>(&error))
         return;
+    if (const auto *plain = dynamic_cast<const EPlainError *>(&error)) {
+        ShowError(plain->message());
+        return;
+    }
     const auto *own = dynamic_cast<const Exception *>(&error);
     showError(own ? own->message() : QString::fromUtf8(error.what()), ClassName(error));
 }
@@ -68,7 +76,11 @@ void TErrorHandler::Guard(const std::function<void()> &command)
     }
 }
 
-TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    // the commands of the windows below the application end here too
+    TCommandRoute::SetFailureHandler([] { TErrorHandler::HandleCurrent(); });
+}
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {

@@ -8,7 +8,8 @@ namespace {
 QMessageBox::Icon iconOf(MessageBoxes::Kind kind)
 {
     switch (kind) {
-    case MessageBoxes::Kind::Information: return QMessageBox::Information;
+    case MessageBoxes::Kind::Information:
+    case MessageBoxes::Kind::Hint: return QMessageBox::Information;
     case MessageBoxes::Kind::Warning: return QMessageBox::Warning;
     case MessageBoxes::Kind::Error: return QMessageBox::Critical;
     case MessageBoxes::Kind::Confirmation: return QMessageBox::Question;
@@ -62,6 +63,7 @@ QString TMessageBoxes::Title(Kind kind)
     case Kind::Warning: return QStringLiteral("警告");
     case Kind::Error: return QStringLiteral("错误");
     case Kind::Confirmation: return QStringLiteral("确认");
+    case Kind::Hint: return QStringLiteral("提示");
     }
     return QString();
 }

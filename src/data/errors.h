@@ -20,6 +20,13 @@ public:
     EAbort() : Exception(QStringLiteral("Operation aborted")) {}
 };
 
+// A failure the user can see to himself (a file that is not there, an address no program
+// opens): shown as it is, without the offer to report it to the maker as a fault.
+class EPlainError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // A statement failed; the message is the engine's text, CR LF, then the statement.
 class EDatabaseError : public Exception {
 public:

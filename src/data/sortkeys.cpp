@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 #include <unicode/ucol.h>
+#include <unicode/uscript.h>
 #include <unicode/ustring.h>
 
 namespace {
@@ -202,6 +203,11 @@ TCollator::TCollator(const QString &locale)
     m_collator = ucol_open(name.constData(), &status);
     if (U_SUCCESS(status))
         ucol_setAttribute(m_collator, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+    // ICU's Chinese rules put Hanzi before Latin letters; users know the order of Excel and the
+    // Windows program, where digits and Latin come first and Hanzi follow in pinyin order
+    const int32_t scripts[] = {USCRIPT_LATIN, USCRIPT_HAN};
+    if (U_SUCCESS(status))
+        ucol_setReorderCodes(m_collator, scripts, 2, &status);
     if (U_FAILURE(status)) {
         ucol_close(m_collator);
         throw Exception(QStringLiteral("无法建立语言 %1 的排序规则: %2").arg(QString::fromUtf8(name), QString::fromLatin1(u_errorName(status))));

@@ -49,7 +49,8 @@ private:
 // The order of texts in a language, as ICU's collation keys: byte strings whose plain byte
 // order is the language's order, so the radix sort above orders them like any other key.
 // Case counts only between texts that are otherwise equal ("a01" before "Z10"), digits compare
-// by their numeric value ("2" before "10"), and Chinese Hanzi follow their pinyin.
+// by their numeric value ("2" before "10"), digits and Latin letters come before Chinese, and
+// Chinese Hanzi follow their pinyin.
 class TCollator {
 public:
     // locale is an ICU locale name ("zh_CN", "en_US"); empty: the one of Program().

@@ -49,6 +49,8 @@ MessageBoxes::Answer AskYesNo(const QString &text, MessageBoxes::Kind kind)
 
 void ShowMessage(const QString &text) { Inform(text); }
 
+void ShowHint(const QString &text) { showBox(MessageBoxes::Kind::Hint, MessageBoxes::Buttons::Ok, text); }
+
 void InfoBox(const QString &text) { Inform(QStringLiteral("\r\n") + text + QLatin1Char('\t')); }
 
 bool ConfirmDelete(const QString &what)

@@ -7,7 +7,8 @@
 // with a recorder); without one, texts go to standard error and questions answer Cancel or No.
 class MessageBoxes {
 public:
-    enum class Kind { Information, Warning, Error, Confirmation };
+    // Hint: a note on how to go on, captioned "提示" with the information icon.
+    enum class Kind { Information, Warning, Error, Confirmation, Hint };
     enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
     enum class Answer { Ok, Cancel, Yes, No };
     virtual ~MessageBoxes() = default;
@@ -32,6 +33,8 @@ MessageBoxes::Answer AskYesNo(const QString &text, MessageBoxes::Kind kind);
 
 // A plain message box with OK showing Text as it is.
 void ShowMessage(const QString &text);
+// The same captioned "提示".
+void ShowHint(const QString &text);
 // CR LF + Text + TAB, information box with OK.
 void InfoBox(const QString &text);
 // "\r您确定要删除 %s 吗?\t\t", What defaulting to "当前记录"; true on OK.

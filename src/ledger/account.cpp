@@ -40,6 +40,13 @@ void LoadAccountDefs(TDatabase &db)
     }
     // a failed load leaves the previous list in place
     defs() = loaded;
+    Q_EMIT AccountDefsSignal().Reloaded();
+}
+
+TAccountDefsSignal &AccountDefsSignal()
+{
+    static TAccountDefsSignal signal;
+    return signal;
 }
 
 TAccountSet::TAccountSet(TDatabase &db) : TQuerySet(db)

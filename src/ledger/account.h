@@ -2,6 +2,7 @@
 #include "data/queryset.h"
 
 #include <QList>
+#include <QObject>
 
 // A sub-ledger: a table that the users define at run time to keep extra data about equipment.
 // Its definition is a row of accounts with rows of accountfields; its data is the table
@@ -47,7 +48,17 @@ constexpr int SubLedgerTextSize = 50;
 
 // The loaded definitions of every sub-ledger, in the order the table returns them.
 const RAccountXs &AccountDefs();
+// Reads them again and tells AccountDefsSignal().
 void LoadAccountDefs(TDatabase &db = Database());
+
+// Tells whoever keeps a copy of the sub-ledger definitions (the open equipment editors) that
+// the loaded ones were replaced.
+class TAccountDefsSignal : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void Reloaded();
+};
+TAccountDefsSignal &AccountDefsSignal();
 
 // The table accounts.
 class TAccountSet : public TQuerySet {

@@ -97,7 +97,7 @@ void TDoc::ShellOpen(const TBlobProgress &progress) const
     if (!SaveToFile(name, progress))
         return;
     if (!TShell::OpenUrl(QUrl::fromLocalFile(name)))
-        throw Exception(QStringLiteral("没有找到可以打开文件 %1 的程序.").arg(name));
+        throw EPlainError(QStringLiteral("不能打开文档 \"%1\": 没有找到可以打开文件 %2 的程序.").arg(Title, name));
 }
 
 bool TDoc::SaveToFile(const QString &fileName, const TBlobProgress &progress) const

@@ -4,6 +4,7 @@
 
 #include "data/errors.h"
 #include "data/zwlib.h"
+#include "widgets/commandroute.h"
 #include "widgets/progress.h"
 
 #include <QFileDialog>
@@ -18,14 +19,6 @@
 
 namespace {
 const QString NoSelection = QStringLiteral("请先从列表中选中一项.");
-
-QPushButton *addButton(QLayout *layout, const QString &caption, const QString &name)
-{
-    auto *button = new QPushButton(caption);
-    button->setObjectName(name);
-    layout->addWidget(button);
-    return button;
-}
 
 // Copies a document's bytes under a progress dialog the user may cancel; false when he did,
 // and then the copy has left nothing behind.
@@ -81,10 +74,18 @@ bool TDocEditorFrm::ChooseFile()
 bool TDocEditorFrm::CanClose()
 {
     if (m_title->text().trimmed().isEmpty()) {
-        ShowMessage(ProblemsText({EmptyFieldProblem(QStringLiteral("标题"))}));
+        ShowHint(ProblemsText({EmptyFieldProblem(QStringLiteral("标题"))}));
         m_title->setFocus();
         return false;
     }
+    // a failed store keeps the dialog open with its entries
+    bool stored = false;
+    TCommandRoute::RunCommand([this, &stored] { stored = store(); });
+    return stored;
+}
+
+bool TDocEditorFrm::store()
+{
     m_doc.Title = m_title->text();
     m_doc.Note = m_note->text();
     if (m_doc.Id != -1) {
@@ -107,11 +108,11 @@ TDocsFrm::TDocsFrm(QWidget *parent) : TAInfoDlgFrm(parent)
     m_list->setAccessibleName(QStringLiteral("文档"));
     layout->addWidget(m_list, 1);
     auto *buttons = new QVBoxLayout;
-    connect(addButton(buttons, QStringLiteral("添加..."), QStringLiteral("btnAdd")), &QPushButton::clicked, this, &TDocsFrm::AddClick);
-    connect(addButton(buttons, QStringLiteral("更改..."), QStringLiteral("btnEdit")), &QPushButton::clicked, this, &TDocsFrm::EditClick);
-    connect(addButton(buttons, QStringLiteral("删除(&D)"), QStringLiteral("btnDelete")), &QPushButton::clicked, this, &TDocsFrm::DeleteClick);
-    connect(addButton(buttons, QStringLiteral("打开(&O)"), QStringLiteral("btnOpen")), &QPushButton::clicked, this, &TDocsFrm::OpenClick);
-    connect(addButton(buttons, QStringLiteral("另存为..."), QStringLiteral("btnSaveAs")), &QPushButton::clicked, this, &TDocsFrm::SaveAsClick);
+    AddCommandButton(buttons, QStringLiteral("添加..."), QStringLiteral("btnAdd"), [this] { AddClick(); });
+    AddCommandButton(buttons, QStringLiteral("更改..."), QStringLiteral("btnEdit"), [this] { EditClick(); });
+    AddCommandButton(buttons, QStringLiteral("删除(&D)"), QStringLiteral("btnDelete"), [this] { DeleteClick(); });
+    AddCommandButton(buttons, QStringLiteral("打开(&O)"), QStringLiteral("btnOpen"), [this] { OpenClick(); });
+    AddCommandButton(buttons, QStringLiteral("另存为..."), QStringLiteral("btnSaveAs"), [this] { SaveAsClick(); });
     buttons->addStretch();
     layout->addLayout(buttons);
     resize(460, 320);

@@ -25,6 +25,8 @@ protected:
     bool CanClose() override;
 
 private:
+    // Stores the document with the entries; true when it went in whole.
+    bool store();
     TDoc m_doc;
     QLineEdit *m_title;
     QLineEdit *m_note;

@@ -2,9 +2,12 @@
 
 #include "data/recordset.h"
 #include "data/zwlib.h"
+#include "widgets/commandroute.h"
 
+#include <QLayout>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 
 void FillItemList(QListWidget *list, const TRecordSet &set, const TField *id, const TField *title)
 {
@@ -26,15 +29,23 @@ void AddMenuItems(QMenu *menu, const TRecordSet &set, const TField *id, const TF
         item->setData(itemId);
         item->setStatusTip(note->AsString());
         item->setToolTip(note->AsString());
-        QObject::connect(item, &QAction::triggered, menu, [open, itemId] { open(itemId); });
+        QObject::connect(item, &QAction::triggered, menu, [open, itemId] { TCommandRoute::RunCommand([&] { open(itemId); }); });
     }
+}
+
+void AddCommandButton(QLayout *layout, const QString &caption, const QString &name, std::function<void()> command)
+{
+    auto *button = new QPushButton(caption);
+    button->setObjectName(name);
+    layout->addWidget(button);
+    QObject::connect(button, &QPushButton::clicked, button, [command = std::move(command)] { TCommandRoute::RunCommand(command); });
 }
 
 int SelectedItemId(QListWidget *list, const QString &noSelectionMessage)
 {
     QListWidgetItem *item = list->currentItem();
     if (!item || !item->isSelected()) {
-        ShowMessage(noSelectionMessage);
+        ShowHint(noSelectionMessage);
         return -1;
     }
     return item->data(Qt::UserRole).toInt();

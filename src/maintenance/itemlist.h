@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <functional>
 
+class QLayout;
 class QListWidget;
 class QMenu;
 class TField;
@@ -12,10 +13,12 @@ class TRecordSet;
 // title shown and its Id kept with it.
 void FillItemList(QListWidget *list, const TRecordSet &set, const TField *id, const TField *title);
 // The main window's menu items of the same rows: caption the title, hint the note; a click
-// hands the Id to Open.
+// hands the Id to Open, through the program's error route.
 void AddMenuItems(QMenu *menu, const TRecordSet &set, const TField *id, const TField *title, const TField *note,
                   const std::function<void(int id)> &open);
-// The Id of the selected item, or -1 with the message shown when nothing is selected.
+// A button beside the list whose command runs through the program's error route.
+void AddCommandButton(QLayout *layout, const QString &caption, const QString &name, std::function<void()> command);
+// The Id of the selected item, or -1 with the message (captioned "提示") when nothing is selected.
 int SelectedItemId(QListWidget *list, const QString &noSelectionMessage);
 
 // The text of the editors' "fill in" message: each problem on its own line.

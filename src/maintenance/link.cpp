@@ -4,10 +4,25 @@
 
 #include "data/errors.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
 namespace {
+// A file the system runs by itself: an ELF program or a script that names its interpreter.
+// Anything else opens with the desktop's viewer, also where a mounted share marks every file
+// executable.
+bool isProgram(const QFileInfo &file)
+{
+    if (!file.isFile() || !file.isExecutable())
+        return false;
+    QFile f(file.absoluteFilePath());
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(4);
+    return head.startsWith("\x7f" "ELF") || head.startsWith("#!");
+}
+
 // Splits parameters as a POSIX shell splits words: blanks separate, single quotes keep
 // everything, double quotes keep all but a backslash before " \ $ `, a backslash outside
 // quotes keeps the next character. Nothing is expanded or run.
@@ -101,12 +116,14 @@ void TLink::DeleteLink() { Database().Execute(QStringLiteral("delete from link w
 
 void TLink::Run(QWidget *) const
 {
+    // what the user can put right himself, named with the link, not offered as a fault report
+    const auto fail = [this](const QString &what) { throw EPlainError(QStringLiteral("不能打开链接 \"%1\": %2").arg(Title, what)); };
     if (IsWebLink()) {
         const QUrl url = QUrl::fromUserInput(lpParameters.trimmed());
         if (!url.isValid() || (url.host().isEmpty() && url.scheme().startsWith(QLatin1String("http"))))
-            throw Exception(QStringLiteral("网址 \"%1\" 不正确.").arg(lpParameters));
+            fail(QStringLiteral("网址 \"%1\" 不正确.").arg(lpParameters));
         if (!TShell::OpenUrl(url))
-            throw Exception(QStringLiteral("没有找到可以打开网址 %1 的浏览器.").arg(url.toString()));
+            fail(QStringLiteral("没有找到可以打开网址 %1 的浏览器.").arg(url.toString()));
         return;
     }
     const QFileInfo file(lpFile);
@@ -115,13 +132,13 @@ void TLink::Run(QWidget *) const
         const QUrl url(lpFile, QUrl::StrictMode);
         if (url.isValid() && url.scheme().size() > 1 && TShell::OpenUrl(url))
             return;
-        throw Exception(QStringLiteral("文件 %1 不存在.").arg(lpFile));
+        fail(QStringLiteral("文件 %1 不存在.").arg(lpFile));
     }
-    if (file.isFile() && file.isExecutable()) {
+    if (isProgram(file)) {
         if (!TShell::StartProgram(file.absoluteFilePath(), shellWords(lpParameters)))
-            throw Exception(QStringLiteral("不能启动程序 %1.").arg(lpFile));
+            fail(QStringLiteral("不能启动程序 %1.").arg(lpFile));
         return;
     }
     if (!TShell::OpenUrl(QUrl::fromLocalFile(file.absoluteFilePath())))
-        throw Exception(QStringLiteral("没有找到可以打开文件 %1 的程序.").arg(lpFile));
+        fail(QStringLiteral("没有找到可以打开文件 %1 的程序.").arg(lpFile));
 }

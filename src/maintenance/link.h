@@ -34,8 +34,9 @@ public:
     void UpdateLink();
     void DeleteLink();
     // Opens the link: a web link's address in the default browser (an address without a
-    // scheme is taken as http), a program started with lpParameters split as a shell would,
-    // anything else with the desktop's program for it.
+    // scheme is taken as http), a program (an ELF file or a "#!" script) started with
+    // lpParameters split as a shell would, anything else with the desktop's program for it.
+    // What cannot be opened throws EPlainError naming the link and what failed.
     void Run(QWidget *parent) const;
 
     bool IsWebLink() const { return lpFile == WebBrowser; }

@@ -10,6 +10,11 @@ TSupportSettings &SupportSettings()
     return settings;
 }
 
+QString NoAddressMessage()
+{
+    return QStringLiteral("没有配置接收报告的网址 (cfg.ini 的 [support] 节中的 url), 不能发送.");
+}
+
 QString SendFailedMessage()
 {
     const QString qq = SupportSettings().Qq.trimmed();

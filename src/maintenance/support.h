@@ -12,6 +12,9 @@ struct TSupportSettings {
 
 TSupportSettings &SupportSettings();
 
+// Why nothing can be sent when no address is configured, and where to set one.
+QString NoAddressMessage();
+
 // The message both senders show when the post fails without an answer.
 QString SendFailedMessage();
 // The closing paragraph of the error box (two line breaks first), or empty without contacts.

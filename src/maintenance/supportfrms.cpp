@@ -8,6 +8,7 @@
 #include "admin/product.h"
 #include "data/errors.h"
 #include "data/zwlib.h"
+#include "widgets/commandroute.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -58,8 +59,15 @@ void TSupportDlg::addSaveButton()
     auto *row = new QHBoxLayout;
     row->addWidget(m_save);
     row->addStretch();
-    static_cast<QBoxLayout *>(Body()->layout())->addLayout(row);
-    connect(m_save, &QPushButton::clicked, this, &TSupportDlg::SaveToFileClick);
+    auto *body = static_cast<QBoxLayout *>(Body()->layout());
+    body->addLayout(row);
+    connect(m_save, &QPushButton::clicked, this, [this] { TCommandRoute::RunCommand([this] { SaveToFileClick(); }); });
+    // without an address nothing is offered for sending; the text can still be kept in a file
+    if (SupportSettings().Url.trimmed().isEmpty()) {
+        QLabel *noAddress = addLabel(body, NoAddressMessage() + QStringLiteral(" 可以用 \"保存到文件...\" 保存."));
+        noAddress->setObjectName(QStringLiteral("lblNoAddress"));
+        OkBtn1()->setEnabled(false);
+    }
 }
 
 void TSupportDlg::SaveToFileClick()
@@ -227,7 +235,8 @@ TFeedbackFrm::TFeedbackFrm(QWidget *parent) : TSupportDlg(parent)
     m_linkman->setText(company.Manager);
     m_tel->setText(company.Tel);
     m_showOnExit->setChecked(KeyValue().GetBool(0));
-    connect(m_showOnExit, &QCheckBox::clicked, this, [](bool checked) { KeyValue().SetValue(0, checked); });
+    connect(m_showOnExit, &QCheckBox::clicked, this,
+            [](bool checked) { TCommandRoute::RunCommand([checked] { KeyValue().SetValue(0, checked); }); });
     resize(600, 760);
 }
 

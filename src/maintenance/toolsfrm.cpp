@@ -3,6 +3,7 @@
 #include "itemlist.h"
 
 #include "data/zwlib.h"
+#include "widgets/commandroute.h"
 
 #include <QButtonGroup>
 #include <QFileDialog>
@@ -77,7 +78,7 @@ TToolEditorFrm::TToolEditorFrm(int id, QWidget *parent) : TADlgFrm(parent)
 
     connect(m_web, &QRadioButton::clicked, this, [this] { SetWebLink(true); });
     connect(m_file, &QRadioButton::clicked, this, [this] { SetWebLink(false); });
-    connect(m_browse, &QPushButton::clicked, this, &TToolEditorFrm::BrowseClick);
+    connect(m_browse, &QPushButton::clicked, this, [this] { TCommandRoute::RunCommand([this] { BrowseClick(); }); });
 
     if (id < 0) {
         SetWebLink(true);
@@ -120,10 +121,12 @@ QStringList TToolEditorFrm::Problems() const
     if (m_web->isChecked()) {
         if (m_url->text().isEmpty())
             problems << QStringLiteral("\"网址\" 不能为空且应以 \"http://\" 开头");
-    } else if (m_fileEdit->text().isEmpty()) {
-        problems << EmptyFieldProblem(QStringLiteral("文件地址"));
-    } else if (!QFileInfo::exists(m_fileEdit->text())) {
-        problems << QStringLiteral("文件 %1 不存在").arg(m_fileEdit->text());
+    } else {
+        // an empty field names no file either, and a folder is not a file
+        if (m_fileEdit->text().isEmpty())
+            problems << EmptyFieldProblem(QStringLiteral("文件地址"));
+        if (!QFileInfo(m_fileEdit->text()).isFile())
+            problems << QStringLiteral("文件 %1 不存在").arg(m_fileEdit->text());
     }
     return problems;
 }
@@ -132,9 +135,17 @@ bool TToolEditorFrm::CanClose()
 {
     const QStringList problems = Problems();
     if (!problems.isEmpty()) {
-        ShowMessage(ProblemsText(problems));
+        ShowHint(ProblemsText(problems));
         return false;
     }
+    // a failed store keeps the dialog open with its entries
+    bool stored = false;
+    TCommandRoute::RunCommand([this, &stored] { stored = store(); });
+    return stored;
+}
+
+bool TToolEditorFrm::store()
+{
     m_link.Title = m_title->text();
     m_link.lpFile = m_fileEdit->text();
     m_link.lpParameters = m_url->text();
@@ -161,19 +172,13 @@ TToolsFrm::TToolsFrm(QWidget *parent) : TAInfoDlgFrm(parent)
     m_list->setAccessibleName(QStringLiteral("链接"));
     row->addWidget(m_list, 1);
     auto *buttons = new QVBoxLayout;
-    const auto addButton = [buttons](const QString &caption, const QString &name) {
-        auto *button = new QPushButton(caption);
-        button->setObjectName(name);
-        buttons->addWidget(button);
-        return button;
-    };
-    connect(addButton(QStringLiteral("创建新链接..."), QStringLiteral("btnNew")), &QPushButton::clicked, this, &TToolsFrm::NewClick);
-    connect(addButton(QStringLiteral("属性..."), QStringLiteral("btnProperties")), &QPushButton::clicked, this, &TToolsFrm::PropertiesClick);
-    connect(addButton(QStringLiteral("删除(&D)"), QStringLiteral("btnDelete")), &QPushButton::clicked, this, &TToolsFrm::DeleteClick);
+    AddCommandButton(buttons, QStringLiteral("创建新链接..."), QStringLiteral("btnNew"), [this] { NewClick(); });
+    AddCommandButton(buttons, QStringLiteral("属性..."), QStringLiteral("btnProperties"), [this] { PropertiesClick(); });
+    AddCommandButton(buttons, QStringLiteral("删除(&D)"), QStringLiteral("btnDelete"), [this] { DeleteClick(); });
     buttons->addStretch();
     row->addLayout(buttons);
     layout->addLayout(row, 1);
-    connect(m_list, &QListWidget::itemDoubleClicked, this, &TToolsFrm::PropertiesClick);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { TCommandRoute::RunCommand([this] { PropertiesClick(); }); });
     resize(480, 320);
     LoadList();
 }

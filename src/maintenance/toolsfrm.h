@@ -35,6 +35,8 @@ protected:
     bool CanClose() override;
 
 private:
+    // Stores the link with the entries.
+    bool store();
     TLink m_link;
     QLineEdit *m_title;
     QRadioButton *m_web;

@@ -66,7 +66,7 @@ TAccountableFrm::TAccountableFrm(const RAccount &account, QWidget *parent)
     PanelFind1()->layout()->addWidget(m_finder);
     static_cast<QVBoxLayout *>(PanelFind1()->layout())->setStretchFactor(m_finder, 1);
     buildFindButtons(QStringLiteral("确定"));
-    buildListCommands(m_grid, QStringLiteral("视图(&V)"), false);
+    buildListCommands(m_grid, QStringLiteral("视图(&V)"), false, QStringLiteral("导出"), QStringLiteral("  配置  "));
     ToolBar1()->widgetForAction(FindAction1())->setObjectName(QStringLiteral("tbLock1"));
 
     ResultSet().Search();
@@ -117,10 +117,16 @@ void TAccountableFrm::btnDept1Click()
 void TAccountableFrm::NewAction1Execute()
 {
     openEditor();
-    TEqiEditFra *editor = Editor();
-    editor->NewRecord();
-    // equipment added here belongs to this sub-ledger unless the user takes it out again
-    editor->ToggleAccount(m_account.Id);
+    Editor()->NewRecord();
+}
+
+TRecordEditFra *TAccountableFrm::createEditor()
+{
+    TRecordEditFra *editor = TEqiHostFrm::createEditor();
+    // equipment added here, by the window or by the editor, belongs to this sub-ledger unless
+    // the user takes it out again
+    static_cast<TEqiEditFra *>(editor)->SetHomeAccount(m_account.Id);
+    return editor;
 }
 
 void TAccountableFrm::DeleteAction1Execute()
@@ -130,7 +136,7 @@ void TAccountableFrm::DeleteAction1Execute()
         return;
     REquipment rec;
     set.GetRec(rec);
-    if (!ConfirmOkCancel(QStringLiteral("\r\n确定要将 %1%2 从台账\"%3\"中移出吗? 设备本身不会被删除.\t")
+    if (!ConfirmOkCancel(QStringLiteral("\r\n确定要将 %1 %2 从台账\"%3\"中移出吗? 设备本身不会被删除.\t")
                              .arg(rec.Code, rec.EqiName, m_account.AcountName),
                          MessageBoxes::Kind::Warning))
         return;
@@ -172,20 +178,15 @@ void TAccountableFrm::showStored(const REquipment &rec, const RAccountDatas &dat
     TDataSet &q = set.Query();
     if (!q.Active())
         return;
-    const RAccountData *mine = entryOf(datas, m_account.Id);
-    const bool belongs = mine && mine->RowId > 0;
-    const bool listed = q.Locate(QStringLiteral("MsrId"), rec.Id);
-    if (!belongs) {
-        if (listed)
-            q.Delete();
-        return;
-    }
-    if (listed)
+    if (q.Locate(QStringLiteral("MsrId"), rec.Id))
         q.Edit();
     else
         q.Append();
     set.SetRec(rec);
-    set.IdFld->SetValue(mine->RowId);
-    set.SetAccountData(*mine);
+    const RAccountData *mine = entryOf(datas, m_account.Id);
+    if (mine && mine->RowId > 0) {
+        set.IdFld->SetValue(mine->RowId);
+        set.SetAccountData(*mine);
+    }
     set.Post();
 }

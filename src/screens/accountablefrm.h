@@ -54,12 +54,13 @@ protected:
     void clearCriteria() override;
     void search() override;
     void getRec(REquipment &rec) const override;
+    TRecordEditFra *createEditor() override;
     void changeEvent(QEvent *event) override;
 
 private:
     QWidget *buildFinder();
-    // Shows the stored equipment in its row of the list, or takes it out of the list when it
-    // does not belong to this sub-ledger (any more).
+    // Shows the stored equipment in its row of the list, or in a new row; it stays listed until
+    // the list is read again, also when it does not belong to this sub-ledger (any more).
     void showStored(const REquipment &rec, const RAccountDatas &datas);
 
     RAccount m_account;

@@ -293,6 +293,19 @@ void TEqiEditFra::SetAccounts(const RAccountXs &accounts)
         Inform(missing.join(QStringLiteral("\r\n\r\n")));
 }
 
+void TEqiEditFra::ReplaceAccounts(const RAccountXs &accounts)
+{
+    // the panels were built from the old fields
+    for (const RAccountX &account : std::as_const(m_accounts))
+        removeAccountTab(account.Id);
+    SetAccounts(accounts);
+    REquipment stored;
+    if (m_record.Id > 0 && TEquipmentCustomSet::FindRec(m_record.Id, stored))
+        ShowRecord(stored, TAccountableSet::LoadAccountDatas(m_accounts, stored));
+    else
+        showEmpty();
+}
+
 // ---- showing records ------------------------------------------------------------------------
 
 void TEqiEditFra::ShowRecord(const REquipment &rec, const RAccountDatas &datas)
@@ -335,6 +348,8 @@ void TEqiEditFra::NewRecord()
         datas.append(data);
     }
     ShowRecord(blank, datas);
+    if (m_homeAccount > 0)
+        ToggleAccount(m_homeAccount);
     setModified(true);
     m_code->setFocus();
 }

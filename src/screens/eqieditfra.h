@@ -40,6 +40,12 @@ public:
     void SetAccounts(const RAccountXs &accounts);
     // The sub-ledgers the editor shows and stores.
     const RAccountXs &Accounts() const { return m_accounts; }
+    // Takes changed sub-ledger definitions: the tabs are built anew from them and the record
+    // shown is read again (a record not stored yet gives way to a blank form). Unsaved edits
+    // are the caller's to ask about first.
+    void ReplaceAccounts(const RAccountXs &accounts);
+    // The sub-ledger of the window the editor works in: every new record starts attached to it.
+    void SetHomeAccount(int accountId) { m_homeAccount = accountId; }
 
     // Starts a blank record, modified at once so that it can be saved or cancelled.
     void NewRecord();
@@ -92,6 +98,7 @@ private:
     void showEmpty();
 
     RAccountXs m_accounts;
+    int m_homeAccount = 0;
     std::vector<std::pair<const TEqiColumn *, QWidget *>> m_bound;
     REquipment m_record;
     RAccountDatas m_datas;

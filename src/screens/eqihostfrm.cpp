@@ -19,8 +19,12 @@ TRecordEditFra *TEqiHostFrm::createEditor()
     editor->OnPrior = [this](REquipment &rec, RAccountDatas &datas) { return ViewPrior(rec, datas); };
     editor->OnNext = [this](REquipment &rec, RAccountDatas &datas) { return ViewNext(rec, datas); };
     editor->SetAccounts(AccountDefs());
+    // the definitions it keeps would name tables and columns that may be gone
+    connect(&AccountDefsSignal(), &TAccountDefsSignal::Reloaded, editor, [editor] { editor->ReplaceAccounts(AccountDefs()); });
     return editor;
 }
+
+bool TEqiHostFrm::SettleEdits() { return !Editor() || Editor()->CanClose(); }
 
 void TEqiHostFrm::EditAction1Execute()
 {

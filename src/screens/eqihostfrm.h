@@ -23,6 +23,11 @@ public:
     bool ViewPrior(REquipment &rec, RAccountDatas &datas);
     bool ViewNext(REquipment &rec, RAccountDatas &datas);
 
+    // Before the sub-ledger definitions change: asks about unsaved edits of the editor as
+    // leaving it does (Yes saves, No lets them go); false when the user chose to stay. The
+    // editor takes the new definitions when they are loaded.
+    bool SettleEdits();
+
 protected:
     TEqiHostFrm(const QString &stepKey, QWidget *parent);
 

@@ -60,7 +60,7 @@ TListWindowFrm::TListWindowFrm(QWidget *parent) : TBasicFrm(parent)
                                      [this] { PrintAction1Execute(); });
     m_exitAction = new QAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("退出"), this);
     m_exitAction->setObjectName(QStringLiteral("tbPopMenus1"));
-    connect(m_exitAction, &QAction::triggered, this, &QWidget::close);
+    connect(m_exitAction, &QAction::triggered, this, &TBasicFrm::CloseWindow);
 
     m_mainMenu = new QMenuBar(this);
     m_mainMenu->setObjectName(QStringLiteral("MainMenu1"));
@@ -71,7 +71,8 @@ TListWindowFrm::~TListWindowFrm() = default;
 
 // ---- building -------------------------------------------------------------------------------
 
-void TListWindowFrm::buildListCommands(TzwGridcx *grid, const QString &viewCaption, bool toolBarItem)
+void TListWindowFrm::buildListCommands(TzwGridcx *grid, const QString &viewCaption, bool toolBarItem, const QString &exportCaption,
+                                       const QString &configCaption)
 {
     m_sortAction = new QAction(style()->standardIcon(QStyle::SP_ArrowDown), QStringLiteral("排序"), this);
     m_sortAction->setObjectName(QStringLiteral("SortAction1"));
@@ -95,10 +96,10 @@ void TListWindowFrm::buildListCommands(TzwGridcx *grid, const QString &viewCapti
     m_toolBar->addSeparator();
     m_toolBar->addActions({m_findAction, m_refreshAction, m_sortAction});
     m_toolBar->addSeparator();
-    m_toolBar->addWidget(dropDown(QStringLiteral("  导出  "), "tbExport1", QStyle::SP_DialogSaveButton,
+    m_toolBar->addWidget(dropDown(exportCaption, "tbExport1", QStyle::SP_DialogSaveButton,
                                   {grid->ActionExport2Excel(), grid->ActionExport2Html()}));
     m_toolBar->addAction(m_printAction);
-    m_toolBar->addWidget(dropDown(QStringLiteral("配置"), "tbConfig1", QStyle::SP_FileDialogListView,
+    m_toolBar->addWidget(dropDown(configCaption, "tbConfig1", QStyle::SP_FileDialogListView,
                                   {grid->ActionColVisible(), grid->ActionTableStyleSave()}));
     m_toolBar->addSeparator();
     m_toolBar->addAction(m_exitAction);

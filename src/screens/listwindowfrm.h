@@ -78,8 +78,10 @@ protected:
     virtual TRecordEditFra *createEditor() = 0;
 
     // Tool bar, menus and the grid's context menu around the commands. The view menu is
-    // "视图(&V)" or "查看(&V)"; toolBarItem adds "工具栏", which shows or hides the tool bar.
-    void buildListCommands(TzwGridcx *grid, const QString &viewCaption, bool toolBarItem);
+    // "视图(&V)" or "查看(&V)"; toolBarItem adds "工具栏", which shows or hides the tool bar. The
+    // tool bar's export and layout drop-downs bear the captions given.
+    void buildListCommands(TzwGridcx *grid, const QString &viewCaption, bool toolBarItem,
+                           const QString &exportCaption = QStringLiteral("  导出  "), const QString &configCaption = QStringLiteral("配置"));
     // The search and cancel buttons below the criteria of the find page.
     void buildFindButtons(const QString &okCaption);
     // The form, made and put in front; its menu replaces the list's.

@@ -17,10 +17,10 @@ TRepairEditFra::TRepairEditFra(QWidget *parent)
     m_sanctionman = addCombo(QStringLiteral("批准人"), "cmbSanctionman1", columns.SanctionmanFld, people);
     m_repairFactory = addCombo(FieldCaptions().Caption(QStringLiteral("RepairFactory")), "cmbRepairFactory1",
                                columns.RepairFactoryFld, PickLists().GetList(21));
-    m_repairCost = addNumber(FieldCaptions().Caption(QStringLiteral("RepairCost")), "edtRepairCost1");
-    m_remark = addEdit(QStringLiteral("备注"), "edtRemark1", columns.RemarkFld);
     m_trouble = addMemo(QStringLiteral("故障描述"), "edtTrouble1");
     m_repairDetails = addMemo(QStringLiteral("维修描述"), "edtRepairDetails1");
+    m_repairCost = addNumber(FieldCaptions().Caption(QStringLiteral("RepairCost")), "edtRepairCost1");
+    m_remark = addEdit(QStringLiteral("备注"), "edtRemark1", columns.RemarkFld);
     finishForm();
 }
 

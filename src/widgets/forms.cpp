@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -212,6 +213,25 @@ TBasicFrm::TBasicFrm(QWidget *parent) : QWidget(parent), TaFrm(this)
 }
 
 bool TBasicFrm::MenusMerged() const { return qobject_cast<QMdiSubWindow *>(parentWidget()) != nullptr; }
+
+void TBasicFrm::CloseWindow()
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!sub) {
+        close();
+        return;
+    }
+    // the frame asks this window first and goes only when it may
+    QMdiArea *area = sub->mdiArea();
+    if (!sub->close() || !area)
+        return;
+    const QList<QMdiSubWindow *> stack = area->subWindowList(QMdiArea::StackingOrder);
+    for (qsizetype i = stack.size() - 1; i >= 0; --i)
+        if (stack[i] != sub && stack[i]->isVisible()) {
+            area->setActiveSubWindow(stack[i]);
+            break;
+        }
+}
 
 bool TBasicFrm::event(QEvent *event)
 {

@@ -97,6 +97,9 @@ public:
     // while the window is the active one, and the window does not show them itself.
     virtual QList<QAction *> MenuActions() const { return {}; }
     bool MenusMerged() const;
+    // Closes the window; inside the main window its frame goes with it, and the window below
+    // comes to the front.
+    void CloseWindow();
 
 Q_SIGNALS:
     void activated();

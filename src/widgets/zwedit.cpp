@@ -228,10 +228,11 @@ void TzwDateTimePicker::SetAsDateTime(const QVariant &value)
             break;
         }
         m_check->setChecked(true);
-    } else if (m_showCheckbox) {
-        m_check->setChecked(false);
     } else {
+        // an empty value shows the current date, greyed behind an unticked box: ticking it takes
+        // today, never a value shown before
         setDateTime(QDateTime::currentDateTime());
+        m_check->setChecked(false);
     }
     m_settingValue = false;
 }

@@ -91,8 +91,8 @@ public:
     QVariant AsDateTime() const;
     QVariant AsDate() const;
     QVariant AsTime() const;
-    // One behaviour for all three: a value sets date and time (and ticks the box); null unticks
-    // the box, or without a box sets the current date and time.
+    // One behaviour for all three: a value sets date and time (and ticks the box); null sets the
+    // current date and time and unticks the box (without a box it is shown as a value).
     void SetAsDateTime(const QVariant &value);
     void SetAsDate(const QVariant &value) { SetAsDateTime(value); }
     void SetAsTime(const QVariant &value) { SetAsDateTime(value); }

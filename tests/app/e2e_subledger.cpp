@@ -18,6 +18,7 @@
 #include "screens/deptpickfrm.h"
 #include "screens/depttree.h"
 #include "screens/eqieditfra.h"
+#include "screens/eqilistfrm.h"
 #include "screens/scrollboxx.h"
 #include "widgets/zwedit.h"
 #include "screens/zwgridcx.h"
@@ -95,9 +96,39 @@ QPoint rowCenter(TzwGridcx *grid, int row)
 
 } // namespace
 
+// A sub-ledger with one text field "证书编号", as the settings dialog makes it.
+RAccount defineSubLedger(const QString &name)
+{
+    RAccount account;
+    account.AcountName = name;
+    TAccountSet accounts;
+    accounts.OpenAll();
+    if (!accounts.SaveRec(account))
+        qFatal("no sub-ledger");
+    TAccountfieldsSet fields;
+    fields.OpenFields(account.Id);
+    RAccountfield field;
+    field.AcountId = account.Id;
+    field.FldType = 1;
+    field.FldLabel = QStringLiteral("证书编号");
+    if (!fields.SaveRec(field))
+        qFatal("no field");
+    return account;
+}
+
+// Clicks the navigation entry of that caption.
+void openFromNavigation(TmainFrm &main, const QString &caption)
+{
+    TzwListboxNav *nav = main.ListBox1();
+    const QList<QListWidgetItem *> found = nav->findItems(caption, Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    QTest::mouseClick(nav->viewport(), Qt::LeftButton, {}, nav->visualItemRect(found.first()).center());
+}
+
 class E2eSubledger : public QObject {
     Q_OBJECT
     QTemporaryDir m_home;
+    QTemporaryDir m_otherHome;
 
     static TAccountableFrm *activeWindow(TmainFrm &main)
     {
@@ -283,10 +314,81 @@ class E2eSubledger : public QObject {
         QTRY_VERIFY(!window);
     }
 
+    // Another sub-ledger is dropped while an equipment is open in a sub-ledger window and,
+    // with unsaved edits, in the equipment ledger: the edits are asked about first, and both
+    // editors go on with the definitions that are left.
+    void dropAnother(TmainFrm &main)
+    {
+        MessageRecorder boxes;
+        const RAccount kept = defineSubLedger(QStringLiteral("计量器具"));
+        const RAccount dropped = defineSubLedger(QStringLiteral("压力容器"));
+        LoadAccountDefs();
+        main.LoadNavigation();
+        REquipment eqi;
+        eqi.Code = QStringLiteral("JL-001");
+        eqi.EqiName = QStringLiteral("千分尺");
+        QVERIFY(TEquipmentCustomSet::StoreRec(eqi));
+        RAccountDatas datas = TAccountableSet::LoadAccountDatas(AccountDefs(), eqi);
+        for (RAccountData &data : datas)
+            data.RowId = 0;
+        QVERIFY(TAccountableSet::SaveAccountDatas(eqi, datas));
+
+        openFromNavigation(main, QStringLiteral("计量器具"));
+        QPointer<TAccountableFrm> window = activeWindow(main);
+        QVERIFY(window);
+        QTest::mouseClick(window->Grid()->viewport(), Qt::LeftButton, {}, rowCenter(window->Grid(), 0));
+        QTest::mouseDClick(window->Grid()->viewport(), Qt::LeftButton, {}, rowCenter(window->Grid(), 0));
+        TEqiEditFra *editor = window->Editor();
+        QVERIFY(editor->AccountPanel(dropped.Id));
+
+        openFromNavigation(main, QStringLiteral("设备台账"));
+        auto *ledger = qobject_cast<TEqiListFrm *>(main.MdiArea()->activeSubWindow()->widget());
+        QVERIFY(ledger);
+        // it was open before the equipment was stored
+        ClickToolButton(ledger->ToolBar1(), ledger->RefreshAction1());
+        ClickToolButton(ledger->ToolBar1(), ledger->EditAction1());
+        TEqiEditFra *ledgerEditor = ledger->Editor();
+        QCOMPARE(ledgerEditor->CurrentRecord().Code, QStringLiteral("JL-001"));
+        TypeText(Child<QComboBox>(ledgerEditor, "edtEqiName1"), QStringLiteral("(外径)"));
+        QVERIFY(ledgerEditor->Modified());
+
+        settings(main, {[](QDialog *dlg) {
+            auto *frm = static_cast<TAccountListFrm *>(dlg);
+            selectItem(frm->ListView1(), QStringLiteral("压力容器"));
+            frm->DropAction1()->trigger();
+            frm->Button1()->click();
+        }});
+        QCOMPARE(boxes.texts(), (QStringList{"\r信息已修改, 是否保存?\t\t", "\r\n确定要删除选中的台账吗? 数据将被永久删除!\t\t"}));
+        QCOMPARE(QueryRows("select EqiName from equipments"), QStringList{"千分尺(外径)"});
+        QVERIFY(!tableExists(AccountTableName(dropped.Id)));
+
+        // both editors show the equipment as stored, without the dropped sub-ledger
+        for (TEqiEditFra *open : {editor, ledgerEditor}) {
+            QVERIFY(!open->Modified());
+            QCOMPARE(open->CurrentRecord().EqiName, QStringLiteral("千分尺(外径)"));
+            QVERIFY(!open->AccountPanel(dropped.Id));
+            QVERIFY(open->AccountPanel(kept.Id));
+        }
+        // and store again
+        boxes.clear();
+        main.MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(window->parentWidget()));
+        TypeText(Child<QWidget>(editor->AccountPanel(kept.Id), "f1"), QStringLiteral("ZS-1"));
+        QTest::mouseClick(Child<QPushButton>(editor, "Button8"), Qt::LeftButton);
+        QCOMPARE(boxes.texts(), QStringList());
+        QCOMPARE(QueryRows(QStringLiteral("select f1 from %1").arg(AccountTableName(kept.Id))), QStringList{"ZS-1"});
+        QCOMPARE(window->CurrentView(), window->PanelList1());
+        ClickToolButton(window->ToolBar1(), window->EditAction1());
+        QCOMPARE(editor->CurrentRecord().Code, QStringLiteral("JL-001"));
+    }
+
 private Q_SLOTS:
     void subledger()
     {
         QVERIFY(RunSignedIn(m_home.path(), [this](TmainFrm &main) { scenario(main); }));
+    }
+    void droppedSubLedgerWithOtherWindowsOpen()
+    {
+        QVERIFY(RunSignedIn(m_otherHome.path(), [this](TmainFrm &main) { dropAnother(main); }));
     }
 };
 

@@ -19,12 +19,16 @@
 #include "ledger/equipmentset.h"
 #include "screens/eqifindfra.h"
 #include "screens/eqipickfrm.h"
+#include "screens/listwindowfrm.h"
 #include "screens/movelistfrm.h"
 #include "screens/repairlistfrm.h"
+#include "widgets/zwedit.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -68,6 +72,26 @@ Window *openFromNavigation(TmainFrm &main, const QString &caption)
             QTest::mouseClick(nav->viewport(), Qt::LeftButton, {}, nav->visualItemRect(nav->item(row)).center());
     QMdiSubWindow *sub = main.MdiArea()->activeSubWindow();
     return sub ? qobject_cast<Window *>(sub->widget()) : nullptr;
+}
+
+// The captions of the open windows that the "窗口" menu lists.
+QStringList windowMenuItems(TmainFrm &main)
+{
+    QMenu *menu = main.MenuItem(QStringLiteral("窗口(&W)"))->menu();
+    Q_EMIT menu->aboutToShow();
+    QStringList out;
+    for (QAction *item : menu->actions())
+        if (item->objectName() == QLatin1String("WindowMenuItem"))
+            out << item->text();
+    return out;
+}
+
+// A new record of the window's form for the lathe, through "添加" and the picker.
+template <typename Window>
+void addForLathe(Window *window)
+{
+    DialogDriver picker({pick(QStringLiteral("A01"))});
+    ClickAction(window->ToolBar1(), window->NewAction1());
 }
 
 } // namespace
@@ -203,6 +227,83 @@ private Q_SLOTS:
         ClickAction(bar, window->DeleteAction1());
         QCOMPARE(rows(QStringLiteral("move"), QStringLiteral("MoveReason")), QStringList{"2:调剂"});
         QVERIFY(window->ResultSet().Query().IsEmpty());
+    }
+
+    // "退出" of a list window closes it with its frame: the window below comes to the front and
+    // the "窗口" menu lists only the windows still open.
+    void exitClosesTheFrame_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("moves") << QStringLiteral("调拨台账");
+        QTest::newRow("repairs") << QStringLiteral("维修台账");
+        QTest::newRow("sub-ledger") << QStringLiteral("计量器具");
+    }
+    void exitClosesTheFrame()
+    {
+        QFETCH(QString, caption);
+        RAccount account;
+        account.AcountName = QStringLiteral("计量器具");
+        TAccountSet accounts;
+        accounts.OpenAll();
+        QVERIFY(accounts.SaveRec(account));
+        LoadAccountDefs();
+        MessageRecorder boxes;
+        TmainFrm main;
+        main.show();
+        auto *below = openFromNavigation<TListWindowFrm>(main, QStringLiteral("设备台账"));
+        QVERIFY(below);
+        auto *window = openFromNavigation<TListWindowFrm>(main, caption);
+        QVERIFY(window && window != below);
+        window->parentWidget()->showMaximized();
+        QCOMPARE(windowMenuItems(main), (QStringList{below->windowTitle(), caption}));
+
+        ClickTool(window->ToolBar1(), QStringLiteral("退出"));
+        QTRY_COMPARE(main.MdiArea()->subWindowList().size(), 1);
+        QCOMPARE(main.MdiArea()->activeSubWindow()->widget(), below);
+        QTRY_COMPARE(windowMenuItems(main), QStringList{below->windowTitle()});
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    // A new move or repair starts with empty dates that show today behind the unticked box,
+    // whatever the record shown before held: ticking the box never takes an old date.
+    void newRecordsTakeNoOldDates()
+    {
+        MessageRecorder boxes;
+        TmainFrm main;
+        main.show();
+        const QDate old(2001, 2, 3);
+        auto *moves = openFromNavigation<TMoveListFrm>(main, QStringLiteral("调拨台账"));
+        addForLathe(moves);
+        auto *moveDate = Child<TzwDateTimePicker>(moves->EditForm(), "edtMoveDate1");
+        moveDate->SetAsDate(old);
+        TypeText(Child<QLineEdit>(moves->EditForm(), "edtMoveReason1"), QStringLiteral("检修"));
+        QTest::mouseClick(Child<QPushButton>(moves->EditForm(), "Button8"), Qt::LeftButton);
+        ClickAction(moves->ToolBar1(), moves->EditAction1());
+        QCOMPARE(moveDate->AsDate().toDate(), old);
+        ClickTool(moves->EditForm()->ToolBar1(), QStringLiteral("  退出  "));
+        addForLathe(moves);
+        QVERIFY(!moveDate->Checked());
+        QVERIFY(moveDate->date() != old);
+        moveDate->SetChecked(true);
+        QVERIFY(moveDate->AsDate().isValid());
+        QVERIFY(moveDate->AsDate().toDate() != old);
+
+        auto *repairs = openFromNavigation<TRepairListFrm>(main, QStringLiteral("维修台账"));
+        addForLathe(repairs);
+        TRepairEditFra *form = repairs->EditForm();
+        for (const char *name : {"edtSendDate1", "edtRepairDate1"})
+            Child<TzwDateTimePicker>(form, name)->SetAsDate(old);
+        form->findChild<QPlainTextEdit *>(QStringLiteral("edtTrouble1"))->setPlainText(QStringLiteral("漏油"));
+        QTest::mouseClick(Child<QPushButton>(form, "Button8"), Qt::LeftButton);
+        ClickAction(repairs->ToolBar1(), repairs->EditAction1());
+        QCOMPARE(Child<TzwDateTimePicker>(form, "edtSendDate1")->AsDate().toDate(), old);
+        ClickTool(form->ToolBar1(), QStringLiteral("  退出  "));
+        addForLathe(repairs);
+        for (const char *name : {"edtSendDate1", "edtRepairDate1"}) {
+            auto *picker = Child<TzwDateTimePicker>(form, name);
+            QVERIFY(!picker->Checked());
+            QVERIFY(picker->date() != old);
+        }
     }
 
     void repairs()

@@ -152,9 +152,11 @@ private slots:
         QTRY_COMPARE(driver.remaining(), 0);
         QTRY_VERIFY(!reported.isEmpty());
         QCOMPARE(seen.text, TMessageBoxes::DisplayText(TErrorHandler::BoxText(message)));
-        // no contact is set in cfg.ini, so no sentence offers one
+        // no contact and no address are set in cfg.ini: no sentence offers one, and the report
+        // is offered for saving, not for sending
         QCOMPARE(seen.text, QStringLiteral("\n非常抱歉,系统遇到如下异常:\n\n") + TMessageBoxes::DisplayText(message)
-                                + QStringLiteral("\n\n您可以点击\"是\"将此问题作为Bug发送到我们的网站上!"));
+                                + QStringLiteral("\n\n没有配置接收报告的网址 (cfg.ini 的 [support] 节中的 url), 不能发送. "
+                                                 "您可以点击\"是\"查看错误报告并将它保存到文件."));
         QCOMPARE(seen.icon, QMessageBox::Critical);
         QCOMPARE(seen.buttons, (QStringList{"是", "否"}));
         QCOMPARE(reported, message);

@@ -123,9 +123,9 @@ private Q_SLOTS:
         QStringList names;
         for (; !q.Query().Eof(); q.Query().Next())
             names << q.name->AsString();
-        // Chinese order (./test.sh runs without a system language): pinyin xing, she, ban
-        // descending, after the Latin names, which Chinese puts after the Hanzi
-        QCOMPARE(names, QStringList({"Ab", "ab", "行政部", "设备科", "办公室"}));
+        // Chinese order (./test.sh runs without a system language), descending: the Hanzi by
+        // pinyin xing, she, ban, then the Latin names, which come before them ascending
+        QCOMPARE(names, QStringList({"行政部", "设备科", "办公室", "Ab", "ab"}));
         QVERIFY_THROWS_EXCEPTION(Exception, q.Query().SetSort("Nope ASC"));
     }
 

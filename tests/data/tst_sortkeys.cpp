@@ -103,8 +103,12 @@ private Q_SLOTS:
         QTest::newRow("case only breaks ties") << QStringList{"Z10", "a01", "B2", "A01"} << QStringList{"a01", "A01", "B2", "Z10"};
         QTest::newRow("digits by value") << QStringList{"设备10", "设备9", "设备100", "设备2"}
                                          << QStringList{"设备2", "设备9", "设备10", "设备100"};
-        QTest::newRow("Hanzi before Latin, empty first") << QStringList{"lathe", "车床", "", "CNC"}
-                                                         << QStringList{"", "车床", "CNC", "lathe"};
+        QTest::newRow("empty, digits and Latin before Hanzi") << QStringList{"lathe", "车床", "", "CNC", "3号机"}
+                                                              << QStringList{"", "3号机", "CNC", "lathe", "车床"};
+        QTest::newRow("mixed case and Hanzi") << QStringList{"钻床", "abc", "变压器", "ABC", "Zebra", "阿", "b"}
+                                              << QStringList{"abc", "ABC", "b", "Zebra", "阿", "变压器", "钻床"};
+        QTest::newRow("a Latin prefix before a Hanzi one") << QStringList{"车床A", "X光机", "车床a", "2#车床", "10#车床"}
+                                                           << QStringList{"2#车床", "10#车床", "X光机", "车床a", "车床A"};
         QTest::newRow("a text before its longer forms") << QStringList{"台式计算机", "台式", "台"}
                                                         << QStringList{"台", "台式", "台式计算机"};
     }

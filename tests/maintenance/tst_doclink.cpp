@@ -303,14 +303,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         QTest::newRow("web link") << "IEXPLORE.EXE" << "https://example.com/x?a=1" << "https://example.com/x?a=1" << QStringList() << "";
         QTest::newRow("web address without scheme") << "IEXPLORE.EXE" << "www.example.com" << "http://www.example.com" << QStringList() << "";
-        QTest::newRow("bare scheme") << "IEXPLORE.EXE" << "http://" << "" << QStringList() << "网址 \"http://\" 不正确.";
+        QTest::newRow("bare scheme") << "IEXPLORE.EXE" << "http://" << "" << QStringList() << "不能打开链接 \"工具\": 网址 \"http://\" 不正确.";
         QTest::newRow("program with arguments") << "@tool.sh" << "-v 'two words' \"x;rm -rf /\"" << ""
                                                 << QStringList{"@tool.sh", "-v", "two words", "x;rm -rf /"} << "";
         QTest::newRow("document") << "@note.txt" << "ignored" << "@note.txt" << QStringList() << "";
+        // a share mounted with every file executable
+        QTest::newRow("executable document") << "@marked.txt" << "" << "@marked.txt" << QStringList() << "";
         QTest::newRow("old windows program") << "C:\\Program Files\\x.exe" << "" << "" << QStringList()
-                                             << "文件 C:\\Program Files\\x.exe 不存在.";
+                                             << "不能打开链接 \"工具\": 文件 C:\\Program Files\\x.exe 不存在.";
         QTest::newRow("lower-case browser is a file") << "iexplore.exe" << "www.example.com" << "" << QStringList()
-                                                      << "文件 iexplore.exe 不存在.";
+                                                      << "不能打开链接 \"工具\": 文件 iexplore.exe 不存在.";
     }
     void runLink()
     {
@@ -325,14 +327,17 @@ private Q_SLOTS:
         QFile script(writeFile(QStringLiteral("tool.sh"), "#!/bin/sh\n"));
         script.setPermissions(script.permissions() | QFile::ExeOwner);
         writeFile(QStringLiteral("note.txt"), "note");
+        QFile marked(writeFile(QStringLiteral("marked.txt"), "text"));
+        marked.setPermissions(marked.permissions() | QFile::ExeOwner);
 
         TLink link;
+        link.Title = QStringLiteral("工具");
         link.lpFile = local(file);
         link.lpParameters = parameters;
         try {
             link.Run(nullptr);
             QCOMPARE(QString(), error);
-        } catch (const Exception &e) {
+        } catch (const EPlainError &e) {
             QCOMPARE(e.message(), error);
         }
         const QString openedLocal = local(opened);
@@ -352,7 +357,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("problems");
         QTest::newRow("new web link as it opens") << "站点" << true << "http://" << "" << QStringList();
         QTest::newRow("nothing entered") << "" << true << "" << "" << QStringList{"\"标题\" 不能为空", "\"网址\" 不能为空且应以 \"http://\" 开头"};
-        QTest::newRow("no file") << "记事" << false << "http://x" << "" << QStringList{"\"文件地址\" 不能为空"};
+        QTest::newRow("no file") << "记事" << false << "http://x" << "" << QStringList{"\"文件地址\" 不能为空", "文件  不存在"};
+        QTest::newRow("a folder") << "记事" << false << "" << "/tmp" << QStringList{"文件 /tmp 不存在"};
         QTest::newRow("missing file") << "" << false << "" << "/no/such/file.txt"
                                       << QStringList{"\"标题\" 不能为空", "文件 /no/such/file.txt 不存在"};
     }
@@ -387,6 +393,7 @@ private Q_SLOTS:
         for (const QString &problem : problems)
             expected += QLatin1Char('\r') + problem;
         QCOMPARE(boxes.texts(), QStringList{expected + QLatin1Char('.')});
+        QCOMPARE(boxes.shown.first().kind, MessageBoxes::Kind::Hint);
         QCOMPARE(links.DataSet().RecordCount(), 0);
         QVERIFY(editor.result() != QDialog::Accepted);
     }

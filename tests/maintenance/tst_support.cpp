@@ -9,6 +9,7 @@
 #include "testdb.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTcpServer>
@@ -197,7 +198,8 @@ private Q_SLOTS:
     }
 
     // The feedback form: prefilled contacts, the posted text line by line, the show-on-exit
-    // flag stored at once, and the failure message without a server.
+    // flag stored at once, nothing offered for sending without an address, and the failure
+    // message without a server.
     void feedbackForm()
     {
         Company().CompanyName = QStringLiteral("星光机械厂");
@@ -214,17 +216,27 @@ private Q_SLOTS:
         QVERIFY(frm.chkShowOnExit()->isChecked());
         frm.chkShowOnExit()->click();
         QCOMPARE(KeyValue().GetBool(0), false);
+        SupportSettings().Url.clear();
+        {
+            TFeedbackFrm unsent;
+            QVERIFY(!unsent.OkBtn1()->isEnabled());
+            QVERIFY(unsent.btnSaveToFile()->isEnabled());
+            QVERIFY(unsent.findChild<QLabel *>(QStringLiteral("lblNoAddress"))->text().contains(QStringLiteral("cfg.ini 的 [support] 节")));
+        }
 
-        frm.edtEmail()->setText(QStringLiteral("a@b.cn"));
-        frm.memOpinion()->setPlainText(QStringLiteral("希望增加条码\n谢谢"));
-        frm.show();
-        frm.OkBtn1()->click();
+        // nothing listens there
+        SupportSettings().Url = QStringLiteral("http://127.0.0.1:1/back.asp");
+        TFeedbackFrm frm2;
+        frm2.edtEmail()->setText(QStringLiteral("a@b.cn"));
+        frm2.memOpinion()->setPlainText(QStringLiteral("希望增加条码\n谢谢"));
+        frm2.show();
+        frm2.OkBtn1()->click();
         QCOMPARE(boxes.texts(), QStringList{SendFailedMessage()});
-        QVERIFY(frm.isVisible());
+        QVERIFY(frm2.isVisible());
 
         boxes.clear();
         SupportSettings().Url = server.Url();
-        frm.OkBtn1()->click();
+        frm2.OkBtn1()->click();
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral(":) 反馈成功！谢谢您的支持！")});
         const QString expected = QStringLiteral("      Company: 星光机械厂\r\n"
                                                 "      Address: \r\n"

@@ -118,8 +118,9 @@ private Q_SLOTS:
         QCOMPARE(shown, (QStringList{"Code", "EqiName", "PartNo", "UseDeptName", "Status", "FixPlace", "f1", "f2"}));
     }
 
-    // The list shows what belongs to the sub-ledger after each save, and "删除" takes an
-    // equipment out of the sub-ledger without deleting it.
+    // A saved equipment stays listed until the list is read again, attached or not; both
+    // "添加" commands attach a new one to the window's sub-ledger; "删除" takes an equipment
+    // out of the sub-ledger without deleting it.
     void theListFollowsTheSubLedger()
     {
         MessageRecorder boxes;
@@ -140,32 +141,48 @@ private Q_SLOTS:
         QVERIFY(window.ViewPrior(rec, datas));
         QCOMPARE(rec.Code, QStringLiteral("A-1"));
 
-        // detached in the editor: it leaves the list; saved with its row: the row shows the values
+        // both "添加" commands start a record attached to this sub-ledger
         window.NewAction1Execute();
         TEqiEditFra *editor = window.Editor();
         QVERIFY(editor->AccountPanel(acc.Id));
+        editor->ToggleAccount(acc.Id);
+        QVERIFY(!editor->AccountPanel(acc.Id));
+        editor->NewClick();
+        QVERIFY(editor->AccountPanel(acc.Id));
+
+        // detached in the editor: it stays listed; saved with its row: the row shows the values
         datas = TAccountableSet::LoadAccountDatas(AccountDefs(), rec);
         datas[0].RowId = -1;
         QVERIFY(window.PostEquipment(rec, datas));
-        QCOMPARE(codes(window), QStringList{"C-3"});
+        QCOMPARE(codes(window), (QStringList{"A-1", "C-3"}));
         QCOMPARE(QueryRows("select MsrId from accountable1"), QStringList{QString::number(third)});
         datas[0].RowId = 0;
         datas[0].Values.front().Value = QStringLiteral("乙");
         QVERIFY(window.PostEquipment(rec, datas));
-        QCOMPARE(codes(window), (QStringList{"C-3", "A-1"}));
+        QCOMPARE(codes(window), (QStringList{"A-1", "C-3"}));
         QCOMPARE(window.ResultSet().Query().FieldByName(QStringLiteral("f1"))->AsString(), QStringLiteral("乙"));
         QCOMPARE(window.ResultSet().IdFld->AsInteger(), datas[0].RowId);
+        // a new equipment saved outside the sub-ledger is listed too, until the list is read again
+        REquipment outside;
+        outside.Code = QStringLiteral("D-4");
+        outside.EqiName = QStringLiteral("D-4");
+        RAccountDatas none = TAccountableSet::LoadAccountDatas(AccountDefs(), outside);
+        QVERIFY(window.PostEquipment(outside, none));
+        QCOMPARE(codes(window), (QStringList{"A-1", "C-3", "D-4"}));
+        window.RefreshAction1Execute();
+        // A-1 came back into the sub-ledger with a new row
+        QCOMPARE(codes(window), (QStringList{"C-3", "A-1"}));
 
-        window.ResultSet().Query().First();
+        window.ResultSet().Query().Locate(QStringLiteral("Code"), QStringLiteral("C-3"));
         boxes.answer = false;
         window.DeleteAction1Execute();
         QCOMPARE(codes(window).size(), 2);
         boxes.answer = true;
         window.DeleteAction1Execute();
-        QCOMPARE(boxes.texts(), (QStringList(2, QStringLiteral("\r\n确定要将 C-3C-3 从台账\"计量器具\"中移出吗? 设备本身不会被删除.\t"))));
+        QCOMPARE(boxes.texts(), (QStringList(2, QStringLiteral("\r\n确定要将 C-3 C-3 从台账\"计量器具\"中移出吗? 设备本身不会被删除.\t"))));
         QCOMPARE(codes(window), QStringList{"A-1"});
         QCOMPARE(QueryRows("select MsrId from accountable1"), QStringList{QString::number(first)});
-        QCOMPARE(QueryRows("select count(*) from equipments"), QStringList{"3"});
+        QCOMPARE(QueryRows("select count(*) from equipments"), QStringList{"4"});
     }
 
     // A new caption, as a rename gives, is the name the window's messages use.
@@ -179,7 +196,7 @@ private Q_SLOTS:
         window.setWindowTitle(QStringLiteral("新名"));
         QCOMPARE(window.Account().AcountName, QStringLiteral("新名"));
         window.DeleteAction1Execute();
-        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("\r\n确定要将 E-5E-5 从台账\"新名\"中移出吗? 设备本身不会被删除.\t")});
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("\r\n确定要将 E-5 E-5 从台账\"新名\"中移出吗? 设备本身不会被删除.\t")});
         QCOMPARE(codes(window), QStringList{"E-5"});
     }
 
