@@ -26,6 +26,7 @@
 #include "ledger/account.h"
 #include "ledger/department.h"
 #include "ledger/fieldcaptions.h"
+#include "maintenance/databaseupgrade.h"
 #include "reports/defaultreports.h"
 #include "reports/reportcommand.h"
 
@@ -178,6 +179,7 @@ int TStartup::Execute()
         main.close();
         return 0;
     }
+    TErrorHandler::Guard([] { TDatabaseUpgrade::OfferAfterSignIn(); });
     // a desktop without window manager does not maximise by itself
     if (const QScreen *screen = main.screen())
         main.setGeometry(screen->availableGeometry());
@@ -356,6 +358,25 @@ int TStartup::ReportCommand(int argc, char *argv[], const QStringList &args)
     }
 }
 
+namespace {
+// An existing database of the program is upgraded by --init-db, after its backup; one of
+// another program is refused.
+void upgradeExisting(const QString &where, QTextStream &out)
+{
+    const QStringList missing = TSchema::MissingTables(Database());
+    if (!missing.isEmpty())
+        throw Exception(QStringLiteral("数据库 %1 中已有数据表,但缺少 %2,它不是本程序的数据库.").arg(where, missing.join(QStringLiteral(", "))));
+    const QStringList done = TDatabaseUpgrade::Run();
+    if (done.isEmpty()) {
+        out << QStringLiteral("数据库 %1 已经存在,是最新版本(第 %2 版),未做任何改动.\n").arg(where).arg(TDbDef::NewestVersion());
+        return;
+    }
+    for (const QString &line : done)
+        out << line << QLatin1Char('\n');
+    out << QStringLiteral("数据库 %1 已升级到第 %2 版.\n").arg(where).arg(TDbDef::NewestVersion());
+}
+} // namespace
+
 int TStartup::InitDatabase(const QString &connStr, QTextStream &out, QTextStream &err)
 {
     try {
@@ -367,14 +388,20 @@ int TStartup::InitDatabase(const QString &connStr, QTextStream &out, QTextStream
                 created.Open(QStringLiteral("Provider=%1;Data Source=%2;").arg(TSqlDialect::JetProvider, file));
                 TDefaultReports::EnsureAll(created);
                 out << QStringLiteral("已建立数据库 %1\n").arg(QDir::toNativeSeparators(file));
-            } else
-                out << QStringLiteral("数据库 %1 已经存在,未做任何改动.\n").arg(QDir::toNativeSeparators(file));
+            } else {
+                Database().Open(QStringLiteral("Provider=%1;Data Source=%2;").arg(TSqlDialect::JetProvider, file));
+                upgradeExisting(QDir::toNativeSeparators(file), out);
+                Database().SetConnected(false);
+            }
             return 0;
         }
         Database().Open(connStr);
-        TSchema::Create(Database());
-        TDefaultReports::EnsureAll(Database());
-        out << QStringLiteral("已在数据库 %1 中建立全部数据表.\n").arg(Database().Location());
+        if (TSchema::ExistingTables(Database()).isEmpty()) {
+            TSchema::Create(Database());
+            TDefaultReports::EnsureAll(Database());
+            out << QStringLiteral("已在数据库 %1 中建立全部数据表.\n").arg(Database().Location());
+        } else
+            upgradeExisting(Database().Location(), out);
         Database().SetConnected(false);
         return 0;
     } catch (const Exception &e) {

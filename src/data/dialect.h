@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "dbdef.h"
+
 class QIODevice;
 class QSqlDatabase;
 class TDatabase;
@@ -39,7 +41,7 @@ struct TStartingRow {
 
 // Every difference between the engines lives here: how statements are rewritten, and, like a
 // database driver object, how a connection is set up, how a transaction begins, which errors
-// mean "busy, try again", which schema script creates the tables and how rows are read.
+// mean "busy, try again", how tables are written and how rows are read.
 // The statements of the program are written in the Jet/SQL Server dialect; each engine
 // rewrites only what it lacks.
 class TSqlDialect {
@@ -72,8 +74,10 @@ public:
     virtual bool ReadBlob(TDatabase &db, const TBlobCell &cell, QIODevice &target, const TBlobProgress &progress) const;
 
     // ---- the shipped database
-    // Resource holding this engine's table definitions.
-    virtual QString SchemaScript() const = 0;
+    // The statements that create a table, an index, and add a column, written for this engine.
+    QString CreateTableSql(const TDbTable &table) const;
+    QString CreateIndexSql(const TDbIndex &index) const;
+    QString AddColumnSql(const QString &table, const TDbColumn &column) const;
     // The insert statement of a starting row, written for this engine.
     QString InsertStatement(const TStartingRow &row) const;
 
@@ -130,6 +134,12 @@ protected:
     static QString fetchBlobSql(const TBlobCell &cell, const QString &key);
 
     QString valueLiteral(const QVariant &value) const;
+    // A column's type with its key clause, as a table definition writes it.
+    virtual QString columnDdl(const TDbColumn &column) const = 0;
+    // name, type, key and default of a column
+    QString columnDefinition(const TDbColumn &column) const;
+    // a name of the program's own, quoted for a table definition
+    virtual QString ddlName(const QString &name) const { return QLatin1Char('[') + name + QLatin1Char(']'); }
     virtual QString quoteName(const QString &bracketed) const { return bracketed; }
     virtual QString textLiteral(const QString &text) const;
     virtual QString booleanLiteral(bool value) const { return value ? QStringLiteral("1") : QStringLiteral("0"); }
@@ -151,7 +161,6 @@ public:
     // file's pages, a chunk at a time.
     void WriteBlob(TDatabase &db, const TBlobCell &cell, QIODevice &source, qint64 size, const TBlobProgress &progress) const override;
     bool ReadBlob(TDatabase &db, const TBlobCell &cell, QIODevice &target, const TBlobProgress &progress) const override;
-    QString SchemaScript() const override { return QStringLiteral(":/schema/sqlite.sql"); }
     bool ReadOnlySource(const QString &connStr) const override;
     void Configure(QSqlDatabase &db, const QString &connStr, bool readOnly) const override;
     void Prepare(QSqlDatabase &db) const override;
@@ -167,6 +176,9 @@ public:
     // The same as Latin-1 characters: their number (10 or 19), or 0 for a value they cannot
     // show (invalid, or a year outside 0 to 9999).
     static int StoredDateTimeChars(const QDateTime &value, char (&text)[19]);
+
+protected:
+    QString columnDdl(const TDbColumn &column) const override;
 };
 
 class TPostgresDialect : public TSqlDialect {
@@ -179,7 +191,6 @@ public:
     QString Location(const QString &connStr) const override;
     // the identity column takes its numbers from a sequence
     QString LastInsertIdSql() const override { return QStringLiteral("select lastval()"); }
-    QString SchemaScript() const override { return QStringLiteral(":/schema/postgres.sql"); }
     void Configure(QSqlDatabase &db, const QString &connStr, bool readOnly) const override;
     bool ReadOnlySession(QSqlDatabase &db) const override;
     bool FailureAbortsTransaction() const override { return true; }
@@ -194,6 +205,9 @@ protected:
     QString quoteName(const QString &bracketed) const override;
     QString booleanLiteral(bool value) const override { return value ? QStringLiteral("true") : QStringLiteral("false"); }
     QString charCode(int code) const override { return QStringLiteral("chr(%1)").arg(code); }
+    QString columnDdl(const TDbColumn &column) const override;
+    // tables and columns are made with lower-case names, which the program's statements reach
+    QString ddlName(const QString &name) const override { return QLatin1Char('"') + name.toLower() + QLatin1Char('"'); }
 };
 
 class TSqlServerDialect : public TSqlDialect {
@@ -206,7 +220,6 @@ public:
     QString Location(const QString &connStr) const override;
     // the driver prepares statements in a scope of their own, which scope_identity() would miss
     QString LastInsertIdSql() const override { return QStringLiteral("select @@IDENTITY"); }
-    QString SchemaScript() const override { return QStringLiteral(":/schema/mssql.sql"); }
     void Configure(QSqlDatabase &db, const QString &connStr, bool readOnly) const override;
     bool ReadOnlySession(QSqlDatabase &db) const override;
     // ODBC connection string for the FreeTDS driver built from an SQLOLEDB one. A server
@@ -217,4 +230,5 @@ protected:
     // Unicode literals, so that Chinese text is stored whatever the database's collation
     QString textLiteral(const QString &text) const override { return QLatin1Char('N') + TSqlDialect::textLiteral(text); }
     QString concatOperator() const override { return QStringLiteral("+"); }
+    QString columnDdl(const TDbColumn &column) const override;
 };

@@ -1,72 +1,72 @@
 #include "schema.h"
 
 #include "errors.h"
+#include "keyvaluekeys.h"
 #include "startingrows.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 
-static void initSchemaResource() { Q_INIT_RESOURCE(schema); }
-
 namespace {
 
-QStringList tablesOf(const QStringList &statements)
+// Runs statements written for the engine already: they bypass the dialect's rewriting.
+void run(TDatabase &db, const QStringList &statements)
 {
-    static const QRegularExpression create(QStringLiteral("^\\s*create\\s+table\\s+\\[?(\\w+)\\]?"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    QStringList tables;
-    for (const QString &s : statements) {
-        const auto m = create.match(s);
-        if (m.hasMatch())
-            tables << m.captured(1);
+    for (const QString &statement : statements) {
+        QSqlQuery query(db.Handle());
+        if (!query.exec(statement))
+            throw EDatabaseError(EngineText(query.lastError()), statement);
     }
-    return tables;
+}
+
+QStringList present(TDatabase &db, const QStringList &tables)
+{
+    db.EnsureOpen();
+    const QStringList inDatabase = db.Handle().tables();
+    QStringList found;
+    for (const QString &table : tables)
+        for (const QString &p : inDatabase)
+            if (p.compare(table, Qt::CaseInsensitive) == 0)
+                found << table;
+    return found;
+}
+
+void recordVersion(TDatabase &db, int version)
+{
+    const TDBParameters key{{QStringLiteral("KeyId"), KeyValueKey::SchemaVersion}};
+    db.Execute(QStringLiteral("delete from keyvalue where KeyId=:KeyId"), key);
+    db.Execute(QStringLiteral("insert into keyvalue(KeyId, [Value]) values (:KeyId, :Value)"),
+               {{QStringLiteral("KeyId"), KeyValueKey::SchemaVersion}, {QStringLiteral("Value"), QString::number(version)}});
 }
 
 } // namespace
 
-QStringList TSchema::Statements(const TSqlDialect &dialect)
+QStringList TSchema::StepStatements(const TSchemaStep &step, const TSqlDialect &dialect)
 {
-    initSchemaResource();
-    QFile file(dialect.SchemaScript());
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("无法读取数据库脚本 %1.").arg(file.fileName()));
     QStringList statements;
-    QString current;
-    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
-        const QString trimmed = line.trimmed();
-        if (trimmed.startsWith(QLatin1String("--")) || (trimmed.isEmpty() && current.isEmpty()))
-            continue;
-        current += line + QLatin1Char('\n');
-        if (trimmed.endsWith(QLatin1Char(';'))) {
-            current = current.trimmed();
-            current.chop(1);
-            statements << current;
-            current.clear();
-        }
-    }
-    if (!current.trimmed().isEmpty())
-        statements << current.trimmed();
-    for (const TStartingRow &row : StartingRows())
-        statements << dialect.InsertStatement(row);
+    for (const TDbTable &table : step.Tables)
+        statements << dialect.CreateTableSql(table);
+    for (const TDbAddedColumn &added : step.Columns)
+        statements << dialect.AddColumnSql(added.Table, added.Column);
+    for (const TDbIndex &index : step.Indexes)
+        statements << dialect.CreateIndexSql(index);
     return statements;
 }
 
-QStringList TSchema::ExistingTables(TDatabase &db)
+QStringList TSchema::Statements(const TSqlDialect &dialect)
 {
-    db.EnsureOpen();
-    const QStringList present = db.Handle().tables();
-    QStringList existing;
-    for (const QString &table : tablesOf(Statements(db.Dialect())))
-        for (const QString &p : present)
-            if (p.compare(table, Qt::CaseInsensitive) == 0)
-                existing << table;
-    return existing;
+    QStringList statements = StepStatements(TDbDef::Base(), dialect);
+    for (const TStartingRow &row : StartingRows())
+        statements << dialect.InsertStatement(row);
+    for (const TSchemaStep &step : TDbDef::Upgrades())
+        statements << StepStatements(step, dialect);
+    return statements;
 }
+
+QStringList TSchema::ExistingTables(TDatabase &db) { return present(db, TDbDef::TableNames()); }
 
 QStringList TSchema::MissingTables(TDatabase &db)
 {
@@ -77,9 +77,12 @@ QStringList TSchema::MissingTables(TDatabase &db)
         if (!probe.exec(QStringLiteral("select count(*) from sqlite_master")))
             throw EDatabaseError(probe.lastError().databaseText(), probe.lastQuery());
     }
-    const QStringList existing = ExistingTables(db);
+    QStringList first;
+    for (const TDbTable &table : TDbDef::Base().Tables)
+        first << table.Name;
+    const QStringList existing = present(db, first);
     QStringList missing;
-    for (const QString &table : tablesOf(Statements(db.Dialect())))
+    for (const QString &table : first)
         if (!existing.contains(table))
             missing << table;
     return missing;
@@ -91,12 +94,8 @@ void TSchema::Create(TDatabase &db)
     if (!existing.isEmpty())
         throw Exception(QStringLiteral("数据库中已有数据表(%1),不能在其中新建.").arg(existing.join(QStringLiteral(", "))));
     TTransaction transaction(db);
-    // the scripts are written for each engine, so they bypass the dialect's rewriting
-    for (const QString &statement : Statements(db.Dialect())) {
-        QSqlQuery query(db.Handle());
-        if (!query.exec(statement))
-            throw EDatabaseError(EngineText(query.lastError()), statement);
-    }
+    run(db, Statements(db.Dialect()));
+    recordVersion(db, TDbDef::NewestVersion());
     transaction.Commit();
 }
 
@@ -125,4 +124,40 @@ bool TSchema::CreateEmbedded(const QString &file)
         throw Exception(QStringLiteral("无法创建数据库文件 \"%1\".").arg(file));
     }
     return true;
+}
+
+int TSchema::Version(TDatabase &db)
+{
+    auto query = db.OpenQuery(QStringLiteral("select [Value] from keyvalue where KeyId=:KeyId"),
+                              {{QStringLiteral("KeyId"), KeyValueKey::SchemaVersion}});
+    if (!query->next())
+        return 1;
+    bool ok = false;
+    const int version = query->value(0).toString().trimmed().toInt(&ok);
+    return ok && version > 1 ? version : 1;
+}
+
+QStringList TSchema::PendingSteps(TDatabase &db)
+{
+    const int version = Version(db);
+    QStringList steps;
+    for (const TSchemaStep &step : TDbDef::Upgrades())
+        if (step.Version > version)
+            steps << QStringLiteral("%1: %2").arg(step.Version).arg(step.Description);
+    return steps;
+}
+
+QStringList TSchema::Upgrade(TDatabase &db)
+{
+    const QStringList pending = PendingSteps(db);
+    if (pending.isEmpty())
+        return {};
+    const int version = Version(db);
+    TTransaction transaction(db);
+    for (const TSchemaStep &step : TDbDef::Upgrades())
+        if (step.Version > version)
+            run(db, StepStatements(step, db.Dialect()));
+    recordVersion(db, TDbDef::NewestVersion());
+    transaction.Commit();
+    return pending;
 }

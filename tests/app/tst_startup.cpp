@@ -11,6 +11,7 @@
 #include "app/startup.h"
 #include "data/apphome.h"
 #include "data/connstr.h"
+#include "data/dbdef.h"
 #include "data/schema.h"
 #include "messagerecorder.h"
 #include "databasetest.h"
@@ -294,14 +295,28 @@ private slots:
         AppHome::SetDir(m_dir.path());
     }
 
-    // "--init-db CONNECTION" fills an empty database and refuses one that has tables.
+    // "--init-db CONNECTION" fills an empty database, upgrades an older one after its backup,
+    // and leaves a newest one alone.
     void initConnection()
     {
         QString out, err;
         QTextStream outStream(&out), errStream(&err);
-        QCOMPARE(TStartup::InitDatabase(m_db->ConnectionString(), outStream, errStream), 1);
-        QVERIFY2(err.contains(QStringLiteral("已有数据表")), qPrintable(err));
+        QCOMPARE(TStartup::InitDatabase(m_db->ConnectionString(), outStream, errStream), 0);
+        QVERIFY2(out.contains(QStringLiteral("是最新版本")), qPrintable(out));
         QVERIFY(!Database().Connected());
+
+        m_db->Recreate(TestDatabase::Schema::FirstVersion);
+        Database().SetConnected(false);
+        out.clear();
+        QCOMPARE(TStartup::InitDatabase(m_db->ConnectionString(), outStream, errStream), 0);
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        QVERIFY2(out.contains(QStringLiteral("已备份数据库到")) && out.contains(QStringLiteral("已升级到第")), qPrintable(out));
+        Database().Open(m_db->ConnectionString());
+        QCOMPARE(TSchema::Version(Database()), TDbDef::NewestVersion());
+        Database().SetConnected(false);
+        out.clear();
+        QCOMPARE(TStartup::InitDatabase(m_db->ConnectionString(), outStream, errStream), 0);
+        QVERIFY(out.contains(QStringLiteral("是最新版本")));
 
         const QString empty = m_dir.filePath(QStringLiteral("empty.mdb"));
         QFile file(empty);
@@ -314,6 +329,7 @@ private slots:
         Database().Open(connStr);
         QVERIFY(TSchema::ExistingTables(Database()).contains(QStringLiteral("options"), Qt::CaseInsensitive));
         Database().SetConnected(false);
+        m_db->Recreate();
     }
 };
 

@@ -29,7 +29,8 @@ private Q_SLOTS:
     void shippedRows()
     {
         QCOMPARE(ScratchSet().Open("select * from options order by [Key]"), 65);
-        QCOMPARE(ScratchSet().Open("select * from keyvalue order by KeyId"), 3);
+        // keys 0, 1 and 3, and the schema version
+        QCOMPARE(ScratchSet().Open("select * from keyvalue order by KeyId"), 4);
         QCOMPARE(ScratchSet().Open("select LoginId from operator"), 1);
         QCOMPARE(ScratchSet().DataSet().FieldByName("LoginId")->AsString(), QString("sa"));
         QCOMPARE(ScratchSet().Open("select * from [backup]"), 1);

@@ -3,8 +3,10 @@
 #include "data/connstr.h"
 #include "data/errors.h"
 #include "data/schema.h"
+#include "data/startingrows.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -70,7 +72,44 @@ void TestDatabase::dropPostgres()
     pgAdmin(QStringLiteral("drop database if exists %1 with (force)").arg(m_pgDb));
 }
 
-void TestDatabase::Recreate()
+QStringList TestDatabase::FirstVersionScript(const QString &engine)
+{
+    QFile file(QStringLiteral(TAVLO_FIXTURES "/schema-v1/%1.sql").arg(engine));
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("cannot read %1").arg(file.fileName()));
+    // each statement ends with a semicolon at the end of a line; lines with -- are comments
+    QStringList statements;
+    QString current;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1String("--")) || (trimmed.isEmpty() && current.isEmpty()))
+            continue;
+        current += line + QLatin1Char('\n');
+        if (trimmed.endsWith(QLatin1Char(';'))) {
+            current = current.trimmed();
+            current.chop(1);
+            statements << current;
+            current.clear();
+        }
+    }
+    return statements;
+}
+
+static void createFirstVersion(TDatabase &db, const QString &engine)
+{
+    TTransaction transaction(db);
+    QStringList statements = TestDatabase::FirstVersionScript(engine);
+    for (const TStartingRow &row : StartingRows())
+        statements << db.Dialect().InsertStatement(row);
+    for (const QString &statement : statements) {
+        QSqlQuery query(db.Handle());
+        if (!query.exec(statement))
+            throw Exception(query.lastError().text() + QStringLiteral("\n") + statement);
+    }
+    transaction.Commit();
+}
+
+void TestDatabase::Recreate(Schema schema)
 {
     Database().SetConnected(false);
     ++m_counter;
@@ -84,11 +123,19 @@ void TestDatabase::Recreate()
                              pgSetting(QStringLiteral("port"), QStringLiteral("5432")), m_pgDb,
                              pgSetting(QStringLiteral("user"), QStringLiteral("tavlo")));
         Database().Open(m_connStr);
-        TSchema::Create(Database());
+        if (schema == Schema::Newest)
+            TSchema::Create(Database());
+        else
+            createFirstVersion(Database(), EngineName());
     } else {
         const QString file = m_dir.filePath(QStringLiteral("test%1.mdb").arg(m_counter));
-        TSchema::CreateEmbedded(file);
+        if (schema == Schema::Newest)
+            TSchema::CreateEmbedded(file);
+        else
+            QFile(file).open(QIODevice::WriteOnly);
         m_connStr = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Persist Security Info=True").arg(file);
         Database().Open(m_connStr);
+        if (schema == Schema::FirstVersion)
+            createFirstVersion(Database(), EngineName());
     }
 }

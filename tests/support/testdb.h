@@ -2,6 +2,7 @@
 #include "data/database.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -12,8 +13,17 @@ class TestDatabase {
 public:
     TestDatabase();
     ~TestDatabase();
+    enum class Schema {
+        Newest,
+        // the tables as the first version of the program shipped them, with its starting rows
+        // and no recorded version: a database the upgrade has not seen
+        FirstVersion,
+    };
     // Connects the process-wide Database() to a new, empty-but-for-the-schema database.
-    void Recreate();
+    void Recreate(Schema schema = Schema::Newest);
+    // The statements of the first version's script for an engine ("sqlite", "postgres",
+    // "mssql"), as the program ran them.
+    static QStringList FirstVersionScript(const QString &engine);
     // Connection string of the current test database (for a second connection).
     const QString &ConnectionString() const { return m_connStr; }
     static QString EngineName();

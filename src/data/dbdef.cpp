@@ -1,0 +1,201 @@
+#include "dbdef.h"
+
+namespace {
+
+using K = TColumnKind;
+
+TDbColumn key(const QString &name, K kind = K::Integer, int size = 0) { return {name, kind, size, true, {}}; }
+TDbColumn autoId(const QString &name) { return {name, K::AutoId, 0, true, {}}; }
+TDbColumn col(const QString &name, K kind, int size = 0) { return {name, kind, size, false, {}}; }
+TDbColumn text(const QString &name, int size) { return {name, K::Text, size, false, {}}; }
+TDbColumn withDefault(const QString &name, K kind, const QVariant &value) { return {name, kind, 0, false, value}; }
+
+// Str1..StrN, Float1..FloatN, Date1..DateN
+void spare(std::vector<TDbColumn> &columns, const QString &prefix, K kind, int count, int size = 0)
+{
+    for (int i = 1; i <= count; ++i)
+        columns.push_back(col(prefix + QString::number(i), kind, size));
+}
+
+TDbTable equipments()
+{
+    TDbTable t{QStringLiteral("equipments"), {key(QStringLiteral("Id"))}};
+    auto &c = t.Columns;
+    c.push_back(text(QStringLiteral("Code"), 30));
+    c.push_back(text(QStringLiteral("EqiName"), 50));
+    c.push_back(text(QStringLiteral("PartNo"), 50));
+    c.push_back(text(QStringLiteral("MainCode"), 50));
+    c.push_back(text(QStringLiteral("Manufactory"), 50));
+    for (const char *cls : {"ClassA", "ClassB", "ClassC", "ClassD", "ClassE", "ClassF"})
+        c.push_back(text(QLatin1String(cls), 30));
+    c.push_back(col(QStringLiteral("DurableYears"), K::Integer));
+    for (const char *f : {"Weight", "Power", "Jcoefficient", "Dcoefficient", "Rcoefficient"})
+        c.push_back(col(QLatin1String(f), K::Float));
+    c.push_back(col(QStringLiteral("BuyDate"), K::DateTime));
+    c.push_back(text(QStringLiteral("ChkAcpt"), 20));
+    c.push_back(text(QStringLiteral("Status"), 20));
+    c.push_back(text(QStringLiteral("UseDeptId"), 50));
+    c.push_back(text(QStringLiteral("FixPlace"), 50));
+    c.push_back(col(QStringLiteral("FactoryDate"), K::DateTime));
+    c.push_back(text(QStringLiteral("FactoryCode"), 50));
+    c.push_back(col(QStringLiteral("UseDate"), K::DateTime));
+    c.push_back(text(QStringLiteral("FundSource"), 50));
+    c.push_back(text(QStringLiteral("Functionary"), 20));
+    c.push_back(col(QStringLiteral("OriginalValue"), K::Float));
+    c.push_back(col(QStringLiteral("Remark"), K::Memo));
+    c.push_back(text(QStringLiteral("FinanceType"), 20));
+    c.push_back(text(QStringLiteral("DepreciationYears"), 20));
+    spare(c, QStringLiteral("Str"), K::Text, 6, 50);
+    spare(c, QStringLiteral("Float"), K::Float, 9);
+    spare(c, QStringLiteral("Date"), K::DateTime, 3);
+    c.push_back(col(QStringLiteral("AddTime"), K::DateTime));
+    return t;
+}
+
+TSchemaStep base()
+{
+    TSchemaStep s;
+    s.Version = 1;
+    s.Description = QStringLiteral("设备管理系统的数据表");
+    auto &t = s.Tables;
+    // Password holds a hash, or an older plain password that sign-in replaces by its hash;
+    // Rights is the text of the granted right numbers, each written ,N,
+    t.push_back({QStringLiteral("operator"),
+                 {key(QStringLiteral("LoginId"), K::Text, 50), text(QStringLiteral("Password"), 255), text(QStringLiteral("Name"), 50),
+                  text(QStringLiteral("Contact"), 100), text(QStringLiteral("Note"), 255), col(QStringLiteral("Rights"), K::Memo)}});
+    t.push_back({QStringLiteral("Company"),
+                 {key(QStringLiteral("Id")), text(QStringLiteral("CompanyName"), 100), text(QStringLiteral("Manager"), 50),
+                  text(QStringLiteral("Tel"), 50), text(QStringLiteral("Fax"), 50), text(QStringLiteral("Address"), 200),
+                  text(QStringLiteral("Zip"), 20), col(QStringLiteral("Profile"), K::Memo),
+                  withDefault(QStringLiteral("UseCount"), K::Integer, 0), withDefault(QStringLiteral("Updated"), K::Boolean, false)}});
+    // option lists and captions addressed by position: the keys run 0, 1, 2 ... without gaps
+    t.push_back({QStringLiteral("options"), {key(QStringLiteral("Key")), text(QStringLiteral("Label"), 50), col(QStringLiteral("List"), K::Memo)}});
+    t.push_back({QStringLiteral("keyvalue"),
+                 {key(QStringLiteral("KeyId")), col(QStringLiteral("Value"), K::Memo), col(QStringLiteral("Vint"), K::Integer),
+                  col(QStringLiteral("Vstr"), K::Memo), col(QStringLiteral("Vfloat"), K::Float), col(QStringLiteral("Vbool"), K::Boolean)}});
+    t.push_back(equipments());
+    // two digits of Code per tree level
+    t.push_back({QStringLiteral("department"), {key(QStringLiteral("Code"), K::Text, 50), text(QStringLiteral("Name"), 50), text(QStringLiteral("Note"), 50)}});
+    // rows are maintained by hand, so the flags default to what an operator without a row gets
+    t.push_back({QStringLiteral("coderight"),
+                 {key(QStringLiteral("LoginId"), K::Text, 50), withDefault(QStringLiteral("IsFree"), K::Boolean, false),
+                  text(QStringLiteral("Prefix"), 50), text(QStringLiteral("Postfix"), 50), col(QStringLiteral("BeginInt"), K::Integer),
+                  col(QStringLiteral("EndInt"), K::Integer), col(QStringLiteral("Digit"), K::Integer), text(QStringLiteral("DeptSql"), 150),
+                  withDefault(QStringLiteral("ValueVisible"), K::Boolean, false), withDefault(QStringLiteral("PartnoVisible"), K::Boolean, true),
+                  withDefault(QStringLiteral("FactoryVisible"), K::Boolean, true), withDefault(QStringLiteral("DayEdit"), K::Boolean, false),
+                  text(QStringLiteral("Notes"), 200)}});
+    // the department columns hold full names, as wide as a deep department's can grow
+    t.push_back({QStringLiteral("move"),
+                 {key(QStringLiteral("Id")), col(QStringLiteral("EqiId"), K::Integer), col(QStringLiteral("MoveDate"), K::DateTime),
+                  text(QStringLiteral("MoveReason"), 50), text(QStringLiteral("FormerDept"), 250), text(QStringLiteral("CurrentDept"), 250),
+                  text(QStringLiteral("FormerPlace"), 50), text(QStringLiteral("CurrentPlace"), 50), text(QStringLiteral("FormerOpman"), 20),
+                  text(QStringLiteral("CurrentOpman"), 20), text(QStringLiteral("Sanctionman"), 20), text(QStringLiteral("Remark"), 250),
+                  text(QStringLiteral("FormerStr1"), 50), text(QStringLiteral("CurrentStr1"), 50)}});
+    t.push_back({QStringLiteral("repair"),
+                 {key(QStringLiteral("Id")), col(QStringLiteral("EqiId"), K::Integer), col(QStringLiteral("SendDate"), K::DateTime),
+                  col(QStringLiteral("Trouble"), K::Memo), col(QStringLiteral("RepairDate"), K::DateTime), text(QStringLiteral("RepairClass"), 20),
+                  text(QStringLiteral("RepairFactory"), 50), col(QStringLiteral("RepairDetails"), K::Memo), col(QStringLiteral("RepairCost"), K::Float),
+                  text(QStringLiteral("Handman"), 20), text(QStringLiteral("Sanctionman"), 20), text(QStringLiteral("Remark"), 250)}});
+    // sub-ledgers; the data column of a field is named f followed by the field's Id
+    t.push_back({QStringLiteral("accounts"), {key(QStringLiteral("Id")), text(QStringLiteral("AcountName"), 50), col(QStringLiteral("AcountNotes"), K::Memo)}});
+    t.push_back({QStringLiteral("accountfields"),
+                 {key(QStringLiteral("Id")), col(QStringLiteral("AcountId"), K::Integer), col(QStringLiteral("FldType"), K::Integer),
+                  text(QStringLiteral("FldLabel"), 50), col(QStringLiteral("FldIndex"), K::Integer), col(QStringLiteral("FldNote"), K::Memo)}});
+    // grid layouts: F02 the layout key (not unique), F06 the layout text
+    t.push_back({QStringLiteral("syscols"), {col(QStringLiteral("F02"), K::Integer), col(QStringLiteral("F06"), K::Memo)}});
+    t.push_back({QStringLiteral("report"),
+                 {key(QStringLiteral("Id")), col(QStringLiteral("GrpId"), K::Integer), text(QStringLiteral("Title"), 100), col(QStringLiteral("Fr3File"), K::Blob)}});
+    // one row, never inserted by the program
+    t.push_back({QStringLiteral("backup"), {col(QStringLiteral("TypeId"), K::SmallInt), text(QStringLiteral("BackDir"), 255)}});
+    t.push_back({QStringLiteral("doc"),
+                 {autoId(QStringLiteral("Id")), text(QStringLiteral("Title"), 100), text(QStringLiteral("Source"), 500),
+                  text(QStringLiteral("Note"), 255), col(QStringLiteral("DocData"), K::Blob)}});
+    t.push_back({QStringLiteral("link"),
+                 {autoId(QStringLiteral("Id")), withDefault(QStringLiteral("GroupId"), K::Integer, 0), text(QStringLiteral("Title"), 100),
+                  text(QStringLiteral("lpFile"), 500), text(QStringLiteral("lpParameters"), 1000), text(QStringLiteral("Note"), 255)}});
+    // the equipment's files, pictures, accessories and acceptance checks, and the spare parts
+    t.push_back({QStringLiteral("eqifile"),
+                 {key(QStringLiteral("Id")), col(QStringLiteral("EqiId"), K::Integer), text(QStringLiteral("Title"), 100),
+                  text(QStringLiteral("Source"), 500), col(QStringLiteral("FileData"), K::Blob), text(QStringLiteral("Note"), 255),
+                  col(QStringLiteral("AddTime"), K::DateTime)}});
+    t.push_back({QStringLiteral("eqimages"),
+                 {key(QStringLiteral("Id")), col(QStringLiteral("EqiId"), K::Integer), text(QStringLiteral("Title"), 100),
+                  col(QStringLiteral("ImageData"), K::Blob), text(QStringLiteral("Note"), 255), col(QStringLiteral("AddTime"), K::DateTime)}});
+    {
+        TDbTable a{QStringLiteral("accessories"),
+                   {key(QStringLiteral("Id")), col(QStringLiteral("EqiId"), K::Integer), text(QStringLiteral("AccName"), 50),
+                    text(QStringLiteral("PartNo"), 50), text(QStringLiteral("AccClass"), 30), col(QStringLiteral("Quantity"), K::Float),
+                    text(QStringLiteral("Unit"), 20)}};
+        spare(a.Columns, QStringLiteral("Str"), K::Text, 3, 50);
+        spare(a.Columns, QStringLiteral("Float"), K::Float, 3);
+        a.Columns.push_back(text(QStringLiteral("Remark"), 250));
+        t.push_back(a);
+    }
+    t.push_back({QStringLiteral("checkup"),
+                 {key(QStringLiteral("Id")), col(QStringLiteral("EqiId"), K::Integer), col(QStringLiteral("CheckDate"), K::DateTime),
+                  text(QStringLiteral("ChkAcpt"), 20), text(QStringLiteral("Checkman"), 20), text(QStringLiteral("Sanctionman"), 20),
+                  text(QStringLiteral("Remark"), 250)}});
+    {
+        TDbTable p{QStringLiteral("parts"),
+                   {key(QStringLiteral("Id")), text(QStringLiteral("Code"), 30), text(QStringLiteral("PartName"), 50),
+                    text(QStringLiteral("PartNo"), 50), text(QStringLiteral("PartClass"), 30), text(QStringLiteral("Status"), 20),
+                    col(QStringLiteral("Quantity"), K::Float), text(QStringLiteral("Unit"), 20)}};
+        spare(p.Columns, QStringLiteral("Str"), K::Text, 4, 50);
+        spare(p.Columns, QStringLiteral("Float"), K::Float, 5);
+        p.Columns.push_back(text(QStringLiteral("Remark"), 250));
+        t.push_back(p);
+    }
+    t.push_back({QStringLiteral("partfixs"),
+                 {key(QStringLiteral("Id")), col(QStringLiteral("PartId"), K::Integer), col(QStringLiteral("FixDate"), K::DateTime),
+                  col(QStringLiteral("Quantity"), K::Float), text(QStringLiteral("Handman"), 20), text(QStringLiteral("Remark"), 250)}});
+    t.push_back({QStringLiteral("partrepairs"),
+                 {key(QStringLiteral("Id")), col(QStringLiteral("PartId"), K::Integer), col(QStringLiteral("SendDate"), K::DateTime),
+                  col(QStringLiteral("RepairDate"), K::DateTime), text(QStringLiteral("RepairFactory"), 50),
+                  col(QStringLiteral("RepairCost"), K::Float), text(QStringLiteral("Remark"), 250)}});
+    s.Indexes = {{QStringLiteral("move_EqiId"), QStringLiteral("move"), {QStringLiteral("EqiId")}},
+                 {QStringLiteral("repair_EqiId"), QStringLiteral("repair"), {QStringLiteral("EqiId")}}};
+    return s;
+}
+
+std::vector<TSchemaStep> upgrades()
+{
+    std::vector<TSchemaStep> steps;
+    // an equipment is looked up by its code (labels, scans, imports), and the records that
+    // belong to an equipment or a spare part by its Id
+    steps.push_back({2, QStringLiteral("按设备编号和所属设备查找的索引"), {}, {},
+                     {{QStringLiteral("equipments_Code"), QStringLiteral("equipments"), {QStringLiteral("Code")}},
+                      {QStringLiteral("eqifile_EqiId"), QStringLiteral("eqifile"), {QStringLiteral("EqiId")}},
+                      {QStringLiteral("eqimages_EqiId"), QStringLiteral("eqimages"), {QStringLiteral("EqiId")}},
+                      {QStringLiteral("accessories_EqiId"), QStringLiteral("accessories"), {QStringLiteral("EqiId")}},
+                      {QStringLiteral("checkup_EqiId"), QStringLiteral("checkup"), {QStringLiteral("EqiId")}},
+                      {QStringLiteral("partfixs_PartId"), QStringLiteral("partfixs"), {QStringLiteral("PartId")}},
+                      {QStringLiteral("partrepairs_PartId"), QStringLiteral("partrepairs"), {QStringLiteral("PartId")}}}});
+    return steps;
+}
+
+} // namespace
+
+const TSchemaStep &TDbDef::Base()
+{
+    static const TSchemaStep b = base();
+    return b;
+}
+
+const std::vector<TSchemaStep> &TDbDef::Upgrades()
+{
+    static const std::vector<TSchemaStep> steps = upgrades();
+    return steps;
+}
+
+int TDbDef::NewestVersion() { return int(Upgrades().size()) + 1; }
+
+QStringList TDbDef::TableNames()
+{
+    QStringList names;
+    for (const TDbTable &t : Base().Tables)
+        names << t.Name;
+    for (const TSchemaStep &step : Upgrades())
+        for (const TDbTable &t : step.Tables)
+            names << t.Name;
+    return names;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+// The keys of table keyvalue, one row each.
+namespace KeyValueKey {
+enum : int {
+    FeedbackPrompt = 0,  // ask for feedback when the program closes
+    DailyTipPrompt = 1,  // show the daily tip at start
+    GetStartPrompt = 2,
+    ExportFields = 3,    // the export's last field selection
+    ImportColumns = 4,   // the import's last column mapping
+    SchemaVersion = 5,   // the version of the database's tables (none: the first)
+};
+}

@@ -1,0 +1,60 @@
+#include "databaseupgrade.h"
+
+#include "backupplan.h"
+
+#include "admin/operator.h"
+#include "admin/rights.h"
+#include "data/apphome.h"
+#include "data/database.h"
+#include "data/dbdef.h"
+#include "data/errors.h"
+#include "data/schema.h"
+#include "data/zwlib.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString TDatabaseUpgrade::BackupFile(const QDateTime &when)
+{
+    const QString stamp = when.toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    if (Database().Engine() == TSqlEngine::Sqlite)
+        return QFileInfo(Database().DataSource()).absoluteFilePath() + QStringLiteral(".before-upgrade-") + stamp;
+    QString folder = TBackupPlan::Load(Database()).BackDir;
+    if (folder.isEmpty())
+        folder = AppHome::Dir();
+    const QString name = Database().ConnValue(QStringLiteral("Initial Catalog"));
+    return QDir(folder).filePath(QStringLiteral("%1.before-upgrade-%2.bak").arg(name.isEmpty() ? QStringLiteral("tavlo") : name, stamp));
+}
+
+QStringList TDatabaseUpgrade::Run(const TBackup::Progress &progress)
+{
+    if (!TSchema::NeedsUpgrade(Database()))
+        return {};
+    const QString file = BackupFile();
+    TBackup::BackupTo(file, progress);
+    QStringList done{QStringLiteral("已备份数据库到 %1").arg(QDir::toNativeSeparators(file))};
+    done << TSchema::Upgrade(Database());
+    return done;
+}
+
+void TDatabaseUpgrade::OfferAfterSignIn()
+{
+    if (Database().IsReadOnly() || !CurrentOperator().HasRight(Rights::Operators) || !TSchema::NeedsUpgrade(Database()))
+        return;
+    const QString question = QStringLiteral("数据库是本程序较早版本的(第 %1 版),需要升级到第 %2 版才能使用新的功能:\r\n%3\r\n\r\n"
+                                            "升级只增加数据表、字段和索引,原来的程序仍然可以使用升级后的数据库.\r\n"
+                                            "升级前先备份数据库到\r\n%4\r\n\r\n现在升级吗?")
+                                 .arg(TSchema::Version(Database()))
+                                 .arg(TDbDef::NewestVersion())
+                                 .arg(TSchema::PendingSteps(Database()).join(QStringLiteral("\r\n")),
+                                      QDir::toNativeSeparators(BackupFile()));
+    if (AskYesNo(question, MessageBoxes::Kind::Confirmation) != MessageBoxes::Answer::Yes)
+        return;
+    try {
+        Run();
+    } catch (const Exception &e) {
+        Warn(QStringLiteral("升级数据库失败,数据库没有改动:\r\n%1").arg(e.message()));
+        return;
+    }
+    Inform(QStringLiteral("数据库已升级到第 %1 版.").arg(TDbDef::NewestVersion()));
+}
