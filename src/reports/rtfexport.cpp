@@ -174,11 +174,15 @@ void TRtfExport::memo(const TPreparedItem &item)
         property("txflTextFlow", "2");
     else if (s.rotation == 270)
         property("txflTextFlow", "1");
-    const int font = fontIndex(s.font.family());
-    QByteArray run = "\\f" + QByteArray::number(font) + "\\hich\\af" + QByteArray::number(font) + "\\dbch\\af" +
-                     QByteArray::number(font) + "\\loch\\f" + QByteArray::number(font) + "\\fs" +
-                     QByteArray::number(std::lround(qMax(1.0, s.font.pointSizeF()) * 2)) + "\\cf" +
-                     QByteArray::number(colorIndex(s.textColor));
+    // the pages draw the old system's Chinese faces with faces of this machine; the document
+    // names the old faces, which Word has and LibreOffice replaces by its own
+    const QString first = s.font.families().value(0, s.font.family());
+    const bool sans = s.font.families().join(QLatin1Char(',')).contains(QLatin1String("Sans CJK"));
+    const QByteArray chinese = QByteArray::number(fontIndex(sans ? QStringLiteral("黑体") : QStringLiteral("宋体")));
+    const QByteArray latin = first.startsWith(QLatin1String("DejaVu")) ? chinese : QByteArray::number(fontIndex(first));
+    const double points = s.font.pointSizeF() > 0 ? s.font.pointSizeF() : s.font.pixelSize() * 72.0 / 96;
+    QByteArray run = "\\f" + latin + "\\hich\\af" + latin + "\\dbch\\af" + chinese + "\\loch\\f" + latin + "\\fs" +
+                     QByteArray::number(std::lround(qMax(1.0, points) * 2)) + "\\cf" + QByteArray::number(colorIndex(s.textColor));
     if (s.font.bold())
         run += "\\b";
     if (s.font.italic())
