@@ -30,13 +30,14 @@ TCommandLine::TCommandLine(const QStringList &arguments) : m_parser(std::make_un
     const QCommandLineOption initDb(QStringLiteral("init-db"),
                                     QStringLiteral("建立内置数据库; 给出连接字符串时在那个空的服务器数据库中建立全部数据表."));
     const QCommandLineOption quit(QStringLiteral("quit-at-signin"), QStringLiteral("登录窗口出现后立即退出(用于测试启动速度)."));
-    const QCommandLineOption report(QStringLiteral("report"), QStringLiteral("把报表输出到 PDF 文件, 不打开任何窗口: 报表模板的编号或 .fr3 文件."),
+    const QCommandLineOption report(QStringLiteral("report"), QStringLiteral("把报表输出到 PDF 或 RTF 文件, 不打开任何窗口: 报表模板的编号或 .fr3 文件."),
                                     QStringLiteral("ID|FILE"));
     const QCommandLineOption group(QStringLiteral("group"), QStringLiteral("与 --report 一起: 模板文件所用数据的报表组(默认 1)."),
                                    QStringLiteral("N"));
     const QCommandLineOption id(QStringLiteral("id"), QStringLiteral("与 --report 一起: 单台设备报表的设备编号(Id)."), QStringLiteral("N"));
     const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("与 --report 一起: 输出的 PDF 文件."), QStringLiteral("OUT"));
-    parser.addOptions({help, version, home, initDb, quit, report, group, id, pdf});
+    const QCommandLineOption rtf(QStringLiteral("rtf"), QStringLiteral("与 --report 一起: 输出的 RTF 文件(Word 文档)."), QStringLiteral("OUT"));
+    parser.addOptions({help, version, home, initDb, quit, report, group, id, pdf, rtf});
     for (const char *name : QtValueOptions) {
         QCommandLineOption option(QLatin1String(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);

@@ -10,8 +10,8 @@ class QCommandLineParser;
 //   --init-db [CONN]      creates the default embedded database, or the tables in the empty
 //                         server database CONN, without any window
 //   --quit-at-signin      ends the program as soon as the sign-in window is shown
-//   --report ID|FILE [--group N] [--id N] --pdf OUT
-//                         renders a report into a PDF without any window
+//   --report ID|FILE [--group N] [--id N] --pdf OUT | --rtf OUT
+//                         renders a report into a PDF or a Word document without any window
 //   --help, --version
 // Qt's own options (-platform offscreen, -style ...) pass to Qt. Anything else is refused, so
 // that a misspelt option is never taken for a connection string.

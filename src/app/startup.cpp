@@ -348,7 +348,9 @@ int TStartup::ReportCommand(int argc, char *argv[], const QStringList &args)
         // the lists are those "sa" sees, with blank criteria
         CurrentOperator().Load(QStringLiteral("sa"));
         const int pages = command.Run();
-        out << QStringLiteral("已输出 %1 页到 %2\n").arg(pages).arg(QDir::toNativeSeparators(command.Pdf));
+        for (const QString &file : {command.Pdf, command.Rtf})
+            if (!file.isEmpty())
+                out << QStringLiteral("已输出 %1 页到 %2\n").arg(pages).arg(QDir::toNativeSeparators(file));
         Database().SetConnected(false);
         return 0;
     } catch (const Exception &e) {

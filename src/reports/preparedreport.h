@@ -1,6 +1,7 @@
 #pragma once
 #include "reportlayout.h"
 
+#include <QMarginsF>
 #include <QSizeF>
 #include <memory>
 #include <vector>
@@ -15,6 +16,7 @@ struct TPreparedItem {
 
 struct TPreparedPage {
     QSizeF sizeMm;
+    QMarginsF marginsMm; // the template's, for writers that keep them
     std::vector<TPreparedItem> items;
 };
 

@@ -3,6 +3,7 @@
 #include "commandguard.h"
 #include "data/errors.h"
 #include "data/zwlib.h"
+#include "pagesetupfrm.h"
 #include "pagethumbnails.h"
 #include "widgets/progress.h"
 #include "preparedreport.h"
@@ -76,6 +77,9 @@ TPreviewFrm::TPreviewFrm(std::unique_ptr<TPreparedReport> report, QWidget *paren
     m_pdf = add(QStringLiteral("导出PDF"), "PdfAction", [this] { RunGuarded([this] { ExportPdfClick(); }); });
     m_image = add(QStringLiteral("导出图片"), "ImageAction", [this] { RunGuarded([this] { ExportImagesClick(); }); });
     m_xlsx = add(QStringLiteral("导出Excel"), "XlsxAction", [this] { RunGuarded([this] { ExportXlsxClick(); }); });
+    m_rtf = add(QStringLiteral("导出Word"), "RtfAction", [this] { RunGuarded([this] { ExportRtfClick(); }); });
+    m_pageSetup = add(QStringLiteral("页面设置"), "PageSetupAction", [this] { RunGuarded([this] { PageSetupClick(); }); });
+    m_pageSetup->setEnabled(false);
     m_toolBar->addSeparator();
     add(QStringLiteral("整页"), "WholePageAction", [this] { SetZoom(Zoom::WholePage); });
     add(QStringLiteral("页宽"), "PageWidthAction", [this] { SetZoom(Zoom::PageWidth); });
@@ -92,13 +96,10 @@ TPreviewFrm::TPreviewFrm(std::unique_ptr<TPreparedReport> report, QWidget *paren
     auto *row = new QHBoxLayout;
     m_pages = new QListWidget(this);
     m_pages->setObjectName(QStringLiteral("PageList"));
-    m_pages->setItemDelegate(new TPageThumbnails(*m_report, m_pages));
     m_pages->setUniformItemSizes(true);
     m_pages->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_pages->setFixedWidth(TPageThumbnails::Width + 16 + m_pages->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
                            2 * m_pages->frameWidth());
-    for (int i = 0; i < m_report->PageCount(); ++i)
-        m_pages->addItem(QStringLiteral("第%1页").arg(i + 1));
     connect(m_pages, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
             SetCurrentPage(row);
@@ -115,10 +116,52 @@ TPreviewFrm::TPreviewFrm(std::unique_ptr<TPreparedReport> report, QWidget *paren
     m_status->setObjectName(QStringLiteral("StatusLabel"));
     layout->addWidget(m_status);
     resize(1000, 760);
-    SetCurrentPage(0);
+    showPages();
 }
 
 TPreviewFrm::~TPreviewFrm() = default;
+
+// The page list and the page in front for the pages there are now.
+void TPreviewFrm::showPages()
+{
+    QAbstractItemDelegate *old = m_pages->itemDelegate();
+    m_pages->setItemDelegate(new TPageThumbnails(*m_report, m_pages));
+    if (old)
+        old->deleteLater();
+    // texts laid out for the pages before would be taken for those of new looks at the same place
+    m_view->painter = TReportPainter();
+    const int page = m_page;
+    {
+        const QSignalBlocker quiet(m_pages);
+        m_pages->clear();
+        for (int i = 0; i < m_report->PageCount(); ++i)
+            m_pages->addItem(QStringLiteral("第%1页").arg(i + 1));
+    }
+    SetCurrentPage(page);
+}
+
+TPreviewFrm::TPreviewFrm(const TRep &rep, std::unique_ptr<TPreparedReport> report, QWidget *parent)
+    : TPreviewFrm(std::move(report), parent)
+{
+    m_setup = TPageSetup::Of(rep.Report());
+    m_preparer = [&rep](const TPageSetup &setup, const std::function<bool(int, int)> &progress) { return rep.Prepare(setup, progress); };
+    m_pageSetup->setEnabled(true);
+}
+
+bool TPreviewFrm::ApplyPageSetup(const TPageSetup &setup)
+{
+    std::unique_ptr<TPreparedReport> report;
+    {
+        TProgress progress(this, QStringLiteral("页面设置"), QStringLiteral("正在准备报表..."), QStringLiteral("取消"));
+        report = m_preparer(setup, [&progress](int done, int total) { return progress.Step(done, total); });
+    }
+    if (!report)
+        return false;
+    m_setup = setup;
+    m_report = std::move(report);
+    showPages();
+    return true;
+}
 
 bool TPreviewFrm::ShowReport(const TRep &rep, QWidget *parent)
 {
@@ -129,7 +172,7 @@ bool TPreviewFrm::ShowReport(const TRep &rep, QWidget *parent)
     }
     if (!report)
         return false;
-    TPreviewFrm preview(std::move(report), parent);
+    TPreviewFrm preview(rep, std::move(report), parent);
     preview.exec();
     return true;
 }
@@ -242,4 +285,18 @@ void TPreviewFrm::ExportXlsxClick()
     const QString file = askFile(QStringLiteral("导出Excel"), QStringLiteral("Excel文件 (*.xlsx)"), QStringLiteral("xlsx"));
     if (!file.isEmpty())
         TReportExport::Xlsx(*m_report, file);
+}
+
+void TPreviewFrm::ExportRtfClick()
+{
+    const QString file = askFile(QStringLiteral("导出Word"), QStringLiteral("RTF文档 (*.rtf)"), QStringLiteral("rtf"));
+    if (!file.isEmpty())
+        TReportExport::Rtf(*m_report, file);
+}
+
+void TPreviewFrm::PageSetupClick()
+{
+    TPageSetupFrm dialog(m_setup, this);
+    if (dialog.exec() == QDialog::Accepted && dialog.Setup() != m_setup)
+        ApplyPageSetup(dialog.Setup());
 }

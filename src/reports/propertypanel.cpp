@@ -1,6 +1,7 @@
 #include "propertypanel.h"
 
 #include "colorbutton.h"
+#include "pagesetup.h"
 #include "reportlayout.h"
 #include "reportnode.h"
 #include "widgets/forms.h"
@@ -35,26 +36,6 @@ const Choices BarTypes = {
 const Choices BarTypes2D = {{QStringLiteral("bcCodeQR"), QStringLiteral("QR 码")},
                             {QStringLiteral("bcCodeDataMatrix"), QStringLiteral("Data Matrix")},
                             {QStringLiteral("bcCodePDF417"), QStringLiteral("PDF417")}};
-
-// the printer's paper numbers the templates keep in PaperSize, with the portrait size in mm
-struct Paper {
-    int code;
-    const char *name;
-    double width, height;
-};
-const Paper Papers[] = {{9, "A4", 210, 297},          {8, "A3", 297, 420},         {11, "A5", 148, 210}, {13, "B5", 182, 257},
-                        {1, "Letter", 215.9, 279.4}, {5, "Legal", 215.9, 355.6}, {256, "自定义", 0, 0}};
-constexpr int CustomPaper = 256;
-
-int paperIndexOfSize(double w, double h)
-{
-    for (int i = 0; Papers[i].code != CustomPaper; ++i) {
-        const Paper &p = Papers[i];
-        if ((qAbs(p.width - w) < 0.5 && qAbs(p.height - h) < 0.5) || (qAbs(p.width - h) < 0.5 && qAbs(p.height - w) < 0.5))
-            return i;
-    }
-    return int(std::size(Papers)) - 1;
-}
 
 bool isMemo(const QString &tag) { return tag == QLatin1String("TfrxMemoView") || tag == QLatin1String("TfrxSysMemoView"); }
 bool isBarcode(const QString &tag) { return tag == QLatin1String("TfrxBarCodeView") || tag == QLatin1String("TfrxBarcode2DView"); }
@@ -304,10 +285,10 @@ QWidget *TPropertyPanel::buildPageTab()
     auto *form = new QFormLayout(tab);
     m_paper = new QComboBox(tab);
     m_paper->setObjectName(QStringLiteral("PaperSizeCombo"));
-    for (const Paper &p : Papers)
+    for (const TPaperKind &p : PaperKinds())
         m_paper->addItem(QString::fromUtf8(p.name));
     AddLabeledRow(form, QStringLiteral("纸张(&Z):"), m_paper);
-    bindAttr(true, QStringLiteral("PaperSize"), [this] { return QString::number(Papers[m_paper->currentIndex()].code); });
+    bindAttr(true, QStringLiteral("PaperSize"), [this] { return QString::number(PaperKinds()[size_t(m_paper->currentIndex())].code); });
     m_orientation = new QComboBox(tab);
     m_orientation->setObjectName(QStringLiteral("OrientationCombo"));
     m_orientation->addItems({QStringLiteral("纵向"), QStringLiteral("横向")});
@@ -364,8 +345,8 @@ QWidget *TPropertyPanel::buildPageTab()
 
 void TPropertyPanel::paperChosen()
 {
-    const Paper &p = Papers[m_paper->currentIndex()];
-    if (m_loading || p.code == CustomPaper)
+    const TPaperKind &p = PaperKinds()[size_t(m_paper->currentIndex())];
+    if (m_loading || p.code == CustomPaperCode)
         return;
     const bool landscape = m_orientation->currentIndex() == 1;
     m_loading = true;
@@ -393,7 +374,7 @@ void TPropertyPanel::paperSized()
     if (m_loading)
         return;
     m_loading = true;
-    m_paper->setCurrentIndex(paperIndexOfSize(m_paperWidth->value(), m_paperHeight->value()));
+    m_paper->setCurrentIndex(PaperKindOfSize(m_paperWidth->value(), m_paperHeight->value()));
     m_loading = false;
 }
 
@@ -490,10 +471,10 @@ void TPropertyPanel::showPage(const TReportNode *p)
     m_paperHeight->setValue(h);
     int paper = -1;
     if (p && p->Has(QStringLiteral("PaperSize")))
-        for (int i = 0; i < int(std::size(Papers)); ++i)
-            if (Papers[i].code == p->Integer(QStringLiteral("PaperSize")))
+        for (int i = 0; i < int(PaperKinds().size()); ++i)
+            if (PaperKinds()[size_t(i)].code == p->Integer(QStringLiteral("PaperSize")))
                 paper = i;
-    m_paper->setCurrentIndex(paper >= 0 ? paper : paperIndexOfSize(w, h));
+    m_paper->setCurrentIndex(paper >= 0 ? paper : PaperKindOfSize(w, h));
     const QString orientation = p ? p->Attr(QStringLiteral("Orientation")) : QString();
     m_orientation->setCurrentIndex(orientation.isEmpty() ? (w > h ? 1 : 0) : (orientation == QLatin1String("poLandscape") ? 1 : 0));
     const char *margins[4] = {"LeftMargin", "RightMargin", "TopMargin", "BottomMargin"};

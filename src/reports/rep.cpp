@@ -11,6 +11,7 @@
 #include "designerfrm.h"
 #include "ledger/equipmentset.h"
 #include "ledger/newid.h"
+#include "pagesetup.h"
 #include "preparedreport.h"
 #include "previewfrm.h"
 #include "reporterfrm.h"
@@ -137,8 +138,20 @@ QVariant TRep::Value(const QString &name) const
 
 std::unique_ptr<TPreparedReport> TRep::Prepare(const std::function<bool(int, int)> &progress) const
 {
+    return prepare(*m_report, progress);
+}
+
+std::unique_ptr<TPreparedReport> TRep::Prepare(const TPageSetup &setup, const std::function<bool(int, int)> &progress) const
+{
+    TReportNode copy(*m_report);
+    setup.ApplyTo(copy);
+    return prepare(copy, progress);
+}
+
+std::unique_ptr<TPreparedReport> TRep::prepare(const TReportNode &report, const std::function<bool(int, int)> &progress) const
+{
     try {
-        TReportEngine engine(*m_report);
+        TReportEngine engine(report);
         for (const auto &[name, data] : m_dataSets)
             engine.AddData(name, data.get());
         engine.ValueCallback = [this](const QString &name) { return Value(name); };

@@ -11,6 +11,7 @@ class QAbstractItemModel;
 class QWidget;
 class TDataSet;
 class TPreparedReport;
+struct TPageSetup;
 
 // The data sets a print command hands over, in the order they become d0, d1, ...
 using TReportDataSets = std::vector<std::shared_ptr<TReportData>>;
@@ -39,6 +40,7 @@ public:
 
     // The template in work and the catalogue entry it belongs to (0: none).
     TReportNode &Report() { return *m_report; }
+    const TReportNode &Report() const { return *m_report; }
     int Tag() const { return m_tag; }
     void SetTag(int id) { m_tag = id; }
     // What messages call the template: its title in the catalogue, or the file it came from.
@@ -65,6 +67,8 @@ public:
     // Lays the template out over the data sets; progress may cancel it (then null). A template
     // that would pass the engine's limits throws with its title and the limit.
     std::unique_ptr<TPreparedReport> Prepare(const std::function<bool(int done, int total)> &progress = {}) const;
+    // The same on every page with this paper, orientation and margins; the template keeps its own.
+    std::unique_ptr<TPreparedReport> Prepare(const TPageSetup &setup, const std::function<bool(int done, int total)> &progress = {}) const;
 
     // Loads the entry and shows its preview; printing and the exports are there.
     virtual void Preview(int id, QWidget *parent = nullptr);
@@ -72,6 +76,8 @@ public:
     virtual void Design(int id, QWidget *parent = nullptr);
 
 private:
+    std::unique_ptr<TPreparedReport> prepare(const TReportNode &report, const std::function<bool(int, int)> &progress) const;
+
     QStringList m_variables;
     std::vector<std::pair<QString, std::shared_ptr<TReportData>>> m_dataSets;
     std::unique_ptr<TReportNode> m_report;

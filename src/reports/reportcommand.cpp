@@ -48,10 +48,11 @@ TReportCommand TReportCommand::Parse(const QStringList &arguments)
     c.Group = number(arguments, QStringLiteral("--group"), -1);
     c.Id = number(arguments, QStringLiteral("--id"), 0);
     c.Pdf = valueOf(arguments, QStringLiteral("--pdf"));
+    c.Rtf = valueOf(arguments, QStringLiteral("--rtf"));
     if (c.Report.isEmpty())
         throw Exception(QStringLiteral("缺少 --report 报表编号或模板文件."));
-    if (c.Pdf.isEmpty())
-        throw Exception(QStringLiteral("缺少 --pdf 输出文件."));
+    if (c.Pdf.isEmpty() && c.Rtf.isEmpty())
+        throw Exception(QStringLiteral("缺少 --pdf 或 --rtf 输出文件."));
     return c;
 }
 
@@ -122,6 +123,9 @@ int TReportCommand::Run() const
         throw Exception(QStringLiteral("没有编号为 %1 的报表组.").arg(group));
     }
     auto report = rep.Prepare();
-    TReportExport::Pdf(*report, Pdf);
+    if (!Pdf.isEmpty())
+        TReportExport::Pdf(*report, Pdf);
+    if (!Rtf.isEmpty())
+        TReportExport::Rtf(*report, Rtf);
     return report->PageCount();
 }

@@ -249,6 +249,7 @@ void TReportEngine::startPage()
     m_out->pages.emplace_back();
     m_page = &m_out->pages.back();
     m_page->sizeMm = m_pageDef->paperMm;
+    m_page->marginsMm = QMarginsF(m_pageDef->leftMargin, m_pageDef->topMargin, m_pageDef->rightMargin, m_pageDef->bottomMargin);
     ++m_pageNo;
     m_column = 0;
     m_y = m_pageDef->topMargin * PxPerMm;

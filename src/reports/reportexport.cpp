@@ -4,6 +4,7 @@
 #include "pdftounicode.h"
 #include "preparedreport.h"
 #include "reportpainter.h"
+#include "rtfexport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -140,6 +141,16 @@ QStringList TReportExport::Images(const TPreparedReport &report, const QString &
         files << file;
     }
     return files;
+}
+
+void TReportExport::Rtf(const TPreparedReport &report, const QString &path, int fromPage, int toPage)
+{
+    checkRange(report, fromPage, toPage);
+    if (report.PageCount() == 0)
+        throw Exception(QStringLiteral("报表没有页面,没有输出."));
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(TRtfExport::Document(report, fromPage, toPage)) < 0 || !out.commit())
+        throw Exception(QStringLiteral("无法写入文件 \"%1\".").arg(path));
 }
 
 void TReportExport::Xlsx(const TPreparedReport &report, const QString &path)

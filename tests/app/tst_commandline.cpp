@@ -27,6 +27,7 @@ private Q_SLOTS:
                                          << "";
         QTest::newRow("report") << QStringList{"--home", "/d", "--report", "1", "--id", "7", "--pdf", "o.pdf"} << "/d" << false << ""
                                 << false << "";
+        QTest::newRow("report as RTF") << QStringList{"--report", "a.fr3", "--rtf", "o.rtf"} << "" << false << "" << false << "";
         QTest::newRow("unknown option") << QStringList{"--init-bd"} << "" << false << "" << false << "不认识的命令行选项: --init-bd";
         QTest::newRow("unknown Qt-like option") << QStringList{"-plaform=offscreen"} << "" << false << "" << false
                                                 << "不认识的命令行选项: -plaform";

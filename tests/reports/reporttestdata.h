@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QProcess>
+#include <cctype>
 #include <QRegularExpression>
+#include <QSize>
 #include <memory>
 
 // The .fr3 files made by others, which lie beside the checkout (not in it); empty when they
@@ -78,4 +80,132 @@ inline auto ChooseFile(const QString &path)
         dialog->selectFile(path);
         static_cast<QDialog *>(dialog)->accept();
     };
+}
+
+// An RTF document as a word processor reads the parts the report writes: its pages (paper in
+// twips, landscape or not), the page breaks, and every shape with its page, its box on the
+// page in twips and the text of its text box, \uN escapes decoded.
+struct RtfShape {
+    int page = 0;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    QString text;
+};
+struct RtfDocument {
+    QList<QSize> pages;
+    QList<bool> landscape;
+    int pageBreaks = 0;
+    QList<RtfShape> shapes;
+    QStringList Texts() const
+    {
+        QStringList out;
+        for (const RtfShape &s : shapes)
+            if (!s.text.isEmpty())
+                out << s.text;
+        return out;
+    }
+};
+
+inline RtfDocument ReadRtf(const QByteArray &rtf)
+{
+    RtfDocument doc;
+    struct Group {
+        bool skip = false;
+        bool text = false;
+        bool shape = false;
+    };
+    QList<Group> groups{Group()};
+    QSize paper;
+    bool landscape = false;
+    int page = 0;
+    RtfShape shape{};
+    bool starred = false;
+    for (qsizetype i = 0; i < rtf.size(); ++i) {
+        const char c = rtf[i];
+        if (c == '{') {
+            groups.append(groups.last());
+            groups.last().shape = false;
+        } else if (c == '}') {
+            const Group closed = groups.takeLast();
+            if (closed.shape) {
+                if (shape.text.endsWith(QLatin1Char('\n')))
+                    shape.text.chop(1);
+                doc.shapes.append(shape);
+            }
+        } else if (c == '\\') {
+            const char n = i + 1 < rtf.size() ? rtf[i + 1] : 0;
+            if (!std::isalpha(uchar(n))) {
+                ++i;
+                if (n == '*')
+                    starred = true;
+                else if (n == '\'')
+                    i += 2;
+                else if (!groups.last().skip && groups.last().text)
+                    shape.text += QLatin1Char(n);
+                continue;
+            }
+            qsizetype j = i + 1;
+            while (j < rtf.size() && std::isalpha(uchar(rtf[j])))
+                ++j;
+            const QByteArray word = rtf.mid(i + 1, j - i - 1);
+            qsizetype k = j;
+            if (k < rtf.size() && (rtf[k] == '-' || std::isdigit(uchar(rtf[k]))))
+                ++k;
+            while (k < rtf.size() && std::isdigit(uchar(rtf[k])))
+                ++k;
+            const int value = rtf.mid(j, k - j).toInt();
+            if (k < rtf.size() && rtf[k] == ' ')
+                ++k;
+            i = k - 1;
+            Group &g = groups.last();
+            if (starred && word != "shpinst")
+                g.skip = true;
+            starred = false;
+            if (word == "fonttbl" || word == "colortbl" || word == "pict" || word == "sp")
+                g.skip = true;
+            else if (word == "shp") {
+                g.shape = true;
+                shape = RtfShape{};
+                shape.page = page;
+            } else if (word == "shpleft")
+                shape.left = value;
+            else if (word == "shptop")
+                shape.top = value;
+            else if (word == "shpright")
+                shape.right = value;
+            else if (word == "shpbottom")
+                shape.bottom = value;
+            else if (word == "shptxt")
+                g.text = true;
+            else if (word == "pgwsxn")
+                paper.setWidth(value);
+            else if (word == "pghsxn")
+                paper.setHeight(value);
+            else if (word == "sectd")
+                landscape = false;
+            else if (word == "lndscpsxn")
+                landscape = true;
+            else if (word == "pagebb" || word == "sect") {
+                ++doc.pageBreaks;
+                ++page;
+            } else if (g.skip)
+                continue;
+            else if (word == "u") {
+                if (g.text)
+                    shape.text += QChar(ushort(value));
+                ++i; // the "?" for readers without Unicode
+            } else if (word == "line" && g.text)
+                shape.text += QLatin1Char('\n');
+            else if (word == "par") {
+                if (g.text)
+                    shape.text += QLatin1Char('\n');
+                else if (groups.size() == 2) { // the document's own group
+                    doc.pages.append(paper);
+                    doc.landscape.append(landscape);
+                }
+            }
+        } else if (c != '\n' && c != '\r' && !groups.last().skip && groups.last().text) {
+            shape.text += QLatin1Char(c);
+        }
+    }
+    return doc;
 }

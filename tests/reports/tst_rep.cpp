@@ -214,6 +214,13 @@ private Q_SLOTS:
             TReportFile::SaveFile(stored.Report(), file);
         }
         QCOMPARE(run({"--report", file, "--group", "114", "--id", QString::number(rec.Id), "--pdf", pdf}), 1);
+        const QString rtf = tmp.filePath(QStringLiteral("out.rtf"));
+        QFile::remove(pdf);
+        QCOMPARE(run({"--report", "5", "--id", QString::number(rec.Id), "--rtf", rtf}), 1);
+        QVERIFY(!QFile::exists(pdf));
+        QFile written(rtf);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(ReadRtf(written.readAll()).Texts().contains(QStringLiteral("车床")));
 
         const QString broken = tmp.filePath(QStringLiteral("broken.fr3"));
         QFile f(broken);
@@ -221,7 +228,7 @@ private Q_SLOTS:
         f.write("<TfrxReport><TfrxReportPage");
         f.close();
         const QList<std::pair<QStringList, QString>> failures = {
-            {{"--report", "1"}, QStringLiteral("缺少 --pdf 输出文件.")},
+            {{"--report", "1"}, QStringLiteral("缺少 --pdf 或 --rtf 输出文件.")},
             {{"--pdf", pdf}, QStringLiteral("缺少 --report 报表编号或模板文件.")},
             {{"--report", "99", "--pdf", pdf}, QStringLiteral("没有编号为 99 的报表模板.")},
             {{"--report", "5", "--pdf", pdf}, QStringLiteral("打印一台设备要用 --id 指定设备的 Id.")},
