@@ -1,5 +1,6 @@
 #include "defaultreports.h"
 
+#include "admin/keyvalue.h"
 #include "data/database.h"
 #include "data/errors.h"
 #include "ledger/newid.h"
@@ -70,5 +71,15 @@ int TDefaultReports::EnsureAll(TDatabase &db)
     int stored = 0;
     for (int group : {1, 100, 101, 114, 115, 116})
         stored += EnsureGroup(group, db);
+    return stored;
+}
+
+int TDefaultReports::ShipOnce(TDatabase &db)
+{
+    TKeyValue keys(db);
+    if (db.IsReadOnly() || keys.GetBool(ShippedKey))
+        return 0;
+    const int stored = EnsureAll(db);
+    keys.SetValue(ShippedKey, true);
     return stored;
 }
