@@ -27,7 +27,7 @@ bool VariantAsBool(const QVariant &value)
 
 QVariant TKeyValue::GetValue(int keyId) const
 {
-    TRecordSet &set = ScratchSet();
+    TRecordSet set(*m_db);
     QVariant value;
     if (set.Open(QStringLiteral("select [Value] from keyvalue where KeyId=:KeyId"), {DBParam(QStringLiteral("KeyId"), keyId)}) > 0)
         value = set.DataSet().Fields(0)->Value();
@@ -38,14 +38,14 @@ QVariant TKeyValue::GetValue(int keyId) const
 void TKeyValue::SetValue(int keyId, const QVariant &value)
 {
     const QVariant stored = value.typeId() == QMetaType::Bool ? QVariant(value.toBool() ? QStringLiteral("1") : QStringLiteral("0")) : value;
-    TRecordSet &set = ScratchSet();
+    TRecordSet set(*m_db);
     const bool exists = set.Open(QStringLiteral("select KeyId from keyvalue where KeyId=:KeyId"), {DBParam(QStringLiteral("KeyId"), keyId)}) > 0;
     set.DataSet().Close();
     const TDBParameters params = {DBParam(QStringLiteral("KeyId"), keyId), DBParam(QStringLiteral("Value"), stored)};
     if (exists)
-        Database().ExecSQL(QStringLiteral("update keyvalue set [Value]=:Value where KeyId=:KeyId"), params);
+        m_db->ExecSQL(QStringLiteral("update keyvalue set [Value]=:Value where KeyId=:KeyId"), params);
     else
-        Database().ExecSQL(QStringLiteral("insert into keyvalue(KeyId, [Value]) values (:KeyId, :Value)"), params);
+        m_db->ExecSQL(QStringLiteral("insert into keyvalue(KeyId, [Value]) values (:KeyId, :Value)"), params);
 }
 
 TKeyValue &KeyValue()

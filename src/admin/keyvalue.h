@@ -8,15 +8,21 @@
 bool VariantAsBool(const QVariant &value);
 
 // Single values of table keyvalue by key: 0 feedback form on closing, 1 daily tip at start,
-// 3 the export's last field selection.
+// 3 the export's last field selection, 4 the import's last column mapping, 5 whether the
+// shipped report templates have been put into the database.
 class TKeyValue {
 public:
+    explicit TKeyValue(TDatabase &db = Database()) : m_db(&db) {}
+
     // The stored [Value]; an invalid QVariant when the key has no row.
     QVariant GetValue(int keyId) const;
     bool GetBool(int keyId) const { return VariantAsBool(GetValue(keyId)); }
     // Inserts the row when the key is missing, else updates only [Value]. Booleans are stored
     // as "1" or "0".
     void SetValue(int keyId, const QVariant &value);
+
+private:
+    TDatabase *m_db;
 };
 
 TKeyValue &KeyValue();

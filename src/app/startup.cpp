@@ -47,12 +47,15 @@ namespace {
 // The shipped option table has 65 rows; the editors and captions address them by position.
 constexpr int OptionRows = 65;
 
-// The shipped report templates belong to the starting rows of a database the program has just
-// created; always true, so that it can end a chain of connection steps.
-bool shipTemplates(bool created)
+// The shipped report templates go into a database the program has just created, or once into
+// one from before them; always true, so that it can end a chain of connection steps.
+bool shipTemplates()
 {
-    if (created)
-        TDefaultReports::EnsureAll(Database());
+    try {
+        TDefaultReports::ShipOnce(Database());
+    } catch (const EDatabaseError &) {
+        // a login that may not write there: the templates go in at a start by one that may
+    }
     return true;
 }
 
@@ -200,10 +203,9 @@ void TStartup::ApplyPublisherTag()
 bool TStartup::tryConnect(TDBConfigFrm &dialog)
 {
     const TDBConfiger settings;
-    bool created = false;
     if (FirstStart && settings.ProviderIdx == TDBConfiger::Jet && settings.DefaultCon) {
         try {
-            created = TSchema::CreateEmbedded(TDBConfiger::DefaultDatabaseFile());
+            TSchema::CreateEmbedded(TDBConfiger::DefaultDatabaseFile());
         } catch (const Exception &e) {
             InfoBox(QStringLiteral("无法建立内置数据库,提示如下:\r\n%1").arg(e.message()));
             return false;
@@ -221,7 +223,7 @@ bool TStartup::tryConnect(TDBConfigFrm &dialog)
         return false;
     }
     if (file.isNull())
-        return Database().Connect(connStr) && checkDatabase() && shipTemplates(created);
+        return Database().Connect(connStr) && checkDatabase() && shipTemplates();
     // the engine's words alone ("file is not a database") do not say which file
     try {
         Database().Open(connStr);
@@ -231,7 +233,7 @@ bool TStartup::tryConnect(TDBConfigFrm &dialog)
                 + whatToDo());
         return false;
     }
-    return checkDatabase() && shipTemplates(created);
+    return checkDatabase() && shipTemplates();
 }
 
 bool TStartup::checkDatabase()
@@ -388,7 +390,7 @@ int TStartup::InitDatabase(const QString &connStr, QTextStream &out, QTextStream
             if (TSchema::CreateEmbedded(file)) {
                 TDatabase created(QStringLiteral("tavlo-init"));
                 created.Open(QStringLiteral("Provider=%1;Data Source=%2;").arg(TSqlDialect::JetProvider, file));
-                TDefaultReports::EnsureAll(created);
+                TDefaultReports::ShipOnce(created);
                 out << QStringLiteral("已建立数据库 %1\n").arg(QDir::toNativeSeparators(file));
             } else {
                 Database().Open(QStringLiteral("Provider=%1;Data Source=%2;").arg(TSqlDialect::JetProvider, file));
@@ -400,7 +402,7 @@ int TStartup::InitDatabase(const QString &connStr, QTextStream &out, QTextStream
         Database().Open(connStr);
         if (TSchema::ExistingTables(Database()).isEmpty()) {
             TSchema::Create(Database());
-            TDefaultReports::EnsureAll(Database());
+            TDefaultReports::ShipOnce(Database());
             out << QStringLiteral("已在数据库 %1 中建立全部数据表.\n").arg(Database().Location());
         } else
             upgradeExisting(Database().Location(), out);

@@ -9,5 +9,6 @@ enum : int {
     ExportFields = 3,    // the export's last field selection
     ImportColumns = 4,   // the import's last column mapping
     SchemaVersion = 5,   // the version of the database's tables (none: the first)
+    ShippedTemplates = 6, // the shipped report templates have been put in once
 };
 }

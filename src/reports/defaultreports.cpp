@@ -1,5 +1,7 @@
 #include "defaultreports.h"
 
+#include "admin/keyvalue.h"
+#include "data/keyvaluekeys.h"
 #include "data/database.h"
 #include "data/errors.h"
 #include "ledger/newid.h"
@@ -70,5 +72,15 @@ int TDefaultReports::EnsureAll(TDatabase &db)
     int stored = 0;
     for (int group : {1, 100, 101, 114, 115, 116})
         stored += EnsureGroup(group, db);
+    return stored;
+}
+
+int TDefaultReports::ShipOnce(TDatabase &db)
+{
+    TKeyValue keys(db);
+    if (db.IsReadOnly() || keys.GetBool(KeyValueKey::ShippedTemplates))
+        return 0;
+    const int stored = EnsureAll(db);
+    keys.SetValue(KeyValueKey::ShippedTemplates, true);
     return stored;
 }

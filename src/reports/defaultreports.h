@@ -13,6 +13,11 @@ public:
     // entries of its own is left as it is. Returns how many were stored.
     static int EnsureGroup(int groupId, TDatabase &db);
     static int EnsureAll(TDatabase &db);
+    // The shipped templates go into a database once (EnsureAll), when it is created or the first
+    // time the program meets one from before them; key value ShippedTemplates remembers it, so a
+    // group the user emptied stays empty. A database that can only be read is left alone.
+    // Returns how many were stored.
+    static int ShipOnce(TDatabase &db);
     // The shipped template of a group by its title; empty when there is none.
     static QByteArray Shipped(int groupId, const QString &title);
 };

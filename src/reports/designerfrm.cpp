@@ -319,7 +319,7 @@ void TDesignerFrm::ShowPage(int index)
     if (index == m_pageIndex)
         return;
     m_pageIndex = index;
-    m_selectedName.clear();
+    m_selectedPath.clear();
     rebuild();
 }
 
@@ -359,13 +359,14 @@ void TDesignerFrm::rebuild()
     auto *origin = m_scene->addRect(0, 0, 0, 0, Qt::NoPen);
     origin->setPos(left, top);
     TDesignItem *select = nullptr;
+    const TReportNode *selected = m_selectedPath.isEmpty() ? nullptr : nodeAt(m_selectedPath);
     for (const auto &child : p->Children()) {
         TReportNode *node = child.get();
         const bool band = TReportLayout::IsBandTag(node->Tag());
         if (!band && !TReportLayout::IsViewTag(node->Tag()))
             continue;
         auto *item = new TDesignItem(node, band, origin);
-        if (node->Name() == m_selectedName)
+        if (node == selected)
             select = item;
         if (!band)
             continue;
@@ -373,7 +374,7 @@ void TDesignerFrm::rebuild()
             if (!TReportLayout::IsViewTag(v->Tag()))
                 continue;
             auto *vi = new TDesignItem(v.get(), false, item);
-            if (v->Name() == m_selectedName)
+            if (v.get() == selected)
                 select = vi;
         }
     }
@@ -417,6 +418,38 @@ void TDesignerFrm::SelectAll(const QStringList &names)
             i->setSelected(true);
 }
 
+void TDesignerFrm::selectNodes(const QList<TReportNode *> &nodes)
+{
+    {
+        // the panel shows the selection once it is complete
+        const QSignalBlocker quiet(m_scene);
+        m_scene->clearSelection();
+        for (QGraphicsItem *i : m_scene->items())
+            if (i->type() == TDesignItem::Type && nodes.contains(static_cast<TDesignItem *>(i)->Node()))
+                i->setSelected(true);
+    }
+    showProperties();
+}
+
+TDesignerFrm::TNodePath TDesignerFrm::pathOf(const TReportNode *node)
+{
+    TNodePath path;
+    for (; node && node->Parent(); node = node->Parent())
+        path.prepend(node->Parent()->IndexOf(node));
+    return path;
+}
+
+TReportNode *TDesignerFrm::nodeAt(const TNodePath &path) const
+{
+    TReportNode *node = &m_rep.Report();
+    for (int index : path) {
+        if (index < 0 || index >= int(node->Children().size()))
+            return nullptr;
+        node = node->Children()[size_t(index)].get();
+    }
+    return node;
+}
+
 QPlainTextEdit *TDesignerFrm::TextEdit() const { return m_props->TextEdit(); }
 
 QCheckBox *TDesignerFrm::BoldCheck() const { return m_props->BoldCheck(); }
@@ -424,7 +457,7 @@ QCheckBox *TDesignerFrm::BoldCheck() const { return m_props->BoldCheck(); }
 void TDesignerFrm::showProperties()
 {
     TReportNode *n = Selected();
-    m_selectedName = n ? n->Name() : QString();
+    m_selectedPath = n ? pathOf(n) : TNodePath();
     m_props->Show(n, page());
 }
 
@@ -435,6 +468,12 @@ void TDesignerFrm::change(const QString &what, const std::function<void(TReportN
     const QByteArray after = TReportFile::Save(m_rep.Report());
     if (before == after)
         return;
+    // a template that could not be opened again is never made
+    if (after.size() > TReportFile::MaxBytes) {
+        m_rep.SetReport(TReportFile::Load(before));
+        rebuild();
+        TReportFile::CheckSize(after.size());
+    }
     m_undo->push(new TSnapshotCommand(this, before, after, what));
     rebuild();
     setWindowModified(true);
@@ -442,9 +481,9 @@ void TDesignerFrm::change(const QString &what, const std::function<void(TReportN
 
 void TDesignerFrm::restore(const QByteArray &bytes, int page)
 {
-    m_rep.LoadFromBytes(bytes);
+    m_rep.SetReport(TReportFile::Load(bytes));
     if (page != m_pageIndex)
-        m_selectedName.clear();
+        m_selectedPath.clear();
     m_pageIndex = page;
     rebuild();
 }
@@ -469,6 +508,7 @@ void TDesignerFrm::AddBand(const QString &tag)
             bottom = qMax(bottom, c->Number(QStringLiteral("Top")) + c->Number(QStringLiteral("Height")));
     const double width = printableWidth(*p);
     const QString name = newName(tag.mid(4));
+    TReportNode *added = nullptr;
     change(QStringLiteral("添加带区"), [&](TReportNode &) {
         auto band = std::make_unique<TReportNode>(tag);
         band->SetAttr(QStringLiteral("Name"), name);
@@ -482,9 +522,9 @@ void TDesignerFrm::AddBand(const QString &tag)
             band->SetAttr(QStringLiteral("DataSetName"), ds);
             band->SetAttr(QStringLiteral("RowCount"), QStringLiteral("0"));
         }
-        p->AddChild(std::move(band));
+        added = p->AddChild(std::move(band));
     });
-    Select(name);
+    selectNodes({added});
 }
 
 void TDesignerFrm::AddObject(const QString &tag)
@@ -493,6 +533,7 @@ void TDesignerFrm::AddObject(const QString &tag)
     if (!target)
         return;
     const QString name = newName(tag.mid(4).remove(QStringLiteral("View")));
+    TReportNode *added = nullptr;
     change(QStringLiteral("添加对象"), [&](TReportNode &) {
         auto obj = std::make_unique<TReportNode>(tag);
         obj->SetAttr(QStringLiteral("Name"), name);
@@ -513,9 +554,9 @@ void TDesignerFrm::AddObject(const QString &tag)
             obj->SetAttr(QStringLiteral("BarType"), QStringLiteral("bcCode128"));
         if (qr)
             obj->SetAttr(QStringLiteral("BarType"), QStringLiteral("bcCodeQR"));
-        target->AddChild(std::move(obj));
+        added = target->AddChild(std::move(obj));
     });
-    Select(name);
+    selectNodes({added});
 }
 
 TReportNode *TDesignerFrm::objectTarget() const
@@ -548,22 +589,20 @@ QList<TReportNode *> TDesignerFrm::selectedTops() const
     return tops;
 }
 
-void TDesignerFrm::removeNodes(const QStringList &names, const QString &what)
+void TDesignerFrm::removeNodes(const QList<TReportNode *> &nodes, const QString &what)
 {
-    change(what, [&](TReportNode &root) {
-        for (const QString &n : names)
-            if (TReportNode *node = root.FindByName(n); node && node->Parent())
+    change(what, [&](TReportNode &) {
+        for (TReportNode *node : nodes)
+            if (node->Parent())
                 node->Parent()->TakeChild(node);
     });
 }
 
 void TDesignerFrm::DeleteSelected()
 {
-    QStringList names;
-    for (TReportNode *n : selectedTops())
-        names << n->Name();
-    if (!names.isEmpty())
-        removeNodes(names, QStringLiteral("删除"));
+    const QList<TReportNode *> nodes = selectedTops();
+    if (!nodes.isEmpty())
+        removeNodes(nodes, QStringLiteral("删除"));
 }
 
 void TDesignerFrm::AddPage()
@@ -615,13 +654,11 @@ void TDesignerFrm::Copy()
 
 void TDesignerFrm::Cut()
 {
-    QStringList names;
-    for (TReportNode *n : selectedTops())
-        names << n->Name();
-    if (names.isEmpty())
+    const QList<TReportNode *> nodes = selectedTops();
+    if (nodes.isEmpty())
         return;
     Copy();
-    removeNodes(names, QStringLiteral("剪切"));
+    removeNodes(nodes, QStringLiteral("剪切"));
 }
 
 void TDesignerFrm::Paste()
@@ -639,19 +676,20 @@ void TDesignerFrm::Paste()
         target = target->Parent();
     if (!target)
         target = p;
-    QStringList pasted;
+    QList<TReportNode *> pasted;
     change(QStringLiteral("粘贴"), [&](TReportNode &) {
         double bottom = 0;
         for (const auto &c : p->Children())
             if (TReportLayout::IsBandTag(c->Tag()))
                 bottom = qMax(bottom, c->Number(QStringLiteral("Top")) + c->Number(QStringLiteral("Height")));
-        // every name in a template is unique: a copy and everything in it get new ones
+        // every name in a template is unique: a copy and everything in it get new ones, and
+        // bands and objects that had none get one
         std::function<void(TReportNode &)> rename = [&](TReportNode &n) {
-            if (n.Has(QStringLiteral("Name"))) {
+            if (n.Has(QStringLiteral("Name")) || TReportLayout::IsBandTag(n.Tag()) || TReportLayout::IsViewTag(n.Tag())) {
                 QString base = n.Name();
                 while (!base.isEmpty() && base.back().isDigit())
                     base.chop(1);
-                n.SetAttr(QStringLiteral("Name"), newName(base.isEmpty() ? n.Tag().mid(4) : base));
+                n.SetAttr(QStringLiteral("Name"), newName(base.isEmpty() ? n.Tag().mid(4).remove(QStringLiteral("View")) : base));
             }
             for (const auto &child : n.Children())
                 rename(*child);
@@ -681,10 +719,10 @@ void TDesignerFrm::Paste()
             }
             TReportNode *added = into->AddChild(std::move(copy));
             rename(*added);
-            pasted << added->Name();
+            pasted << added;
         }
     });
-    SelectAll(pasted);
+    selectNodes(pasted);
 }
 
 void TDesignerFrm::InsertPicture()
@@ -709,14 +747,10 @@ void TDesignerFrm::InsertPictureFile(const QString &path)
         return;
     QSize size;
     const QString data = TPictureProp::FromFile(path, &size);
-    if (TReportFile::Save(m_rep.Report()).size() + data.size() > TReportFile::MaxBytes)
-        throw Exception(QStringLiteral("图片太大, 报表模板放不下."));
     if (replace) {
         // the selected picture keeps its place and size
-        const QString name = selected->Name();
-        change(QStringLiteral("更换图片"),
-               [&](TReportNode &root) { root.FindByName(name)->SetAttr(QStringLiteral("Picture.PropData"), data); });
-        Select(name);
+        change(QStringLiteral("更换图片"), [&](TReportNode &) { selected->SetAttr(QStringLiteral("Picture.PropData"), data); });
+        selectNodes({selected});
         return;
     }
     // shown at its own size, but no larger than the band is wide
@@ -724,6 +758,7 @@ void TDesignerFrm::InsertPictureFile(const QString &path)
         target->Tag() == QLatin1String("TfrxReportPage") ? printableWidth(*target) : target->Number(QStringLiteral("Width"));
     const QSizeF shown = size.width() > width ? QSizeF(size).scaled(width, 1e9, Qt::KeepAspectRatio) : QSizeF(size);
     const QString name = newName(QStringLiteral("Picture"));
+    TReportNode *added = nullptr;
     change(QStringLiteral("插入图片"), [&](TReportNode &) {
         auto obj = std::make_unique<TReportNode>(QStringLiteral("TfrxPictureView"));
         obj->SetAttr(QStringLiteral("Name"), name);
@@ -733,9 +768,9 @@ void TDesignerFrm::InsertPictureFile(const QString &path)
         obj->SetNumber(QStringLiteral("Height"), qRound(shown.height()));
         obj->SetAttr(QStringLiteral("KeepAspectRatio"), QStringLiteral("True"));
         obj->SetAttr(QStringLiteral("Picture.PropData"), data);
-        target->AddChild(std::move(obj));
+        added = target->AddChild(std::move(obj));
     });
-    Select(name);
+    selectNodes({added});
 }
 
 void TDesignerFrm::Align(Edge edge)
@@ -754,12 +789,8 @@ void TDesignerFrm::Align(Edge edge)
         lo = qMin(lo, n->Number(pos));
         hi = qMax(hi, n->Number(pos) + n->Number(size));
     }
-    QStringList names;
-    for (TReportNode *n : nodes)
-        names << n->Name();
-    change(QString::fromUtf8(AlignCommands[int(edge)].caption), [&](TReportNode &root) {
-        for (const QString &name : names) {
-            TReportNode *node = root.FindByName(name);
+    change(QString::fromUtf8(AlignCommands[int(edge)].caption), [&](TReportNode &) {
+        for (TReportNode *node : nodes) {
             const double extent = node->Number(size);
             const bool low = edge == Edge::Left || edge == Edge::Top;
             const bool high = edge == Edge::Right || edge == Edge::Bottom;
@@ -767,24 +798,21 @@ void TDesignerFrm::Align(Edge edge)
         }
     });
     // the objects stay selected for the next step
-    SelectAll(names);
+    selectNodes(nodes);
 }
 
 void TDesignerFrm::Nudge(int dx, int dy, bool resize)
 {
-    QStringList names;
-    for (TReportNode *n : selectedTops())
-        names << n->Name();
-    if (names.isEmpty())
+    const QList<TReportNode *> nodes = selectedTops();
+    if (nodes.isEmpty())
         return;
     // only the coordinate that changes is written
     auto shift = [](TReportNode &node, const QString &attr, int by, double least) {
         if (by)
             node.SetNumber(attr, qMax(least, node.Number(attr) + by));
     };
-    change(resize ? QStringLiteral("改变大小") : QStringLiteral("移动"), [&](TReportNode &root) {
-        for (const QString &name : names) {
-            TReportNode *node = root.FindByName(name);
+    change(resize ? QStringLiteral("改变大小") : QStringLiteral("移动"), [&](TReportNode &) {
+        for (TReportNode *node : nodes) {
             // bands span the page: they only move up and down, and grow downwards
             const int across = TReportLayout::IsBandTag(node->Tag()) ? 0 : dx;
             if (resize) {
@@ -796,7 +824,7 @@ void TDesignerFrm::Nudge(int dx, int dy, bool resize)
             }
         }
     });
-    SelectAll(names);
+    selectNodes(nodes);
 }
 
 void TDesignerFrm::geometryChanged(TDesignItem *item)
@@ -804,7 +832,7 @@ void TDesignerFrm::geometryChanged(TDesignItem *item)
     // the mouse moves every selected item along with the one it holds; only what was moved or
     // resized is written, so objects keep coordinates off the grid until the user moves them
     struct Geometry {
-        QString name;
+        TNodePath path;
         bool band;
         std::optional<QPointF> pos;
         std::optional<QSizeF> size;
@@ -817,7 +845,7 @@ void TDesignerFrm::geometryChanged(TDesignItem *item)
     for (TDesignItem *i : items) {
         if (!i->Moved() && !i->Resized())
             continue;
-        Geometry g{i->Node()->Name(), i->IsBand(), std::nullopt, std::nullopt};
+        Geometry g{pathOf(i->Node()), i->IsBand(), std::nullopt, std::nullopt};
         if (i->Moved())
             g.pos = i->pos();
         if (i->Resized())
@@ -829,11 +857,13 @@ void TDesignerFrm::geometryChanged(TDesignItem *item)
         return;
     // the item is still handling its mouse event: the scene is rebuilt afterwards
     QTimer::singleShot(0, this, [this, moved, resized] {
+        QList<TReportNode *> nodes;
         change(resized ? QStringLiteral("改变大小") : QStringLiteral("移动"), [&](TReportNode &root) {
             for (const Geometry &g : moved) {
-                TReportNode *node = root.FindByName(g.name);
-                if (!node)
+                TReportNode *node = nodeAt(g.path);
+                if (!node || node == &root)
                     continue;
+                nodes << node;
                 if (g.pos) {
                     if (!g.band)
                         node->SetNumber(QStringLiteral("Left"), g.pos->x());
@@ -846,10 +876,7 @@ void TDesignerFrm::geometryChanged(TDesignItem *item)
                 }
             }
         });
-        QStringList names;
-        for (const Geometry &g : moved)
-            names << g.name;
-        SelectAll(names);
+        selectNodes(nodes);
     });
 }
 
@@ -867,15 +894,13 @@ void TDesignerFrm::InsertField(const QString &text, const QPointF &scenePos)
     }
     if (!n)
         return;
-    const QString name = n->Name();
     if (n->Tag() == QLatin1String("TfrxMemoView") || n->Tag() == QLatin1String("TfrxSysMemoView")) {
-        change(QStringLiteral("插入字段"), [&](TReportNode &root) {
-            TReportNode *node = root.FindByName(name);
-            const QString attr = node->Has(QStringLiteral("Memo.Text")) && !node->Has(QStringLiteral("Text")) ? QStringLiteral("Memo.Text")
-                                                                                                           : QStringLiteral("Text");
-            node->SetAttr(attr, node->Attr(attr) + text);
+        change(QStringLiteral("插入字段"), [&](TReportNode &) {
+            const QString attr = n->Has(QStringLiteral("Memo.Text")) && !n->Has(QStringLiteral("Text")) ? QStringLiteral("Memo.Text")
+                                                                                                     : QStringLiteral("Text");
+            n->SetAttr(attr, n->Attr(attr) + text);
         });
-        Select(name);
+        selectNodes({n});
         return;
     }
     if (!TReportLayout::IsBandTag(n->Tag()))
@@ -885,7 +910,8 @@ void TDesignerFrm::InsertField(const QString &text, const QPointF &scenePos)
         if (i->type() == TDesignItem::Type && static_cast<TDesignItem *>(i)->Node() == n && scenePos.x() >= 0)
             at = i->mapFromScene(scenePos);
     const QString memo = newName(QStringLiteral("Memo"));
-    change(QStringLiteral("插入字段"), [&](TReportNode &root) {
+    TReportNode *added = nullptr;
+    change(QStringLiteral("插入字段"), [&](TReportNode &) {
         auto obj = std::make_unique<TReportNode>(QStringLiteral("TfrxMemoView"));
         obj->SetAttr(QStringLiteral("Name"), memo);
         obj->SetNumber(QStringLiteral("Left"), TDesignItem::Snap(at.x()));
@@ -895,17 +921,17 @@ void TDesignerFrm::InsertField(const QString &text, const QPointF &scenePos)
         obj->SetAttr(QStringLiteral("Font.Name"), QStringLiteral("宋体"));
         obj->SetAttr(QStringLiteral("Font.Height"), QStringLiteral("-13"));
         obj->SetAttr(QStringLiteral("Text"), text);
-        root.FindByName(name)->AddChild(std::move(obj));
+        added = n->AddChild(std::move(obj));
     });
-    Select(memo);
+    selectNodes({added});
 }
 
 void TDesignerFrm::ApplyProperties()
 {
-    const QString name = m_selectedName;
-    change(QStringLiteral("修改属性"), [&](TReportNode &root) { m_props->Apply(name.isEmpty() ? nullptr : root.FindByName(name), page()); });
-    if (!name.isEmpty())
-        Select(name);
+    TReportNode *node = m_selectedPath.isEmpty() ? nullptr : nodeAt(m_selectedPath);
+    change(QStringLiteral("修改属性"), [&](TReportNode &) { m_props->Apply(node, page()); });
+    if (node)
+        selectNodes({node});
 }
 
 void TDesignerFrm::Save()
@@ -916,9 +942,9 @@ void TDesignerFrm::Save()
     m_status->setText(QStringLiteral("已保存."));
 }
 
-QString TDesignerFrm::askFile(bool save)
+QString TDesignerFrm::AskFile(QWidget *parent, bool save)
 {
-    QFileDialog dialog(this, save ? QStringLiteral("另存为") : QStringLiteral("打开"), QString(), FileFilter);
+    QFileDialog dialog(parent, save ? QStringLiteral("另存为") : QStringLiteral("打开"), QString(), FileFilter);
     dialog.setObjectName(save ? QStringLiteral("SaveDialog") : QStringLiteral("OpenDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -933,18 +959,18 @@ QString TDesignerFrm::askFile(bool save)
 
 void TDesignerFrm::SaveToFile(const QString &path)
 {
-    TReportFile::SaveFile(m_rep.Report(), path);
+    TReportFile::SaveFile(m_rep.Report(), path, m_rep.Form());
     m_status->setText(QStringLiteral("已保存到 %1").arg(path));
 }
 
 void TDesignerFrm::LoadFromFile(const QString &path)
 {
-    // a template that cannot be read leaves the one in work untouched
-    const QByteArray bytes = TReportFile::Save(*TReportFile::LoadFile(path));
-    const int tag = m_rep.Tag();
+    // a template that cannot be read leaves the one in work untouched; one that can is saved
+    // in the form the file has
+    const QByteArray file = TReportFile::ReadFile(path);
     const QByteArray before = TReportFile::Save(m_rep.Report());
-    m_rep.LoadFromBytes(bytes);
-    m_rep.SetTag(tag);
+    m_rep.LoadFromBytes(file);
+    const QByteArray bytes = TReportFile::Save(m_rep.Report());
     m_undo->push(new TSnapshotCommand(this, before, bytes, QStringLiteral("打开")));
     rebuild();
     setWindowModified(true);
@@ -952,39 +978,43 @@ void TDesignerFrm::LoadFromFile(const QString &path)
 
 void TDesignerFrm::SaveAsClick()
 {
-    const QString path = askFile(true);
+    const QString path = AskFile(this, true);
     if (!path.isEmpty())
         SaveToFile(path);
 }
 
 void TDesignerFrm::OpenClick()
 {
-    const QString path = askFile(false);
+    const QString path = AskFile(this, false);
     if (!path.isEmpty())
         LoadFromFile(path);
 }
 
 void TDesignerFrm::PreviewClick() { TPreviewFrm::ShowReport(m_rep, this); }
 
-void TDesignerFrm::closeEvent(QCloseEvent *event)
+bool TDesignerFrm::confirmLeave()
 {
-    if (!m_undo->isClean()) {
-        switch (AskYesNoCancel(QStringLiteral("报表已经修改,要保存吗?"))) {
-        case MessageBoxes::Answer::Yes:
-            try {
-                Save();
-            } catch (const Exception &e) {
-                ShowError(e.message());
-                event->ignore();
-                return;
-            }
-            break;
-        case MessageBoxes::Answer::No:
-            break;
-        default:
-            event->ignore();
-            return;
+    if (m_undo->isClean())
+        return true;
+    switch (AskYesNoCancel(QStringLiteral("报表已经修改,要保存吗?"))) {
+    case MessageBoxes::Answer::Yes:
+        try {
+            Save();
+        } catch (const Exception &e) {
+            ShowError(e.message());
+            return false;
         }
+        return true;
+    case MessageBoxes::Answer::No:
+        return true;
+    default:
+        return false;
     }
-    QDialog::closeEvent(event);
+}
+
+void TDesignerFrm::reject()
+{
+    // Esc, the close button and close() all end here (QDialog's close event rejects)
+    if (confirmLeave())
+        QDialog::reject();
 }

@@ -85,16 +85,26 @@ public:
     void PreviewClick();
     void SaveToFile(const QString &path);
     void LoadFromFile(const QString &path);
+    // The file dialog for a template file; empty when cancelled.
+    static QString AskFile(QWidget *parent, bool save);
 
     // The property panel.
     TPropertyPanel *Properties() const { return m_props; }
     QPlainTextEdit *TextEdit() const;
     QCheckBox *BoldCheck() const;
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
+    // Every way out asks first when the template was changed since it was last saved.
+    void reject() override;
 
 private:
+    // Bands and objects are addressed by where they stand (child indices from the root): names
+    // may be missing or repeated in templates made elsewhere.
+    using TNodePath = QList<int>;
+    static TNodePath pathOf(const TReportNode *node);
+    TReportNode *nodeAt(const TNodePath &path) const;
+    void selectNodes(const QList<TReportNode *> &nodes);
+    // False when the user keeps the designer open (cancelled, or the save failed).
+    bool confirmLeave();
     // One undoable step: edit changes the template, which is then shown again.
     void change(const QString &what, const std::function<void(TReportNode &root)> &edit);
     // The template from a step of the undo stack, shown on the step's page.
@@ -109,9 +119,8 @@ private:
     TReportNode *objectTarget() const;
     // The selected nodes without those inside another selected one.
     QList<TReportNode *> selectedTops() const;
-    void removeNodes(const QStringList &names, const QString &what);
+    void removeNodes(const QList<TReportNode *> &nodes, const QString &what);
     void geometryChanged(TDesignItem *item);
-    QString askFile(bool save);
 
     friend class TSnapshotCommand;
     TRep &m_rep;
@@ -123,5 +132,6 @@ private:
     int m_pageIndex = 0;
     TPropertyPanel *m_props;
     QLabel *m_status;
-    QString m_selectedName;
+    // the band or object the property panel shows; empty for the page
+    TNodePath m_selectedPath;
 };

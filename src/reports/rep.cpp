@@ -6,7 +6,6 @@
 #include "data/dataset.h"
 #include "data/errors.h"
 #include "data/recordset.h"
-#include "defaultreports.h"
 #include "eqicardfields.h"
 #include "designerfrm.h"
 #include "ledger/equipmentset.h"
@@ -51,6 +50,7 @@ void TRep::AddDataSets(const TReportDataSets &dataSets)
 
 void TRep::ClearReport()
 {
+    m_form = TReportForm();
     m_report = std::make_unique<TReportNode>(QStringLiteral("TfrxReport"));
     m_report->SetAttr(QStringLiteral("Version"), QStringLiteral("4.0"));
     auto page = std::make_unique<TReportNode>(QStringLiteral("TfrxReportPage"));
@@ -65,11 +65,22 @@ void TRep::ClearReport()
 
 void TRep::LoadFromBytes(const QByteArray &bytes)
 {
+    TReportForm form;
     try {
-        m_report = TReportFile::Load(bytes);
+        m_report = TReportFile::Load(bytes, &form);
     } catch (const Exception &e) {
         throw Named(e);
     }
+    m_form = form;
+}
+
+QByteArray TRep::StoredBytes(int id)
+{
+    TRecordSet &scratch = ScratchSet();
+    scratch.Open(QStringLiteral("select * from report where Id=:Id"), {DBParam(QStringLiteral("Id"), id)});
+    const TDataSet &ds = scratch.DataSet();
+    const TField *blob = ds.IsEmpty() ? nullptr : ds.FindField(QStringLiteral("Fr3File"));
+    return blob ? blob->AsBytes() : QByteArray();
 }
 
 void TRep::LoadFromDatabase(int id)
@@ -77,17 +88,20 @@ void TRep::LoadFromDatabase(int id)
     ClearReport();
     m_tag = id;
     m_title.clear();
-    TRecordSet &scratch = ScratchSet();
-    scratch.Open(QStringLiteral("select * from report where Id=:Id"), {DBParam(QStringLiteral("Id"), id)});
-    const TDataSet &ds = scratch.DataSet();
-    if (ds.IsEmpty())
+    {
+        TRecordSet &scratch = ScratchSet();
+        scratch.Open(QStringLiteral("select Title from report where Id=:Id"), {DBParam(QStringLiteral("Id"), id)});
+        if (!scratch.DataSet().IsEmpty())
+            m_title = scratch.DataSet().FieldByName(QStringLiteral("Title"))->AsString();
+    }
+    const QByteArray bytes = StoredBytes(id);
+    if (bytes.isEmpty())
         return;
-    if (const TField *title = ds.FindField(QStringLiteral("Title")))
-        m_title = title->AsString();
-    const TField *blob = ds.FindField(QStringLiteral("Fr3File"));
-    const QByteArray bytes = blob ? blob->AsBytes() : QByteArray();
-    if (!bytes.isEmpty())
+    try {
         LoadFromBytes(bytes);
+    } catch (const Exception &e) {
+        throw EUnreadableReport(id, e.message());
+    }
 }
 
 Exception TRep::Named(const Exception &e) const
@@ -97,7 +111,8 @@ Exception TRep::Named(const Exception &e) const
 
 void TRep::SaveToDatabase()
 {
-    QByteArray bytes = TReportFile::Save(*m_report);
+    QByteArray bytes = TReportFile::Save(*m_report, m_form);
+    TReportFile::CheckSize(bytes.size());
     QBuffer stream(&bytes);
     stream.open(QIODevice::ReadOnly);
     TRecordSet &scratch = ScratchSet();
@@ -189,8 +204,6 @@ TProjRep::TProjRep()
 void TProjRep::Print(const TReportDataSets &dataSets, int groupId, QWidget *parent)
 {
     CheckRight(Rights::Print);
-    // a database from before the shipped templates gets them when its group is first printed
-    TDefaultReports::EnsureGroup(groupId, Database());
     TProjRep rep;
     rep.AddDataSets(dataSets);
     TReporterFrm frm(parent);

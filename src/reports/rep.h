@@ -1,6 +1,7 @@
 #pragma once
 #include "data/errors.h"
 #include "reportdata.h"
+#include "reportfile.h"
 #include "reportnode.h"
 
 #include <QStringList>
@@ -18,6 +19,16 @@ using TReportDataSets = std::vector<std::shared_ptr<TReportData>>;
 // The program's data set (read where it stands, never moved) or a table model.
 std::shared_ptr<TReportData> ReportData(const TDataSet &dataSet);
 std::shared_ptr<TReportData> ReportData(const QAbstractItemModel *model);
+
+// A stored template that cannot be read; its catalogue entry is still there to be mended.
+class EUnreadableReport : public Exception {
+public:
+    EUnreadableReport(int id, const QString &reason) : Exception(reason), m_id(id) {}
+    int Id() const { return m_id; }
+
+private:
+    int m_id;
+};
 
 // One report object: the template loaded from the catalogue, the data sets of the print
 // command, the report variables, and the preview and designer that work on it.
@@ -50,14 +61,21 @@ public:
     Exception Named(const Exception &e) const;
     // An empty report: one A4 page without bands.
     void ClearReport();
-    // Replaces the template; throws with a message (and keeps the one there) when the bytes
-    // are not a template.
+    // Replaces the template and the form it is saved in; throws with a message (and keeps the
+    // one there) when the bytes are not a template.
     void LoadFromBytes(const QByteArray &bytes);
+    // Replaces the template only; it is saved in the form of the one it replaces.
+    void SetReport(std::unique_ptr<TReportNode> report) { m_report = std::move(report); }
+    const TReportForm &Form() const { return m_form; }
 
     // The catalogue entry's template, or an empty report when it has none; the tag becomes Id.
+    // A template that cannot be read throws EUnreadableReport.
     void LoadFromDatabase(int id);
-    // Stores the template under the tag's entry: an update, or an insert when the entry is gone.
+    // Stores the template under the tag's entry, in the form it came in: an update, or an
+    // insert when the entry is gone. A template too large to open again is refused.
     void SaveToDatabase();
+    // The entry's template as stored, unread; empty when it has none.
+    static QByteArray StoredBytes(int id);
     static int AddReport(const QString &title, int groupId);
     static void DeleteReport(int id);
     static void RenameReport(int id, const QString &title);
@@ -81,6 +99,7 @@ private:
     QStringList m_variables;
     std::vector<std::pair<QString, std::shared_ptr<TReportData>>> m_dataSets;
     std::unique_ptr<TReportNode> m_report;
+    TReportForm m_form;
     int m_tag = 0;
     QString m_title;
 };

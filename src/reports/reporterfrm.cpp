@@ -1,7 +1,10 @@
 #include "reporterfrm.h"
 
+#include "commandguard.h"
 #include "data/zwlib.h"
+#include "designerfrm.h"
 #include "rep.h"
+#include "reportfile.h"
 #include "repset.h"
 
 #include <QCursor>
@@ -10,6 +13,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolBar>
@@ -96,7 +100,12 @@ void TReporterFrm::PreviewClick()
     const int id = selectedId();
     if (id == 0 || !m_reper)
         return;
-    m_reper->Preview(id, this);
+    try {
+        m_reper->Preview(id, this);
+    } catch (const EUnreadableReport &e) {
+        unreadable(e);
+        return;
+    }
     close();
 }
 
@@ -105,7 +114,51 @@ void TReporterFrm::DesignClick()
     const int id = selectedId();
     if (id == 0 || !m_reper)
         return;
-    m_reper->Design(id, this);
+    try {
+        m_reper->Design(id, this);
+    } catch (const EUnreadableReport &e) {
+        unreadable(e);
+    }
+}
+
+void TReporterFrm::unreadable(const EUnreadableReport &error)
+{
+    const QString text = QStringLiteral("报表模板\"%1\"无法读取:\r\n%2").arg(m_list->currentItem()->text(), error.message());
+    if (!m_design->isEnabled()) {
+        ShowError(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, windowTitle(),
+                    text + QStringLiteral("\r\n\r\n可以用文件中的模板替换它, 把它原样保存到文件, 或者删除它."), QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("UnreadableBox"));
+    QPushButton *replace = box.addButton(QStringLiteral("从文件替换..."), QMessageBox::ActionRole);
+    replace->setObjectName(QStringLiteral("ReplaceBtn"));
+    QPushButton *save = box.addButton(QStringLiteral("保存到文件..."), QMessageBox::ActionRole);
+    save->setObjectName(QStringLiteral("SaveRawBtn"));
+    QPushButton *remove = box.addButton(QStringLiteral("删除"), QMessageBox::DestructiveRole);
+    remove->setObjectName(QStringLiteral("DeleteBtn"));
+    box.addButton(QStringLiteral("关闭"), QMessageBox::RejectRole);
+    box.exec();
+    if (box.clickedButton() == remove) {
+        DeleteClick();
+        return;
+    }
+    RunGuarded([&] {
+        if (box.clickedButton() == replace) {
+            const QString path = TDesignerFrm::AskFile(this, false);
+            if (path.isEmpty())
+                return;
+            // stored as the file has it, once it reads as a template
+            TRep rep;
+            rep.SetTag(error.Id());
+            rep.LoadFromBytes(TReportFile::ReadFile(path));
+            rep.SaveToDatabase();
+        } else if (box.clickedButton() == save) {
+            const QString path = TDesignerFrm::AskFile(this, true);
+            if (!path.isEmpty())
+                TReportFile::WriteFile(TRep::StoredBytes(error.Id()), path);
+        }
+    });
 }
 
 bool TReporterFrm::askTitle(const QString &caption, const QString &prompt, QString &title)

@@ -8,6 +8,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QToolBar;
+class EUnreadableReport;
 class TRep;
 
 // The print window ("打印"): the templates of one report group by title, "预览", and with the
@@ -49,6 +50,9 @@ protected:
 private:
     // The selected entry's Id; shows the selection message and gives 0 when none is selected.
     int selectedId();
+    // Says why the template cannot be read and, with the design right, offers to replace it
+    // from a file, save its bytes to a file or delete it.
+    void unreadable(const EUnreadableReport &error);
     // The input box for a title, starting with title; false when cancelled.
     bool askTitle(const QString &caption, const QString &prompt, QString &title);
 

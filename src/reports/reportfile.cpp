@@ -2,7 +2,11 @@
 
 #include "data/errors.h"
 
+#include <algorithm>
+
 #include <QFile>
+#include <QSaveFile>
+#include <QStringEncoder>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -10,43 +14,159 @@ namespace {
 
 const QString RootTag = QStringLiteral("TfrxReport");
 
-void escapeInto(QByteArray &out, const QString &text)
+void escapeInto(QString &out, const QString &text)
 {
-    QString esc;
-    esc.reserve(text.size());
     for (QChar c : text) {
         const ushort u = c.unicode();
         if (u < 0x20 || c == QLatin1Char('&') || c == QLatin1Char('"') || c == QLatin1Char('<') || c == QLatin1Char('>'))
-            esc += QStringLiteral("&#%1;").arg(u);
+            out += QStringLiteral("&#%1;").arg(u);
         else
-            esc += c;
+            out += c;
     }
-    out += esc.toUtf8();
 }
 
-void writeNode(QByteArray &out, const TReportNode &node, int depth)
+void writeNode(QString &out, const TReportNode &node, int depth, const QString &eol)
 {
-    out += QByteArray(depth * 2, ' ');
-    out += '<';
-    out += node.Tag().toUtf8();
+    const QString indent(depth * 2, QLatin1Char(' '));
+    for (const QString &piece : node.Leading())
+        out += indent + piece + eol;
+    out += indent + QLatin1Char('<') + node.Tag();
     for (const auto &a : node.Attributes()) {
-        out += ' ';
-        out += a.first.toUtf8();
-        out += "=\"";
+        out += QLatin1Char(' ') + a.first + QStringLiteral("=\"");
         escapeInto(out, a.second);
-        out += '"';
+        out += QLatin1Char('"');
     }
-    if (node.Children().empty()) {
-        out += "/>\r\n";
+    if (node.Children().empty() && node.Inner().isEmpty()) {
+        out += QStringLiteral("/>") + eol;
         return;
     }
-    out += ">\r\n";
+    const QString end = QStringLiteral("</") + node.Tag() + QLatin1Char('>') + eol;
+    if (node.Children().empty() && node.Inner().size() == 1) {
+        // an element holding just a text keeps it on its line, unchanged
+        out += QLatin1Char('>') + node.Inner().front() + end;
+        return;
+    }
+    out += QLatin1Char('>') + eol;
     for (const auto &c : node.Children())
-        writeNode(out, *c, depth + 1);
-    out += QByteArray(depth * 2, ' ');
-    out += "</";
-    out += node.Tag().toUtf8();
-    out += ">\r\n";
+        writeNode(out, *c, depth + 1, eol);
+    for (const QString &piece : node.Inner())
+        out += indent + QStringLiteral("  ") + piece + eol;
+    out += indent + end;
+}
+
+// The document in the code page; a character the code page lacks becomes a numeric
+// character reference (the markup around such characters is always a value or a text). The
+// converters put a substitute in for such a character, so a text is known to fit when it
+// reads back the same.
+QByteArray encode(const QString &doc, const TReportForm &form)
+{
+    if (form.Codec == "UTF-8" || form.Codec.isEmpty())
+        return (form.Bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + doc.toUtf8();
+    QStringEncoder encoder(form.Codec.constData(), QStringEncoder::Flag::Stateless);
+    if (!encoder.isValid())
+        return doc.toUtf8();
+    auto fits = [&](QStringView text) {
+        QStringEncoder to(form.Codec.constData(), QStringEncoder::Flag::Stateless);
+        QStringDecoder from(form.Codec.constData(), QStringDecoder::Flag::Stateless);
+        const QByteArray bytes = to(text);
+        return !to.hasError() && QString(from(bytes)) == text;
+    };
+    if (fits(doc))
+        return encoder(doc);
+    QString escaped;
+    escaped.reserve(doc.size());
+    for (qsizetype i = 0; i < doc.size(); ++i) {
+        const qsizetype length = doc[i].isHighSurrogate() && i + 1 < doc.size() && doc[i + 1].isLowSurrogate() ? 2 : 1;
+        const QStringView ch = QStringView(doc).mid(i, length);
+        if (ch.front().unicode() >= 0x80 && !fits(ch))
+            escaped += QStringLiteral("&#%1;").arg(ch.toUcs4().front());
+        else
+            escaped += ch;
+        i += length - 1;
+    }
+    return encoder(escaped);
+}
+
+// Control characters other than tab, line feed and carriage return cannot stand in XML 1.0,
+// yet "&#N;" is how templates hold them (the old program writes them so): before reading,
+// such references become the noncharacters U+FDD0 + N, and afterwards the characters again.
+constexpr ushort ControlBase = 0xFDD0;
+
+bool isControl(uint c) { return c < 0x20 && c != 9 && c != 10 && c != 13; }
+
+bool protectControls(QString &text)
+{
+    if (!text.contains(QStringLiteral("&#")))
+        return false;
+    QString out;
+    out.reserve(text.size());
+    bool any = false;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] == QLatin1Char('&') && i + 2 < n && text[i + 1] == QLatin1Char('#')) {
+            qsizetype j = i + 2;
+            const bool hex = text[j] == QLatin1Char('x') || text[j] == QLatin1Char('X');
+            if (hex)
+                ++j;
+            const qsizetype digits = j;
+            auto digit = [hex](QChar c) {
+                const ushort u = c.unicode();
+                return (u >= '0' && u <= '9') || (hex && ((u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F')));
+            };
+            while (j < n && j - digits < 6 && digit(text[j]))
+                ++j;
+            bool ok = false;
+            const uint value = j > digits && j < n && text[j] == QLatin1Char(';') ? text.mid(digits, j - digits).toUInt(&ok, hex ? 16 : 10) : 0;
+            if (ok && isControl(value)) {
+                out += QChar(ushort(ControlBase + value));
+                i = j;
+                any = true;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    if (any)
+        text = out;
+    return any;
+}
+
+void restoreControls(TReportNode &node)
+{
+    auto protectedChar = [](QChar c) { return c.unicode() >= ControlBase && c.unicode() < ControlBase + 0x20; };
+    const auto attrs = node.Attributes();
+    for (const auto &a : attrs)
+        if (std::any_of(a.second.begin(), a.second.end(), protectedChar)) {
+            QString value = a.second;
+            for (QChar &c : value)
+                if (protectedChar(c))
+                    c = QChar(ushort(c.unicode() - ControlBase));
+            node.SetAttr(a.first, value);
+        }
+    auto asReferences = [&](const QStringList &pieces) {
+        QStringList out;
+        for (const QString &piece : pieces) {
+            QString text;
+            for (QChar c : piece)
+                text += protectedChar(c) ? QStringLiteral("&#%1;").arg(c.unicode() - ControlBase) : QString(c);
+            out << text;
+        }
+        return out;
+    };
+    node.SetLeading(asReferences(node.Leading()));
+    node.SetInner(asReferences(node.Inner()));
+    for (const auto &c : node.Children())
+        restoreControls(*c);
+}
+
+QString escapeText(QStringView text)
+{
+    QString out;
+    for (QChar c : text)
+        out += c == QLatin1Char('&') ? QStringLiteral("&amp;") : c == QLatin1Char('<') ? QStringLiteral("&lt;")
+             : c == QLatin1Char('>')  ? QStringLiteral("&gt;")
+                                      : QString(c);
+    return out;
 }
 
 // Whether bytes that are not UTF-8 are Russian code page 1251 text rather than Chinese code
@@ -142,8 +262,11 @@ void checkAttributeCounts(QStringView text)
 
 } // namespace
 
-QString TReportFile::Decode(const QByteArray &bytes)
+QString TReportFile::Decode(const QByteArray &bytes, QByteArray *codec)
 {
+    QByteArray scratch;
+    QByteArray &used = codec ? *codec : scratch;
+    used = "UTF-8";
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(bytes);
     if (!utf8.hasError())
@@ -152,27 +275,45 @@ QString TReportFile::Decode(const QByteArray &bytes)
     if (!gbk.isValid())
         return QString::fromLatin1(bytes);
     text = gbk(bytes);
+    used = "GBK";
     if (looksLikeCodePage1251(bytes, gbk.hasError())) {
         QStringDecoder cyrillic("windows-1251");
-        if (cyrillic.isValid())
+        if (cyrillic.isValid()) {
+            used = "windows-1251";
             return cyrillic(bytes);
+        }
     }
     return text;
 }
 
-std::unique_ptr<TReportNode> TReportFile::Load(const QByteArray &bytes)
+std::unique_ptr<TReportNode> TReportFile::Load(const QByteArray &bytes, TReportForm *form)
 {
     if (bytes.size() > MaxBytes)
         throw Exception(QStringLiteral("报表模板太大(%1 MB),不能打开.").arg(bytes.size() / (1024 * 1024)));
     if (bytes.trimmed().isEmpty())
         throw Exception(QStringLiteral("这不是报表模板."));
-    QString text = Decode(bytes);
+    TReportForm read;
+    QString text = Decode(bytes, &read.Codec);
+    read.Bom = bytes.startsWith("\xEF\xBB\xBF");
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     checkAttributeCounts(text);
+    const qsizetype lineFeed = bytes.indexOf('\n');
+    if (lineFeed >= 0)
+        read.LineEnd = lineFeed > 0 && bytes[lineFeed - 1] == '\r' ? QByteArray("\r\n") : QByteArray("\n");
+    read.Declaration.clear();
+    const bool controls = protectControls(text);
     QXmlStreamReader xml(text);
     std::unique_ptr<TReportNode> root;
     std::vector<TReportNode *> stack;
+    // comments, CDATA and text met since the last tag, and the text being gathered
+    QStringList pieces;
+    QString chars;
+    auto flush = [&] {
+        if (!chars.trimmed().isEmpty())
+            pieces << chars.trimmed();
+        chars.clear();
+    };
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
@@ -181,6 +322,9 @@ std::unique_ptr<TReportNode> TReportFile::Load(const QByteArray &bytes)
             auto node = std::make_unique<TReportNode>(xml.name().toString());
             for (const QXmlStreamAttribute &a : xml.attributes())
                 node->SetAttr(a.qualifiedName().toString(), a.value().toString());
+            flush();
+            node->SetLeading(pieces);
+            pieces.clear();
             TReportNode *raw = node.get();
             if (stack.empty()) {
                 if (root)
@@ -193,38 +337,91 @@ std::unique_ptr<TReportNode> TReportFile::Load(const QByteArray &bytes)
             }
             stack.push_back(raw);
         } else if (token == QXmlStreamReader::EndElement) {
-            if (!stack.empty())
+            flush();
+            if (!stack.empty()) {
+                stack.back()->SetInner(pieces);
                 stack.pop_back();
+            }
+            pieces.clear();
+        } else if (token == QXmlStreamReader::StartDocument) {
+            read.Declaration = text.left(xml.characterOffset());
+        } else if (token == QXmlStreamReader::Characters) {
+            if (xml.isCDATA()) {
+                flush();
+                pieces << QStringLiteral("<![CDATA[") + xml.text().toString() + QStringLiteral("]]>");
+            } else {
+                chars += escapeText(xml.text());
+            }
+        } else if (token == QXmlStreamReader::EntityReference) {
+            chars += QLatin1Char('&') + xml.name().toString() + QLatin1Char(';');
+        } else if (token == QXmlStreamReader::Comment) {
+            flush();
+            pieces << QStringLiteral("<!--") + xml.text().toString() + QStringLiteral("-->");
+        } else if (token == QXmlStreamReader::ProcessingInstruction) {
+            flush();
+            const QString data = xml.processingInstructionData().toString();
+            pieces << QStringLiteral("<?") + xml.processingInstructionTarget().toString()
+                          + (data.isEmpty() ? QString() : QLatin1Char(' ') + data) + QStringLiteral("?>");
+        } else if (token == QXmlStreamReader::DTD) {
+            flush();
+            pieces << xml.text().toString();
         }
     }
     if (xml.hasError())
         throw Exception(QStringLiteral("报表模板已损坏,不能打开:\r\n%1 (第%2行)").arg(xml.errorString()).arg(xml.lineNumber()));
     if (!root)
         throw Exception(QStringLiteral("这不是报表模板."));
+    // what follows the root element stays with it
+    flush();
+    if (!pieces.isEmpty())
+        root->SetInner(root->Inner() + pieces);
+    if (controls)
+        restoreControls(*root);
+    if (form)
+        *form = read;
     return root;
 }
 
-QByteArray TReportFile::Save(const TReportNode &root)
+QByteArray TReportFile::Save(const TReportNode &root, const TReportForm &form)
 {
-    QByteArray out("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n");
-    writeNode(out, root, 0);
-    return out;
+    const QString eol = QString::fromLatin1(form.LineEnd);
+    QString doc;
+    if (!form.Declaration.isEmpty())
+        doc += form.Declaration + eol;
+    writeNode(doc, root, 0, eol);
+    return encode(doc, form);
 }
 
-std::unique_ptr<TReportNode> TReportFile::LoadFile(const QString &path)
+void TReportFile::CheckSize(qsizetype size)
+{
+    if (size > MaxBytes)
+        throw Exception(QStringLiteral("报表模板有 %1 MB, 超过了 %2 MB 的上限, 不能保存.")
+                            .arg(QString::number(double(size) / (1024 * 1024), 'f', 1))
+                            .arg(MaxBytes / (1024 * 1024)));
+}
+
+QByteArray TReportFile::ReadFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("无法打开报表文件 \"%1\": %2").arg(path, file.errorString()));
     if (file.size() > MaxBytes)
         throw Exception(QStringLiteral("报表模板太大(%1 MB),不能打开.").arg(file.size() / (1024 * 1024)));
-    return Load(file.readAll());
+    return file.readAll();
 }
 
-void TReportFile::SaveFile(const TReportNode &root, const QString &path)
+std::unique_ptr<TReportNode> TReportFile::LoadFile(const QString &path, TReportForm *form) { return Load(ReadFile(path), form); }
+
+void TReportFile::SaveFile(const TReportNode &root, const QString &path, const TReportForm &form)
 {
-    QFile file(path);
-    const QByteArray bytes = Save(root);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+    const QByteArray bytes = Save(root, form);
+    CheckSize(bytes.size());
+    WriteFile(bytes, path);
+}
+
+void TReportFile::WriteFile(const QByteArray &bytes, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw Exception(QStringLiteral("无法写入报表文件 \"%1\": %2").arg(path, file.errorString()));
 }

@@ -1,6 +1,7 @@
 #include "reportnode.h"
 
-TReportNode::TReportNode(const TReportNode &other) : m_tag(other.m_tag), m_attrs(other.m_attrs)
+TReportNode::TReportNode(const TReportNode &other)
+    : m_tag(other.m_tag), m_attrs(other.m_attrs), m_leading(other.m_leading), m_inner(other.m_inner)
 {
     for (const auto &c : other.m_children)
         AddChild(std::make_unique<TReportNode>(*c));
@@ -12,6 +13,8 @@ TReportNode &TReportNode::operator=(const TReportNode &other)
         return *this;
     m_tag = other.m_tag;
     m_attrs = other.m_attrs;
+    m_leading = other.m_leading;
+    m_inner = other.m_inner;
     m_children.clear();
     for (const auto &c : other.m_children)
         AddChild(std::make_unique<TReportNode>(*c));
@@ -149,7 +152,8 @@ TReportNode *TReportNode::FindByName(const QString &name)
 
 bool TReportNode::operator==(const TReportNode &other) const
 {
-    if (m_tag != other.m_tag || m_attrs != other.m_attrs || m_children.size() != other.m_children.size())
+    if (m_tag != other.m_tag || m_attrs != other.m_attrs || m_leading != other.m_leading || m_inner != other.m_inner
+        || m_children.size() != other.m_children.size())
         return false;
     for (size_t i = 0; i < m_children.size(); ++i)
         if (*m_children[i] != *other.m_children[i])

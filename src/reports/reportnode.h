@@ -2,6 +2,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,13 @@ public:
     // Depth-first search by Name.
     TReportNode *FindByName(const QString &name);
 
+    // Comments, CDATA sections and text of the file, as written there: those before this
+    // element inside its parent, and those after its last child. Saving writes them back.
+    const QStringList &Leading() const { return m_leading; }
+    const QStringList &Inner() const { return m_inner; }
+    void SetLeading(const QStringList &pieces) { m_leading = pieces; }
+    void SetInner(const QStringList &pieces) { m_inner = pieces; }
+
     bool operator==(const TReportNode &other) const;
     bool operator!=(const TReportNode &other) const { return !(*this == other); }
 
@@ -53,5 +61,7 @@ private:
     QString m_tag;
     QList<QPair<QString, QString>> m_attrs;
     std::vector<std::unique_ptr<TReportNode>> m_children;
+    QStringList m_leading;
+    QStringList m_inner;
     TReportNode *m_parent = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "ledger/department.h"
 #include "ledger/equipmentset.h"
 #include "messagerecorder.h"
+#include "reports/defaultreports.h"
 #include "reports/preparedreport.h"
 #include "reports/previewfrm.h"
 #include "reports/reporterfrm.h"
@@ -97,9 +98,9 @@ private Q_SLOTS:
         window.show();
         QCOMPARE(window.ResultSet().Query().RecordCount(), 3);
 
-        // 打印设计... opens the print window, which brings the shipped templates; the output
-        // menu lists them afterwards
-        QCOMPARE(count(QStringLiteral("select count(*) from report")), 0);
+        // the shipped templates, put into the database as when it is opened; 打印设计... opens the
+        // print window, and the output menu lists the group's templates afterwards
+        QCOMPARE(TDefaultReports::ShipOnce(Database()), 7);
         {
             DialogDriver design({[](QDialog *d) { d->reject(); }});
             Child<QAction>(&window, "DesignReportsItem")->trigger();

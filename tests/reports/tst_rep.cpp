@@ -20,6 +20,7 @@
 #include "testdb.h"
 
 #include <QBuffer>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -118,6 +119,104 @@ private Q_SLOTS:
         QCOMPARE(row(id).value(2).toByteArray(), garbage);
     }
 
+    // Every character a text may hold reads back: control characters are written as numeric
+    // references, which the reader takes back although XML 1.0 has no place for them.
+    void controlCharactersRoundTrip()
+    {
+        for (ushort c = 0; c < 0x20; ++c) {
+            TReportNode root(QStringLiteral("TfrxReport"));
+            auto memo = std::make_unique<TReportNode>(QStringLiteral("TfrxMemoView"));
+            const QString text = QStringLiteral("a") + QChar(c) + QStringLiteral("b&#1;");
+            memo->SetAttr(QStringLiteral("Text"), text);
+            root.AddChild(std::move(memo));
+            const QByteArray bytes = TReportFile::Save(root);
+            std::unique_ptr<TReportNode> back;
+            try {
+                back = TReportFile::Load(bytes);
+            } catch (const Exception &e) {
+                QFAIL(qPrintable(QStringLiteral("character %1: %2").arg(c).arg(e.message())));
+            }
+            QCOMPARE(back->Children().front()->Attr(QStringLiteral("Text")), text);
+            QCOMPARE(TReportFile::Save(*back), bytes);
+        }
+    }
+
+    // A template is stored back in the form it came in: code page 936 stays code page 936 (a
+    // character outside it as a numeric reference), line ends and the declaration stay, and
+    // comments, CDATA and texts inside the document are kept.
+    void formKept_data()
+    {
+        QTest::addColumn<QByteArray>("codec");
+        QTest::addColumn<QByteArray>("eol");
+        QTest::addColumn<QByteArray>("bom");
+        QTest::newRow("code page 936, CR LF") << QByteArray("GBK") << QByteArray("\r\n") << QByteArray();
+        QTest::newRow("code page 936, LF") << QByteArray("GBK") << QByteArray("\n") << QByteArray();
+        QTest::newRow("UTF-8 with its mark, LF") << QByteArray("UTF-8") << QByteArray("\n") << QByteArray("\xEF\xBB\xBF");
+    }
+
+    void formKept()
+    {
+        QFETCH(QByteArray, codec);
+        QFETCH(QByteArray, eol);
+        QFETCH(QByteArray, bom);
+        const QString doc = QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+            "<!-- 旧程序的模板 -->\n"
+            "<TfrxReport Version=\"4.0\" ScriptText.Text=\"begin&#13;&#10;end.\">\n"
+            "  <TfrxReportPage Name=\"Page1\" PaperWidth=\"210\">\n"
+            "    <TfrxMasterData Name=\"Data\" Height=\"40\">\n"
+            "      <TfrxMemoView Name=\"M\" Text=\"设备名称\"/>\n"
+            "      <!-- 金额栏 -->\n"
+            "    </TfrxMasterData>\n"
+            "    <Notes>备注 &amp; 说明</Notes>\n"
+            "    <Script><![CDATA[if a < b then 打印]]></Script>\n"
+            "  </TfrxReportPage>\n"
+            "</TfrxReport>\n");
+        auto encoded = [&](const QString &text) {
+            QString lines = text;
+            lines.replace(QStringLiteral("\n"), QString::fromLatin1(eol));
+            QStringEncoder encoder(codec.constData());
+            return bom + QByteArray(encoder(lines));
+        };
+        const QByteArray original = encoded(doc);
+        const int id = TRep::AddReport(QStringLiteral("旧"), 1);
+        storeBlob(id, original);
+        TRep rep;
+        rep.LoadFromDatabase(id);
+        rep.SaveToDatabase();
+        QCOMPARE(row(id).value(2).toByteArray(), original);
+
+        rep.Report().FindByName(QStringLiteral("M"))->SetAttr(QStringLiteral("Text"), QStringLiteral("设备😀"));
+        rep.SaveToDatabase();
+        const QString changed = QString(doc).replace(QStringLiteral("设备名称"),
+                                                     codec == "GBK" ? QStringLiteral("设备&#128512;") : QStringLiteral("设备😀"));
+        QCOMPARE(row(id).value(2).toByteArray(), encoded(changed));
+    }
+
+    // A template that would not open again is refused when saved, naming its size and the limit.
+    void oversizeRefused()
+    {
+        const int id = TRep::AddReport(QStringLiteral("大"), 1);
+        TRep rep;
+        rep.LoadFromDatabase(id);
+        rep.SaveToDatabase();
+        const QByteArray stored = row(id).value(2).toByteArray();
+        rep.Report().FirstChild(QStringLiteral("TfrxReportPage"))->SetAttr(QStringLiteral("Comment"), QString(17 * 1024 * 1024, QLatin1Char('x')));
+        QTemporaryDir tmp;
+        const QString file = tmp.filePath(QStringLiteral("big.fr3"));
+        for (const auto &save : std::initializer_list<std::function<void()>>{
+                 [&] { rep.SaveToDatabase(); }, [&] { TReportFile::SaveFile(rep.Report(), file); }}) {
+            try {
+                save();
+                QFAIL("saved");
+            } catch (const Exception &e) {
+                QCOMPARE(e.message(), QStringLiteral("报表模板有 17.0 MB, 超过了 16 MB 的上限, 不能保存."));
+            }
+        }
+        QCOMPARE(row(id).value(2).toByteArray(), stored);
+        QVERIFY(!QFile::exists(file));
+    }
+
     void variables()
     {
         Company().CompanyName = QStringLiteral("华东机械厂");
@@ -138,7 +237,7 @@ private Q_SLOTS:
 
     void shippedTemplates()
     {
-        QCOMPARE(TDefaultReports::EnsureAll(Database()), 7);
+        QCOMPARE(TDefaultReports::ShipOnce(Database()), 7);
         TRepSet set;
         QCOMPARE(set.OpenGroup(1), 2);
         QCOMPARE(set.DataSet().CellText(0, set.TitleField), QStringLiteral("设备台账清单"));
@@ -147,6 +246,11 @@ private Q_SLOTS:
             QCOMPARE(set.OpenGroup(group), 1);
         // never twice, and a group with entries of the user's own is left alone
         QCOMPARE(TDefaultReports::EnsureAll(Database()), 0);
+        // once put in, a group the user emptied stays empty
+        TRep::DeleteReport(1);
+        TRep::DeleteReport(2);
+        QCOMPARE(TDefaultReports::ShipOnce(Database()), 0);
+        QCOMPARE(set.OpenGroup(1), 0);
         // every one loads and lays out, also with no data at all
         TRecordSet all;
         all.Open(QStringLiteral("select Id from report order by Id"));

@@ -11,6 +11,7 @@
 #include "messagerecorder.h"
 #include "reports/colorbutton.h"
 #include "reports/designerfrm.h"
+#include "reports/defaultreports.h"
 #include "reports/designitems.h"
 #include "reports/reportlayout.h"
 #include "reports/preparedreport.h"
@@ -20,7 +21,12 @@
 #include "reports/reportfile.h"
 #include "testdb.h"
 
+#include <QBuffer>
+#include <QClipboard>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QGraphicsScene>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -192,6 +198,7 @@ private Q_SLOTS:
     void printWindowCatalogueAndPreview()
     {
         MessageRecorder boxes;
+        TDefaultReports::ShipOnce(Database());
         TEquipmentSet list;
         list.OpenById(1);
         const QString pdf = m_tmp.filePath(QStringLiteral("list.pdf"));
@@ -206,26 +213,24 @@ private Q_SLOTS:
                 for (QAction *a : frm->ToolBar1()->actions())
                     tools << (a->isSeparator() ? QStringLiteral("-") : a->text());
                 QCOMPARE(tools, (QStringList{"新建", "-", "删除", "重命名", "设计"}));
-                // the first print window of the group brought the shipped templates
                 QCOMPARE(items(frm->ListBox1()), (QStringList{"设备台账清单", "设备标签"}));
-                QCOMPARE(catalogue().size(), 2);
 
                 clickTool(frm->ToolBar1(), frm->NewAction());
                 QCOMPARE(items(frm->ListBox1()), (QStringList{"月报", "设备台账清单", "设备标签"}));
-                QCOMPARE(catalogue().last(), QStringLiteral("3 1 月报"));
+                QCOMPARE(catalogue()[7], QStringLiteral("8 1 月报"));
 
                 selectItem(frm->ListBox1(), QStringLiteral("月报"));
                 clickTool(frm->ToolBar1(), frm->RenameAction());
-                QCOMPARE(catalogue().last(), QStringLiteral("3 1 季报"));
+                QCOMPARE(catalogue()[7], QStringLiteral("8 1 季报"));
 
                 selectItem(frm->ListBox1(), QStringLiteral("季报"));
                 boxes.answer = false;
                 clickTool(frm->ToolBar1(), frm->DeleteAction());
                 QCOMPARE(boxes.texts().last(), QStringLiteral("确定要删除季报吗?"));
-                QCOMPARE(catalogue().size(), 3);
+                QCOMPARE(catalogue().size(), 8);
                 boxes.answer = true;
                 clickTool(frm->ToolBar1(), frm->DeleteAction());
-                QCOMPARE(catalogue().size(), 2);
+                QCOMPARE(catalogue().size(), 7);
                 QCOMPARE(items(frm->ListBox1()), (QStringList{"设备台账清单", "设备标签"}));
 
                 frm->ListBox1()->clearSelection();
@@ -327,6 +332,7 @@ private Q_SLOTS:
     void designer()
     {
         MessageRecorder boxes;
+        TDefaultReports::ShipOnce(Database());
         const QString saveAs = m_tmp.filePath(QStringLiteral("copy.fr3"));
         const QString other = m_tmp.filePath(QStringLiteral("other.fr3"));
         {
@@ -475,14 +481,15 @@ private Q_SLOTS:
         QCOMPARE(designer.UndoStack()->count(), written.isEmpty() ? 0 : 1);
         designer.Save();
 
-        auto expected = TReportFile::Load(original);
+        TReportForm form;
+        auto expected = TReportFile::Load(original, &form);
         TReportNode *node = object.isEmpty() ? expected->FirstChild(QStringLiteral("TfrxReportPage")) : expected->FindByName(object);
         for (const QString &w : written)
             node->SetAttr(w.section(QLatin1Char('='), 0, 0), w.section(QLatin1Char('='), 1));
-        QCOMPARE(QString::fromUtf8(storedTemplate(id)), QString::fromUtf8(TReportFile::Save(*expected)));
+        QCOMPARE(QString::fromUtf8(storedTemplate(id)), QString::fromUtf8(TReportFile::Save(*expected, form)));
 
         designer.UndoStack()->undo();
-        QCOMPARE(TReportFile::Save(rep.Report()), original);
+        QCOMPARE(TReportFile::Save(rep.Report(), rep.Form()), original);
         QCOMPARE(boxes.texts(), QStringList());
         designer.UndoStack()->setClean();
     }
@@ -691,6 +698,204 @@ private Q_SLOTS:
             designer.UndoStack()->undo();
         QCOMPARE(TReportFile::Save(rep.Report()), TReportFile::Save(*TReportFile::Load(original)));
         designer.UndoStack()->setClean();
+    }
+
+    // The shipped templates are put in once: a group the user emptied shows an empty list.
+    void emptiedGroupStaysEmpty()
+    {
+        QCOMPARE(TDefaultReports::ShipOnce(Database()), 7);
+        TRep::DeleteReport(1);
+        TRep::DeleteReport(2);
+        DialogDriver driver({[](QDialog *d) {
+            auto *frm = qobject_cast<TReporterFrm *>(d);
+            QVERIFY(frm);
+            QCOMPARE(frm->ListBox1()->count(), 0);
+            frm->reject();
+        }});
+        TProjRep::Print({}, 1);
+        QCOMPARE(driver.remaining(), 0);
+        QCOMPARE(catalogue().size(), 5);
+    }
+
+    // Esc and closing the window both ask about unsaved changes; cancelling keeps it open.
+    void designerLeavingAsks_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Esc") << true;
+        QTest::newRow("closed") << false;
+    }
+
+    void designerLeavingAsks()
+    {
+        QFETCH(bool, escape);
+        MessageRecorder boxes;
+        OpenTwoPages open;
+        TDesignerFrm &designer = *open.designer;
+        auto leave = [&] {
+            if (escape)
+                QTest::keyClick(&designer, Qt::Key_Escape);
+            else
+                designer.close();
+        };
+        leave();
+        QVERIFY(!designer.isVisible());
+        QCOMPARE(boxes.texts(), QStringList());
+        designer.show();
+        QVERIFY(designer.Select(QStringLiteral("M")));
+        designer.TextEdit()->setPlainText(QStringLiteral("改过"));
+        QTest::mouseClick(Child<QPushButton>(&designer, "ApplyBtn"), Qt::LeftButton);
+        boxes.answers = {MessageBoxes::Answer::Cancel};
+        leave();
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("报表已经修改,要保存吗?")});
+        QVERIFY(designer.isVisible());
+        QCOMPARE(storedTemplate(open.id), open.original);
+        boxes.answers = {MessageBoxes::Answer::Yes};
+        leave();
+        QVERIFY(!designer.isVisible());
+        QCOMPARE(TReportFile::Load(storedTemplate(open.id))->FindByName(QStringLiteral("M"))->Attr(QStringLiteral("Text")),
+                 QStringLiteral("改过"));
+    }
+
+    // A control character typed into a text is saved so that the template opens again, and
+    // undo and redo pass over it.
+    void designerControlCharacter()
+    {
+        MessageRecorder boxes;
+        OpenTwoPages open;
+        TDesignerFrm &designer = *open.designer;
+        const QString text = QStringLiteral("a") + QChar(0x01) + QStringLiteral("b");
+        QVERIFY(designer.Select(QStringLiteral("M")));
+        designer.TextEdit()->setPlainText(text);
+        QTest::mouseClick(Child<QPushButton>(&designer, "ApplyBtn"), Qt::LeftButton);
+        designer.Save();
+        QCOMPARE(TReportFile::Load(storedTemplate(open.id))->FindByName(QStringLiteral("M"))->Attr(QStringLiteral("Text")), text);
+        designer.UndoStack()->undo();
+        designer.UndoStack()->redo();
+        QCOMPARE(open.rep.Report().FindByName(QStringLiteral("M"))->Attr(QStringLiteral("Text")), text);
+        QCOMPARE(boxes.texts(), QStringList());
+        designer.UndoStack()->setClean();
+    }
+
+    // A paste that would make the template too large to open again is refused and undone.
+    void designerOversizePasteRefused()
+    {
+        MessageRecorder boxes;
+        OpenTwoPages open;
+        TDesignerFrm &designer = *open.designer;
+        // two objects, so that the panel does not show them
+        TReportNode clip(QStringLiteral("TfrxReport"));
+        for (int i = 0; i < 2; ++i) {
+            auto memo = std::make_unique<TReportNode>(QStringLiteral("TfrxMemoView"));
+            memo->SetAttr(QStringLiteral("Name"), QStringLiteral("Big"));
+            memo->SetAttr(QStringLiteral("Text"), QString(5 * 1024 * 1024, QLatin1Char('x')));
+            clip.AddChild(std::move(memo));
+        }
+        auto *mime = new QMimeData;
+        mime->setData(QStringLiteral("application/x-tavlo-report-objects"), TReportFile::Save(clip));
+        QApplication::clipboard()->setMimeData(mime);
+        QVERIFY(designer.Select(QStringLiteral("Data")));
+        actionNamed(&designer, "PasteAction")->trigger();
+        QCOMPARE(designer.UndoStack()->count(), 1);
+        const QByteArray once = TReportFile::Save(open.rep.Report());
+        QVERIFY(designer.Select(QStringLiteral("Data")));
+        actionNamed(&designer, "PasteAction")->trigger();
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().front().contains(QStringLiteral("MB, 超过了 16 MB 的上限, 不能保存.")), qPrintable(boxes.texts().front()));
+        QCOMPARE(designer.UndoStack()->count(), 1);
+        QCOMPARE(TReportFile::Save(open.rep.Report()), once);
+        designer.UndoStack()->setClean();
+    }
+
+    // Objects without a name are edited where they stand, never on the report, and a copy
+    // of one gets a name.
+    void designerUnnamedObjects()
+    {
+        MessageRecorder boxes;
+        TProjRep rep;
+        rep.LoadFromBytes(QByteArray(R"(<TfrxReport Version="4.0"><TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297">)"
+                                     R"(<TfrxMasterData Left="0" Top="20" Width="700" Height="40">)"
+                                     R"(<TfrxMemoView Left="8" Top="4" Width="100" Height="20" Text="甲"/>)"
+                                     R"(<TfrxMemoView Left="200" Top="4" Width="100" Height="20" Text="乙"/>)"
+                                     R"(</TfrxMasterData></TfrxReportPage></TfrxReport>)"));
+        TDesignerFrm designer(rep);
+        designer.show();
+        TReportNode *band = rep.Report().FirstChild(QStringLiteral("TfrxReportPage"))->Children().front().get();
+        TReportNode *second = band->Children()[1].get();
+        for (QGraphicsItem *i : designer.View()->scene()->items())
+            if (i->type() == TDesignItem::Type && static_cast<TDesignItem *>(i)->Node() == second)
+                i->setSelected(true);
+        QCOMPARE(designer.Selected(), second);
+        designer.View()->setFocus();
+        QTest::keyClick(designer.View(), Qt::Key_Right);
+        designer.TextEdit()->setPlainText(QStringLiteral("丙"));
+        QTest::mouseClick(Child<QPushButton>(&designer, "ApplyBtn"), Qt::LeftButton);
+        QCOMPARE(second->Number(QStringLiteral("Left")), 204.0);
+        QCOMPARE(second->Attr(QStringLiteral("Text")), QStringLiteral("丙"));
+        QCOMPARE(band->Children()[0]->Number(QStringLiteral("Left")), 8.0);
+        QCOMPARE(rep.Report().Attributes().size(), 1);
+        QCOMPARE(designer.Selected(), second);
+        actionNamed(&designer, "CopyAction")->trigger();
+        actionNamed(&designer, "PasteAction")->trigger();
+        QCOMPARE(designer.Selected()->Name(), QStringLiteral("Memo1"));
+        QCOMPARE(designer.Selected()->Parent(), band);
+        QCOMPARE(boxes.texts(), QStringList());
+        designer.UndoStack()->setClean();
+    }
+
+    // A stored template that cannot be read says why, and its bytes can be saved to a file
+    // and it can be replaced from a file.
+    void unreadableTemplate()
+    {
+        MessageRecorder boxes;
+        const int id = TRep::AddReport(QStringLiteral("坏"), 1);
+        QByteArray garbage("<TfrxReport><TfrxReportPage");
+        {
+            QBuffer buffer(&garbage);
+            buffer.open(QIODevice::ReadOnly);
+            Database().Execute(QStringLiteral("update report set Fr3File=:Fr3File where Id=:Id"), {DBParam(QStringLiteral("Id"), id)},
+                               {{QStringLiteral("Fr3File"), &buffer}});
+        }
+        const QString raw = m_tmp.filePath(QStringLiteral("raw.fr3"));
+        const QString good = m_tmp.filePath(QStringLiteral("good.fr3"));
+        QFile file(good);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(TwoPages);
+        file.close();
+        auto choose = [](const char *button) {
+            return [button](QDialog *d) {
+                auto *box = qobject_cast<QMessageBox *>(d);
+                QVERIFY(box);
+                QVERIFY2(box->text().startsWith(QStringLiteral("报表模板\"坏\"无法读取:\r\n报表模板已损坏")), qPrintable(box->text()));
+                Child<QPushButton>(box, button)->click();
+            };
+        };
+        DialogDriver driver({
+            [&](QDialog *d) {
+                auto *frm = qobject_cast<TReporterFrm *>(d);
+                QVERIFY(frm);
+                selectItem(frm->ListBox1(), QStringLiteral("坏"));
+                clickTool(frm->ToolBar1(), frm->DesignAction());
+                QCOMPARE(TReportFile::ReadFile(raw), garbage);
+                clickTool(frm->ToolBar1(), frm->DesignAction());
+                QCOMPARE(storedTemplate(id), QByteArray(TwoPages));
+                clickTool(frm->ToolBar1(), frm->DesignAction());
+                frm->reject();
+            },
+            choose("SaveRawBtn"),
+            ChooseFile(raw),
+            choose("ReplaceBtn"),
+            ChooseFile(good),
+            [](QDialog *d) {
+                auto *designer = qobject_cast<TDesignerFrm *>(d);
+                QVERIFY(designer);
+                QCOMPARE(designer->PageTabs()->count(), 2);
+                designer->close();
+            },
+        });
+        TProjRep::Print({}, 1);
+        QCOMPARE(driver.remaining(), 0);
+        QCOMPARE(driver.unexpected, 0);
+        QCOMPARE(boxes.texts(), QStringList());
     }
 };
 
