@@ -65,12 +65,17 @@ void TRep::ClearReport()
 
 void TRep::LoadFromBytes(const QByteArray &bytes)
 {
-    TReportForm form;
     try {
-        m_report = TReportFile::Load(bytes, &form);
+        load(bytes);
     } catch (const Exception &e) {
         throw Named(e);
     }
+}
+
+void TRep::load(const QByteArray &bytes)
+{
+    TReportForm form;
+    m_report = TReportFile::Load(bytes, &form);
     m_form = form;
 }
 
@@ -97,8 +102,9 @@ void TRep::LoadFromDatabase(int id)
     const QByteArray bytes = StoredBytes(id);
     if (bytes.isEmpty())
         return;
+    // the box of an unreadable template names it itself
     try {
-        LoadFromBytes(bytes);
+        load(bytes);
     } catch (const Exception &e) {
         throw EUnreadableReport(id, e.message());
     }

@@ -94,6 +94,8 @@ public:
     virtual void Design(int id, QWidget *parent = nullptr);
 
 private:
+    // Reads the template from its bytes, keeping the form it came in.
+    void load(const QByteArray &bytes);
     std::unique_ptr<TPreparedReport> prepare(const TReportNode &report, const std::function<bool(int, int)> &progress) const;
 
     QStringList m_variables;
