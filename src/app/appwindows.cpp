@@ -3,7 +3,7 @@
 #include "errorhandler.h"
 #include "inifile.h"
 #include "mainfrm.h"
-#include "startup.h"
+#include "mainsession.h"
 
 #include "admin/operatorsfrm.h"
 #include "admin/optioneditorfrm.h"
@@ -11,7 +11,6 @@
 #include "ledger/cleardatafrm.h"
 #include "ledger/fieldcaptions.h"
 #include "data/apphome.h"
-#include "maintenance/backup.h"
 #include "maintenance/docsfrm.h"
 #include "maintenance/frmbackup.h"
 #include "maintenance/support.h"
@@ -41,19 +40,6 @@ public:
     }
     void SetCaption(int position, const QString &caption) override { FieldCaptions().SetAtPosition(position, caption); }
 };
-
-// After a restore nothing may show the replaced database: the reference data is read again,
-// the list windows close and the equipment list opens afresh, the menus are rebuilt.
-void reloadAfterRestore(TmainFrm &main)
-{
-    TStartup::LoadReferenceData();
-    for (QMdiSubWindow *sub : main.MdiArea()->subWindowList())
-        sub->close();
-    main.LoadNavigation();
-    main.LoadToolsMenu();
-    main.LoadDocMenu();
-    main.OpenNavigationWindow(TmainFrm::TNavWindow::Equipment);
-}
 
 } // namespace
 
@@ -93,8 +79,9 @@ void RegisterWindows()
         },
         [](const RAccount &account) { return new TAccountableFrm(account); });
     TmainFrm::RegisterCommand(TmainFrm::TCommand::Backup, [](TmainFrm &main) {
-        TBackup::SetRestoredHandler([&main] { reloadAfterRestore(main); });
-        TFrmBackup::BackupSettings(&main);
+        TMainSession session(main);
+        TFrmBackup::BackupSettings(&main, &session);
+        session.SignInAgainIfNeeded();
     });
     TmainFrm::RegisterCommand(TmainFrm::TCommand::BackupOnExit, [](TmainFrm &) { TBackup::AutoBackup(); });
     TmainFrm::RegisterCommand(TmainFrm::TCommand::DocManager, [](TmainFrm &main) { TDocsFrm::Execute(&main); });

@@ -23,6 +23,7 @@
 #include "data/errors.h"
 #include "data/schema.h"
 #include "data/zwlib.h"
+#include "maintenance/backup.h"
 #include "ledger/account.h"
 #include "ledger/department.h"
 #include "ledger/fieldcaptions.h"
@@ -98,7 +99,8 @@ int TStartup::Run(int argc, char *argv[])
             AppHome::SetDir(commandLine.Home);
     };
     // none of these needs a window, so none needs a display either
-    if (!commandLine.Error.isEmpty() || commandLine.Help || commandLine.Version || commandLine.InitDb) {
+    if (!commandLine.Error.isEmpty() || commandLine.Help || commandLine.Version || commandLine.InitDb
+        || !commandLine.BackupFile.isEmpty() || !commandLine.RestoreFile.isEmpty()) {
         QCoreApplication app(argc, argv);
         QTextStream out(stdout);
         QTextStream err(stderr);
@@ -115,6 +117,8 @@ int TStartup::Run(int argc, char *argv[])
             return 0;
         }
         homeFolder();
+        if (!commandLine.InitDb)
+            return BackupCommand(commandLine.BackupFile, commandLine.RestoreFile, out, err);
         return InitDatabase(commandLine.InitConnStr, out, err);
     }
 
@@ -335,13 +339,7 @@ int TStartup::ReportCommand(int argc, char *argv[], const QStringList &args)
     try {
         const TReportCommand command = TReportCommand::Parse(args);
         InstallHomeFiles(AppHome::Dir());
-        TDBConfiger settings;
-        const QString connStr = settings.GetConnStr();
-        // a missing database file is reported, never replaced by an empty one
-        const QString file = embeddedFile(connStr);
-        if (!file.isNull() && !QFileInfo::exists(file))
-            throw Exception(QStringLiteral("数据库文件 \"%1\" 不存在.").arg(QDir::toNativeSeparators(file)));
-        Database().Open(connStr);
+        openConfiguredDatabase();
         LoadReferenceData();
         // the lists are those "sa" sees, with blank criteria
         CurrentOperator().Load(QStringLiteral("sa"));
@@ -352,6 +350,39 @@ int TStartup::ReportCommand(int argc, char *argv[], const QStringList &args)
     } catch (const Exception &e) {
         Database().SetConnected(false);
         err << QStringLiteral("报表输出失败: %1\n").arg(e.message());
+        return 1;
+    }
+}
+
+void TStartup::openConfiguredDatabase()
+{
+    const QString connStr = TDBConfiger().GetConnStr();
+    const QString file = embeddedFile(connStr);
+    if (!file.isNull() && !QFileInfo::exists(file))
+        throw Exception(QStringLiteral("数据库文件 \"%1\" 不存在.").arg(QDir::toNativeSeparators(file)));
+    Database().Open(connStr);
+}
+
+int TStartup::BackupCommand(const QString &backupFile, const QString &restoreFile, QTextStream &out, QTextStream &err)
+{
+    const bool restore = backupFile.isEmpty();
+    const QString file = QDir::toNativeSeparators(restore ? restoreFile : backupFile);
+    try {
+        openConfiguredDatabase();
+        if (restore) {
+            const QString safety = TBackup::RestoreFrom(restoreFile);
+            out << (safety.isEmpty() ? QStringLiteral("已从 %1 恢复数据库.\n").arg(file)
+                                     : QStringLiteral("已从 %1 恢复数据库,原数据库保存为 %2.\n").arg(file, QDir::toNativeSeparators(safety)));
+        } else {
+            TBackup::BackupTo(backupFile);
+            out << QStringLiteral("已把数据库备份到 %1.\n").arg(file);
+        }
+        Database().SetConnected(false);
+        return 0;
+    } catch (const Exception &e) {
+        Database().SetConnected(false);
+        // one line, for the log of a scheduled job
+        err << (restore ? QStringLiteral("恢复失败: %1\n") : QStringLiteral("备份失败: %1\n")).arg(e.message().simplified());
         return 1;
     }
 }
