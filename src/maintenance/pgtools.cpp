@@ -22,12 +22,15 @@ const QString LockTimeout = QStringLiteral("-c lock_timeout=15000");
 
 // Drops every table, view and sequence of the schemas the program works in, except those of
 // extensions, so that the restore script finds the database as empty as the archive expects.
+// Sequences come last: those of identity columns go with their tables and cannot be dropped
+// alone.
 const QString DropAllRelations = QStringLiteral(
     "DO $$ DECLARE r record; BEGIN "
     "FOR r IN SELECT c.relkind, quote_ident(n.nspname) || '.' || quote_ident(c.relname) AS name "
     "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
     "WHERE n.nspname = ANY (current_schemas(false)) AND c.relkind IN ('r', 'p', 'v', 'm', 'S') "
     "AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.classid = 'pg_class'::regclass AND d.objid = c.oid AND d.deptype = 'e') "
+    "ORDER BY c.relkind = 'S' "
     "LOOP EXECUTE format('DROP %s IF EXISTS %s CASCADE', CASE r.relkind WHEN 'v' THEN 'VIEW' WHEN 'm' THEN 'MATERIALIZED VIEW' "
     "WHEN 'S' THEN 'SEQUENCE' ELSE 'TABLE' END, r.name); END LOOP; END $$");
 
