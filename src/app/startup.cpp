@@ -22,6 +22,7 @@
 #include "data/database.h"
 #include "data/errors.h"
 #include "data/schema.h"
+#include "data/sqliteengine.h"
 #include "data/zwlib.h"
 #include "maintenance/backup.h"
 #include "ledger/account.h"
@@ -75,6 +76,13 @@ QString databaseName()
     if (!file.isNull())
         return QStringLiteral("数据库文件 \"%1\"").arg(QDir::toNativeSeparators(file));
     return QStringLiteral("服务器 %1 上的数据库 \"%2\"").arg(Database().DataSource(), Database().ConnValue(QStringLiteral("Initial Catalog")));
+}
+
+// Why the connected embedded file cannot be used when that is no damage (no permission, a lock
+// of another program); empty for a server or a file that can be read.
+QString accessProblem(const QString &file)
+{
+    return file.isEmpty() ? QString() : SqliteFileAccessProblem(file);
 }
 
 QString whatToDo()
@@ -228,9 +236,11 @@ bool TStartup::tryConnect(TDBConfigFrm &dialog)
     try {
         Database().Open(connStr);
     } catch (const Exception &e) {
-        InfoBox(QStringLiteral("连接时失败,提示如下:\r\n%1\r\n\r\n数据库文件 \"%2\" 已损坏,或者不是本程序的数据库.")
-                    .arg(e.message(), QDir::toNativeSeparators(file))
-                + whatToDo());
+        const QString problem = accessProblem(file);
+        InfoBox(problem.isEmpty() ? QStringLiteral("连接时失败,提示如下:\r\n%1\r\n\r\n数据库文件 \"%2\" 已损坏,或者不是本程序的数据库.")
+                                            .arg(e.message(), QDir::toNativeSeparators(file))
+                                        + whatToDo()
+                                  : QStringLiteral("连接时失败:\r\n") + problem);
         return false;
     }
     return checkDatabase() && shipTemplates(created);
@@ -247,6 +257,12 @@ bool TStartup::checkDatabase()
         else if (!missing.isEmpty())
             problem = QStringLiteral("%1 缺少数据表 %2,它不完整或者不是本程序的数据库.").arg(where, missing.join(QStringLiteral(", ")));
     } catch (const EDatabaseError &e) {
+        problem = accessProblem(embeddedFile(Database().ConnectionString()));
+        if (!problem.isEmpty()) {
+            Database().SetConnected(false);
+            InfoBox(problem);
+            return false;
+        }
         problem = QStringLiteral("%1 已损坏,或者不是本程序的数据库(%2).").arg(where, e.engineText());
     }
     if (problem.isEmpty())
@@ -268,10 +284,13 @@ bool TStartup::ConnectAndLoad(TSplashFrm &splash)
             } catch (const Exception &e) {
                 // a database of another program, or a damaged one: let the user pick another
                 const QString where = databaseName();
+                const QString problem = accessProblem(embeddedFile(Database().ConnectionString()));
+                const QString advice = whatToDo();
                 Database().SetConnected(false);
-                InfoBox(QStringLiteral("读取数据库中的基础资料时失败,提示如下:\r\n%1\r\n\r\n%2可能已损坏或不完整.")
-                            .arg(e.message(), where)
-                        + whatToDo());
+                InfoBox(problem.isEmpty() ? QStringLiteral("读取数据库中的基础资料时失败,提示如下:\r\n%1\r\n\r\n%2可能已损坏或不完整.")
+                                                    .arg(e.message(), where)
+                                                + advice
+                                          : problem);
             }
         }
         splash.hide();
