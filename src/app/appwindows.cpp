@@ -3,7 +3,7 @@
 #include "errorhandler.h"
 #include "inifile.h"
 #include "mainfrm.h"
-#include "startup.h"
+#include "mainsession.h"
 
 #include "admin/operatorsfrm.h"
 #include "admin/optioneditorfrm.h"
@@ -43,19 +43,6 @@ public:
     }
     void SetCaption(int position, const QString &caption) override { FieldCaptions().SetAtPosition(position, caption); }
 };
-
-// After a restore nothing may show the replaced database: the reference data is read again,
-// the list windows close and the equipment list opens afresh, the menus are rebuilt.
-void reloadAfterRestore(TmainFrm &main)
-{
-    TStartup::LoadReferenceData();
-    for (QMdiSubWindow *sub : main.MdiArea()->subWindowList())
-        sub->close();
-    main.LoadNavigation();
-    main.LoadToolsMenu();
-    main.LoadDocMenu();
-    main.OpenNavigationWindow(TmainFrm::TNavWindow::Equipment);
-}
 
 } // namespace
 
@@ -101,8 +88,9 @@ void RegisterWindows()
         },
         [](const RAccount &account) { return new TAccountableFrm(account); });
     TmainFrm::RegisterCommand(TmainFrm::TCommand::Backup, [](TmainFrm &main) {
-        TBackup::SetRestoredHandler([&main] { reloadAfterRestore(main); });
-        TFrmBackup::BackupSettings(&main);
+        TMainSession session(main);
+        TFrmBackup::BackupSettings(&main, &session);
+        session.SignInAgainIfNeeded();
     });
     TmainFrm::RegisterCommand(TmainFrm::TCommand::BackupOnExit, [](TmainFrm &) { TBackup::AutoBackup(); });
     TmainFrm::RegisterCommand(TmainFrm::TCommand::DocManager, [](TmainFrm &main) { TDocsFrm::Execute(&main); });

@@ -37,7 +37,10 @@ TCommandLine::TCommandLine(const QStringList &arguments) : m_parser(std::make_un
     const QCommandLineOption id(QStringLiteral("id"), QStringLiteral("与 --report 一起: 单台设备报表的设备编号(Id)."), QStringLiteral("N"));
     const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("与 --report 一起: 输出的 PDF 文件."), QStringLiteral("OUT"));
     const QCommandLineOption rtf(QStringLiteral("rtf"), QStringLiteral("与 --report 一起: 输出的 RTF 文件(Word 文档)."), QStringLiteral("OUT"));
-    parser.addOptions({help, version, home, initDb, quit, report, group, id, pdf, rtf});
+    const QCommandLineOption backup(QStringLiteral("backup"), QStringLiteral("把数据库备份到文件, 不打开任何窗口, 不需登录."), QStringLiteral("FILE"));
+    const QCommandLineOption restore(QStringLiteral("restore"), QStringLiteral("从备份文件恢复数据库, 不打开任何窗口, 不需登录."),
+                                     QStringLiteral("FILE"));
+    parser.addOptions({help, version, home, initDb, quit, report, group, id, pdf, rtf, backup, restore});
     for (const char *name : QtValueOptions) {
         QCommandLineOption option(QLatin1String(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -72,6 +75,17 @@ TCommandLine::TCommandLine(const QStringList &arguments) : m_parser(std::make_un
     InitDb = parser.isSet(initDb);
     QuitAtSignIn = parser.isSet(quit);
     Report = parser.isSet(report);
+    BackupFile = parser.value(backup);
+    RestoreFile = parser.value(restore);
+    const int copies = int(parser.isSet(backup)) + int(parser.isSet(restore));
+    if (copies > 1 || (copies == 1 && (InitDb || Report))) {
+        Error = QStringLiteral("--backup 和 --restore 不能与 --init-db, --report 或彼此同时使用.") + hint;
+        return;
+    }
+    if (copies == 1 && BackupFile.isEmpty() && RestoreFile.isEmpty()) {
+        Error = QStringLiteral("--backup 和 --restore 需要一个文件名.") + hint;
+        return;
+    }
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > (InitDb ? 1 : 0)) {
         Error = QStringLiteral("多余的命令行参数: %1").arg(positional.mid(InitDb ? 1 : 0).join(QLatin1Char(' '))) + hint;

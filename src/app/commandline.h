@@ -12,6 +12,9 @@ class QCommandLineParser;
 //   --quit-at-signin      ends the program as soon as the sign-in window is shown
 //   --report ID|FILE [--group N] [--id N] --pdf OUT | --rtf OUT
 //                         renders a report into a PDF or a Word document without any window
+//   --backup FILE, --restore FILE
+//                         backs the configured database up into FILE or restores it from
+//                         FILE without any window or sign-in
 //   --help, --version
 // Qt's own options (-platform offscreen, -style ...) pass to Qt. Anything else is refused, so
 // that a misspelt option is never taken for a connection string.
@@ -31,6 +34,8 @@ public:
     bool QuitAtSignIn = false;
     // --report was given; the report command reads its own values.
     bool Report = false;
+    QString BackupFile;
+    QString RestoreFile;
 
     // Names the program as the running application does, so ask once it exists.
     QString HelpText() const;

@@ -22,7 +22,9 @@
 #include "data/database.h"
 #include "data/errors.h"
 #include "data/schema.h"
+#include "data/sqliteengine.h"
 #include "data/zwlib.h"
+#include "maintenance/backup.h"
 #include "ledger/account.h"
 #include "ledger/department.h"
 #include "ledger/fieldcaptions.h"
@@ -80,6 +82,13 @@ QString databaseName()
     return QStringLiteral("服务器 %1 上的数据库 \"%2\"").arg(Database().DataSource(), Database().ConnValue(QStringLiteral("Initial Catalog")));
 }
 
+// Why the connected embedded file cannot be used when that is no damage (no permission, a lock
+// of another program); empty for a server or a file that can be read.
+QString accessProblem(const QString &file)
+{
+    return file.isEmpty() ? QString() : SqliteFileAccessProblem(file);
+}
+
 QString whatToDo()
 {
     const bool embedded = !embeddedFile(Database().ConnectionString()).isNull();
@@ -102,7 +111,8 @@ int TStartup::Run(int argc, char *argv[])
             AppHome::SetDir(commandLine.Home);
     };
     // none of these needs a window, so none needs a display either
-    if (!commandLine.Error.isEmpty() || commandLine.Help || commandLine.Version || commandLine.InitDb) {
+    if (!commandLine.Error.isEmpty() || commandLine.Help || commandLine.Version || commandLine.InitDb
+        || !commandLine.BackupFile.isEmpty() || !commandLine.RestoreFile.isEmpty()) {
         QCoreApplication app(argc, argv);
         QTextStream out(stdout);
         QTextStream err(stderr);
@@ -119,6 +129,8 @@ int TStartup::Run(int argc, char *argv[])
             return 0;
         }
         homeFolder();
+        if (!commandLine.InitDb)
+            return BackupCommand(commandLine.BackupFile, commandLine.RestoreFile, out, err);
         return InitDatabase(commandLine.InitConnStr, out, err);
     }
 
@@ -228,9 +240,11 @@ bool TStartup::tryConnect(TDBConfigFrm &dialog)
     try {
         Database().Open(connStr);
     } catch (const Exception &e) {
-        InfoBox(QStringLiteral("连接时失败,提示如下:\r\n%1\r\n\r\n数据库文件 \"%2\" 已损坏,或者不是本程序的数据库.")
-                    .arg(e.message(), QDir::toNativeSeparators(file))
-                + whatToDo());
+        const QString problem = accessProblem(file);
+        InfoBox(problem.isEmpty() ? QStringLiteral("连接时失败,提示如下:\r\n%1\r\n\r\n数据库文件 \"%2\" 已损坏,或者不是本程序的数据库.")
+                                            .arg(e.message(), QDir::toNativeSeparators(file))
+                                        + whatToDo()
+                                  : QStringLiteral("连接时失败:\r\n") + problem);
         return false;
     }
     return checkDatabase() && shipTemplates();
@@ -247,6 +261,12 @@ bool TStartup::checkDatabase()
         else if (!missing.isEmpty())
             problem = QStringLiteral("%1 缺少数据表 %2,它不完整或者不是本程序的数据库.").arg(where, missing.join(QStringLiteral(", ")));
     } catch (const EDatabaseError &e) {
+        problem = accessProblem(embeddedFile(Database().ConnectionString()));
+        if (!problem.isEmpty()) {
+            Database().SetConnected(false);
+            InfoBox(problem);
+            return false;
+        }
         problem = QStringLiteral("%1 已损坏,或者不是本程序的数据库(%2).").arg(where, e.engineText());
     }
     if (problem.isEmpty())
@@ -268,10 +288,13 @@ bool TStartup::ConnectAndLoad(TSplashFrm &splash)
             } catch (const Exception &e) {
                 // a database of another program, or a damaged one: let the user pick another
                 const QString where = databaseName();
+                const QString problem = accessProblem(embeddedFile(Database().ConnectionString()));
+                const QString advice = whatToDo();
                 Database().SetConnected(false);
-                InfoBox(QStringLiteral("读取数据库中的基础资料时失败,提示如下:\r\n%1\r\n\r\n%2可能已损坏或不完整.")
-                            .arg(e.message(), where)
-                        + whatToDo());
+                InfoBox(problem.isEmpty() ? QStringLiteral("读取数据库中的基础资料时失败,提示如下:\r\n%1\r\n\r\n%2可能已损坏或不完整.")
+                                                    .arg(e.message(), where)
+                                                + advice
+                                          : problem);
             }
         }
         splash.hide();
@@ -339,13 +362,7 @@ int TStartup::ReportCommand(int argc, char *argv[], const QStringList &args)
     try {
         const TReportCommand command = TReportCommand::Parse(args);
         InstallHomeFiles(AppHome::Dir());
-        TDBConfiger settings;
-        const QString connStr = settings.GetConnStr();
-        // a missing database file is reported, never replaced by an empty one
-        const QString file = embeddedFile(connStr);
-        if (!file.isNull() && !QFileInfo::exists(file))
-            throw Exception(QStringLiteral("数据库文件 \"%1\" 不存在.").arg(QDir::toNativeSeparators(file)));
-        Database().Open(connStr);
+        openConfiguredDatabase();
         LoadReferenceData();
         // the lists are those "sa" sees, with blank criteria
         CurrentOperator().Load(QStringLiteral("sa"));
@@ -380,6 +397,39 @@ void upgradeExisting(const QString &where, QTextStream &out)
     out << QStringLiteral("数据库 %1 已升级到第 %2 版.\n").arg(where).arg(TDbDef::NewestVersion());
 }
 } // namespace
+
+void TStartup::openConfiguredDatabase()
+{
+    const QString connStr = TDBConfiger().GetConnStr();
+    const QString file = embeddedFile(connStr);
+    if (!file.isNull() && !QFileInfo::exists(file))
+        throw Exception(QStringLiteral("数据库文件 \"%1\" 不存在.").arg(QDir::toNativeSeparators(file)));
+    Database().Open(connStr);
+}
+
+int TStartup::BackupCommand(const QString &backupFile, const QString &restoreFile, QTextStream &out, QTextStream &err)
+{
+    const bool restore = backupFile.isEmpty();
+    const QString file = QDir::toNativeSeparators(restore ? restoreFile : backupFile);
+    try {
+        openConfiguredDatabase();
+        if (restore) {
+            const QString safety = TBackup::RestoreFrom(restoreFile);
+            out << (safety.isEmpty() ? QStringLiteral("已从 %1 恢复数据库.\n").arg(file)
+                                     : QStringLiteral("已从 %1 恢复数据库,原数据库保存为 %2.\n").arg(file, QDir::toNativeSeparators(safety)));
+        } else {
+            TBackup::BackupTo(backupFile);
+            out << QStringLiteral("已把数据库备份到 %1.\n").arg(file);
+        }
+        Database().SetConnected(false);
+        return 0;
+    } catch (const Exception &e) {
+        Database().SetConnected(false);
+        // one line, for the log of a scheduled job
+        err << (restore ? QStringLiteral("恢复失败: %1\n") : QStringLiteral("备份失败: %1\n")).arg(e.message().simplified());
+        return 1;
+    }
+}
 
 int TStartup::InitDatabase(const QString &connStr, QTextStream &out, QTextStream &err)
 {

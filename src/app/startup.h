@@ -15,7 +15,8 @@ class TSplashFrm;
 // default embedded database there, "--init-db CONNECTION" the tables in an empty server
 // database, both without any window; "--quit-at-signin" (or TAVLO_QUIT_AT_SIGNIN=1) ends the
 // program as soon as the sign-in window is shown; "--report ID|FILE --pdf OUT" renders a report
-// into a PDF without any window (TReportCommand).
+// into a PDF without any window (TReportCommand); "--backup FILE" and "--restore FILE" back the
+// database up or restore it without any window.
 class TStartup {
 public:
     static int Run(int argc, char *argv[]);
@@ -53,8 +54,15 @@ public:
     // "--report ID|FILE --pdf OUT [--group N] [--id N]": the report into a PDF without any
     // window. Returns the exit code; a failure is written to standard error.
     static int ReportCommand(int argc, char *argv[], const QStringList &args);
+    // "--backup FILE" or "--restore FILE": the configured database backed up or restored as
+    // the backup window does, without any window or sign-in. Writes one line and returns the
+    // exit code.
+    static int BackupCommand(const QString &backupFile, const QString &restoreFile, QTextStream &out, QTextStream &err);
 
 private:
+    // Opens the database cfg.ini names, for the commands without windows; a missing file is
+    // reported, never replaced by an empty one.
+    static void openConfiguredDatabase();
     bool tryConnect(TDBConfigFrm &dialog);
     // Reports, naming the database, one that is empty, lacks tables or is damaged.
     static bool checkDatabase();

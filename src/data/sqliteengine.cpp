@@ -6,6 +6,8 @@
 #include "errors.h"
 #include "resultreader.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -316,4 +318,28 @@ std::unique_ptr<TResultReader> TSqliteDialect::OpenResult(TDatabase &db, const Q
     if (sqlite3 *handle = SqliteHandle(db.Handle()))
         return OpenSqliteResult(handle, db, sql, params, sink);
     return TSqlDialect::OpenResult(db, sql, params, sink);
+}
+
+QString SqliteFileAccessProblem(const QString &fileName)
+{
+    const QString shown = QDir::toNativeSeparators(fileName);
+    QFile file(fileName);
+    if (!file.exists())
+        return QString();
+    if (!file.open(QIODevice::ReadOnly)) {
+        QString user = qEnvironmentVariable("USER");
+        if (user.isEmpty())
+            user = qEnvironmentVariable("USERNAME");
+        return QStringLiteral("用户 %1 不能读取数据库文件 \"%2\"(%3).\r\n请让管理员给这个用户读写这个文件的权限.").arg(user, shown, file.errorString());
+    }
+    file.close();
+    // no busy timeout: a lock held by another program shows at once
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+        return QStringLiteral("数据库文件 \"%1\" 正被另一个程序独占锁定,现在不能使用.\r\n请关闭那个程序,或等它用完后再试.").arg(shown);
+    return QString();
 }

@@ -10,6 +10,11 @@ struct sqlite3_stmt;
 // The embedded engine's own handle of an open connection; null for any other engine.
 sqlite3 *SqliteHandle(const QSqlDatabase &db);
 
+// Why the embedded database file cannot be used although it may be sound, found by opening it
+// apart: this user may not read it, or another program holds it locked exclusively. Empty when
+// neither is the case. Advice to restore such a file from a backup would replace a sound file.
+QString SqliteFileAccessProblem(const QString &fileName);
+
 // The index of the parameter ":name" (in any case) in a prepared statement; 0 for none.
 int SqliteParameterIndex(sqlite3_stmt *stmt, const QString &name);
 

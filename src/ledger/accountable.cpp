@@ -162,17 +162,21 @@ RAccountData TAccountableSet::LoadAccountData(const RAccountX &def, const REquip
     return data;
 }
 
-bool TAccountableSet::HasTable(const RAccountX &def, TDatabase &db)
+QString TAccountableSet::TableProblem(const RAccountX &def, TDatabase &db)
 {
     db.EnsureOpen();
-    return db.Handle().tables().contains(AccountTableName(def.Id), Qt::CaseInsensitive);
-}
-
-QString TAccountableSet::MissingTableMessage(const RAccountX &def)
-{
-    return QStringLiteral("子台账 \"%1\" 的数据表 %2 不存在, 这个子台账的数据不能读取和保存, 编辑设备时不显示这个子台账.\r\n"
-                          "请从备份恢复数据库, 或者请管理员重建数据表 %2.")
-        .arg(def.AcountName, AccountTableName(def.Id));
+    const QString table = AccountTableName(def.Id);
+    const QString effect = QStringLiteral("这个子台账的数据不能读取和保存, 编辑设备时不显示这个子台账.\r\n");
+    if (!db.Handle().tables().contains(table, Qt::CaseInsensitive))
+        return QStringLiteral("子台账 \"%1\" 的数据表 %2 不存在, %3请从备份恢复数据库, 或者请管理员重建数据表 %2.").arg(def.AcountName, table, effect);
+    const QStringList columns = tableColumns(db, table);
+    for (const RAccountfield &f : def.Fields) {
+        const QString column = QStringLiteral("f%1").arg(f.Id);
+        if (!columns.contains(column, Qt::CaseInsensitive))
+            return QStringLiteral("子台账 \"%1\" 的字段 \"%2\" 在数据表 %3 中没有对应的列 %4, %5请从备份恢复数据库, 或者请管理员在数据表 %3 中重建列 %4.")
+                .arg(def.AcountName, f.FldLabel, table, column, effect);
+    }
+    return QString();
 }
 
 RAccountDatas TAccountableSet::LoadAccountDatas(const RAccountXs &defs, const REquipment &eqi, TDatabase &db)

@@ -45,10 +45,10 @@ public:
     static bool UpdateData(const RAccountData &data, TDatabase &db = Database());
     static bool DeleteData(const REquipment &eqi, const RAccountData &data, TDatabase &db = Database());
 
-    // Whether the sub-ledger's data table is there; without it nothing of the sub-ledger can be
-    // read or stored. The message names the sub-ledger and its table and says what to do.
-    static bool HasTable(const RAccountX &def, TDatabase &db = Database());
-    static QString MissingTableMessage(const RAccountX &def);
+    // Why nothing of the sub-ledger can be read or stored: its data table is missing, or a field
+    // has no column in it. The message names the sub-ledger and its table (and the field and
+    // the column) and says what to do; empty when the table serves the definition.
+    static QString TableProblem(const RAccountX &def, TDatabase &db = Database());
 
     // The kind of data field of a sub-ledger field type; throws for a type outside 0..4.
     static TFieldKind KindOfFldType(int fldType);

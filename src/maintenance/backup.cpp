@@ -12,6 +12,7 @@
 #include "data/zwlib.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <sqlite3.h>
 
@@ -20,12 +21,6 @@ const QString TBackup::RestoreFailed = QStringLiteral("恢复时,复制文件失
 
 namespace {
 
-std::function<void()> &restoredHandler()
-{
-    static std::function<void()> handler;
-    return handler;
-}
-
 sqlite3 *nativeHandle()
 {
     Database().EnsureOpen();
@@ -33,6 +28,21 @@ sqlite3 *nativeHandle()
     if (!handle)
         throw Exception(QStringLiteral("嵌入式数据库的连接不可用."));
     return handle;
+}
+
+// Refuses a backup file that is the open database itself, also when reached through a link: the
+// finished copy would be renamed over the file under the connection, and a restore would
+// copy the file onto itself.
+void refuseDatabaseFile(const QString &fileName, const QString &what)
+{
+    const QString database = QFileInfo(Database().DataSource()).canonicalFilePath();
+    const QString chosen = QFileInfo(fileName).canonicalFilePath();
+    if (database.isEmpty() || chosen != database)
+        return;
+    QString named = QDir::toNativeSeparators(fileName);
+    if (QFileInfo(fileName).absoluteFilePath() != database)
+        named += QStringLiteral(" (%1)").arg(QDir::toNativeSeparators(database));
+    throw Exception(QStringLiteral("文件 %1 就是正在使用的数据库文件,不能%2.请另选一个备份文件.").arg(named, what));
 }
 
 [[noreturn]] void failWith(const QString &message, const Exception &cause)
@@ -67,8 +77,6 @@ QString catalog() { return Database().ConnValue(QStringLiteral("Initial Catalog"
 
 } // namespace
 
-void TBackup::SetRestoredHandler(std::function<void()> handler) { restoredHandler() = std::move(handler); }
-
 QString TBackup::SafetyCopyName(const QString &databaseFile, const QDateTime &when)
 {
     return databaseFile + QStringLiteral(".before-restore-") + when.toString(QStringLiteral("yyyyMMdd-hhmmss"));
@@ -81,7 +89,8 @@ class TEngineBackup {
 public:
     virtual ~TEngineBackup() = default;
     virtual void Backup(const QString &fileName, const TBackup::Progress &progress) const = 0;
-    virtual void Restore(const QString &fileName, const TBackup::Progress &progress) const = 0;
+    // Returns the name of the copy kept of the replaced database, if any.
+    virtual QString Restore(const QString &fileName, const TBackup::Progress &progress) const = 0;
     virtual bool FilesOnServer() const { return false; }
 };
 
@@ -89,14 +98,16 @@ class TEmbeddedBackup : public TEngineBackup {
 public:
     void Backup(const QString &fileName, const TBackup::Progress &progress) const override
     {
+        refuseDatabaseFile(fileName, QStringLiteral("把备份写在它上面"));
         try {
             TSqliteBackup::CopyTo(nativeHandle(), fileName, progress);
         } catch (const Exception &e) {
             failWith(TBackup::BackupFailed, e);
         }
     }
-    void Restore(const QString &fileName, const TBackup::Progress &progress) const override
+    QString Restore(const QString &fileName, const TBackup::Progress &progress) const override
     {
+        refuseDatabaseFile(fileName, QStringLiteral("从它恢复"));
         try {
             TSqliteBackup::Check(fileName);
         } catch (const Exception &e) {
@@ -115,6 +126,7 @@ public:
         } catch (const Exception &e) {
             failWith(TBackup::RestoreFailed, e);
         }
+        return safety;
     }
     static const QString Unchanged;
 };
@@ -130,7 +142,7 @@ public:
             failWith(QStringLiteral("备份时,导出数据库失败."), e);
         }
     }
-    void Restore(const QString &fileName, const TBackup::Progress &) const override
+    QString Restore(const QString &fileName, const TBackup::Progress &) const override
     {
         try {
             TPgTools::CheckArchive(fileName);
@@ -146,6 +158,7 @@ public:
                 message += QStringLiteral("\r\n以下工作站正在使用该数据库:\r\n") + sessions;
             failWith(message, e);
         }
+        return QString();
     }
 };
 
@@ -156,9 +169,10 @@ public:
     {
         TSqlServerBackup::Backup(sqlServerRunner(), catalog(), fileName);
     }
-    void Restore(const QString &fileName, const TBackup::Progress &) const override
+    QString Restore(const QString &fileName, const TBackup::Progress &) const override
     {
         TSqlServerBackup::Restore(sqlServerRunner(), catalog(), fileName);
+        return QString();
     }
     bool FilesOnServer() const override { return true; }
 };
@@ -181,12 +195,7 @@ const TEngineBackup &engineBackup()
 
 void TBackup::BackupTo(const QString &fileName, const Progress &progress) { engineBackup().Backup(fileName, progress); }
 
-void TBackup::RestoreFrom(const QString &fileName, const Progress &progress)
-{
-    engineBackup().Restore(fileName, progress);
-    if (restoredHandler())
-        restoredHandler()();
-}
+QString TBackup::RestoreFrom(const QString &fileName, const Progress &progress) { return engineBackup().Restore(fileName, progress); }
 
 bool TBackup::FilesOnServer() { return engineBackup().FilesOnServer(); }
 

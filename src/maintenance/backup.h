@@ -6,6 +6,20 @@
 #include <QString>
 #include <functional>
 
+// What a signed-in session holds of the database, around a restore.
+class TRestoreSession {
+public:
+    virtual ~TRestoreSession() = default;
+    // Closes every window that shows data, asking about unsaved edits as closing always does,
+    // so that an answer "save" still goes into the old database; false when the user kept a
+    // window open.
+    virtual bool CloseWindows() = 0;
+    // Reads again everything the session keeps of the database; false when the signed-in
+    // operator is not in the restored database and must sign in again. Throws when reading
+    // fails.
+    virtual bool Reload() = 0;
+};
+
 // Backup and restore of the connected database on every engine. Failures throw Exception
 // with the message the user sees.
 class TBackup {
@@ -17,8 +31,9 @@ public:
     static void BackupTo(const QString &fileName, const Progress &progress = {});
     // Restores the database from FileName after checking that the file is a backup of this
     // program; on the embedded engine the replaced database is kept beside it first
-    // (SafetyCopyName). Afterwards the restored handler reloads what the program holds.
-    static void RestoreFrom(const QString &fileName, const Progress &progress = {});
+    // (SafetyCopyName), whose name is returned (empty on a server). What the program holds of
+    // the old database is the caller's to reload.
+    static QString RestoreFrom(const QString &fileName, const Progress &progress = {});
     // The program's close step: backs up as the stored plan says for that day. A failure is
     // shown in an information box; success shows nothing.
     static void AutoBackup(const QDate &today = QDate::currentDate());
@@ -26,8 +41,6 @@ public:
     // Whether backup files lie on the database server's machine rather than on this one.
     static bool FilesOnServer();
 
-    // Reloads everything the program keeps of the database after a restore.
-    static void SetRestoredHandler(std::function<void()> handler);
     // "<database file>.before-restore-yyyyMMdd-hhmmss".
     static QString SafetyCopyName(const QString &databaseFile, const QDateTime &when);
 

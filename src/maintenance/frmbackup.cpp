@@ -44,7 +44,7 @@ QString TDirPickerFrm::PickDirectory(QWidget *parent, const QString &dir)
     return QDir::toNativeSeparators(dialog.selectedFiles().first());
 }
 
-TFrmBackup::TFrmBackup(QWidget *parent) : TADlgFrm(parent)
+TFrmBackup::TFrmBackup(QWidget *parent, TRestoreSession *session) : TADlgFrm(parent), m_session(session)
 {
     setObjectName(QStringLiteral("FrmBackup"));
     setWindowTitle(QStringLiteral("备份设置与恢复"));
@@ -90,14 +90,20 @@ TFrmBackup::TFrmBackup(QWidget *parent) : TADlgFrm(parent)
     connect(m_backup, &QPushButton::clicked, this, &TFrmBackup::BackupClick);
     connect(m_restore, &QPushButton::clicked, this, &TFrmBackup::RestoreClick);
 
+    loadPlan();
+}
+
+void TFrmBackup::loadPlan()
+{
     const TBackupPlan plan = TBackupPlan::Load(Database());
     m_plan->setCurrentIndex(plan.TypeId >= 0 && plan.TypeId < m_plan->count() ? plan.TypeId : 0);
     m_dir->setText(plan.BackDir);
+    m_shownPlan = {m_plan->currentIndex(), m_dir->text()};
 }
 
-void TFrmBackup::BackupSettings(QWidget *parent)
+void TFrmBackup::BackupSettings(QWidget *parent, TRestoreSession *session)
 {
-    TFrmBackup dialog(parent);
+    TFrmBackup dialog(parent, session);
     dialog.exec();
 }
 
@@ -144,11 +150,35 @@ void TFrmBackup::RestoreClick()
     const QString file = chooseFile(false);
     if (file.isEmpty() || !ConfirmOkCancel(QStringLiteral("\r\n您确定要进行数据恢复操作吗?\t"), MessageBoxes::Kind::Warning))
         return;
-    runCopy(QStringLiteral("正在恢复数据库..."), [&file](const TBackup::Progress &progress) { TBackup::RestoreFrom(file, progress); },
-            QStringLiteral("\r\n恢复操作执行成功!"));
+    // unsaved edits are asked about while saving them still goes into the old data; a window
+    // the user keeps open cancels the restore
+    if (m_session && !m_session->CloseWindows())
+        return;
+    if (runCopy(QStringLiteral("正在恢复数据库..."), [&file](const TBackup::Progress &progress) { TBackup::RestoreFrom(file, progress); },
+                QStringLiteral("\r\n恢复操作执行成功!")))
+        reloadAfterRestore();
 }
 
-void TFrmBackup::runCopy(const QString &label, const std::function<void(const TBackup::Progress &)> &copy, const QString &success)
+void TFrmBackup::reloadAfterRestore()
+{
+    bool signedIn = true;
+    try {
+        // a plan the user has not touched is the old database's: OK must not store it over
+        // the restored one
+        if (std::pair(m_plan->currentIndex(), m_dir->text()) == m_shownPlan)
+            loadPlan();
+        if (m_session)
+            signedIn = m_session->Reload();
+    } catch (const Exception &e) {
+        ShowMessage(QStringLiteral("\r\n数据已经恢复,但重新读取恢复后的数据时失败,提示如下:\r\n%1\r\n\r\n请退出程序后重新启动.").arg(e.message()));
+        return;
+    }
+    // the operator who opened the dialog is not in the restored database
+    if (!signedIn)
+        reject();
+}
+
+bool TFrmBackup::runCopy(const QString &label, const std::function<void(const TBackup::Progress &)> &copy, const QString &success)
 {
     try {
         TWaitCursor wait;
@@ -157,7 +187,8 @@ void TFrmBackup::runCopy(const QString &label, const std::function<void(const TB
         copy([&progress](int done, int total) { progress.Step(done, total); });
     } catch (const Exception &e) {
         ShowMessage(QStringLiteral("\r\n") + e.message());
-        return;
+        return false;
     }
     ShowMessage(success);
+    return true;
 }

@@ -4,6 +4,7 @@
 #include "widgets/forms.h"
 
 #include <functional>
+#include <utility>
 
 class QComboBox;
 class QFileDialog;
@@ -22,10 +23,13 @@ public:
 class TFrmBackup : public TADlgFrm {
     Q_OBJECT
 public:
-    explicit TFrmBackup(QWidget *parent = nullptr);
+    // Session: the signed-in session a restore closes the windows of and reloads; none when
+    // nothing is held of the database.
+    explicit TFrmBackup(QWidget *parent = nullptr, TRestoreSession *session = nullptr);
 
-    // The command of the main window: shows the dialog; OK stores the plan.
-    static void BackupSettings(QWidget *parent);
+    // The command of the main window: shows the dialog; OK stores the plan. The dialog closes
+    // by itself after a restore whose database lacks the signed-in operator.
+    static void BackupSettings(QWidget *parent, TRestoreSession *session = nullptr);
 
     QComboBox *cbPlan() const { return m_plan; }
     QLineEdit *edtDir() const { return m_dir; }
@@ -42,12 +46,19 @@ protected:
 private:
     // A file dialog over the plan's directory with the backup files' filter.
     QString chooseFile(bool save);
-    // Runs a backup or restore with the wait cursor and progress; shows success or the failure.
-    void runCopy(const QString &label, const std::function<void(const TBackup::Progress &)> &copy, const QString &success);
+    // Runs a backup or restore with the wait cursor and progress; shows success or the failure
+    // and returns whether it succeeded.
+    bool runCopy(const QString &label, const std::function<void(const TBackup::Progress &)> &copy, const QString &success);
+    void loadPlan();
+    // The restored database replaces what the dialog and the session show of the old one.
+    void reloadAfterRestore();
 
     QComboBox *m_plan;
     QLineEdit *m_dir;
     QPushButton *m_pick;
     QPushButton *m_backup;
     QPushButton *m_restore;
+    TRestoreSession *m_session;
+    // The plan as read from the database: its choice and its directory.
+    std::pair<int, QString> m_shownPlan;
 };

@@ -4,6 +4,7 @@
 #include "data/errors.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +19,20 @@ namespace {
 
 // How long pg_restore waits for a table another session holds before it gives up.
 const QString LockTimeout = QStringLiteral("-c lock_timeout=15000");
+
+// Drops every table, view and sequence of the schemas the program works in, except those of
+// extensions, so that the restore script finds the database as empty as the archive expects.
+// Sequences come last: those of identity columns go with their tables and cannot be dropped
+// alone.
+const QString DropAllRelations = QStringLiteral(
+    "DO $$ DECLARE r record; BEGIN "
+    "FOR r IN SELECT c.relkind, quote_ident(n.nspname) || '.' || quote_ident(c.relname) AS name "
+    "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+    "WHERE n.nspname = ANY (current_schemas(false)) AND c.relkind IN ('r', 'p', 'v', 'm', 'S') "
+    "AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.classid = 'pg_class'::regclass AND d.objid = c.oid AND d.deptype = 'e') "
+    "ORDER BY c.relkind = 'S' "
+    "LOOP EXECUTE format('DROP %s IF EXISTS %s CASCADE', CASE r.relkind WHEN 'v' THEN 'VIEW' WHEN 'm' THEN 'MATERIALIZED VIEW' "
+    "WHEN 'S' THEN 'SEQUENCE' ELSE 'TABLE' END, r.name); END LOOP; END $$");
 
 QProcessEnvironment environmentFor(const TPgTools::Target *target)
 {
@@ -84,14 +99,6 @@ QStringList TPgTools::DumpArguments(const QString &fileName)
     return {QStringLiteral("--format=custom"), QStringLiteral("--no-password"), QStringLiteral("--file=") + fileName};
 }
 
-QStringList TPgTools::RestoreArguments(const Target &target, const QString &fileName)
-{
-    return {QStringLiteral("--clean"),         QStringLiteral("--if-exists"),
-            QStringLiteral("--single-transaction"), QStringLiteral("--no-owner"),
-            QStringLiteral("--exit-on-error"), QStringLiteral("--no-password"),
-            QStringLiteral("--dbname=") + target.DatabaseName, fileName};
-}
-
 void TPgTools::Dump(const Target &target, const QString &fileName)
 {
     const QFileInfo info(fileName);
@@ -116,5 +123,19 @@ void TPgTools::CheckArchive(const QString &fileName)
 
 void TPgTools::Restore(const Target &target, const QString &fileName)
 {
-    runTool(QStringLiteral("pg_restore"), RestoreArguments(target, fileName), &target);
+    // the script is written whole before anything runs; the temporary file is owner-only
+    QTemporaryFile script(QDir::tempPath() + QStringLiteral("/tavlo-restore-XXXXXX.sql"));
+    if (!script.open())
+        throw Exception(script.errorString());
+    script.close();
+    runTool(QStringLiteral("pg_restore"),
+            {QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
+             QStringLiteral("--file=") + script.fileName(), fileName},
+            nullptr);
+    runTool(QStringLiteral("psql"),
+            {QStringLiteral("--no-psqlrc"), QStringLiteral("--quiet"), QStringLiteral("--no-password"),
+             QStringLiteral("--single-transaction"), QStringLiteral("--set=ON_ERROR_STOP=1"),
+             QStringLiteral("--output=") + QProcess::nullDevice(), QStringLiteral("--dbname=") + target.DatabaseName,
+             QStringLiteral("--command=") + DropAllRelations, QStringLiteral("--file=") + script.fileName()},
+            &target);
 }

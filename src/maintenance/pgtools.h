@@ -24,12 +24,12 @@ public:
     static void Dump(const Target &target, const QString &fileName);
     // Refuses a file that pg_restore cannot read whole as an archive.
     static void CheckArchive(const QString &fileName);
-    // pg_restore --clean --if-exists --single-transaction --no-owner into the target database:
-    // all of it or nothing. A lock held by another session ends it after a while instead of
-    // waiting for ever.
+    // Makes the target database hold exactly the archive's tables and rows, all of it or
+    // nothing: pg_restore writes the archive as a script, then psql runs, in one transaction,
+    // the dropping of every table of the database (tables made after the backup included,
+    // whose references would keep the archive's tables from being dropped) and the script. A
+    // lock held by another session ends it after a while instead of waiting for ever.
     static void Restore(const Target &target, const QString &fileName);
 
-    // The arguments the tools get (the tests read them).
     static QStringList DumpArguments(const QString &fileName);
-    static QStringList RestoreArguments(const Target &target, const QString &fileName);
 };

@@ -281,12 +281,14 @@ void TEqiEditFra::SetAccounts(const RAccountXs &accounts)
         QAction *item = m_accountMenu->addAction(account.AcountName);
         item->setData(account.Id);
         item->setCheckable(true);
-        // a sub-ledger without its table stays in the menu, disabled, and is neither read nor stored
-        if (TAccountableSet::HasTable(account)) {
+        // a sub-ledger without its table or a field's column stays in the menu, disabled, and is
+        // neither read nor stored
+        const QString problem = TAccountableSet::TableProblem(account);
+        if (problem.isEmpty()) {
             m_accounts.append(account);
         } else {
             item->setEnabled(false);
-            missing << TAccountableSet::MissingTableMessage(account);
+            missing << problem;
         }
     }
     if (!missing.isEmpty())

@@ -28,6 +28,13 @@ private Q_SLOTS:
         QTest::newRow("report") << QStringList{"--home", "/d", "--report", "1", "--id", "7", "--pdf", "o.pdf"} << "/d" << false << ""
                                 << false << "";
         QTest::newRow("report as RTF") << QStringList{"--report", "a.fr3", "--rtf", "o.rtf"} << "" << false << "" << false << "";
+        QTest::newRow("backup") << QStringList{"--home", "/d", "--backup", "/b/x.bak"} << "/d" << false << "" << false << "";
+        QTest::newRow("restore") << QStringList{"--restore=/b/x.bak"} << "" << false << "" << false << "";
+        QTest::newRow("backup and restore") << QStringList{"--backup", "a.bak", "--restore", "b.bak"} << "" << false << "" << false
+                                            << "--backup 和 --restore 不能";
+        QTest::newRow("backup with a report") << QStringList{"--backup", "a.bak", "--report", "1"} << "" << false << "" << false
+                                              << "--backup 和 --restore 不能";
+        QTest::newRow("backup without file") << QStringList{"--backup="} << "" << false << "" << false << "--backup 和 --restore 需要";
         QTest::newRow("unknown option") << QStringList{"--init-bd"} << "" << false << "" << false << "不认识的命令行选项: --init-bd";
         QTest::newRow("unknown Qt-like option") << QStringList{"-plaform=offscreen"} << "" << false << "" << false
                                                 << "不认识的命令行选项: -plaform";
@@ -51,6 +58,8 @@ private Q_SLOTS:
         QTEST(line.InitConnStr, "connStr");
         QTEST(line.QuitAtSignIn, "quit");
         QCOMPARE(line.Report, args.contains("--report"));
+        QCOMPARE(line.BackupFile, args.contains("--backup") ? QStringLiteral("/b/x.bak") : QString());
+        QCOMPARE(line.RestoreFile, args.contains("--restore=/b/x.bak") ? QStringLiteral("/b/x.bak") : QString());
         QVERIFY(!line.Help && !line.Version);
     }
 

@@ -3,6 +3,7 @@
 #include "admin/operator.h"
 #include "app/appwindows.h"
 #include "app/mainfrm.h"
+#include "app/startup.h"
 #include "childwidget.h"
 #include "data/apphome.h"
 #include "dialogdriver.h"
@@ -11,11 +12,17 @@
 #include "maintenance/backupplan.h"
 #include "maintenance/shell.h"
 #include "maintenance/support.h"
+#include "ledger/equipmentset.h"
+#include "screens/eqilistfrm.h"
+#include "screens/eqieditfra.h"
+#include "screens/signinnotice.h"
 #include "messagerecorder.h"
 #include "shellrecorder.h"
 #include "testdb.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -34,6 +41,17 @@ QStringList itemsAfter(const QMenu *menu, int kept)
     for (qsizetype i = kept; i < actions.size(); ++i)
         out << actions[i]->text() + QLatin1Char('|') + actions[i]->statusTip();
     return out;
+}
+
+// A step that picks a file in a file dialog the way a person types its name.
+DialogDriver::Step pickFile(const QString &path)
+{
+    return [path](QDialog *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        QVERIFY(files);
+        files->selectFile(path);
+        dialog->accept();
+    };
 }
 
 } // namespace
@@ -141,27 +159,123 @@ private Q_SLOTS:
         QCOMPARE(SupportSettings().Url, QString());
     }
 
-    // After a restore nothing shows the replaced database: the menus are rebuilt and the list
-    // windows open afresh.
-    void restoreReloads()
+    // A restore first closes the windows as closing always does: an editor with unsaved edits
+    // asks, and "取消" keeps it open and restores nothing. Answered "否", the edit is dropped,
+    // the restore runs, and nothing shows the replaced database any more: the menus are
+    // rebuilt, the lists open afresh on the restored rows and the dialog shows the restored plan.
+    void restoreClosesWindowsFirst()
     {
         MessageRecorder boxes;
-        TmainFrm main;
-        QMenu *tools = main.MenuItem(QStringLiteral("工具(&T)"))->menu();
-        const int toolsKept = int(tools->actions().size());
-        DialogDriver driver({[](QDialog *frm) { frm->reject(); }});
-        main.MenuItem(QStringLiteral("自动备份与恢复"))->trigger();
+        TStartup::LoadReferenceData();
+        TSignInNotice::Instance().Notify();
+        Database().Execute(QStringLiteral("insert into equipments(Id, Code, EqiName) values(1, 'A01', '车床')"));
         const QString file = m_dir.filePath(QStringLiteral("reload.bak"));
         QFile::remove(file);
         TBackup::BackupTo(file);
+        TmainFrm main;
+        QMenu *tools = main.MenuItem(QStringLiteral("工具(&T)"))->menu();
+        const int toolsKept = int(tools->actions().size());
         Database().Execute(QStringLiteral("insert into link(GroupId, Title, lpFile, lpParameters, [Note]) values(0, '后加的', 'IEXPLORE.EXE', 'http://x', '')"));
+        Database().Execute(QStringLiteral("update equipments set EqiName='改过' where Id=1"));
+        TBackupPlan::Save(Database(), TBackupPlan::EveryClose, m_dir.path());
         main.LoadToolsMenu();
         QCOMPARE(itemsAfter(tools, toolsKept).size(), 1);
+        main.OpenNavigationWindow(TmainFrm::TNavWindow::Equipment);
+        QPointer<TEqiListFrm> list = main.findChild<TEqiListFrm *>();
+        QVERIFY(list);
+        list->EditAction1()->trigger();
+        list->Editor()->findChild<QLineEdit *>(QStringLiteral("edtMainCode1"))->setText(QStringLiteral("M1"));
 
-        TBackup::RestoreFrom(file);
-        QCOMPARE(itemsAfter(tools, toolsKept), QStringList());
+        const QString restoreQuestion = QStringLiteral("\r\n您确定要进行数据恢复操作吗?\t");
+        const QString editQuestion = QStringLiteral("\r信息已修改, 是否保存?\t\t");
+        QString planShown;
+        auto restore = [&](QList<MessageBoxes::Answer> answers) {
+            boxes.clear();
+            boxes.answers = answers;
+            DialogDriver driver({[&planShown](QDialog *dlg) {
+                                     Child<QPushButton>(dlg, "btnRestore")->click();
+                                     planShown = Child<QComboBox>(dlg, "cbPlan")->currentText();
+                                     dlg->reject();
+                                 },
+                                 pickFile(file)});
+            main.MenuItem(QStringLiteral("自动备份与恢复"))->trigger();
+            QCOMPARE(driver.remaining(), 0);
+            QCOMPARE(driver.unexpected, 0);
+        };
+        restore({MessageBoxes::Answer::Ok, MessageBoxes::Answer::Cancel});
+        QCOMPARE(boxes.texts(), (QStringList{restoreQuestion, editQuestion}));
+        QVERIFY(list);
         QCOMPARE(main.MdiArea()->subWindowList().size(), 1);
-        QCOMPARE(boxes.texts(), QStringList());
+        QCOMPARE(itemsAfter(tools, toolsKept).size(), 1);
+        QCOMPARE(planShown, QStringLiteral("每次系统退出时备份"));
+
+        restore({MessageBoxes::Answer::Ok, MessageBoxes::Answer::No});
+        QCOMPARE(boxes.texts(), (QStringList{restoreQuestion, editQuestion, QStringLiteral("\r\n恢复操作执行成功!")}));
+        QTRY_VERIFY(!list);
+        QCOMPARE(itemsAfter(tools, toolsKept), QStringList());
+        QCOMPARE(planShown, QStringLiteral("不备份"));
+        QCOMPARE(main.MdiArea()->subWindowList().size(), 1);
+        auto *fresh = main.findChild<TEqiListFrm *>();
+        QVERIFY(fresh);
+        QCOMPARE(fresh->ResultSet().Query().RecordCount(), 1);
+        QCOMPARE(fresh->ResultSet().Query().CellText(0, fresh->ResultSet().EqiNameFld), QStringLiteral("车床"));
+        ScratchSet().Open(QStringLiteral("select MainCode from equipments"));
+        QCOMPARE(ScratchSet().DataSet().Fields(0)->AsString(), QString());
+        ScratchSet().DataSet().Close();
+    }
+
+    // After a restore the session is read again: an operator missing from the restored
+    // database signs in again (cancelling ends the program), and a database that cannot be read
+    // back is reported as such, after the restore said it succeeded.
+    void restoreReloadsTheSession_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("operator missing") << "operator";
+        QTest::newRow("reload fails") << "reload";
+    }
+    void restoreReloadsTheSession()
+    {
+        QFETCH(QString, kind);
+        MessageRecorder boxes;
+        const QString file = m_dir.filePath(QStringLiteral("session.bak"));
+        QFile::remove(file);
+        if (kind == QLatin1String("reload"))
+            Database().Execute(QStringLiteral("delete from options where [Key]>10"));
+        TBackup::BackupTo(file);
+        Database().Execute(QStringLiteral("insert into operator(LoginId, Name, Rights) values('zhang', '张', ',9,')"));
+        if (kind == QLatin1String("reload"))
+            LoadAccountDefs();
+        CurrentOperator().Load(QStringLiteral("zhang"));
+        TmainFrm main;
+        main.show();
+        QStringList dialogs;
+        auto record = [&dialogs](QDialog *dlg) {
+            dialogs << dlg->objectName();
+            dlg->reject();
+        };
+        DialogDriver driver({[&dialogs](QDialog *dlg) {
+                                 dialogs << dlg->objectName();
+                                 Child<QPushButton>(dlg, "btnRestore")->click();
+                                 if (dlg->isVisible())
+                                     dlg->reject();
+                             },
+                             pickFile(file), record, record});
+        main.MenuItem(QStringLiteral("自动备份与恢复"))->trigger();
+        const QStringList texts = boxes.texts();
+        QCOMPARE(texts.value(1), QStringLiteral("\r\n恢复操作执行成功!"));
+        if (kind == QLatin1String("operator")) {
+            QCOMPARE(texts.size(), 3);
+            QVERIFY2(texts[2].contains(QStringLiteral("恢复后的数据库中没有操作员 \"zhang\",请重新登陆.")), qPrintable(texts[2]));
+            QCOMPARE(dialogs, (QStringList{QStringLiteral("FrmBackup"), QStringLiteral("LoginFrm")}));
+            QVERIFY(!main.isVisible());
+        } else {
+            QCOMPARE(texts.size(), 3);
+            QVERIFY2(texts[2].startsWith(QStringLiteral("\r\n数据已经恢复,但重新读取恢复后的数据时失败,提示如下:\r\n选项表(options)只有 11 行")),
+                     qPrintable(texts[2]));
+            QCOMPARE(dialogs, QStringList{QStringLiteral("FrmBackup")});
+            QVERIFY(main.isVisible());
+        }
+        CurrentOperator().Load(QStringLiteral("sa"));
     }
 
     // Closing shows the feedback form only when key value 0 is set, then backs up as planned,

@@ -295,6 +295,68 @@ private slots:
         AppHome::SetDir(m_dir.path());
     }
 
+    // "--backup FILE" and "--restore FILE" work without any window or sign-in, with the checks
+    // of the backup window; each writes one line, and a refusal ends with exit code 1.
+    void backupAndRestoreCommands()
+    {
+        AppHome::SetDir(m_dir.path());
+        ConfigureDatabase(m_db->ConnectionString());
+        auto departments = [] {
+            TRecordSet &set = ScratchSet();
+            set.Open(QStringLiteral("select Name from department"));
+            QStringList names;
+            for (set.DataSet().First(); !set.DataSet().Eof(); set.DataSet().Next())
+                names << set.DataSet().Fields(0)->AsString();
+            set.DataSet().Close();
+            return names;
+        };
+        Database().Open(m_db->ConnectionString());
+        Database().Execute(QStringLiteral("delete from department"));
+        Database().Execute(QStringLiteral("insert into department(Code, Name) values('01', '总厂')"));
+        Database().SetConnected(false);
+        const QString file = m_dir.filePath(QStringLiteral("night.bak"));
+        QString out, err;
+        QTextStream outStream(&out), errStream(&err);
+        QCOMPARE(TStartup::BackupCommand(file, QString(), outStream, errStream), 0);
+        QCOMPARE(out, QStringLiteral("已把数据库备份到 %1.\n").arg(file));
+        QVERIFY(err.isEmpty());
+        QVERIFY(!Database().Connected());
+
+        Database().Open(m_db->ConnectionString());
+        Database().Execute(QStringLiteral("update department set Name='改过'"));
+        Database().SetConnected(false);
+        out.clear();
+        QCOMPARE(TStartup::BackupCommand(QString(), file, outStream, errStream), 0);
+        QVERIFY2(out.startsWith(QStringLiteral("已从 %1 恢复数据库").arg(file)), qPrintable(out));
+        if (!TestDatabase::IsPostgres()) {
+            // the replaced database is kept beside it
+            const QString safety = out.section(QStringLiteral("原数据库保存为 "), 1).chopped(2);
+            QVERIFY2(safety.startsWith(ConnValue(m_db->ConnectionString(), "Data Source") + QStringLiteral(".before-restore-")), qPrintable(out));
+            QVERIFY(QFileInfo(safety).isFile());
+        }
+        QCOMPARE(out.count(QLatin1Char('\n')), 1);
+        Database().Open(m_db->ConnectionString());
+        QCOMPARE(departments(), QStringList{QStringLiteral("总厂")});
+        Database().SetConnected(false);
+
+        const QString text = m_dir.filePath(QStringLiteral("text.bak"));
+        QFile bad(text);
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("not a backup\r\n");
+        bad.close();
+        QCOMPARE(TStartup::BackupCommand(QString(), text, outStream, errStream), 1);
+        QVERIFY2(err.startsWith(QStringLiteral("恢复失败: 所选文件不能用于恢复,数据库没有任何改动. ")), qPrintable(err));
+        QCOMPARE(err.count(QLatin1Char('\n')), 1);
+        if (!TestDatabase::IsPostgres()) {
+            err.clear();
+            const QString database = ConnValue(m_db->ConnectionString(), "Data Source");
+            QCOMPARE(TStartup::BackupCommand(database, QString(), outStream, errStream), 1);
+            QVERIFY2(err.startsWith(QStringLiteral("备份失败: 文件 %1 就是正在使用的数据库文件").arg(database)), qPrintable(err));
+        }
+        QVERIFY(!Database().Connected());
+        Database().Open(m_db->ConnectionString());
+    }
+
     // "--init-db CONNECTION" fills an empty database, upgrades an older one after its backup,
     // and leaves a newest one alone.
     void initConnection()

@@ -21,9 +21,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -81,7 +84,7 @@ private slots:
     {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QByteArray>("cfg");
-        QTest::addColumn<QStringList>("expected"); // parts of the first message
+        QTest::addColumn<QStringList>("expected"); // parts of the first message; "!" marks a part that must be absent
         const QString db = QStringLiteral("tavlo.mdb");
         QTest::newRow("database moved away") << "missing" << DefaultCfg << QStringList{db, "不存在", "建立一个新的空数据库"};
         QTest::newRow("empty database file") << "empty" << DefaultCfg << QStringList{db, "是空的", "从备份恢复"};
@@ -89,6 +92,10 @@ private slots:
         QTest::newRow("database missing a table") << "no options" << DefaultCfg << QStringList{db, "缺少数据表 options"};
         QTest::newRow("damaged operator table") << "damaged operators" << DefaultCfg
                                                 << QStringList{db, "malformed", "可能已损坏", "从备份恢复"};
+        // a sound file that cannot be used now gets no advice to replace it from a backup
+        QTest::newRow("locked by another program") << "locked" << DefaultCfg << QStringList{db, "另一个程序独占锁定", "!从备份恢复"};
+        QTest::newRow("no permission to read") << "mode 000" << DefaultCfg
+                                               << QStringList{db, "不能读取", qEnvironmentVariable("USER"), "!从备份恢复"};
         QTest::newRow("cfg.ini is a folder") << "cfg folder" << QByteArray() << QStringList{"cfg.ini", "不是普通文件", "删除或改名它"};
         QTest::newRow("cfg.ini in UTF-16") << "good" << QByteArray("\xff\xfe[\0d\0b\0]\0", 10)
                                            << QStringList{"cfg.ini", "UTF-16", "另存为"};
@@ -116,6 +123,16 @@ private slots:
             db.ExecSQL(QStringLiteral("drop table options"));
         } else if (setup == QLatin1String("damaged operators")) {
             damageTable(dbFile(), QStringLiteral("operator"));
+        } else if (setup == QLatin1String("mode 000")) {
+            if (geteuid() == 0)
+                QSKIP("the superuser reads every file");
+            QVERIFY(QFile::setPermissions(dbFile(), {}));
+        }
+        sqlite3 *locker = nullptr;
+        const auto unlock = qScopeGuard([&locker] { sqlite3_close(locker); });
+        if (setup == QLatin1String("locked")) {
+            QCOMPARE(sqlite3_open(QFile::encodeName(dbFile()).constData(), &locker), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(locker, "begin exclusive; update options set List=List;", nullptr, nullptr, nullptr), SQLITE_OK);
         }
 
         MessageRecorder messages;
@@ -131,7 +148,7 @@ private slots:
         const QString first = messages.shown.first().text;
         QCOMPARE(messages.shown.first().kind, MessageBoxes::Kind::Information);
         for (const QString &part : std::as_const(expected))
-            QVERIFY2(first.contains(part), qPrintable(first));
+            QVERIFY2(part.startsWith(QLatin1Char('!')) ? !first.contains(part.mid(1)) : first.contains(part), qPrintable(first));
         if (setup == QLatin1String("missing"))
             QVERIFY(!QFileInfo::exists(dbFile()));
     }

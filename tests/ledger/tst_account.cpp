@@ -272,6 +272,22 @@ private Q_SLOTS:
         }
     }
 
+    // A sub-ledger the editor cannot serve is told plainly: its table is missing, or a field's
+    // column, named with the sub-ledger and the field.
+    void tableProblems()
+    {
+        const RAccount acc = newAccount("台账");
+        newField(acc.Id, 1, "甲");
+        LoadAccountDefs();
+        QCOMPARE(TAccountableSet::TableProblem(AccountDefs()[0]), QString());
+        Database().Execute("alter table accountable1 drop column f1");
+        QCOMPARE(TAccountableSet::TableProblem(AccountDefs()[0]),
+                 QStringLiteral("子台账 \"台账\" 的字段 \"甲\" 在数据表 accountable1 中没有对应的列 f1, 这个子台账的数据不能读取和保存, "
+                                "编辑设备时不显示这个子台账.\r\n请从备份恢复数据库, 或者请管理员在数据表 accountable1 中重建列 f1."));
+        Database().Execute("drop table accountable1");
+        QVERIFY(TAccountableSet::TableProblem(AccountDefs()[0]).startsWith(QStringLiteral("子台账 \"台账\" 的数据表 accountable1 不存在, ")));
+    }
+
     void rowsAreSearchedWithTheirEquipment_data()
     {
         QTest::addColumn<QString>("field");

@@ -1,6 +1,7 @@
 // engines: sqlite postgres
 #include "data/errors.h"
 #include "data/recordset.h"
+#include "ledger/account.h"
 #include "maintenance/backup.h"
 #include "maintenance/backupplan.h"
 #include "maintenance/sqlitebackup.h"
@@ -67,13 +68,40 @@ void addBulk()
                        {DBParam(QStringLiteral("DocData"), data)});
 }
 
+// A new sub-ledger of the given name; its table references the equipment.
+RAccount newAccount(const QString &name)
+{
+    TAccountSet set;
+    set.OpenAll();
+    RAccount account;
+    account.AcountName = name;
+    if (!set.SaveRec(account))
+        throw Exception(QStringLiteral("sub-ledger not saved"));
+    return account;
+}
+
+QStringList tables()
+{
+    QStringList names;
+    for (const QString &table : Database().Handle().tables())
+        names << table.toLower();
+    names.sort();
+    return names;
+}
+
+int count(const QString &sql)
+{
+    TRecordSet set;
+    set.Open(sql);
+    return set.DataSet().Fields(0)->AsInteger();
+}
+
 } // namespace
 
 class TestBackup : public QObject {
     Q_OBJECT
     std::unique_ptr<TestDatabase> m_db;
     QTemporaryDir m_dir;
-    int m_restored = 0;
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
@@ -81,14 +109,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_db = std::make_unique<TestDatabase>();
-        TBackup::SetRestoredHandler([this] { ++m_restored; });
     }
     void cleanupTestCase() { m_db.reset(); }
-    void init()
-    {
-        m_db->Recreate();
-        m_restored = 0;
-    }
+    void init() { m_db->Recreate(); }
 
     // Back up, change, restore: the data is as at the backup, and on the embedded engine the
     // replaced database is kept beside it.
@@ -102,7 +125,6 @@ private Q_SLOTS:
 
         TBackup::RestoreFrom(file);
         QCOMPARE(departments(), QStringList{QStringLiteral("总厂")});
-        QCOMPARE(m_restored, 1);
         if (!TestDatabase::IsPostgres()) {
             const QFileInfo db(Database().DataSource());
             const QStringList safety = db.dir().entryList({db.fileName() + QStringLiteral(".before-restore-*")});
@@ -113,6 +135,78 @@ private Q_SLOTS:
         addDepartment(QStringLiteral("03"), QStringLiteral("三厂"));
         QCOMPARE(departments().size(), 2);
         QCOMPARE(leftovers(m_dir.path()), QStringList());
+    }
+
+    // Tables made after the backup go with the restore, also a sub-ledger's, which references
+    // the equipment: the database holds the backup's tables and rows again, and the same
+    // sub-ledger can be made anew.
+    void restoreDropsLaterTables()
+    {
+        newAccount(QStringLiteral("保养"));
+        Database().Execute(QStringLiteral("insert into equipments(Id, Code) values(1, 'A1')"));
+        const QStringList before = tables();
+        const QString file = path(QStringLiteral("later.bak"));
+        TBackup::BackupTo(file);
+        const RAccount later = newAccount(QStringLiteral("计量"));
+        Database().Execute(QStringLiteral("insert into %1(Id, MsrId) values(1, 1)").arg(AccountTableName(later.Id)));
+        Database().Execute(QStringLiteral("insert into equipments(Id, Code) values(2, 'A2')"));
+        QVERIFY(tables().contains(AccountTableName(later.Id)));
+
+        TBackup::RestoreFrom(file);
+        QCOMPARE(tables(), before);
+        QCOMPARE(count(QStringLiteral("select count(*) from accounts")), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from equipments")), 1);
+        const RAccount again = newAccount(QStringLiteral("计量"));
+        QCOMPARE(again.Id, later.Id);
+        Database().Execute(QStringLiteral("insert into %1(Id, MsrId) values(1, 1)").arg(AccountTableName(again.Id)));
+        QCOMPARE(count(QStringLiteral("select count(*) from ") + AccountTableName(again.Id)), 1);
+    }
+
+    // A backup onto the open database file, named directly or reached through a link, would
+    // replace the file under the connection: it is refused naming the file, and the database
+    // stays as it was. Restoring from it is refused likewise.
+    void databaseFileItselfRefused_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("the file") << "file";
+        QTest::newRow("a link to the file") << "link";
+        QTest::newRow("a linked folder") << "folder";
+    }
+    void databaseFileItselfRefused()
+    {
+        if (TestDatabase::IsPostgres())
+            QSKIP("the server's database is no file of this machine");
+        QFETCH(QString, route);
+        addDepartment(QStringLiteral("01"), QStringLiteral("总厂"));
+        const QFileInfo db(Database().DataSource());
+        QString target = db.absoluteFilePath();
+        if (route == QLatin1String("link")) {
+            target = path(QStringLiteral("link.bak"));
+            QFile::remove(target);
+            QVERIFY(QFile::link(db.absoluteFilePath(), target));
+        } else if (route == QLatin1String("folder")) {
+            const QString folder = path(QStringLiteral("linked"));
+            QFile::remove(folder);
+            QVERIFY(QFile::link(db.absolutePath(), folder));
+            target = folder + QLatin1Char('/') + db.fileName();
+        }
+        const QByteArray bytes = readFile(db.absoluteFilePath());
+        for (const bool restore : {false, true}) {
+            try {
+                if (restore)
+                    TBackup::RestoreFrom(target);
+                else
+                    TBackup::BackupTo(target);
+                QFAIL("the open database file was accepted");
+            } catch (const Exception &e) {
+                QVERIFY2(e.message().contains(QStringLiteral("就是正在使用的数据库文件")), qPrintable(e.message()));
+                QVERIFY2(e.message().contains(target), qPrintable(e.message()));
+            }
+        }
+        QCOMPARE(readFile(db.absoluteFilePath()), bytes);
+        addDepartment(QStringLiteral("02"), QStringLiteral("分厂"));
+        QCOMPARE(departments().size(), 2);
+        QCOMPARE(leftovers(db.absolutePath()), QStringList());
     }
 
     // A file that is not a backup of this program is refused and nothing changes.
@@ -158,7 +252,6 @@ private Q_SLOTS:
             QVERIFY2(e.message().startsWith(QStringLiteral("所选文件不能用于恢复,数据库没有任何改动.\r\n")), qPrintable(e.message()));
         }
         QCOMPARE(departments(), QStringList{QStringLiteral("现在")});
-        QCOMPARE(m_restored, 0);
     }
 
     // A failed backup (no folder, a full disk) leaves an older backup of that name whole and no
