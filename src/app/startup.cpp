@@ -14,6 +14,7 @@
 #include "admin/company.h"
 #include "admin/keyvalue.h"
 #include "admin/operator.h"
+#include "admin/optionlist.h"
 #include "admin/options.h"
 #include "admin/product.h"
 #include "admin/rights.h"
@@ -44,8 +45,8 @@
 
 namespace {
 
-// The shipped option table has 65 rows; the editors and captions address them by position.
-constexpr int OptionRows = 65;
+// The editors and captions address the option rows by position: a table with fewer is incomplete.
+constexpr int OptionRows = OptionList::Count;
 
 // The shipped report templates belong to the starting rows of a database the program has just
 // created; always true, so that it can end a chain of connection steps.

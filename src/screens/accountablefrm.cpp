@@ -6,6 +6,7 @@
 #include "widgets/zwdbctrls.h"
 #include "widgets/zwmenu.h"
 
+#include "admin/optionlist.h"
 #include "admin/options.h"
 #include "data/zwlib.h"
 #include "ledger/equipmentset.h"
@@ -87,8 +88,8 @@ QWidget *TAccountableFrm::buildFinder()
                   [this] { btnDept1Click(); })
         ->setReadOnly(true);
     page.DateRange(QStringLiteral("购置日期"), QStringLiteral("BuyDate"), w.BuyDate1Fld, w.BuyDate2Fld);
-    page.Combo(QStringLiteral("设备状况"), QStringLiteral("Status"), w.StatusFld, PickLists().GetList(1));
-    page.Combo(QStringLiteral("安装地点"), QStringLiteral("FixPlace"), w.FixPlaceFld, PickLists().GetList(24));
+    page.Combo(QStringLiteral("设备状况"), QStringLiteral("Status"), w.StatusFld, PickLists().GetList(OptionList::Conditions));
+    page.Combo(QStringLiteral("安装地点"), QStringLiteral("FixPlace"), w.FixPlaceFld, PickLists().GetList(OptionList::Places));
     return page.Finish();
 }
 
