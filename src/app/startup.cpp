@@ -304,7 +304,7 @@ void TStartup::FirstRunPrompts(TmainFrm &main)
             main.CompanyCommand();
     });
     TErrorHandler::Guard([&main] {
-        if (KeyValue().GetBool(1))
+        if (KeyValue().GetBool(KeyValueKey::DailyTipPrompt))
             main.TipsCommand();
     });
 }

@@ -273,8 +273,8 @@ private slots:
     void keyValues()
     {
         TKeyValue kv;
-        QVERIFY(!kv.GetBool(0));
-        QVERIFY(kv.GetBool(1));
+        QVERIFY(!kv.GetBool(KeyValueKey::FeedbackPrompt));
+        QVERIFY(kv.GetBool(KeyValueKey::DailyTipPrompt));
         QVERIFY(!kv.GetValue(7).isValid());
         QVERIFY(!kv.GetBool(7));
 
@@ -283,12 +283,12 @@ private slots:
 
         // an existing key changes only [Value]
         Database().ExecSQL(QStringLiteral("update keyvalue set Vint=5 where KeyId=1"));
-        kv.SetValue(1, false);
-        QCOMPARE(kv.GetValue(1).toString(), QStringLiteral("0"));
-        QVERIFY(!kv.GetBool(1));
+        kv.SetValue(KeyValueKey::DailyTipPrompt, false);
+        QCOMPARE(kv.GetValue(KeyValueKey::DailyTipPrompt).toString(), QStringLiteral("0"));
+        QVERIFY(!kv.GetBool(KeyValueKey::DailyTipPrompt));
         QCOMPARE(scalar(QStringLiteral("select Vint from keyvalue where KeyId=1")).toInt(), 5);
-        kv.SetValue(1, true);
-        QVERIFY(kv.GetBool(1));
+        kv.SetValue(KeyValueKey::DailyTipPrompt, true);
+        QVERIFY(kv.GetBool(KeyValueKey::DailyTipPrompt));
     }
 
     void typedKeyValues()
@@ -306,7 +306,7 @@ private slots:
         kv2.SetFeedbackPrompt(true);
         QVERIFY(TKeyValue2().FeedbackPrompt());
         // the [Value] flag the program acts on is separate
-        QVERIFY(!TKeyValue().GetBool(0));
+        QVERIFY(!TKeyValue().GetBool(KeyValueKey::FeedbackPrompt));
     }
 };
 
