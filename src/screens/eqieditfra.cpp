@@ -428,7 +428,7 @@ void TEqiEditFra::SaveClick()
     }
     for (const RAccountData &data : std::as_const(datas)) {
         for (qsizetype i = 0; i < data.Fields.size() && i < qsizetype(data.Values.size()); ++i) {
-            const QString tooLong = data.Fields[i].FldType == 1
+            const QString tooLong = data.Fields[i].FldType == TAccountFieldType::Text
                 ? TooLongText(data.Fields[i].FldLabel, data.Values[size_t(i)].Value.toString(), SubLedgerTextSize)
                 : QString();
             if (!tooLong.isEmpty()) {
