@@ -11,6 +11,7 @@
 #include "data/zwlib.h"
 #include "ledger/equipmentset.h"
 #include "reports/rep.h"
+#include "reports/reportgroup.h"
 
 #include <QAction>
 #include <QEvent>
@@ -149,7 +150,7 @@ void TAccountableFrm::DeleteAction1Execute()
 
 void TAccountableFrm::PrintAction1Execute()
 {
-    TProjRep::Print({ReportData(ResultSet().Query()), ReportData(ResultSet().Where().DataSet())}, ReportGroupBase + m_account.Id, this);
+    TProjRep::Print({ReportData(ResultSet().Query()), ReportData(ResultSet().Where().DataSet())}, ReportGroup::SubLedgerBase + m_account.Id, this);
 }
 
 // ---- the editor's hooks -------------------------------------------------------------------------
