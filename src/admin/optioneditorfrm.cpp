@@ -40,8 +40,8 @@ QLabel *heading(const QString &text, QWidget *parent)
 
 // ---- TPickListFra ----------------------------------------------------------------------------
 
-TPickListFra::TPickListFra(const TOptionCaptions &captions, QWidget *parent)
-    : QWidget(parent), m_names(new QListWidget(this)), m_text(new QPlainTextEdit(this))
+TPickListFra::TPickListFra(const TOptionCaptions &captions, TOptions &lists, QWidget *parent)
+    : QWidget(parent), m_lists(lists), m_names(new QListWidget(this)), m_text(new QPlainTextEdit(this))
 {
     setObjectName(QStringLiteral("PickListFra"));
     m_names->setObjectName(QStringLiteral("lstNames"));
@@ -86,13 +86,13 @@ void TPickListFra::showList()
 {
     const QListWidgetItem *item = m_names->currentItem();
     m_position = item ? item->data(Qt::UserRole).toInt() : -1;
-    m_text->setPlainText(m_position >= 0 ? Options().GetList(m_position) : QString());
+    m_text->setPlainText(m_position >= 0 ? m_lists.GetList(m_position) : QString());
 }
 
 void TPickListFra::Store()
 {
     if (m_position >= 0)
-        Options().SetList(m_position, m_text->toPlainText());
+        m_lists.SetList(m_position, m_text->toPlainText());
 }
 
 bool TPickListFra::eventFilter(QObject *watched, QEvent *event)
@@ -104,7 +104,8 @@ bool TPickListFra::eventFilter(QObject *watched, QEvent *event)
 
 // ---- TOptionsOtherFra ------------------------------------------------------------------------
 
-TOptionsOtherFra::TOptionsOtherFra(const TOptionCaptions &captions, QWidget *parent) : QWidget(parent)
+TOptionsOtherFra::TOptionsOtherFra(const TOptionCaptions &captions, TOptions &lists, QWidget *parent)
+    : QWidget(parent), m_lists(lists)
 {
     setObjectName(QStringLiteral("OptionsOtherFra"));
     auto *tabs = new QTabWidget(this);
@@ -164,7 +165,15 @@ TOptionsOtherFra::~TOptionsOtherFra() { disconnect(m_focusWatch); }
 void TOptionsOtherFra::Store()
 {
     for (const auto &[position, edit] : m_edits)
-        Options().SetList(position, edit->text());
+        m_lists.SetList(position, edit->text());
+}
+
+QList<int> TOptionsOtherFra::Positions() const
+{
+    QList<int> positions;
+    for (const auto &[position, edit] : m_edits)
+        positions.append(position);
+    return positions;
 }
 
 QLineEdit *TOptionsOtherFra::CaptionEdit(int position) const
@@ -182,9 +191,9 @@ TOptionEditorFrm::TOptionEditorFrm(TOptionCaptions &captions, QWidget *parent)
 {
     setObjectName(QStringLiteral("OptionEditorFrm"));
     setWindowTitle(QStringLiteral("选项"));
-    Options().Load();
-    m_pickLists = new TPickListFra(captions, m_stack);
-    m_others = new TOptionsOtherFra(captions, m_stack);
+    m_lists.Load();
+    m_pickLists = new TPickListFra(captions, m_lists, m_stack);
+    m_others = new TOptionsOtherFra(captions, m_lists, m_stack);
     m_stack->addWidget(m_pickLists);
     m_stack->addWidget(m_others);
 
@@ -220,8 +229,10 @@ bool TOptionEditorFrm::CanClose()
     m_pickLists->Store();
     if (m_captionsVisited)
         m_others->Store();
-    Options().Save();
-    for (int i = 0; i < ClassCount; ++i)
-        m_captions.SetCaption(ClassCaptions + i, Options().GetList(ClassCaptions + i));
+    m_lists.Save();
+    // the editors' lists and the captions follow the saved rows from now on
+    Options().Load();
+    for (int position : m_others->Positions())
+        m_captions.SetCaption(position, m_lists.GetList(position));
     return true;
 }

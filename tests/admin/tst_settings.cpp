@@ -216,22 +216,20 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(Exception, opts.GetList(-1));
     }
 
-    void pickListsKeepTheirFirstData()
+    void pickListsReadTheOptionLists()
     {
-        TPickListSet lists;
-        QCOMPARE(lists.Count(), 65);
-        QCOMPARE(lists.GetList(12), QStringLiteral("类别一"));
         TOptions opts;
-        opts.Load();
-        opts.SetList(12, QStringLiteral("改过"));
-        opts.Save();
+        TPickListSet lists(opts);
+        QCOMPARE(lists.Count(), 65); // loaded at the first use
         QCOMPARE(lists.GetList(12), QStringLiteral("类别一"));
-        QCOMPARE(TPickListSet().GetList(12), QStringLiteral("改过"));
+        opts.SetList(12, QStringLiteral("改过"));
+        QCOMPARE(lists.GetList(12), QStringLiteral("改过"));
     }
 
     void pickListCountAddsRows()
     {
-        TPickListSet lists;
+        TOptions opts;
+        TPickListSet lists(opts);
         lists.SetCount(60);
         QCOMPARE(lists.Count(), 65);
         lists.SetCount(67);
