@@ -1,4 +1,5 @@
 #pragma once
+#include "data/keyvaluekeys.h"
 #include "data/recordset.h"
 
 #include <QVariant>
@@ -7,9 +8,7 @@
 // non-zero whole number; everything else, a missing value included, is false.
 bool VariantAsBool(const QVariant &value);
 
-// Single values of table keyvalue by key: 0 feedback form on closing, 1 daily tip at start,
-// 3 the export's last field selection, 4 the import's last column mapping, 5 whether the
-// shipped report templates have been put into the database.
+// Single values of table keyvalue by key (KeyValueKey).
 class TKeyValue {
 public:
     explicit TKeyValue(TDatabase &db = Database()) : m_db(&db) {}
@@ -32,12 +31,12 @@ class TKeyValue2 : public TRecordSet {
 public:
     explicit TKeyValue2(TDatabase &db = Database());
 
-    bool FeedbackPrompt() { return vbool(0); }
-    void SetFeedbackPrompt(bool value) { setVbool(0, value); }
-    bool DailyTipPrompt() { return vbool(1); }
-    void SetDailyTipPrompt(bool value) { setVbool(1, value); }
-    bool GetStartPrompt() { return vbool(2); }
-    void SetGetStartPrompt(bool value) { setVbool(2, value); }
+    bool FeedbackPrompt() { return vbool(KeyValueKey::FeedbackPrompt); }
+    void SetFeedbackPrompt(bool value) { setVbool(KeyValueKey::FeedbackPrompt, value); }
+    bool DailyTipPrompt() { return vbool(KeyValueKey::DailyTipPrompt); }
+    void SetDailyTipPrompt(bool value) { setVbool(KeyValueKey::DailyTipPrompt, value); }
+    bool GetStartPrompt() { return vbool(KeyValueKey::GetStartPrompt); }
+    void SetGetStartPrompt(bool value) { setVbool(KeyValueKey::GetStartPrompt, value); }
 
 private:
     // Moves to the key's row, inserting the row first when it is missing.

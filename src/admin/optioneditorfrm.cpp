@@ -1,5 +1,6 @@
 #include "optioneditorfrm.h"
 
+#include "optionlist.h"
 #include "options.h"
 
 #include <QApplication>
@@ -22,10 +23,9 @@ struct NamedPosition {
     int position;
 };
 
-// The six class captions sit at 12 to 17, their drop-down lists at 6 to 11.
-constexpr int ClassCaptionFirst = 12;
-constexpr int ClassListFirst = 6;
-constexpr int ClassCount = 6;
+using OptionList::ClassCaptions;
+using OptionList::ClassCount;
+using OptionList::ClassLists;
 
 QLabel *heading(const QString &text, QWidget *parent)
 {
@@ -40,16 +40,24 @@ QLabel *heading(const QString &text, QWidget *parent)
 
 // ---- TPickListFra ----------------------------------------------------------------------------
 
-TPickListFra::TPickListFra(const TOptionCaptions &captions, QWidget *parent)
-    : QWidget(parent), m_names(new QListWidget(this)), m_text(new QPlainTextEdit(this))
+TPickListFra::TPickListFra(const TOptionCaptions &captions, TOptions &lists, QWidget *parent)
+    : QWidget(parent), m_lists(lists), m_names(new QListWidget(this)), m_text(new QPlainTextEdit(this))
 {
     setObjectName(QStringLiteral("PickListFra"));
     m_names->setObjectName(QStringLiteral("lstNames"));
     m_text->setObjectName(QStringLiteral("memList"));
 
-    static const NamedPosition before[] = {{u"设备名称", 18}, {u"验收状态", 0}, {u"设备状况", 1}, {u"经手人", 3}, {u"资金来源", 19},
-                                           {u"型号规格", 20}, {u"维修级别", 4}, {u"维修厂家", 21}, {u"资料类别", 5}, {u"制造厂家", 22}};
-    static const NamedPosition after[] = {{u"单位", 23}, {u"安装地点", 24}, {u"附件.分类", 46}, {u"备件.状态", 50}, {u"备件.分类", 64}};
+    namespace OL = OptionList;
+    static const NamedPosition before[] = {{u"设备名称", OL::EquipmentNames}, {u"验收状态", OL::AcceptanceStates},
+                                           {u"设备状况", OL::Conditions},     {u"经手人", OL::People},
+                                           {u"资金来源", OL::FundSources},    {u"型号规格", OL::PartNos},
+                                           {u"维修级别", OL::RepairClasses},  {u"维修厂家", OL::RepairFactories},
+                                           {u"资料类别", OL::DocumentKinds},  {u"制造厂家", OL::Manufacturers}};
+    static const NamedPosition after[] = {{u"单位", OL::Units},
+                                          {u"安装地点", OL::Places},
+                                          {u"附件.分类", OL::AccessoryKinds},
+                                          {u"备件.状态", OL::PartStates},
+                                          {u"备件.分类", OL::PartKinds}};
     auto add = [this](const QString &name, int position) {
         auto *item = new QListWidgetItem(name, m_names);
         item->setData(Qt::UserRole, position);
@@ -57,7 +65,7 @@ TPickListFra::TPickListFra(const TOptionCaptions &captions, QWidget *parent)
     for (const NamedPosition &n : before)
         add(QString::fromUtf16(n.name), n.position);
     for (int i = 0; i < ClassCount; ++i)
-        add(captions.Caption(ClassCaptionFirst + i), ClassListFirst + i);
+        add(captions.Caption(ClassCaptions + i), ClassLists + i);
     for (const NamedPosition &n : after)
         add(QString::fromUtf16(n.name), n.position);
 
@@ -78,13 +86,13 @@ void TPickListFra::showList()
 {
     const QListWidgetItem *item = m_names->currentItem();
     m_position = item ? item->data(Qt::UserRole).toInt() : -1;
-    m_text->setPlainText(m_position >= 0 ? Options().GetList(m_position) : QString());
+    m_text->setPlainText(m_position >= 0 ? m_lists.GetList(m_position) : QString());
 }
 
 void TPickListFra::Store()
 {
     if (m_position >= 0)
-        Options().SetList(m_position, m_text->toPlainText());
+        m_lists.SetList(m_position, m_text->toPlainText());
 }
 
 bool TPickListFra::eventFilter(QObject *watched, QEvent *event)
@@ -96,7 +104,8 @@ bool TPickListFra::eventFilter(QObject *watched, QEvent *event)
 
 // ---- TOptionsOtherFra ------------------------------------------------------------------------
 
-TOptionsOtherFra::TOptionsOtherFra(const TOptionCaptions &captions, QWidget *parent) : QWidget(parent)
+TOptionsOtherFra::TOptionsOtherFra(const TOptionCaptions &captions, TOptions &lists, QWidget *parent)
+    : QWidget(parent), m_lists(lists)
 {
     setObjectName(QStringLiteral("OptionsOtherFra"));
     auto *tabs = new QTabWidget(this);
@@ -130,12 +139,14 @@ TOptionsOtherFra::TOptionsOtherFra(const TOptionCaptions &captions, QWidget *par
     const QString classNames[ClassCount] = {QStringLiteral("类别一"), QStringLiteral("类别二"), QStringLiteral("类别三"),
                                             QStringLiteral("类别四"), QStringLiteral("类别五"), QStringLiteral("类别六")};
     for (int i = 0; i < ClassCount; ++i)
-        equipment.append({classNames[i], ClassCaptionFirst + i});
-    equipment += numbered(QStringLiteral("字符型"), 6, 25) + numbered(QStringLiteral("数字型"), 9, 31) + numbered(QStringLiteral("日期型"), 3, 40);
+        equipment.append({classNames[i], ClassCaptions + i});
+    equipment += numbered(QStringLiteral("字符型"), 6, OptionList::StrCaptions) + numbered(QStringLiteral("数字型"), 9, OptionList::FloatCaptions)
+                 + numbered(QStringLiteral("日期型"), 3, OptionList::DateCaptions);
     addTab(QStringLiteral("设备"), QStringLiteral("设备标签自定义"), equipment);
-    addTab(QStringLiteral("附件"), QStringLiteral("附件标签自定义"), numbered(QStringLiteral("字符型"), 3, 43) + numbered(QStringLiteral("数字型"), 3, 47));
+    addTab(QStringLiteral("附件"), QStringLiteral("附件标签自定义"),
+           numbered(QStringLiteral("字符型"), 3, OptionList::AccStrCaptions) + numbered(QStringLiteral("数字型"), 3, OptionList::AccFloatCaptions));
     QList<QPair<QString, int>> spareParts;
-    for (int position = 55; position <= 63; ++position)
+    for (int position = OptionList::PartStrCaptions; position < OptionList::PartFloatCaptions + 5; ++position)
         spareParts.append({captions.Caption(position), position});
     addTab(QStringLiteral("备件"), QStringLiteral("备件标签自定义"), spareParts);
 
@@ -154,7 +165,15 @@ TOptionsOtherFra::~TOptionsOtherFra() { disconnect(m_focusWatch); }
 void TOptionsOtherFra::Store()
 {
     for (const auto &[position, edit] : m_edits)
-        Options().SetList(position, edit->text());
+        m_lists.SetList(position, edit->text());
+}
+
+QList<int> TOptionsOtherFra::Positions() const
+{
+    QList<int> positions;
+    for (const auto &[position, edit] : m_edits)
+        positions.append(position);
+    return positions;
 }
 
 QLineEdit *TOptionsOtherFra::CaptionEdit(int position) const
@@ -172,9 +191,9 @@ TOptionEditorFrm::TOptionEditorFrm(TOptionCaptions &captions, QWidget *parent)
 {
     setObjectName(QStringLiteral("OptionEditorFrm"));
     setWindowTitle(QStringLiteral("选项"));
-    Options().Load();
-    m_pickLists = new TPickListFra(captions, m_stack);
-    m_others = new TOptionsOtherFra(captions, m_stack);
+    m_lists.Load();
+    m_pickLists = new TPickListFra(captions, m_lists, m_stack);
+    m_others = new TOptionsOtherFra(captions, m_lists, m_stack);
     m_stack->addWidget(m_pickLists);
     m_stack->addWidget(m_others);
 
@@ -210,8 +229,10 @@ bool TOptionEditorFrm::CanClose()
     m_pickLists->Store();
     if (m_captionsVisited)
         m_others->Store();
-    Options().Save();
-    for (int i = 0; i < ClassCount; ++i)
-        m_captions.SetCaption(ClassCaptionFirst + i, Options().GetList(ClassCaptionFirst + i));
+    m_lists.Save();
+    // the editors' lists and the captions follow the saved rows from now on
+    Options().Load();
+    for (int position : m_others->Positions())
+        m_captions.SetCaption(position, m_lists.GetList(position));
     return true;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "options.h"
 #include "widgets/forms.h"
 
 class QLineEdit;
@@ -17,12 +18,12 @@ public:
 };
 
 // Page of the drop-down lists: a list of list names and the selected list's text, one entry
-// per line. The text goes into the option cache when it loses the focus.
+// per line. The text goes into the window's copy of the option lists when it loses the focus.
 class TPickListFra : public QWidget {
     Q_OBJECT
 public:
-    TPickListFra(const TOptionCaptions &captions, QWidget *parent = nullptr);
-    // Puts the text shown into the option cache.
+    TPickListFra(const TOptionCaptions &captions, TOptions &lists, QWidget *parent = nullptr);
+    // Puts the text shown into the window's copy of the option lists.
     void Store();
     QListWidget *Names() const { return m_names; }
     QPlainTextEdit *ListText() const { return m_text; }
@@ -32,29 +33,34 @@ protected:
 
 private:
     void showList();
+    TOptions &m_lists;
     QListWidget *m_names;
     QPlainTextEdit *m_text;
     int m_position = -1;
 };
 
 // Page of the caption customisation: one edit per customisable caption on three tabs. Every
-// edit goes into the option cache when the focus leaves the page.
+// edit goes into the window's copy of the option lists when the focus leaves the page.
 class TOptionsOtherFra : public QWidget {
     Q_OBJECT
 public:
-    TOptionsOtherFra(const TOptionCaptions &captions, QWidget *parent = nullptr);
+    TOptionsOtherFra(const TOptionCaptions &captions, TOptions &lists, QWidget *parent = nullptr);
     ~TOptionsOtherFra() override;
-    // Puts all the captions shown into the option cache.
+    // Puts all the captions shown into the window's copy of the option lists.
     void Store();
     QLineEdit *CaptionEdit(int position) const;
+    // The option positions of the captions the page edits.
+    QList<int> Positions() const;
 
 private:
+    TOptions &m_lists;
     QList<QPair<int, QLineEdit *>> m_edits;
     QMetaObject::Connection m_focusWatch;
 };
 
-// The options window: the drop-down lists and the caption customisation. OK saves the option
-// lists and refreshes the six class captions; Cancel writes nothing to the table.
+// The options window: the drop-down lists and the caption customisation, edited in a copy of the
+// option lists. OK saves the copy, reads the process-wide option lists again and refreshes every
+// caption from the saved rows; Cancel changes nothing anywhere.
 class TOptionEditorFrm : public TADlgFrm {
     Q_OBJECT
 public:
@@ -71,6 +77,7 @@ protected:
 
 private:
     TOptionCaptions &m_captions;
+    TOptions m_lists;
     QTreeWidget *m_tree;
     QStackedWidget *m_stack;
     TPickListFra *m_pickLists;

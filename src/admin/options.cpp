@@ -2,31 +2,23 @@
 
 #include "data/errors.h"
 
-// ---- TOptionRows -----------------------------------------------------------------------------
+// ---- TOptions --------------------------------------------------------------------------------
 
-TOptionRows::TOptionRows(TDatabase &db, bool withLabel) : TRecordSet(db)
+TOptions::TOptions(TDatabase &db) : TRecordSet(db)
 {
     m_key = AddField(TFieldKind::Integer, QStringLiteral("Key"), QStringLiteral("Key"));
-    if (withLabel)
-        AddField(TFieldKind::WideString, QStringLiteral("Label"), QStringLiteral("Label"));
     m_list = AddField(TFieldKind::Memo, QStringLiteral("List"), QStringLiteral("List"));
 }
 
-void TOptionRows::OpenRows() { Open(QStringLiteral("select * from options order by [Key]")); }
+void TOptions::Load() { Open(QStringLiteral("select * from options order by [Key]")); }
 
-void TOptionRows::SelectRow(int position) const
+void TOptions::SelectRow(int position) const
 {
     const int count = DataSet().RecordCount();
     if (position < 0 || position >= count)
         throw Exception(QStringLiteral("选项表只有 %1 行,没有第 %2 项选项(位置从 0 起).").arg(count).arg(position));
     DataSet().SetRecNo(position);
 }
-
-// ---- TOptions --------------------------------------------------------------------------------
-
-TOptions::TOptions(TDatabase &db) : TOptionRows(db, false) {}
-
-void TOptions::Load() { OpenRows(); }
 
 QString TOptions::GetList(int position) const
 {
@@ -60,25 +52,24 @@ TOptions &Options()
 
 // ---- TPickListSet ----------------------------------------------------------------------------
 
-TPickListSet::TPickListSet(TDatabase &db) : TOptionRows(db, true), m_label(DataSet().FieldByName(QStringLiteral("Label"))) {}
+TPickListSet::TPickListSet(TOptions &options) : m_options(options) {}
 
-void TPickListSet::ensureOpen()
+void TPickListSet::ensureLoaded()
 {
-    if (!DataSet().Active())
-        OpenRows();
+    if (!m_options.DataSet().Active())
+        m_options.Load();
 }
 
 QString TPickListSet::GetList(int position)
 {
-    ensureOpen();
-    SelectRow(position);
-    return ListField()->AsString();
+    ensureLoaded();
+    return m_options.GetList(position);
 }
 
 int TPickListSet::Count()
 {
-    ensureOpen();
-    return DataSet().RecordCount();
+    ensureLoaded();
+    return m_options.DataSet().RecordCount();
 }
 
 void TPickListSet::SetCount(int count)
@@ -86,25 +77,19 @@ void TPickListSet::SetCount(int count)
     int have = Count();
     if (count <= have)
         return;
+    TDatabase &db = m_options.Db();
     TRecordSet &scratch = ScratchSet();
     scratch.Open(QStringLiteral("select max([Key]) from options"));
     const QVariant max = scratch.DataSet().Fields(0)->Value();
     scratch.DataSet().Close();
     int key = max.isValid() && !max.isNull() ? max.toInt() + 1 : 0;
 
-    TTransaction transaction(Db());
-    QList<int> added;
-    for (; have < count; ++have, ++key) {
-        Db().ExecSQL(QStringLiteral("insert into options([Key], List) values (:Key, :List)"),
-                     {DBParam(QStringLiteral("Key"), key), DBParam(QStringLiteral("List"), QVariant())});
-        added.append(key);
-    }
+    TTransaction transaction(db);
+    for (; have < count; ++have, ++key)
+        db.ExecSQL(QStringLiteral("insert into options([Key], List) values (:Key, :List)"),
+                   {DBParam(QStringLiteral("Key"), key), DBParam(QStringLiteral("List"), QVariant())});
     transaction.Commit();
-    for (int k : added) {
-        DataSet().Append();
-        KeyField()->SetValue(k);
-        DataSet().Post();
-    }
+    m_options.Load();
 }
 
 TPickListSet &PickLists()

@@ -2,28 +2,14 @@
 #include "data/recordset.h"
 
 // Rows of table options, addressed by their position in key order (row N holds key N). Each
-// row's List is a drop-down list, one entry per line, or a single field caption.
-class TOptionRows : public TRecordSet {
-public:
-    TField *KeyField() const { return m_key; }
-    TField *ListField() const { return m_list; }
-
-protected:
-    TOptionRows(TDatabase &db, bool withLabel);
-    void OpenRows();
-    // Moves to the row at Position; a position past the last row fails with a clear message.
-    void SelectRow(int position) const;
-
-private:
-    TField *m_key;
-    TField *m_list;
-};
-
-// The option lists as the options window edits them: reloaded when that window opens, changed
-// in the cache, written back by Save.
-class TOptions : public TOptionRows {
+// row's List is a drop-down list, one entry per line, or a single field caption (OptionList
+// names the positions).
+class TOptions : public TRecordSet {
 public:
     explicit TOptions(TDatabase &db = Database());
+
+    TField *KeyField() const { return m_key; }
+    TField *ListField() const { return m_list; }
 
     // Reads every row again, dropping unsaved changes.
     void Load();
@@ -32,27 +18,35 @@ public:
     void SetList(int position, const QString &text);
     // Writes every cached row back to the key equal to its position.
     void Save();
+
+private:
+    // Moves to the row at Position; a position past the last row fails with a clear message.
+    void SelectRow(int position) const;
+
+    TField *m_key;
+    TField *m_list;
 };
 
-// The process-wide option lists; Load() after connecting.
+// The process-wide option lists, the one copy of the table the program reads: loaded after
+// connecting and again whenever the options window saves, so the editors' lists and the field
+// captions follow the saved rows at once.
 TOptions &Options();
 
-// The drop-down lists as the editors offer them: read at the first use and kept for the whole
-// run, so lists saved later are offered after the next start.
-class TPickListSet : public TOptionRows {
+// The drop-down lists as the editors offer them, read from the process-wide option lists (loaded
+// at the first use when nothing has loaded them yet).
+class TPickListSet {
 public:
-    explicit TPickListSet(TDatabase &db = Database());
+    explicit TPickListSet(TOptions &options = Options());
 
-    TField *LabelField() const { return m_label; }
     QString GetList(int position);
     int Count();
-    // Adds rows with the following keys and no list until the table has Count rows; a smaller
-    // count changes nothing.
+    // Adds rows with the following keys and no list until the table has Count rows, then reads
+    // the option lists again; a smaller count changes nothing.
     void SetCount(int count);
 
 private:
-    void ensureOpen();
-    TField *m_label;
+    void ensureLoaded();
+    TOptions &m_options;
 };
 
 TPickListSet &PickLists();

@@ -612,7 +612,7 @@ void TmainFrm::closeEvent(QCloseEvent *event)
     hide();
     if (Database().Connected())
         TErrorHandler::Guard([this] {
-            if (KeyValue().GetBool(0))
+            if (KeyValue().GetBool(KeyValueKey::FeedbackPrompt))
                 runRegistered(TCommand::Feedback);
         });
     TErrorHandler::Guard([this] { runRegistered(TCommand::BackupOnExit); });

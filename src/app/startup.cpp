@@ -14,6 +14,7 @@
 #include "admin/company.h"
 #include "admin/keyvalue.h"
 #include "admin/operator.h"
+#include "admin/optionlist.h"
 #include "admin/options.h"
 #include "admin/product.h"
 #include "admin/rights.h"
@@ -46,8 +47,8 @@
 
 namespace {
 
-// The shipped option table has 65 rows; the editors and captions address them by position.
-constexpr int OptionRows = 65;
+// The editors and captions address the option rows by position: a table with fewer is incomplete.
+constexpr int OptionRows = OptionList::Count;
 
 // The shipped report templates go into a database the program has just created, or once into
 // one from before them; always true, so that it can end a chain of connection steps.
@@ -328,7 +329,7 @@ void TStartup::FirstRunPrompts(TmainFrm &main)
             main.CompanyCommand();
     });
     TErrorHandler::Guard([&main] {
-        if (KeyValue().GetBool(1))
+        if (KeyValue().GetBool(KeyValueKey::DailyTipPrompt))
             main.TipsCommand();
     });
 }

@@ -36,7 +36,7 @@ TTipsFrm::TTipsFrm(QWidget *parent) : TAInfoDlgFrm(parent), m_tip(new QLabel(Bod
     next->setObjectName(QStringLiteral("btnNext"));
     m_showAtStart->setObjectName(QStringLiteral("cbShowAtStart"));
     m_showAtStart->setText(QStringLiteral("启动时显示每日一贴"));
-    m_showAtStart->setChecked(KeyValue().GetBool(1));
+    m_showAtStart->setChecked(KeyValue().GetBool(KeyValueKey::DailyTipPrompt));
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_showAtStart);
@@ -52,7 +52,7 @@ TTipsFrm::TTipsFrm(QWidget *parent) : TAInfoDlgFrm(parent), m_tip(new QLabel(Bod
     connect(prior, &QPushButton::clicked, this, &TTipsFrm::ShowRandomTip);
     connect(next, &QPushButton::clicked, this, &TTipsFrm::ShowRandomTip);
     // every click is stored at once
-    connect(m_showAtStart, &QCheckBox::clicked, this, [](bool checked) { KeyValue().SetValue(1, checked); });
+    connect(m_showAtStart, &QCheckBox::clicked, this, [](bool checked) { KeyValue().SetValue(KeyValueKey::DailyTipPrompt, checked); });
 }
 
 void TTipsFrm::ShowRandomTip()

@@ -65,9 +65,9 @@ QString topToLimit(const QString &sql)
     return body + QStringLiteral(" limit ") + m.captured(2) + tail;
 }
 
-QString badType(int fldType)
+QString badType(TAccountFieldType fldType)
 {
-    throw Exception(QStringLiteral("字段类型 %1 无效,只能是 0 到 4.").arg(fldType));
+    throw Exception(QStringLiteral("字段类型 %1 无效,只能是 0 到 4.").arg(int(fldType)));
 }
 
 } // namespace
@@ -373,15 +373,15 @@ QVariant TSqliteDialect::BindValue(const QVariant &value) const
     }
 }
 
-QString TSqliteDialect::ColumnType(int fldType) const
+QString TSqliteDialect::ColumnType(TAccountFieldType fldType) const
 {
     switch (fldType) {
-    case 0: return QStringLiteral("number");
+    case TAccountFieldType::Number: return QStringLiteral("number");
     // "string(50)" would give the column numeric affinity and turn "0123" into 123
-    case 1: return QStringLiteral("varchar(50)");
-    case 2: return QStringLiteral("datetime");
-    case 3: return QStringLiteral("ntext");
-    case 4: return QStringLiteral("yesno");
+    case TAccountFieldType::Text: return QStringLiteral("varchar(50)");
+    case TAccountFieldType::Date: return QStringLiteral("datetime");
+    case TAccountFieldType::Memo: return QStringLiteral("ntext");
+    case TAccountFieldType::YesNo: return QStringLiteral("yesno");
     default: return badType(fldType);
     }
 }
@@ -459,14 +459,14 @@ void TPostgresDialect::Configure(QSqlDatabase &db, const QString &connStr, bool)
     db.setConnectOptions(QStringLiteral("connect_timeout=120"));
 }
 
-QString TPostgresDialect::ColumnType(int fldType) const
+QString TPostgresDialect::ColumnType(TAccountFieldType fldType) const
 {
     switch (fldType) {
-    case 0: return QStringLiteral("float8");
-    case 1: return QStringLiteral("varchar(50)");
-    case 2: return QStringLiteral("timestamp");
-    case 3: return QStringLiteral("text");
-    case 4: return QStringLiteral("boolean");
+    case TAccountFieldType::Number: return QStringLiteral("float8");
+    case TAccountFieldType::Text: return QStringLiteral("varchar(50)");
+    case TAccountFieldType::Date: return QStringLiteral("timestamp");
+    case TAccountFieldType::Memo: return QStringLiteral("text");
+    case TAccountFieldType::YesNo: return QStringLiteral("boolean");
     default: return badType(fldType);
     }
 }
@@ -505,14 +505,14 @@ void TSqlServerDialect::Configure(QSqlDatabase &db, const QString &connStr, bool
     db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=120;SQL_ATTR_CONNECTION_TIMEOUT=120"));
 }
 
-QString TSqlServerDialect::ColumnType(int fldType) const
+QString TSqlServerDialect::ColumnType(TAccountFieldType fldType) const
 {
     switch (fldType) {
-    case 0: return QStringLiteral("float");
-    case 1: return QStringLiteral("nvarchar(50)");
-    case 2: return QStringLiteral("datetime");
-    case 3: return QStringLiteral("ntext");
-    case 4: return QStringLiteral("bit");
+    case TAccountFieldType::Number: return QStringLiteral("float");
+    case TAccountFieldType::Text: return QStringLiteral("nvarchar(50)");
+    case TAccountFieldType::Date: return QStringLiteral("datetime");
+    case TAccountFieldType::Memo: return QStringLiteral("ntext");
+    case TAccountFieldType::YesNo: return QStringLiteral("bit");
     default: return badType(fldType);
     }
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "accountfieldtype.h"
 #include "dbdef.h"
 
 class QIODevice;
@@ -59,8 +60,8 @@ public:
     virtual QString ServerNowSql() const = 0;
     // Converts a bound value to what the engine stores.
     virtual QVariant BindValue(const QVariant &value) const { return value; }
-    // Column type names for sub-ledger fields of kind 0..4 (number, text, date, memo, yes/no).
-    virtual QString ColumnType(int fldType) const = 0;
+    // Column type names for sub-ledger fields of each type.
+    virtual QString ColumnType(TAccountFieldType fldType) const = 0;
     // Where a connection string's data lives, as the user reads it: the embedded engine's file,
     // a server's host, port and database.
     virtual QString Location(const QString &connStr) const;
@@ -155,7 +156,7 @@ public:
     QString Translate(const QString &sql) const override;
     QString ServerNowSql() const override;
     QVariant BindValue(const QVariant &value) const override;
-    QString ColumnType(int fldType) const override;
+    QString ColumnType(TAccountFieldType fldType) const override;
     QString LastInsertIdSql() const override { return QStringLiteral("select last_insert_rowid()"); }
     // The engine's incremental blob I/O: the value goes straight between the device and the
     // file's pages, a chunk at a time.
@@ -187,7 +188,7 @@ public:
     QString DriverName() const override { return QStringLiteral("QPSQL"); }
     QString Translate(const QString &sql) const override;
     QString ServerNowSql() const override;
-    QString ColumnType(int fldType) const override;
+    QString ColumnType(TAccountFieldType fldType) const override;
     QString Location(const QString &connStr) const override;
     // the identity column takes its numbers from a sequence
     QString LastInsertIdSql() const override { return QStringLiteral("select lastval()"); }
@@ -216,7 +217,7 @@ public:
     QString DriverName() const override { return QStringLiteral("QODBC"); }
     QString Translate(const QString &sql) const override { return sql; }
     QString ServerNowSql() const override;
-    QString ColumnType(int fldType) const override;
+    QString ColumnType(TAccountFieldType fldType) const override;
     QString Location(const QString &connStr) const override;
     // the driver prepares statements in a scope of their own, which scope_identity() would miss
     QString LastInsertIdSql() const override { return QStringLiteral("select @@IDENTITY"); }

@@ -1,5 +1,7 @@
 #include "startingrows.h"
 
+#include "keyvaluekeys.h"
+
 namespace {
 
 // Options 0 to 64 in key order: label and list (the empty option lists and the default field
@@ -89,9 +91,9 @@ const std::vector<TStartingRow> &StartingRows()
         // tip at start (on). Key 3: the field selection last used by the export (none yet).
         const QStringList keyColumns = {QStringLiteral("KeyId"), QStringLiteral("[Value]"), QStringLiteral("Vint"),
                                         QStringLiteral("Vstr"), QStringLiteral("Vfloat"), QStringLiteral("Vbool")};
-        r.push_back({QStringLiteral("keyvalue"), keyColumns, {0, text("0"), 0, text(""), 0, false}});
-        r.push_back({QStringLiteral("keyvalue"), keyColumns, {1, text("1"), 0, text(""), 0, true}});
-        r.push_back({QStringLiteral("keyvalue"), keyColumns, {3, text(""), 0, text(""), 0, false}});
+        r.push_back({QStringLiteral("keyvalue"), keyColumns, {KeyValueKey::FeedbackPrompt, text("0"), 0, text(""), 0, false}});
+        r.push_back({QStringLiteral("keyvalue"), keyColumns, {KeyValueKey::DailyTipPrompt, text("1"), 0, text(""), 0, true}});
+        r.push_back({QStringLiteral("keyvalue"), keyColumns, {KeyValueKey::ExportFields, text(""), 0, text(""), 0, false}});
         // No automatic backup yet.
         r.push_back({QStringLiteral("[backup]"), {QStringLiteral("TypeId"), QStringLiteral("BackDir")}, {0, text("")}});
         // The equipment list shows its main columns until someone saves a layout of his own.

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/accountfieldtype.h"
 #include "data/queryset.h"
 
 #include <QList>
@@ -19,7 +20,7 @@ struct RAccountfield {
     int AcountId = 0;
     QString TableName; // "accountable<AcountId>"
     QString FieldName; // "f<Id>"
-    int FldType = 0;   // 0 number, 1 text, 2 date, 3 memo, 4 yes/no
+    TAccountFieldType FldType = TAccountFieldType::Number;
     QString FldLabel;
     int FldIndex = 0;
     QString FldNote;

@@ -70,15 +70,15 @@ TAccountableWhere::TAccountableWhere()
     Start();
 }
 
-TFieldKind TAccountableSet::KindOfFldType(int fldType)
+TFieldKind TAccountableSet::KindOfFldType(TAccountFieldType fldType)
 {
     switch (fldType) {
-    case 0: return TFieldKind::Float;
-    case 1: return TFieldKind::WideString;
-    case 2: return TFieldKind::DateTime;
-    case 3: return TFieldKind::Memo;
-    case 4: return TFieldKind::Boolean;
-    default: throw Exception(QStringLiteral("字段类型 %1 无效,只能是 0 到 4.").arg(fldType));
+    case TAccountFieldType::Number: return TFieldKind::Float;
+    case TAccountFieldType::Text: return TFieldKind::WideString;
+    case TAccountFieldType::Date: return TFieldKind::DateTime;
+    case TAccountFieldType::Memo: return TFieldKind::Memo;
+    case TAccountFieldType::YesNo: return TFieldKind::Boolean;
+    default: throw Exception(QStringLiteral("字段类型 %1 无效,只能是 0 到 4.").arg(int(fldType)));
     }
 }
 
@@ -210,8 +210,8 @@ TDBParameters typedValues(const RAccountData &data)
     TDBParameters out;
     for (qsizetype i = 0; i < qsizetype(data.Values.size()); ++i) {
         const TDBParameter &v = data.Values[size_t(i)];
-        const int fldType = i < data.Fields.size() ? data.Fields[i].FldType : 1;
-        if (fldType == 1)
+        const TAccountFieldType fldType = i < data.Fields.size() ? data.Fields[i].FldType : TAccountFieldType::Text;
+        if (fldType == TAccountFieldType::Text)
             CheckTextLength(i < data.Fields.size() ? data.Fields[i].FldLabel : v.Name, v.Value.toString(), SubLedgerTextSize);
         out.push_back(DBParam(v.Name, Typed(TAccountableSet::KindOfFldType(fldType), v.Value)));
     }

@@ -51,7 +51,7 @@ public:
     static QString TableProblem(const RAccountX &def, TDatabase &db = Database());
 
     // The kind of data field of a sub-ledger field type; throws for a type outside 0..4.
-    static TFieldKind KindOfFldType(int fldType);
+    static TFieldKind KindOfFldType(TAccountFieldType fldType);
 
     TField *IdFld;
     TField *MsrIdFld;

@@ -28,7 +28,7 @@ void TAccountfieldsSet::GetRec(RAccountfield &rec) const
     rec.AcountId = AcountIdFld->AsInteger();
     rec.TableName = AccountTableName(rec.AcountId);
     rec.FieldName = QStringLiteral("f%1").arg(rec.Id);
-    rec.FldType = FldTypeFld->AsInteger();
+    rec.FldType = TAccountFieldType(FldTypeFld->AsInteger());
     rec.FldLabel = FldLabelFld->AsString();
     rec.FldIndex = FldIndexFld->AsInteger();
     rec.FldNote = FldNoteFld->AsString();
@@ -38,7 +38,7 @@ void TAccountfieldsSet::SetRec(const RAccountfield &rec)
 {
     IdFld->SetValue(rec.Id);
     AcountIdFld->SetValue(rec.AcountId);
-    FldTypeFld->SetValue(rec.FldType);
+    FldTypeFld->SetValue(int(rec.FldType));
     FldLabelFld->SetValue(rec.FldLabel);
     FldIndexFld->SetValue(rec.FldIndex);
     FldNoteFld->SetValue(rec.FldNote);
@@ -64,7 +64,7 @@ bool TAccountfieldsSet::SaveCurrent()
         return rows == 1;
     }
     // a type outside 0..4 stops here, before anything is changed
-    const QString columnType = Db().Dialect().ColumnType(fldType);
+    const QString columnType = Db().Dialect().ColumnType(TAccountFieldType(fldType));
     int fldIndex = 0;
     const TNewIdResult r = InsertWithNewId(Db(), QStringLiteral("accountfields"), [&](int n) {
         fldIndex = ScalarValue(Db(), QStringLiteral("select max(FldIndex) from accountfields where AcountId=:AcountId"),

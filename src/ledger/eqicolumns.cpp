@@ -1,5 +1,6 @@
 #include "eqicolumns.h"
 
+#include "admin/optionlist.h"
 #include "coderight.h"
 #include "data/dataset.h"
 #include "fieldcaptions.h"
@@ -12,6 +13,7 @@ namespace {
 using K = TFieldKind;
 using V = TEqiVisibility;
 using R = REquipment;
+namespace OL = OptionList;
 
 constexpr TEqiColumn text(const char *name, QString R::*member, int size, const char *caption, const char *param,
                           const char *control, bool inSubLedger = true, V visibility = V::Always,
@@ -43,12 +45,12 @@ const TEqiColumn Columns[] = {
     text("PartNo", &R::PartNo, 50, "型号规格", "PartNo", "edtPartNo1", true, V::PartNo, "EqiPartNo"),
     text("MainCode", &R::MainCode, 50, "主机编号", "MainCode", "edtMainCode1"),
     text("Manufactory", &R::Manufactory, 50, "制造厂家", "Manufactory", "cmbManufactory1", true, V::Factory, "Manufactory"),
-    text("ClassA", &R::ClassA, 30, "类别一", "ClassA", "edtClassA", true, V::Always, nullptr, 12),
-    text("ClassB", &R::ClassB, 30, "类别二", "ClassB", "edtClassB", true, V::Always, nullptr, 13),
-    text("ClassC", &R::ClassC, 30, "类别三", "ClassC", "edtClassC", true, V::Always, nullptr, 14),
-    text("ClassD", &R::ClassD, 30, "类别四", "ClassD", "edtClassD", true, V::Always, nullptr, 15),
-    text("ClassE", &R::ClassE, 30, "类别五", "ClassE", "edtClassE", true, V::Always, nullptr, 16),
-    text("ClassF", &R::ClassF, 30, "类别六", "ClassF", "edtClassF", true, V::Always, nullptr, 17),
+    text("ClassA", &R::ClassA, 30, "类别一", "ClassA", "edtClassA", true, V::Always, nullptr, OL::ClassCaptions),
+    text("ClassB", &R::ClassB, 30, "类别二", "ClassB", "edtClassB", true, V::Always, nullptr, OL::ClassCaptions + 1),
+    text("ClassC", &R::ClassC, 30, "类别三", "ClassC", "edtClassC", true, V::Always, nullptr, OL::ClassCaptions + 2),
+    text("ClassD", &R::ClassD, 30, "类别四", "ClassD", "edtClassD", true, V::Always, nullptr, OL::ClassCaptions + 3),
+    text("ClassE", &R::ClassE, 30, "类别五", "ClassE", "edtClassE", true, V::Always, nullptr, OL::ClassCaptions + 4),
+    text("ClassF", &R::ClassF, 30, "类别六", "ClassF", "edtClassF", true, V::Always, nullptr, OL::ClassCaptions + 5),
     value("DurableYears", K::Integer, &R::DurableYears, "耐用年限", "DurableYears", "edtDurableYears1"),
     value("Weight", K::Float, &R::Weight, "重量(kg)", "Weight", nullptr, false),
     value("Power", K::Float, &R::Power, "总功率(kw)", "Power", nullptr, false),
@@ -71,24 +73,24 @@ const TEqiColumn Columns[] = {
     {"Remark", K::Memo, -1, "备注", -1, V::Never, "Rmrk", &R::Remark, nullptr, true, nullptr, "edtMemo1"},
     text("FinanceType", &R::FinanceType, 20, "财务类别", "FinanceType", "edtFinanceType1"),
     text("DepreciationYears", &R::DepreciationYears, 20, "折旧年限", "DepreciationYears", "edtDepreciationYears1"),
-    text("Str1", &R::Str1, 50, "字符型1", "S1", "edtStr1", true, V::Always, nullptr, 25),
-    text("Str2", &R::Str2, 50, "字符型2", "S2", "edtStr2", true, V::Always, nullptr, 26),
-    text("Str3", &R::Str3, 50, "字符型3", "S3", "edtStr3", true, V::Always, nullptr, 27),
-    text("Str4", &R::Str4, 50, "字符型4", "S4", "edtStr4", true, V::Always, nullptr, 28),
-    text("Str5", &R::Str5, 50, "字符型5", "S5", "edtStr5", true, V::Always, nullptr, 29),
-    text("Str6", &R::Str6, 50, "字符型6", "S6", "edtStr6", true, V::Always, nullptr, 30),
-    value("Float1", K::Float, &R::Float1, "数字型1", "F1", "edtFloat1", true, V::Always, nullptr, 31),
-    value("Float2", K::Float, &R::Float2, "数字型2", "F2", "edtFloat2", true, V::Always, nullptr, 32),
-    value("Float3", K::Float, &R::Float3, "数字型3", "F3", "edtFloat3", true, V::Always, nullptr, 33),
-    value("Float4", K::Float, &R::Float4, "数字型4", "F4", "edtFloat4", true, V::Always, nullptr, 34),
-    value("Float5", K::Float, &R::Float5, "数字型5", "F5", "edtFloat5", true, V::Always, nullptr, 35),
-    value("Float6", K::Float, &R::Float6, "数字型6", "F6", "edtFloat6", true, V::Always, nullptr, 36),
-    value("Float7", K::Float, &R::Float7, "数字型7", "F7", "edtFloat7", true, V::Always, nullptr, 37),
-    value("Float8", K::Float, &R::Float8, "数字型8", "F8", "edtFloat8", true, V::Always, nullptr, 38),
-    value("Float9", K::Float, &R::Float9, "数字型9", "F9", "edtFloat9", true, V::Always, nullptr, 39),
-    value("Date1", K::DateTime, &R::Date1, "日期型1", "D1", "edtDate1", true, V::Always, nullptr, 40),
-    value("Date2", K::DateTime, &R::Date2, "日期型2", "D2", "edtDate2", true, V::Always, nullptr, 41),
-    value("Date3", K::DateTime, &R::Date3, "日期型3", "D3", "edtDate3", true, V::Always, nullptr, 42),
+    text("Str1", &R::Str1, 50, "字符型1", "S1", "edtStr1", true, V::Always, nullptr, OL::StrCaptions),
+    text("Str2", &R::Str2, 50, "字符型2", "S2", "edtStr2", true, V::Always, nullptr, OL::StrCaptions + 1),
+    text("Str3", &R::Str3, 50, "字符型3", "S3", "edtStr3", true, V::Always, nullptr, OL::StrCaptions + 2),
+    text("Str4", &R::Str4, 50, "字符型4", "S4", "edtStr4", true, V::Always, nullptr, OL::StrCaptions + 3),
+    text("Str5", &R::Str5, 50, "字符型5", "S5", "edtStr5", true, V::Always, nullptr, OL::StrCaptions + 4),
+    text("Str6", &R::Str6, 50, "字符型6", "S6", "edtStr6", true, V::Always, nullptr, OL::StrCaptions + 5),
+    value("Float1", K::Float, &R::Float1, "数字型1", "F1", "edtFloat1", true, V::Always, nullptr, OL::FloatCaptions),
+    value("Float2", K::Float, &R::Float2, "数字型2", "F2", "edtFloat2", true, V::Always, nullptr, OL::FloatCaptions + 1),
+    value("Float3", K::Float, &R::Float3, "数字型3", "F3", "edtFloat3", true, V::Always, nullptr, OL::FloatCaptions + 2),
+    value("Float4", K::Float, &R::Float4, "数字型4", "F4", "edtFloat4", true, V::Always, nullptr, OL::FloatCaptions + 3),
+    value("Float5", K::Float, &R::Float5, "数字型5", "F5", "edtFloat5", true, V::Always, nullptr, OL::FloatCaptions + 4),
+    value("Float6", K::Float, &R::Float6, "数字型6", "F6", "edtFloat6", true, V::Always, nullptr, OL::FloatCaptions + 5),
+    value("Float7", K::Float, &R::Float7, "数字型7", "F7", "edtFloat7", true, V::Always, nullptr, OL::FloatCaptions + 6),
+    value("Float8", K::Float, &R::Float8, "数字型8", "F8", "edtFloat8", true, V::Always, nullptr, OL::FloatCaptions + 7),
+    value("Float9", K::Float, &R::Float9, "数字型9", "F9", "edtFloat9", true, V::Always, nullptr, OL::FloatCaptions + 8),
+    value("Date1", K::DateTime, &R::Date1, "日期型1", "D1", "edtDate1", true, V::Always, nullptr, OL::DateCaptions),
+    value("Date2", K::DateTime, &R::Date2, "日期型2", "D2", "edtDate2", true, V::Always, nullptr, OL::DateCaptions + 1),
+    value("Date3", K::DateTime, &R::Date3, "日期型3", "D3", "edtDate3", true, V::Always, nullptr, OL::DateCaptions + 2),
     value("AddTime", K::DateTime, &R::AddTime, "添加时间", "AddTime", nullptr),
 };
 

@@ -114,6 +114,3 @@ private:
     QList<TSource> m_sources; // as Check found the mapping
     QList<TRowCheck> m_checked;
 };
-
-// Key value of the import's last mapping.
-inline constexpr int ImportMappingKey = 4;

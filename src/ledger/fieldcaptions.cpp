@@ -1,5 +1,6 @@
 #include "fieldcaptions.h"
 
+#include "admin/optionlist.h"
 #include "admin/options.h"
 #include "eqicolumns.h"
 
@@ -18,13 +19,13 @@ const QList<QPair<int, QString>> &positions()
                 l.append({c.CaptionPosition, QLatin1String(c.Name)});
         // accessories and spare parts: kept here so that the option screen can show them
         for (int i = 1; i <= 3; ++i)
-            l.append({42 + i, QStringLiteral("AccStr%1").arg(i)});
+            l.append({OptionList::AccStrCaptions - 1 + i, QStringLiteral("AccStr%1").arg(i)});
         for (int i = 1; i <= 3; ++i)
-            l.append({46 + i, QStringLiteral("AccFloat%1").arg(i)});
+            l.append({OptionList::AccFloatCaptions - 1 + i, QStringLiteral("AccFloat%1").arg(i)});
         for (int i = 1; i <= 4; ++i)
-            l.append({54 + i, QStringLiteral("PartStr%1").arg(i)});
+            l.append({OptionList::PartStrCaptions - 1 + i, QStringLiteral("PartStr%1").arg(i)});
         for (int i = 1; i <= 5; ++i)
-            l.append({58 + i, QStringLiteral("PartFloat%1").arg(i)});
+            l.append({OptionList::PartFloatCaptions - 1 + i, QStringLiteral("PartFloat%1").arg(i)});
         return l;
     }();
     return list;
@@ -47,13 +48,13 @@ void TFieldCaptions::setDefaults()
     for (const auto &[name, caption] : fixed)
         SetCaption(name, caption);
     for (int i = 1; i <= 3; ++i) {
-        SetAtPosition(42 + i, QStringLiteral("字符型%1").arg(i));
-        SetAtPosition(46 + i, QStringLiteral("数字型%1").arg(i));
+        SetAtPosition(OptionList::AccStrCaptions - 1 + i, QStringLiteral("字符型%1").arg(i));
+        SetAtPosition(OptionList::AccFloatCaptions - 1 + i, QStringLiteral("数字型%1").arg(i));
     }
     for (int i = 1; i <= 4; ++i)
-        SetAtPosition(54 + i, QStringLiteral("字符型%1").arg(i + 4));
+        SetAtPosition(OptionList::PartStrCaptions - 1 + i, QStringLiteral("字符型%1").arg(i + 4));
     for (int i = 1; i <= 5; ++i)
-        SetAtPosition(58 + i, QStringLiteral("数字型%1").arg(i));
+        SetAtPosition(OptionList::PartFloatCaptions - 1 + i, QStringLiteral("数字型%1").arg(i));
 }
 
 QString TFieldCaptions::Caption(const QString &name) const { return m_captions.value(name.toLower(), name); }

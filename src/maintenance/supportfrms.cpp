@@ -234,9 +234,9 @@ TFeedbackFrm::TFeedbackFrm(QWidget *parent) : TSupportDlg(parent)
     m_zip->setText(company.Zip);
     m_linkman->setText(company.Manager);
     m_tel->setText(company.Tel);
-    m_showOnExit->setChecked(KeyValue().GetBool(0));
+    m_showOnExit->setChecked(KeyValue().GetBool(KeyValueKey::FeedbackPrompt));
     connect(m_showOnExit, &QCheckBox::clicked, this,
-            [](bool checked) { TCommandRoute::RunCommand([checked] { KeyValue().SetValue(0, checked); }); });
+            [](bool checked) { TCommandRoute::RunCommand([checked] { KeyValue().SetValue(KeyValueKey::FeedbackPrompt, checked); }); });
     resize(600, 760);
 }
 

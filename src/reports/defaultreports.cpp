@@ -5,6 +5,7 @@
 #include "data/database.h"
 #include "data/errors.h"
 #include "ledger/newid.h"
+#include "reportgroup.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -20,10 +21,13 @@ struct ShippedTemplate {
 };
 
 const ShippedTemplate shipped[] = {
-    {1, "设备台账清单", "equipment-list.fr3"}, {1, "设备标签", "equipment-labels.fr3"},
-    {100, "设备调拨清单", "move-list.fr3"},    {101, "设备维修清单", "repair-list.fr3"},
-    {114, "设备卡片", "equipment-card.fr3"},   {115, "设备维修单", "repair-form.fr3"},
-    {116, "设备调拨单", "move-form.fr3"},
+    {ReportGroup::EquipmentList, "设备台账清单", "equipment-list.fr3"},
+    {ReportGroup::EquipmentList, "设备标签", "equipment-labels.fr3"},
+    {ReportGroup::MoveList, "设备调拨清单", "move-list.fr3"},
+    {ReportGroup::RepairList, "设备维修清单", "repair-list.fr3"},
+    {ReportGroup::EquipmentCard, "设备卡片", "equipment-card.fr3"},
+    {ReportGroup::RepairForm, "设备维修单", "repair-form.fr3"},
+    {ReportGroup::MoveForm, "设备调拨单", "move-form.fr3"},
 };
 
 QByteArray templateBytes(const char *file)
@@ -70,7 +74,8 @@ QByteArray TDefaultReports::Shipped(int groupId, const QString &title)
 int TDefaultReports::EnsureAll(TDatabase &db)
 {
     int stored = 0;
-    for (int group : {1, 100, 101, 114, 115, 116})
+    for (int group : {ReportGroup::EquipmentList, ReportGroup::MoveList, ReportGroup::RepairList, ReportGroup::EquipmentCard,
+                      ReportGroup::RepairForm, ReportGroup::MoveForm})
         stored += EnsureGroup(group, db);
     return stored;
 }

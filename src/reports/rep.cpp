@@ -16,6 +16,7 @@
 #include "reporterfrm.h"
 #include "reportengine.h"
 #include "reportfile.h"
+#include "reportgroup.h"
 
 #include <QBuffer>
 
@@ -231,5 +232,5 @@ void TProjRep::PrintRec(int equipmentId, QWidget *parent)
 {
     TEquipmentCustomSet set;
     set.OpenById(equipmentId);
-    Print({ReportData(set.Query()), EqiCardFields(set.Query())}, 114, parent);
+    Print({ReportData(set.Query()), EqiCardFields(set.Query())}, ReportGroup::EquipmentCard, parent);
 }

@@ -11,6 +11,7 @@
 #include "rep.h"
 #include "reportexport.h"
 #include "reportfile.h"
+#include "reportgroup.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -81,7 +82,7 @@ int TReportCommand::Run() const
         }
         rep.LoadFromBytes(TReportFile::Save(*file));
         if (group < 0)
-            group = 1;
+            group = ReportGroup::EquipmentList;
     }
     TEquipmentSet equipment;
     TEquipmentWhere equipmentWhere;
@@ -90,21 +91,21 @@ int TReportCommand::Run() const
     TRepairSet repairs;
     TRepairWhere repairWhere;
     switch (group) {
-    case 1:
+    case ReportGroup::EquipmentList:
         equipment.Search(equipmentWhere);
         rep.AddDataSets({ReportData(equipment.Query()), ReportData(equipmentWhere.DataSet())});
         break;
-    case 100:
+    case ReportGroup::MoveList:
         moves.Search(moveWhere);
         rep.AddDataSets({ReportData(moves.Query()), ReportData(moveWhere.DataSet())});
         break;
-    case 101: {
+    case ReportGroup::RepairList: {
         QStringList lines;
         repairs.Search(repairWhere, lines);
         rep.AddDataSets({ReportData(repairs.Query()), ReportData(repairWhere.DataSet())});
         break;
     }
-    case 114:
+    case ReportGroup::EquipmentCard:
         if (Id <= 0)
             throw Exception(QStringLiteral("打印一台设备要用 --id 指定设备的 Id."));
         equipment.OpenById(Id);
@@ -112,11 +113,11 @@ int TReportCommand::Run() const
             throw Exception(QStringLiteral("没有 Id 为 %1 的设备.").arg(Id));
         rep.AddDataSets({ReportData(equipment.Query()), EqiCardFields(equipment.Query())});
         break;
-    case 115:
+    case ReportGroup::RepairForm:
         // the blank forms: the sets are never opened
         rep.AddDataSets({ReportData(repairs.Query())});
         break;
-    case 116:
+    case ReportGroup::MoveForm:
         rep.AddDataSets({ReportData(moves.Query())});
         break;
     default:

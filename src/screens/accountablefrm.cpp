@@ -6,10 +6,12 @@
 #include "widgets/zwdbctrls.h"
 #include "widgets/zwmenu.h"
 
+#include "admin/optionlist.h"
 #include "admin/options.h"
 #include "data/zwlib.h"
 #include "ledger/equipmentset.h"
 #include "reports/rep.h"
+#include "reports/reportgroup.h"
 
 #include <QAction>
 #include <QEvent>
@@ -87,8 +89,8 @@ QWidget *TAccountableFrm::buildFinder()
                   [this] { btnDept1Click(); })
         ->setReadOnly(true);
     page.DateRange(QStringLiteral("购置日期"), QStringLiteral("BuyDate"), w.BuyDate1Fld, w.BuyDate2Fld);
-    page.Combo(QStringLiteral("设备状况"), QStringLiteral("Status"), w.StatusFld, PickLists().GetList(1));
-    page.Combo(QStringLiteral("安装地点"), QStringLiteral("FixPlace"), w.FixPlaceFld, PickLists().GetList(24));
+    page.Combo(QStringLiteral("设备状况"), QStringLiteral("Status"), w.StatusFld, PickLists().GetList(OptionList::Conditions));
+    page.Combo(QStringLiteral("安装地点"), QStringLiteral("FixPlace"), w.FixPlaceFld, PickLists().GetList(OptionList::Places));
     return page.Finish();
 }
 
@@ -148,7 +150,7 @@ void TAccountableFrm::DeleteAction1Execute()
 
 void TAccountableFrm::PrintAction1Execute()
 {
-    TProjRep::Print({ReportData(ResultSet().Query()), ReportData(ResultSet().Where().DataSet())}, ReportGroupBase + m_account.Id, this);
+    TProjRep::Print({ReportData(ResultSet().Query()), ReportData(ResultSet().Where().DataSet())}, ReportGroup::SubLedgerBase + m_account.Id, this);
 }
 
 // ---- the editor's hooks -------------------------------------------------------------------------

@@ -40,10 +40,9 @@ public:
     void NewAction1Execute() override;
     // Takes the current equipment out of this sub-ledger; the equipment itself stays.
     void DeleteAction1Execute() override;
-    // The print window of this sub-ledger's own report group, 10000 + its Id (as its layout
-    // key), over the listed rows (d0) and the criteria (d1).
+    // The print window of this sub-ledger's own report group, ReportGroup::SubLedgerBase + its
+    // Id (as its layout key), over the listed rows (d0) and the criteria (d1).
     void PrintAction1Execute() override;
-    static constexpr int ReportGroupBase = 10000;
     // "..." of 使用部门.
     void btnDept1Click();
 

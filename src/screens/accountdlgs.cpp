@@ -173,7 +173,7 @@ void TAccountFieldEditFrm::SetRecord(const RAccountfield &rec, TSaveEvent onSave
     m_label->setText(rec.FldLabel);
     // a new field starts with no type chosen
     const bool isNew = rec.Id == 0;
-    m_type->setCurrentIndex(isNew ? -1 : rec.FldType);
+    m_type->setCurrentIndex(isNew ? -1 : int(rec.FldType));
     m_type->setEnabled(isNew);
     m_note->setPlainText(rec.FldNote);
 }
@@ -195,7 +195,7 @@ bool TAccountFieldEditFrm::Store()
     rec.FldLabel = m_label->text();
     // the data column keeps the type it was made with
     if (rec.Id == 0)
-        rec.FldType = m_type->currentIndex();
+        rec.FldType = TAccountFieldType(m_type->currentIndex());
     rec.FldNote = m_note->toPlainText();
     if (!m_onSave(rec))
         return false;

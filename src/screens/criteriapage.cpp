@@ -4,6 +4,7 @@
 #include "eqifindfra.h"
 #include "widgets/zwdbctrls.h"
 
+#include "admin/optionlist.h"
 #include "admin/options.h"
 #include "ledger/move.h"
 
@@ -145,11 +146,11 @@ void AddMoveCriteria(TCriteriaPage &page, TMoveWhere &w, QWidget *owner)
                   pickInto(w.FormerDeptFld));
     page.DeptEdit(QStringLiteral("现使用部门"), QStringLiteral("edtCurrentDept1"), w.CurrentDeptFld, QStringLiteral("btnCurrentDept1"),
                   pickInto(w.CurrentDeptFld));
-    page.Combo(QStringLiteral("原安装地点"), QStringLiteral("cmbFormerPlace1"), w.FormerPlaceFld, list(24));
-    page.Combo(QStringLiteral("现安装地点"), QStringLiteral("cmbCurrentPlace1"), w.CurrentPlaceFld, list(24));
-    page.Combo(QStringLiteral("原操作人"), QStringLiteral("cmbFormerOpman1"), w.FormerOpmanFld, list(3));
-    page.Combo(QStringLiteral("现操作人"), QStringLiteral("cmbCurrentOpman1"), w.CurrentOpmanFld, list(3));
-    page.Combo(QStringLiteral("批准人"), QStringLiteral("cmbMoveSanctionman1"), w.SanctionmanFld, list(3));
+    page.Combo(QStringLiteral("原安装地点"), QStringLiteral("cmbFormerPlace1"), w.FormerPlaceFld, list(OptionList::Places));
+    page.Combo(QStringLiteral("现安装地点"), QStringLiteral("cmbCurrentPlace1"), w.CurrentPlaceFld, list(OptionList::Places));
+    page.Combo(QStringLiteral("原操作人"), QStringLiteral("cmbFormerOpman1"), w.FormerOpmanFld, list(OptionList::People));
+    page.Combo(QStringLiteral("现操作人"), QStringLiteral("cmbCurrentOpman1"), w.CurrentOpmanFld, list(OptionList::People));
+    page.Combo(QStringLiteral("批准人"), QStringLiteral("cmbMoveSanctionman1"), w.SanctionmanFld, list(OptionList::People));
     page.Edit(QStringLiteral("调拨原因"), QStringLiteral("edtMoveReason1"), w.MoveReasonFld);
     page.Edit(QStringLiteral("备注"), QStringLiteral("edtMoveRemark1"), w.RemarkFld);
 }

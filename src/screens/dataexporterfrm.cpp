@@ -269,8 +269,8 @@ void ExportDataSet(TDataSet *dataSet, QWidget *owner)
         return;
     }
     TDataExporterFrm wizard(owner, dataSet);
-    const QVariant remembered = KeyValue().GetValue(3);
+    const QVariant remembered = KeyValue().GetValue(KeyValueKey::ExportFields);
     wizard.SetSelectedFields(remembered.isValid() && !remembered.isNull() ? remembered.toString() : QString());
     if (wizard.exec() == QDialog::Accepted)
-        KeyValue().SetValue(3, wizard.SelectedFields());
+        KeyValue().SetValue(KeyValueKey::ExportFields, wizard.SelectedFields());
 }

@@ -7,6 +7,7 @@
 #include "widgets/zwmenu.h"
 
 #include "widgets/inputlimits.h"
+#include "admin/optionlist.h"
 #include "admin/options.h"
 #include "data/zwlib.h"
 #include "ledger/accountable.h"
@@ -252,10 +253,13 @@ void TEqiEditFra::bindColumns()
 
 void TEqiEditFra::fillPickLists()
 {
+    namespace OL = OptionList;
     const std::pair<TzwComboBox *, int> lists[] = {
-        {m_eqiName, 18}, {m_partNo, 20},     {m_manufactory, 22}, {m_fixPlace, 24},   {m_functionary, 3},
-        {m_status, 1},   {m_chkAcpt, 0},     {m_fundSource, 19},  {m_class[0], 6},    {m_class[1], 7},
-        {m_class[2], 8}, {m_class[3], 9},    {m_class[4], 10},    {m_class[5], 11},
+        {m_eqiName, OL::EquipmentNames},     {m_partNo, OL::PartNos},         {m_manufactory, OL::Manufacturers},
+        {m_fixPlace, OL::Places},            {m_functionary, OL::People},     {m_status, OL::Conditions},
+        {m_chkAcpt, OL::AcceptanceStates},   {m_fundSource, OL::FundSources}, {m_class[0], OL::ClassLists},
+        {m_class[1], OL::ClassLists + 1},    {m_class[2], OL::ClassLists + 2}, {m_class[3], OL::ClassLists + 3},
+        {m_class[4], OL::ClassLists + 4},    {m_class[5], OL::ClassLists + 5},
     };
     for (const auto &[combo, position] : lists)
         combo->addItems(PickListItems(PickLists().GetList(position)));
@@ -426,7 +430,7 @@ void TEqiEditFra::SaveClick()
     }
     for (const RAccountData &data : std::as_const(datas)) {
         for (qsizetype i = 0; i < data.Fields.size() && i < qsizetype(data.Values.size()); ++i) {
-            const QString tooLong = data.Fields[i].FldType == 1
+            const QString tooLong = data.Fields[i].FldType == TAccountFieldType::Text
                 ? TooLongText(data.Fields[i].FldLabel, data.Values[size_t(i)].Value.toString(), SubLedgerTextSize)
                 : QString();
             if (!tooLong.isEmpty()) {

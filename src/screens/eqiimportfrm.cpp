@@ -205,7 +205,7 @@ bool TEqiImportFrm::readFile()
         ShowError(e.message());
         return false;
     }
-    const QVariant remembered = KeyValue().GetValue(ImportMappingKey);
+    const QVariant remembered = KeyValue().GetValue(KeyValueKey::ImportColumns);
     m_import->AutoMap(remembered.isValid() && !remembered.isNull() ? remembered.toString() : QString());
     return true;
 }
@@ -321,7 +321,7 @@ void TEqiImportFrm::runImport()
     m_prior->setEnabled(true);
     if (!done)
         return;
-    KeyValue().SetValue(ImportMappingKey, m_import->MappingText());
+    KeyValue().SetValue(KeyValueKey::ImportColumns, m_import->MappingText());
     const QString summary = QStringLiteral("导入 %1 条, 跳过 %2 条.").arg(m_result.Imported).arg(m_result.Skipped);
     if (m_result.Skipped == 0) {
         Inform(summary);

@@ -73,5 +73,5 @@ private:
 
 // "导入..." of the equipment list and "设备导入..." of the main menu: right
 // Rights::EquipmentImport, then the wizard starting from the mapping remembered in key value
-// ImportMappingKey. Returns the stored equipment's Ids (empty when nothing was imported).
+// KeyValueKey::ImportColumns. Returns the stored equipment's Ids (empty when nothing was imported).
 QList<int> ImportEquipment(QWidget *owner);

@@ -11,6 +11,7 @@
 #include "ledger/accountable.h"
 #include "ledger/equipmentset.h"
 #include "ledger/equipmentwhere.h"
+#include "reports/reportgroup.h"
 #include "reports/repset.h"
 
 #include <QAction>
@@ -59,7 +60,7 @@ void TEqiListFrm::BuildOutputMenu()
     connect(design, &QAction::triggered, this, &TEqiListFrm::DesignReportsClick);
     m_outputMenu->addSeparator();
     TRepSet reports;
-    reports.OpenGroup(1);
+    reports.OpenGroup(ReportGroup::EquipmentList);
     const TDataSet &list = reports.DataSet();
     for (int row = 0; row < list.RecordCount(); ++row) {
         QAction *item = m_outputMenu->addAction(list.CellText(row, reports.TitleField));
@@ -76,7 +77,7 @@ TReportDataSets TEqiListFrm::printData() const
 
 void TEqiListFrm::DesignReportsClick()
 {
-    TProjRep::Print(printData(), 1, this);
+    TProjRep::Print(printData(), ReportGroup::EquipmentList, this);
     BuildOutputMenu();
 }
 
@@ -91,7 +92,7 @@ void TEqiListFrm::ShowImported(const QList<int> &ids)
     m_set->Query().Locate(QStringLiteral("Id"), ids.first());
 }
 
-void TEqiListFrm::PrintAction1Execute() { TProjRep::Print(printData(), 1, this); }
+void TEqiListFrm::PrintAction1Execute() { TProjRep::Print(printData(), ReportGroup::EquipmentList, this); }
 
 // ---- views ----------------------------------------------------------------------------------
 

@@ -2,13 +2,14 @@
 
 #include "widgets/zwedit.h"
 
+#include "admin/optionlist.h"
 #include "admin/options.h"
 
 TMoveEditFra::TMoveEditFra(QWidget *parent) : TLedgerForm(QStringLiteral("MoveEditFra"), QStringLiteral("设备调拨"), DeleteRight, PrintGroup, parent)
 {
     const TMoveSet columns;
-    const QString places = PickLists().GetList(24);
-    const QString people = PickLists().GetList(3);
+    const QString places = PickLists().GetList(OptionList::Places);
+    const QString people = PickLists().GetList(OptionList::People);
     m_moveDate = addDate(QStringLiteral("调拨日期"), "edtMoveDate1");
     m_reason = addEdit(QStringLiteral("调拨原因"), "edtMoveReason1", columns.MoveReasonFld);
     m_formerDept = addDeptBox(QStringLiteral("原使用部门"), "edtFormerDept1", columns.FormerDeptFld);

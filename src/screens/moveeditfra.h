@@ -2,6 +2,7 @@
 #include "ledgereditfra.h"
 
 #include "ledger/move.h"
+#include "reports/reportgroup.h"
 
 // The move form ("设备调拨"): where the equipment went from and to, when, why and on whose
 // approval. The reason is required.
@@ -11,7 +12,7 @@ public:
     static constexpr int DeleteRight = Rights::Moves;
 
     // The report group of the form's print window.
-    static constexpr int PrintGroup = 116;
+    static constexpr int PrintGroup = ReportGroup::MoveForm;
 
     explicit TMoveEditFra(QWidget *parent = nullptr);
 

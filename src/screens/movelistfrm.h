@@ -8,7 +8,7 @@ class TMoveListFrm : public TLedgerListFrm<RMove, TMoveSet, TMoveWhere, TMoveEdi
 public:
     static constexpr int LayoutKey = 100;
     // The report group of the list's print window.
-    static constexpr int ReportGroup = 100;
+    static constexpr int ReportGroup = ::ReportGroup::MoveList;
 
     explicit TMoveListFrm(QWidget *parent = nullptr);
 

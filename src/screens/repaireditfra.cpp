@@ -2,6 +2,7 @@
 
 #include "widgets/zwedit.h"
 
+#include "admin/optionlist.h"
 #include "admin/options.h"
 #include "ledger/fieldcaptions.h"
 
@@ -9,14 +10,14 @@ TRepairEditFra::TRepairEditFra(QWidget *parent)
     : TLedgerForm(QStringLiteral("RepairEditFra"), QStringLiteral("设备维修"), DeleteRight, PrintGroup, parent)
 {
     const TRepairSet columns;
-    const QString people = PickLists().GetList(3);
+    const QString people = PickLists().GetList(OptionList::People);
     m_sendDate = addDate(QStringLiteral("送修日期"), "edtSendDate1");
     m_repairDate = addDate(QStringLiteral("修复日期"), "edtRepairDate1");
-    m_repairClass = addCombo(QStringLiteral("维修级别"), "cmbRepairClass1", columns.RepairClassFld, Options().GetList(4));
+    m_repairClass = addCombo(QStringLiteral("维修级别"), "cmbRepairClass1", columns.RepairClassFld, Options().GetList(OptionList::RepairClasses));
     m_handman = addCombo(QStringLiteral("申请人"), "cmbHandman1", columns.HandmanFld, people);
     m_sanctionman = addCombo(QStringLiteral("批准人"), "cmbSanctionman1", columns.SanctionmanFld, people);
     m_repairFactory = addCombo(FieldCaptions().Caption(QStringLiteral("RepairFactory")), "cmbRepairFactory1",
-                               columns.RepairFactoryFld, PickLists().GetList(21));
+                               columns.RepairFactoryFld, PickLists().GetList(OptionList::RepairFactories));
     m_trouble = addMemo(QStringLiteral("故障描述"), "edtTrouble1");
     m_repairDetails = addMemo(QStringLiteral("维修描述"), "edtRepairDetails1");
     m_repairCost = addNumber(FieldCaptions().Caption(QStringLiteral("RepairCost")), "edtRepairCost1");

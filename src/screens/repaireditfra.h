@@ -2,6 +2,7 @@
 #include "ledgereditfra.h"
 
 #include "ledger/repair.h"
+#include "reports/reportgroup.h"
 
 // The repair form ("设备维修"): when the equipment was sent and came back, the fault and the
 // work, by whom and with what effort. The fault is required.
@@ -11,7 +12,7 @@ public:
     static constexpr int DeleteRight = Rights::Repairs;
 
     // The report group of the form's print window.
-    static constexpr int PrintGroup = 115;
+    static constexpr int PrintGroup = ReportGroup::RepairForm;
 
     explicit TRepairEditFra(QWidget *parent = nullptr);
 

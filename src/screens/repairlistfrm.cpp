@@ -3,6 +3,7 @@
 #include "criteriapage.h"
 #include "widgets/zwdbctrls.h"
 
+#include "admin/optionlist.h"
 #include "admin/options.h"
 #include "ledger/fieldcaptions.h"
 
@@ -41,12 +42,12 @@ TRepairListFrm::TRepairListFrm(QWidget *parent)
                   [this] { PickDeptCode(Criteria().UseDeptIdFld.Field, this); })
         ->setReadOnly(true);
     page.Edit(QStringLiteral("型号规格"), QStringLiteral("edtEqiPartNo1"), w.EqiPartNoFld);
-    page.Combo(captions.Caption(QStringLiteral("ClassA")), QStringLiteral("cmbEqiClassA1"), w.EqiClassAFld, list(6));
-    page.Combo(captions.Caption(QStringLiteral("ClassB")), QStringLiteral("cmbEqiClassB1"), w.EqiClassBFld, list(7));
-    page.Combo(QStringLiteral("维修级别"), QStringLiteral("cmbRepairClass1"), w.RepairClassFld, list(4));
-    page.Combo(captions.Caption(QStringLiteral("RepairFactory")), QStringLiteral("cmbRepairFactory1"), w.RepairFactoryFld, list(21));
-    page.Combo(QStringLiteral("申请人"), QStringLiteral("cmbHandman1"), w.HandmanFld, list(3));
-    page.Combo(QStringLiteral("批准人"), QStringLiteral("cmbSanctionman1"), w.SanctionmanFld, list(3));
+    page.Combo(captions.Caption(QStringLiteral("ClassA")), QStringLiteral("cmbEqiClassA1"), w.EqiClassAFld, list(OptionList::ClassLists));
+    page.Combo(captions.Caption(QStringLiteral("ClassB")), QStringLiteral("cmbEqiClassB1"), w.EqiClassBFld, list(OptionList::ClassLists + 1));
+    page.Combo(QStringLiteral("维修级别"), QStringLiteral("cmbRepairClass1"), w.RepairClassFld, list(OptionList::RepairClasses));
+    page.Combo(captions.Caption(QStringLiteral("RepairFactory")), QStringLiteral("cmbRepairFactory1"), w.RepairFactoryFld, list(OptionList::RepairFactories));
+    page.Combo(QStringLiteral("申请人"), QStringLiteral("cmbHandman1"), w.HandmanFld, list(OptionList::People));
+    page.Combo(QStringLiteral("批准人"), QStringLiteral("cmbSanctionman1"), w.SanctionmanFld, list(OptionList::People));
     page.Edit(QStringLiteral("备注"), QStringLiteral("edtRemarks1"), w.RemarkFld);
     static_cast<QVBoxLayout *>(PanelFind1()->layout())->addWidget(page.Finish(), 1);
     finishWindow();

@@ -11,7 +11,7 @@ class TRepairListFrm : public TLedgerListFrm<RRepair, TRepairSet, TRepairWhere, 
 public:
     static constexpr int LayoutKey = 101;
     // The report group of the list's print window.
-    static constexpr int ReportGroup = 101;
+    static constexpr int ReportGroup = ::ReportGroup::RepairList;
 
     explicit TRepairListFrm(QWidget *parent = nullptr);
     // The description of the last search, one line per criterion.

@@ -51,17 +51,17 @@ TScrollBoxX::TScrollBoxX(QWidget *owner, const RAccountX &definition) : QScrollA
         y += FieldGap;
         QWidget *control = nullptr;
         switch (f.FldType) {
-        case 0:
-        case 1: {
+        case TAccountFieldType::Number:
+        case TAccountFieldType::Text: {
             auto *edit = new TzwEdit(content);
-            edit->SetEditType(f.FldType == 0 ? TEditType::etNumber : TEditType::etFree);
-            if (f.FldType == 1)
+            edit->SetEditType(f.FldType == TAccountFieldType::Number ? TEditType::etNumber : TEditType::etFree);
+            if (f.FldType == TAccountFieldType::Text)
                 LimitLength(edit, SubLedgerTextSize);
             connect(edit, &QLineEdit::textChanged, this, &TScrollBoxX::changed);
             control = edit;
             break;
         }
-        case 2: {
+        case TAccountFieldType::Date: {
             auto *picker = new TzwDateTimePicker(content);
             picker->SetShowCheckbox(true);
             connect(picker, &QDateTimeEdit::dateTimeChanged, this, &TScrollBoxX::changed);
@@ -71,20 +71,20 @@ TScrollBoxX::TScrollBoxX(QWidget *owner, const RAccountX &definition) : QScrollA
             control = picker;
             break;
         }
-        case 3: {
+        case TAccountFieldType::Memo: {
             auto *memo = new TzwMemo(content);
             connect(memo, &QPlainTextEdit::textChanged, this, &TScrollBoxX::changed);
             control = memo;
             break;
         }
-        case 4: {
+        case TAccountFieldType::YesNo: {
             auto *box = new QCheckBox(f.FldLabel, content);
             connect(box, &QCheckBox::clicked, this, &TScrollBoxX::changed);
             control = box;
             break;
         }
         default:
-            Warn(QStringLiteral("\r\n不能识别的字段类型%1,配置不正确.").arg(f.FldType));
+            Warn(QStringLiteral("\r\n不能识别的字段类型%1,配置不正确.").arg(int(f.FldType)));
             break;
         }
         m_controls.push_back(control);
@@ -92,12 +92,12 @@ TScrollBoxX::TScrollBoxX(QWidget *owner, const RAccountX &definition) : QScrollA
             continue;
         control->setObjectName(f.FieldName);
         control->setAccessibleName(f.FldLabel);
-        if (f.FldType == 4) {
+        if (f.FldType == TAccountFieldType::YesNo) {
             y += CheckBoxDrop;
             place(control, std::max(control->sizeHint().width(), EditWidth), control->sizeHint().height());
         } else {
             label(f, control);
-            if (f.FldType == 3)
+            if (f.FldType == TAccountFieldType::Memo)
                 place(control, MemoWidth, MemoHeight);
             else
                 place(control, EditWidth, control->sizeHint().height());
@@ -122,16 +122,16 @@ void TScrollBoxX::WriteValues(const RAccountData &data)
             continue;
         const QVariant value = size_t(i) < data.Values.size() ? data.Values[size_t(i)].Value : QVariant();
         switch (m_definition.Fields[i].FldType) {
-        case 0:
+        case TAccountFieldType::Number:
             static_cast<TzwEdit *>(control)->SetAsVariant(value);
             break;
-        case 1:
+        case TAccountFieldType::Text:
             static_cast<TzwEdit *>(control)->setText(isNull(value) ? QString() : value.toString());
             break;
-        case 2:
+        case TAccountFieldType::Date:
             static_cast<TzwDateTimePicker *>(control)->SetAsDate(value);
             break;
-        case 3: {
+        case TAccountFieldType::Memo: {
             // setting the same text again would still report a change
             auto *memo = static_cast<TzwMemo *>(control);
             const QString text = isNull(value) ? QString() : value.toString();
@@ -139,7 +139,7 @@ void TScrollBoxX::WriteValues(const RAccountData &data)
                 memo->setPlainText(text);
             break;
         }
-        case 4:
+        case TAccountFieldType::YesNo:
             static_cast<QCheckBox *>(control)->setChecked(!isNull(value) && value.toBool());
             break;
         }
@@ -155,22 +155,25 @@ RAccountData TScrollBoxX::ReadValues() const
         const RAccountfield &f = m_definition.Fields[i];
         QWidget *control = m_controls[size_t(i)];
         QVariant value;
-        switch (control ? f.FldType : -1) {
-        case 0:
-            value = static_cast<TzwEdit *>(control)->AsVariant();
-            break;
-        case 1:
-            value = FieldValues::Text(static_cast<TzwEdit *>(control)->text());
-            break;
-        case 2:
-            value = static_cast<TzwDateTimePicker *>(control)->AsDate();
-            break;
-        case 3:
-            value = FieldValues::Text(static_cast<TzwMemo *>(control)->toPlainText());
-            break;
-        case 4:
-            value = static_cast<QCheckBox *>(control)->isChecked();
-            break;
+        // a field of a type no control was made for reads as empty
+        if (control) {
+            switch (f.FldType) {
+            case TAccountFieldType::Number:
+                value = static_cast<TzwEdit *>(control)->AsVariant();
+                break;
+            case TAccountFieldType::Text:
+                value = FieldValues::Text(static_cast<TzwEdit *>(control)->text());
+                break;
+            case TAccountFieldType::Date:
+                value = static_cast<TzwDateTimePicker *>(control)->AsDate();
+                break;
+            case TAccountFieldType::Memo:
+                value = FieldValues::Text(static_cast<TzwMemo *>(control)->toPlainText());
+                break;
+            case TAccountFieldType::YesNo:
+                value = static_cast<QCheckBox *>(control)->isChecked();
+                break;
+            }
         }
         data.Values.push_back(DBParam(QStringLiteral("f%1").arg(f.Id), value));
     }

@@ -99,7 +99,7 @@ private slots:
             frm.CancelBtn1()->click();
         }
         QCOMPARE(optionList(18), QString());
-        QCOMPARE(Options().GetList(18), QStringLiteral("车床\n铣床"));
+        QCOMPARE(PickLists().GetList(18), QString()); // a cancelled list is never offered
 
         TOptionEditorFrm frm(captions);
         QCOMPARE(frm.PickListPage()->ListText()->toPlainText(), QString()); // reloaded
@@ -109,9 +109,11 @@ private slots:
         QCOMPARE(frm.result(), int(QDialog::Accepted));
         QCOMPARE(optionList(3), QStringLiteral("张三\n李四"));
         QCOMPARE(optionList(18), QString());
-        // the class captions are refreshed from the saved lists
+        // the editors' lists and the captions follow the saved rows at once
+        QCOMPARE(PickLists().GetList(3), QStringLiteral("张三\n李四"));
         QCOMPARE(captions.set.value(12), QStringLiteral("类别一"));
         QCOMPARE(captions.set.value(17), QStringLiteral("类别六"));
+        QCOMPARE(captions.set.value(25), QStringLiteral("字符型1"));
     }
 
     void visitedCaptionPageIsWrittenBack()

@@ -216,22 +216,20 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(Exception, opts.GetList(-1));
     }
 
-    void pickListsKeepTheirFirstData()
+    void pickListsReadTheOptionLists()
     {
-        TPickListSet lists;
-        QCOMPARE(lists.Count(), 65);
-        QCOMPARE(lists.GetList(12), QStringLiteral("类别一"));
         TOptions opts;
-        opts.Load();
-        opts.SetList(12, QStringLiteral("改过"));
-        opts.Save();
+        TPickListSet lists(opts);
+        QCOMPARE(lists.Count(), 65); // loaded at the first use
         QCOMPARE(lists.GetList(12), QStringLiteral("类别一"));
-        QCOMPARE(TPickListSet().GetList(12), QStringLiteral("改过"));
+        opts.SetList(12, QStringLiteral("改过"));
+        QCOMPARE(lists.GetList(12), QStringLiteral("改过"));
     }
 
     void pickListCountAddsRows()
     {
-        TPickListSet lists;
+        TOptions opts;
+        TPickListSet lists(opts);
         lists.SetCount(60);
         QCOMPARE(lists.Count(), 65);
         lists.SetCount(67);
@@ -273,8 +271,8 @@ private slots:
     void keyValues()
     {
         TKeyValue kv;
-        QVERIFY(!kv.GetBool(0));
-        QVERIFY(kv.GetBool(1));
+        QVERIFY(!kv.GetBool(KeyValueKey::FeedbackPrompt));
+        QVERIFY(kv.GetBool(KeyValueKey::DailyTipPrompt));
         QVERIFY(!kv.GetValue(7).isValid());
         QVERIFY(!kv.GetBool(7));
 
@@ -283,12 +281,12 @@ private slots:
 
         // an existing key changes only [Value]
         Database().ExecSQL(QStringLiteral("update keyvalue set Vint=5 where KeyId=1"));
-        kv.SetValue(1, false);
-        QCOMPARE(kv.GetValue(1).toString(), QStringLiteral("0"));
-        QVERIFY(!kv.GetBool(1));
+        kv.SetValue(KeyValueKey::DailyTipPrompt, false);
+        QCOMPARE(kv.GetValue(KeyValueKey::DailyTipPrompt).toString(), QStringLiteral("0"));
+        QVERIFY(!kv.GetBool(KeyValueKey::DailyTipPrompt));
         QCOMPARE(scalar(QStringLiteral("select Vint from keyvalue where KeyId=1")).toInt(), 5);
-        kv.SetValue(1, true);
-        QVERIFY(kv.GetBool(1));
+        kv.SetValue(KeyValueKey::DailyTipPrompt, true);
+        QVERIFY(kv.GetBool(KeyValueKey::DailyTipPrompt));
     }
 
     void typedKeyValues()
@@ -306,7 +304,7 @@ private slots:
         kv2.SetFeedbackPrompt(true);
         QVERIFY(TKeyValue2().FeedbackPrompt());
         // the [Value] flag the program acts on is separate
-        QVERIFY(!TKeyValue().GetBool(0));
+        QVERIFY(!TKeyValue().GetBool(KeyValueKey::FeedbackPrompt));
     }
 };
 

@@ -109,7 +109,7 @@ RAccount defineSubLedger(const QString &name)
     fields.OpenFields(account.Id);
     RAccountfield field;
     field.AcountId = account.Id;
-    field.FldType = 1;
+    field.FldType = TAccountFieldType::Text;
     field.FldLabel = QStringLiteral("证书编号");
     if (!fields.SaveRec(field))
         qFatal("no field");

@@ -435,7 +435,7 @@ private slots:
     // Every one of the seven tips can be shown; the check box keeps key value 1.
     void dailyTips()
     {
-        KeyValue().SetValue(1, true);
+        KeyValue().SetValue(KeyValueKey::DailyTipPrompt, true);
         TTipsFrm tips;
         tips.SetTips(TmainFrm::DailyTips());
         tips.ShowRandomTip();
@@ -462,9 +462,9 @@ private slots:
         QCOMPARE(showAtStart->text(), QStringLiteral("启动时显示每日一贴"));
         QVERIFY(showAtStart->isChecked());
         showAtStart->click();
-        QVERIFY(!KeyValue().GetBool(1));
+        QVERIFY(!KeyValue().GetBool(KeyValueKey::DailyTipPrompt));
         showAtStart->click();
-        QVERIFY(KeyValue().GetBool(1));
+        QVERIFY(KeyValue().GetBool(KeyValueKey::DailyTipPrompt));
     }
 
     void aboutBox()
@@ -520,7 +520,7 @@ private slots:
     void closeSteps()
     {
         QFETCH(bool, feedbackFlag);
-        KeyValue().SetValue(0, feedbackFlag);
+        KeyValue().SetValue(KeyValueKey::FeedbackPrompt, feedbackFlag);
         QStringList steps;
         TmainFrm::RegisterCommand(TmainFrm::TCommand::Feedback, [&steps](TmainFrm &main) {
             QVERIFY(!main.isVisible());

@@ -290,7 +290,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, feedbackFlag);
         MessageRecorder boxes;
-        KeyValue().SetValue(0, feedbackFlag);
+        KeyValue().SetValue(KeyValueKey::FeedbackPrompt, feedbackFlag);
         const QString dir = m_dir.filePath(QStringLiteral("auto"));
         QDir().mkpath(dir);
         TBackupPlan::Save(Database(), TBackupPlan::EveryClose, dir);
@@ -317,7 +317,7 @@ private Q_SLOTS:
         }
         QCOMPARE(boxes.texts(), QStringList());
         Database().SetConnected(true);
-        QCOMPARE(KeyValue().GetBool(0), false);
+        QCOMPARE(KeyValue().GetBool(KeyValueKey::FeedbackPrompt), false);
     }
 };
 

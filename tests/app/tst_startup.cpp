@@ -249,7 +249,7 @@ private slots:
         Company().Save();
         Company().Load();
         if (tip.isValid())
-            KeyValue().SetValue(1, tip);
+            KeyValue().SetValue(KeyValueKey::DailyTipPrompt, tip);
         else
             Database().ExecSQL(QStringLiteral("delete from keyvalue where KeyId=1"));
 

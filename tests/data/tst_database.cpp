@@ -93,14 +93,14 @@ private Q_SLOTS:
         QFETCH(int, kind);
         QFETCH(QVariant, value);
         Database().Execute("create table accountable9(  Id int PRIMARY KEY,  MsrId int CONSTRAINT accountable9_MsrId_constraint1 REFERENCES equipments)");
-        Database().Execute("ALTER TABLE accountable9 ADD f1 " + Database().Dialect().ColumnType(kind) + " null");
+        Database().Execute("ALTER TABLE accountable9 ADD f1 " + Database().Dialect().ColumnType(TAccountFieldType(kind)) + " null");
         Database().Execute("insert into accountable9(Id, f1) values (1, :V)", {DBParam("V", value)});
         QCOMPARE(ScratchSet().Open("select f1 from accountable9"), 1);
         QVariant back = ScratchSet().DataSet().FieldByName("f1")->Value();
         Database().Execute("drop table accountable9");
         QVERIFY(back.convert(value.metaType()));
         QCOMPARE(back, value);
-        QVERIFY_THROWS_EXCEPTION(Exception, Database().Dialect().ColumnType(5));
+        QVERIFY_THROWS_EXCEPTION(Exception, Database().Dialect().ColumnType(TAccountFieldType(5)));
     }
 
     void transactionsRollBack()

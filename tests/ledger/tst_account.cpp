@@ -59,7 +59,7 @@ RAccountfield newField(int acountId, int fldType, const QString &label)
     set.OpenFields(acountId);
     RAccountfield f;
     f.AcountId = acountId;
-    f.FldType = fldType;
+    f.FldType = TAccountFieldType(fldType);
     f.FldLabel = label;
     if (!set.SaveRec(f))
         throw Exception("field not saved");

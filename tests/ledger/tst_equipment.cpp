@@ -46,7 +46,7 @@ class TestEquipment : public DatabaseTest {
         fields.OpenFields(acc.Id);
         RAccountfield f;
         f.AcountId = acc.Id;
-        f.FldType = fldType;
+        f.FldType = TAccountFieldType(fldType);
         f.FldLabel = name;
         fields.SaveRec(f);
         return acc.Id;

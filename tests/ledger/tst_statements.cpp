@@ -58,7 +58,7 @@ class TestStatements : public QObject {
         for (int type : {1, 0}) {
             RAccountfield f;
             f.AcountId = acc.Id;
-            f.FldType = type;
+            f.FldType = TAccountFieldType(type);
             f.FldLabel = name + QString::number(type);
             fields.SaveRec(f);
         }

@@ -205,7 +205,7 @@ private Q_SLOTS:
         Company().CompanyName = QStringLiteral("星光机械厂");
         Company().Manager = QStringLiteral("王工");
         Company().Tel = QStringLiteral("010-1234");
-        KeyValue().SetValue(0, true);
+        KeyValue().SetValue(KeyValueKey::FeedbackPrompt, true);
         MessageRecorder boxes;
         TLoopbackServer server;
         TFeedbackFrm frm;
@@ -215,7 +215,7 @@ private Q_SLOTS:
         QCOMPARE(frm.edtEmail()->text(), QString());
         QVERIFY(frm.chkShowOnExit()->isChecked());
         frm.chkShowOnExit()->click();
-        QCOMPARE(KeyValue().GetBool(0), false);
+        QCOMPARE(KeyValue().GetBool(KeyValueKey::FeedbackPrompt), false);
         SupportSettings().Url.clear();
         {
             TFeedbackFrm unsent;

@@ -47,7 +47,7 @@ RAccount newAccount(const QString &name, int fields)
     for (int i = 0; i < fields; ++i) {
         RAccountfield f;
         f.AcountId = acc.Id;
-        f.FldType = 1;
+        f.FldType = TAccountFieldType::Text;
         f.FldLabel = QStringLiteral("项目");
         if (!set.SaveRec(f))
             qFatal("no field");

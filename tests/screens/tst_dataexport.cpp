@@ -190,7 +190,7 @@ private Q_SLOTS:
             w->NextBtn()->click();
         }});
         ExportDataSet(&s.DataSet(), nullptr);
-        QCOMPARE(KeyValue().GetValue(3).toString(), QString("设备名称\r\n设备编号\r\n"));
+        QCOMPARE(KeyValue().GetValue(KeyValueKey::ExportFields).toString(), QString("设备名称\r\n设备编号\r\n"));
         QString seen;
         DialogDriver second({[&](QDialog *d) {
             seen = static_cast<TDataExporterFrm *>(d)->SelectedFields();
@@ -198,7 +198,7 @@ private Q_SLOTS:
         }});
         ExportDataSet(&s.DataSet(), nullptr);
         QCOMPARE(seen, QString("设备名称\r\n设备编号\r\n"));
-        QCOMPARE(KeyValue().GetValue(3).toString(), QString("设备名称\r\n设备编号\r\n"));
+        QCOMPARE(KeyValue().GetValue(KeyValueKey::ExportFields).toString(), QString("设备名称\r\n设备编号\r\n"));
         m_boxes.answer = true;
     }
 };

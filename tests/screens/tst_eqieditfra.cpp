@@ -55,7 +55,7 @@ RAccountX upkeepLedger()
     for (const auto &[type, label] : {std::pair{1, "保养人"}, std::pair{0, "费用"}}) {
         RAccountfield f;
         f.AcountId = account.Id;
-        f.FldType = type;
+        f.FldType = TAccountFieldType(type);
         f.FldLabel = QString::fromUtf8(label);
         fields.SaveRec(f);
     }

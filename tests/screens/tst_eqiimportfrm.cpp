@@ -143,7 +143,7 @@ private Q_SLOTS:
         QCOMPARE(boxes.texts(), QStringList({"导入 2 条, 跳过 1 条.\r\n\r\n是否把跳过的行和原因保存为 CSV 文件, 改正后可以再导入?"}));
         QCOMPARE(stored(), QStringList({"A1|车床|12.5|01", "A3|钻床||"}));
         QCOMPARE(list.ResultSet().CodeFld->AsString(), QString("A1"));
-        QVERIFY(KeyValue().GetValue(ImportMappingKey).toString().startsWith("编号\tCode\r\n"));
+        QVERIFY(KeyValue().GetValue(KeyValueKey::ImportColumns).toString().startsWith("编号\tCode\r\n"));
 
         QFile r(rejected);
         QVERIFY(r.open(QIODevice::ReadOnly));

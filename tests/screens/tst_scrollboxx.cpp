@@ -22,7 +22,7 @@ RAccountfield field(int id, int type, const QString &label)
     RAccountfield f;
     f.Id = id;
     f.AcountId = 1;
-    f.FldType = type;
+    f.FldType = TAccountFieldType(type);
     f.FldLabel = label;
     f.FieldName = QString("f%1").arg(id);
     return f;
@@ -228,7 +228,7 @@ private Q_SLOTS:
         for (int type = 0; type <= 4; ++type) {
             RAccountfield f;
             f.AcountId = acc.Id;
-            f.FldType = type;
+            f.FldType = TAccountFieldType(type);
             f.FldLabel = QString("字段%1").arg(type);
             QVERIFY(fields.SaveRec(f));
         }

@@ -1,0 +1,14 @@
+#pragma once
+
+// The report groups by name: report.GrpId says which list or record a template prints. The
+// numbers are stored with every template and never change.
+namespace ReportGroup {
+inline constexpr int EquipmentList = 1;  // the equipment list: the rows and the search criteria
+inline constexpr int MoveList = 100;     // the move list: the rows and the search criteria
+inline constexpr int RepairList = 101;   // the repair list: the rows and the search criteria
+inline constexpr int EquipmentCard = 114; // one equipment with its customised captions
+inline constexpr int RepairForm = 115;   // the blank repair form
+inline constexpr int MoveForm = 116;     // the blank move form
+// a sub-ledger's list prints in the group SubLedgerBase + the sub-ledger's Id
+inline constexpr int SubLedgerBase = 10000;
+} // namespace ReportGroup
