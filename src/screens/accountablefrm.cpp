@@ -7,7 +7,7 @@
 #include "widgets/zwmenu.h"
 
 #include "admin/options.h"
-#include "data/zwlib.h"
+#include "data/messagebox.h"
 #include "ledger/equipmentset.h"
 #include "reports/rep.h"
 

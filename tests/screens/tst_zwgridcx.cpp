@@ -6,7 +6,7 @@
 #include "data/clientdataset.h"
 #include "data/errors.h"
 #include "data/recordset.h"
-#include "data/zwlib.h"
+#include "data/codepage.h"
 
 #include "messagerecorder.h"
 #include "databasetest.h"
