@@ -4,6 +4,7 @@
 #include "dbconfiger.h"
 #include "dbconfigfrm.h"
 #include "errorhandler.h"
+#include "widgets/commandroute.h"
 #include "homefiles.h"
 #include "inifile.h"
 #include "mainfrm.h"
@@ -22,7 +23,7 @@
 #include "data/database.h"
 #include "data/errors.h"
 #include "data/schema.h"
-#include "data/zwlib.h"
+#include "data/messagebox.h"
 #include "ledger/account.h"
 #include "ledger/department.h"
 #include "ledger/fieldcaptions.h"
@@ -179,7 +180,7 @@ int TStartup::Execute()
         main.close();
         return 0;
     }
-    TErrorHandler::Guard([] { TDatabaseUpgrade::OfferAfterSignIn(); });
+    TCommandRoute::RunCommand([] { TDatabaseUpgrade::OfferAfterSignIn(); });
     // a desktop without window manager does not maximise by itself
     if (const QScreen *screen = main.screen())
         main.setGeometry(screen->availableGeometry());
@@ -220,8 +221,15 @@ bool TStartup::tryConnect(TDBConfigFrm &dialog)
                     .arg(QDir::toNativeSeparators(file)));
         return false;
     }
-    if (file.isNull())
-        return Database().Connect(connStr) && checkDatabase() && shipTemplates(created);
+    if (file.isNull()) {
+        try {
+            Database().Open(connStr);
+        } catch (const Exception &e) {
+            InfoBox(QStringLiteral("连接时失败,提示如下:\r\n%1").arg(e.message()));
+            return false;
+        }
+        return checkDatabase() && shipTemplates(created);
+    }
     // the engine's words alone ("file is not a database") do not say which file
     try {
         Database().Open(connStr);
@@ -298,11 +306,11 @@ void TStartup::LoadReferenceData()
 
 void TStartup::FirstRunPrompts(TmainFrm &main)
 {
-    TErrorHandler::Guard([&main] {
+    TCommandRoute::RunCommand([&main] {
         if (CurrentOperator().HasRight(Rights::Company) && !Company().IsFilled())
             main.CompanyCommand();
     });
-    TErrorHandler::Guard([&main] {
+    TCommandRoute::RunCommand([&main] {
         if (KeyValue().GetBool(1))
             main.TipsCommand();
     });

@@ -137,8 +137,14 @@ private Q_SLOTS:
         // an Id that is not in the list
         REquipment other = first;
         other.Id = 42;
-        QVERIFY(!set.SaveRec(other));
-        QCOMPARE(m_boxes.texts(), QStringList({"\r\n没有定位到42\t"}));
+        QString message;
+        try {
+            set.SaveRec(other);
+        } catch (const EInformation &e) {
+            message = e.message();
+        }
+        QCOMPARE(message, QString("没有定位到42"));
+        QCOMPARE(m_boxes.texts(), QStringList());
         // the row was deleted elsewhere: the update finds nothing, the record and the list stay
         Database().Execute("delete from equipments");
         REquipment rec = first;
