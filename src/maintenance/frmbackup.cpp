@@ -1,11 +1,12 @@
 #include "frmbackup.h"
 
+#include "widgets/commandroute.h"
 #include "backup.h"
 #include "backupplan.h"
 
 #include "data/database.h"
 #include "data/errors.h"
-#include "data/zwlib.h"
+#include "data/messagebox.h"
 #include "widgets/progress.h"
 
 #include <QApplication>
@@ -86,9 +87,9 @@ TFrmBackup::TFrmBackup(QWidget *parent) : TADlgFrm(parent)
     layout->addLayout(buttons);
     layout->addStretch();
 
-    connect(m_pick, &QPushButton::clicked, this, [this] { m_dir->setText(TDirPickerFrm::PickDirectory(this, m_dir->text())); });
-    connect(m_backup, &QPushButton::clicked, this, &TFrmBackup::BackupClick);
-    connect(m_restore, &QPushButton::clicked, this, &TFrmBackup::RestoreClick);
+    TCommandRoute::Connect(m_pick, &QPushButton::clicked, this, [this] { m_dir->setText(TDirPickerFrm::PickDirectory(this, m_dir->text())); });
+    TCommandRoute::Connect(m_backup, &QPushButton::clicked, this, &TFrmBackup::BackupClick);
+    TCommandRoute::Connect(m_restore, &QPushButton::clicked, this, &TFrmBackup::RestoreClick);
 
     const TBackupPlan plan = TBackupPlan::Load(Database());
     m_plan->setCurrentIndex(plan.TypeId >= 0 && plan.TypeId < m_plan->count() ? plan.TypeId : 0);
@@ -156,8 +157,8 @@ void TFrmBackup::runCopy(const QString &label, const std::function<void(const TB
         TProgress progress(this, QStringLiteral("请稍候"), label);
         copy([&progress](int done, int total) { progress.Step(done, total); });
     } catch (const Exception &e) {
-        ShowMessage(QStringLiteral("\r\n") + e.message());
+        Inform(QStringLiteral("\r\n") + e.message());
         return;
     }
-    ShowMessage(success);
+    Inform(success);
 }

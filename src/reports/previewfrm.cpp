@@ -1,8 +1,7 @@
 #include "previewfrm.h"
 
-#include "commandguard.h"
+#include "widgets/commandroute.h"
 #include "data/errors.h"
-#include "data/zwlib.h"
 #include "pagethumbnails.h"
 #include "widgets/progress.h"
 #include "preparedreport.h"
@@ -72,10 +71,10 @@ TPreviewFrm::TPreviewFrm(std::unique_ptr<TPreparedReport> report, QWidget *paren
             a->setShortcut(key);
         return a;
     };
-    m_print = add(QStringLiteral("打印"), "PrintAction", [this] { RunGuarded([this] { PrintClick(); }); }, QKeySequence::Print);
-    m_pdf = add(QStringLiteral("导出PDF"), "PdfAction", [this] { RunGuarded([this] { ExportPdfClick(); }); });
-    m_image = add(QStringLiteral("导出图片"), "ImageAction", [this] { RunGuarded([this] { ExportImagesClick(); }); });
-    m_xlsx = add(QStringLiteral("导出Excel"), "XlsxAction", [this] { RunGuarded([this] { ExportXlsxClick(); }); });
+    m_print = add(QStringLiteral("打印"), "PrintAction", [this] { TCommandRoute::RunPlainCommand([this] { PrintClick(); }); }, QKeySequence::Print);
+    m_pdf = add(QStringLiteral("导出PDF"), "PdfAction", [this] { TCommandRoute::RunPlainCommand([this] { ExportPdfClick(); }); });
+    m_image = add(QStringLiteral("导出图片"), "ImageAction", [this] { TCommandRoute::RunPlainCommand([this] { ExportImagesClick(); }); });
+    m_xlsx = add(QStringLiteral("导出Excel"), "XlsxAction", [this] { TCommandRoute::RunPlainCommand([this] { ExportXlsxClick(); }); });
     m_toolBar->addSeparator();
     add(QStringLiteral("整页"), "WholePageAction", [this] { SetZoom(Zoom::WholePage); });
     add(QStringLiteral("页宽"), "PageWidthAction", [this] { SetZoom(Zoom::PageWidth); });
