@@ -1,7 +1,7 @@
 #include "commandroute.h"
 
 #include "data/errors.h"
-#include "data/messageboxes.h"
+#include "data/messagebox.h"
 
 namespace {
 TCommandRoute::FailureHandler &failureHandler()
