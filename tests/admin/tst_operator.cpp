@@ -1,6 +1,7 @@
 // engines: sqlite postgres
 #include "admin/loginfrm.h"
 #include "admin/operator.h"
+#include "admin/passwordfrm.h"
 #include "admin/rights.h"
 #include "data/errors.h"
 #include "dialogdriver.h"
@@ -316,7 +317,7 @@ private slots:
                 static_cast<TADlgFrm *>(d)->OkBtn1()->click();
             },
         });
-        QVERIFY(CurrentOperator().ChangePassword(nullptr));
+        QVERIFY(TPasswordFrm::ChangePassword(CurrentOperator(), nullptr));
         QCOMPARE(driver.remaining(), 0);
         QCOMPARE(driver.unexpected, 0);
         QCOMPARE(boxes.texts(), (QStringList{QStringLiteral("\r\n当前密码验证失败,请确认并重新输入.\t"),

@@ -5,6 +5,7 @@
 #include "app/mainfrm.h"
 #include "childwidget.h"
 #include "data/apphome.h"
+#include "data/temppath.h"
 #include "dialogdriver.h"
 #include "ledger/account.h"
 #include "maintenance/backup.h"

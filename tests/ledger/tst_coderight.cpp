@@ -1,5 +1,6 @@
 // engines: sqlite postgres
 #include "ledger/coderight.h"
+#include "data/errors.h"
 #include "messagerecorder.h"
 #include "databasetest.h"
 

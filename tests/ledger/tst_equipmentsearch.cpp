@@ -1,5 +1,6 @@
 // engines: sqlite postgres
 #include "data/recordset.h"
+#include "data/errors.h"
 #include "ledger/coderight.h"
 #include "ledger/equipment.h"
 #include "ledger/move.h"
