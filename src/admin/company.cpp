@@ -1,12 +1,11 @@
 #include "company.h"
 
-#include "companyinfofrm.h"
 #include "keyvalue.h"
 
 #include "data/errors.h"
 #include "data/recordset.h"
 #include "data/textlimits.h"
-#include "data/zwlib.h"
+#include "data/codepage.h"
 
 const TCompanyText CompanyTexts[6] = {
     {&TCompany::CompanyName, u"企业名称", "edtCompanyName", 100}, {&TCompany::Manager, u"负责人", "edtLawman", 50},
@@ -64,37 +63,6 @@ void TCompany::Save()
 }
 
 bool TCompany::IsFilled() const { return AnsiLength(CompanyName) > 7; }
-
-bool TCompany::Edit(bool readOnly, QWidget *parent)
-{
-    TCompanyInfoFrm dlg(parent);
-    dlg.OkBtn1()->setEnabled(!readOnly);
-    dlg.SetCompanyName(CompanyName);
-    dlg.SetLawman(Manager);
-    dlg.SetTel(Tel);
-    dlg.SetAddress(Address);
-    dlg.SetZip(Zip);
-    dlg.SetFax(Fax);
-    dlg.SetProfile(Profile);
-    for (;;) {
-        if (dlg.exec() != QDialog::Accepted)
-            return false;
-        try {
-            CompanyName = dlg.CompanyName();
-            Manager = dlg.Lawman();
-            Tel = dlg.Tel();
-            Address = dlg.Address();
-            Zip = dlg.Zip();
-            Fax = dlg.Fax();
-            Profile = dlg.Profile();
-            Save();
-            return true;
-        } catch (const Exception &e) {
-            InfoBox(e.message());
-            Load();
-        }
-    }
-}
 
 TCompany &Company()
 {

@@ -1,8 +1,6 @@
 #pragma once
 #include <QString>
 
-class QWidget;
-
 // The company profile, one row of table Company with Id 0. Loaded once after connecting; the
 // company dialog works on it directly.
 class TCompany {
@@ -27,9 +25,6 @@ public:
     // The company name is longer than 7 bytes in code page 936 (four Chinese characters or
     // eight Latin letters).
     bool IsFilled() const;
-    // The company dialog; read-only disables its OK. A failed save shows its message, reloads
-    // the object and offers the dialog again with the user's entries. True when saved.
-    bool Edit(bool readOnly, QWidget *parent);
 };
 
 TCompany &Company();

@@ -1,5 +1,7 @@
 #include "companyinfofrm.h"
 
+#include "data/errors.h"
+#include "data/messagebox.h"
 #include "widgets/inputlimits.h"
 
 #include <QFormLayout>
@@ -44,4 +46,35 @@ QLineEdit *TCompanyInfoFrm::edit(QString TCompany::*value) const
         if (CompanyTexts[i].Value == value)
             return m_edits[i];
     return nullptr;
+}
+
+bool TCompanyInfoFrm::Edit(TCompany &company, bool readOnly, QWidget *parent)
+{
+    TCompanyInfoFrm dlg(parent);
+    dlg.OkBtn1()->setEnabled(!readOnly);
+    dlg.SetCompanyName(company.CompanyName);
+    dlg.SetLawman(company.Manager);
+    dlg.SetTel(company.Tel);
+    dlg.SetAddress(company.Address);
+    dlg.SetZip(company.Zip);
+    dlg.SetFax(company.Fax);
+    dlg.SetProfile(company.Profile);
+    for (;;) {
+        if (dlg.exec() != QDialog::Accepted)
+            return false;
+        try {
+            company.CompanyName = dlg.CompanyName();
+            company.Manager = dlg.Lawman();
+            company.Tel = dlg.Tel();
+            company.Address = dlg.Address();
+            company.Zip = dlg.Zip();
+            company.Fax = dlg.Fax();
+            company.Profile = dlg.Profile();
+            company.Save();
+            return true;
+        } catch (const Exception &e) {
+            InfoBox(e.message());
+            company.Load();
+        }
+    }
 }

@@ -7,11 +7,16 @@
 class QLineEdit;
 class QPlainTextEdit;
 
-// The company dialog. Filling, showing and saving it is TCompany::Edit.
+// The company dialog.
 class TCompanyInfoFrm : public TADlgFrm {
     Q_OBJECT
 public:
     explicit TCompanyInfoFrm(QWidget *parent = nullptr);
+
+    // Shows the company in the dialog; read-only disables its OK. A failed save shows its
+    // message, reloads the company and offers the dialog again with the user's entries. True
+    // when saved.
+    static bool Edit(TCompany &company, bool readOnly, QWidget *parent);
 
     QString CompanyName() const;
     void SetCompanyName(const QString &value);

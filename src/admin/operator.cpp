@@ -1,11 +1,9 @@
 #include "operator.h"
 
-#include "passwordfrm.h"
 #include "rights.h"
 
 #include "data/errors.h"
 #include "data/textlimits.h"
-#include "data/zwlib.h"
 
 #include <sodium.h>
 
@@ -78,14 +76,10 @@ bool TOperator::HasRight(int right) const
     return IsSa() || RightsHold(m_rights, right);
 }
 
-bool TOperator::CheckRight(int right, bool abortIfDenied) const
+void TOperator::CheckRight(int right) const
 {
-    if (HasRight(right))
-        return true;
-    InfoBox(QStringLiteral("对不起,您没有该功能的操作权限,请与管理员联系(%1).").arg(right));
-    if (abortIfDenied)
-        throw EAbort();
-    return false;
+    if (!HasRight(right))
+        throw ENoRight(QStringLiteral("对不起,您没有该功能的操作权限,请与管理员联系(%1).").arg(right));
 }
 
 void TOperator::SetPassword(const QString &password)
@@ -94,28 +88,6 @@ void TOperator::SetPassword(const QString &password)
     Database().ExecSQL(QStringLiteral("update operator set [Password]=:Password where LoginId=:LoginId"),
                        {DBParam(QStringLiteral("Password"), hash), DBParam(QStringLiteral("LoginId"), m_loginId)});
     m_password = hash;
-}
-
-bool TOperator::ChangePassword(QWidget *parent)
-{
-    TPasswordFrm dlg(parent);
-    dlg.SetLoginId(m_loginId);
-    for (;;) {
-        if (dlg.exec() != QDialog::Accepted)
-            return false;
-        if (!CheckPassword(dlg.CurrentPassword())) {
-            InfoBox(QStringLiteral("当前密码验证失败,请确认并重新输入."));
-            continue;
-        }
-        try {
-            SetPassword(dlg.NewPassword());
-        } catch (const Exception &e) {
-            InfoBox(e.message());
-            continue;
-        }
-        InfoBox(QStringLiteral("密码更改成功! 下次登陆时请使用新密码."));
-        return true;
-    }
 }
 
 TOperator &CurrentOperator()

@@ -3,8 +3,6 @@
 
 #include <QString>
 
-class QWidget;
-
 // Operator passwords are stored as Argon2id hashes. A stored value without the Argon2id prefix
 // comes from an old database and is a plain-text password.
 class TPasswordHasher {
@@ -35,13 +33,10 @@ public:
     // The stored password is still plain text and should be replaced by its hash.
     bool PasswordNeedsHash() const { return !TPasswordHasher::IsHash(m_password); }
     bool HasRight(int right) const;
-    // Shows the rights message unless the right is held; then aborts silently when
-    // abortIfDenied is set, else returns false.
-    bool CheckRight(int right, bool abortIfDenied = true) const;
+    // Throws ENoRight with the rights message unless the right is held.
+    void CheckRight(int right) const;
     // Stores the hash of Password for this operator.
     void SetPassword(const QString &password);
-    // The password change dialog; true when the password was changed.
-    bool ChangePassword(QWidget *parent);
 
 private:
     QString m_loginId;

@@ -1,9 +1,10 @@
 #include "operatoreditorfrm.h"
 
+#include "widgets/commandroute.h"
 #include "operator.h"
 #include "rights.h"
 
-#include "data/zwlib.h"
+#include "data/messagebox.h"
 #include "widgets/inputlimits.h"
 
 #include <QFormLayout>
@@ -26,7 +27,7 @@ TOperatorEditorFrm::TOperatorEditorFrm(QWidget *parent) : TADlgFrm(parent)
     m_rights = new QListWidget(Body());
     m_rights->setObjectName(QStringLiteral("lstRights"));
     AddLabeledRow(form, QStringLiteral("权限"), m_rights);
-    connect(m_rights, &QListWidget::itemDoubleClicked, this,
+    TCommandRoute::Connect(m_rights, &QListWidget::itemDoubleClicked, this,
             [](QListWidgetItem *item) { item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); });
     resize(420, 560);
 }

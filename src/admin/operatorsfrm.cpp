@@ -1,10 +1,11 @@
 #include "operatorsfrm.h"
 
+#include "widgets/commandroute.h"
 #include "operatoreditorfrm.h"
 #include "rights.h"
 
 #include "data/errors.h"
-#include "data/zwlib.h"
+#include "data/messagebox.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,10 +57,10 @@ TOperatorsFrm::TOperatorsFrm(QWidget *parent)
         new QListWidgetItem(icon, m_set.UserIdField()->AsString(), m_users);
 
     connect(m_users, &QListWidget::itemSelectionChanged, this, &TOperatorsFrm::updateButtons);
-    connect(m_users, &QListWidget::itemDoubleClicked, this, &TOperatorsFrm::EditSelected);
-    connect(m_properties, &QPushButton::clicked, this, &TOperatorsFrm::EditSelected);
-    connect(m_add, &QPushButton::clicked, this, &TOperatorsFrm::AddOperator);
-    connect(m_delete, &QPushButton::clicked, this, &TOperatorsFrm::DeleteSelected);
+    TCommandRoute::Connect(m_users, &QListWidget::itemDoubleClicked, this, &TOperatorsFrm::EditSelected);
+    TCommandRoute::Connect(m_properties, &QPushButton::clicked, this, &TOperatorsFrm::EditSelected);
+    TCommandRoute::Connect(m_add, &QPushButton::clicked, this, &TOperatorsFrm::AddOperator);
+    TCommandRoute::Connect(m_delete, &QPushButton::clicked, this, &TOperatorsFrm::DeleteSelected);
     updateButtons();
     resize(520, 400);
 }

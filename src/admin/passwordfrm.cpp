@@ -1,6 +1,9 @@
 #include "passwordfrm.h"
 
-#include "data/zwlib.h"
+#include "operator.h"
+
+#include "data/errors.h"
+#include "data/messagebox.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -34,4 +37,26 @@ bool TPasswordFrm::CanClose()
     m_confirm->clear();
     m_new->setFocus();
     return false;
+}
+
+bool TPasswordFrm::ChangePassword(TOperator &op, QWidget *parent)
+{
+    TPasswordFrm dlg(parent);
+    dlg.SetLoginId(op.LoginId());
+    for (;;) {
+        if (dlg.exec() != QDialog::Accepted)
+            return false;
+        if (!op.CheckPassword(dlg.CurrentPassword())) {
+            InfoBox(QStringLiteral("当前密码验证失败,请确认并重新输入."));
+            continue;
+        }
+        try {
+            op.SetPassword(dlg.NewPassword());
+        } catch (const Exception &e) {
+            InfoBox(e.message());
+            continue;
+        }
+        InfoBox(QStringLiteral("密码更改成功! 下次登陆时请使用新密码."));
+        return true;
+    }
 }

@@ -51,4 +51,4 @@ bool RightsHold(const QString &rights, int number) { return rights.contains(QStr
 
 bool HasRight(int right) { return CurrentOperator().HasRight(right); }
 
-void CheckRight(int right) { CurrentOperator().CheckRight(right, true); }
+void CheckRight(int right) { CurrentOperator().CheckRight(right); }

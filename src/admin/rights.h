@@ -59,6 +59,6 @@ bool RightsHold(const QString &rights, int number);
 
 // Whether the signed-in operator holds the right ("sa" holds every right).
 bool HasRight(int right);
-// Shows the rights message and ends the command with a silent abort (EAbort) unless the
+// Ends the command with ENoRight, whose rights message the command route shows, unless the
 // signed-in operator holds the right.
 void CheckRight(int right);

@@ -1,6 +1,8 @@
 #include "aboutfrm.h"
 
+#include "widgets/commandroute.h"
 #include "admin/company.h"
+#include "admin/companyinfofrm.h"
 #include "admin/product.h"
 #include "data/apphome.h"
 #include "data/database.h"
@@ -99,6 +101,6 @@ TaboutFrm::TaboutFrm(QWidget *parent) : QDialog(parent), TaFrm(this)
     layout->addLayout(buttons);
     setMinimumWidth(460);
 
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(company, &QPushButton::clicked, this, [this] { Company().Edit(true, this); });
+    TCommandRoute::Connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    TCommandRoute::Connect(company, &QPushButton::clicked, this, [this] { TCompanyInfoFrm::Edit(Company(), true, this); });
 }

@@ -2,7 +2,9 @@
 
 #include "data/apphome.h"
 #include "data/errors.h"
-#include "data/zwlib.h"
+#include "data/messagebox.h"
+#include "data/codepage.h"
+#include "data/scramble.h"
 
 #include <QDir>
 #include <QEventLoop>

@@ -1,8 +1,9 @@
 #include "dbconfigfrm.h"
 
+#include "widgets/commandroute.h"
 #include "data/errors.h"
 #include "data/schema.h"
-#include "data/zwlib.h"
+#include "data/messagebox.h"
 #include "widgets/inputfilters.h"
 
 #include <QCheckBox>
@@ -156,11 +157,11 @@ TDBConfigFrm::TDBConfigFrm(QWidget *parent) : QDialog(parent)
     root->addLayout(buttons);
 
     connect(m_provider, &QComboBox::currentIndexChanged, m_pages, &QStackedWidget::setCurrentIndex);
-    connect(m_defaultCon, &QCheckBox::toggled, this, &TDBConfigFrm::applyDefaultCon);
-    connect(m_jetBrowse, &QPushButton::clicked, this, &TDBConfigFrm::browseJetFile);
-    connect(m_createDb, &QPushButton::clicked, this, &TDBConfigFrm::createDatabase);
-    connect(ok, &QPushButton::clicked, this, &TDBConfigFrm::onOk);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    TCommandRoute::Connect(m_defaultCon, &QCheckBox::toggled, this, &TDBConfigFrm::applyDefaultCon);
+    TCommandRoute::Connect(m_jetBrowse, &QPushButton::clicked, this, &TDBConfigFrm::browseJetFile);
+    TCommandRoute::Connect(m_createDb, &QPushButton::clicked, this, &TDBConfigFrm::createDatabase);
+    TCommandRoute::Connect(ok, &QPushButton::clicked, this, &TDBConfigFrm::onOk);
+    TCommandRoute::Connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     new TEnterMovesFocus(this);
     m_scrambledFields = {{QStringLiteral("mssqlServer"), {m_server, QStringLiteral("服务器")}},

@@ -2,7 +2,7 @@
 
 #include "maintenance/support.h"
 #include "data/errors.h"
-#include "data/zwlib.h"
+#include "data/messagebox.h"
 #include "widgets/commandroute.h"
 
 #include <cxxabi.h>
@@ -46,12 +46,8 @@ QString TErrorHandler::ClassName(const std::exception &error)
 
 void TErrorHandler::Handle(const std::exception &error)
 {
-    if (dynamic_cast<const EAbort *>(&error))
+    if (TCommandRoute::ShowPlainFailure(error))
         return;
-    if (const auto *plain = dynamic_cast<const EPlainError *>(&error)) {
-        ShowError(plain->message());
-        return;
-    }
     const auto *own = dynamic_cast<const Exception *>(&error);
     showError(own ? own->message() : QString::fromUtf8(error.what()), ClassName(error));
 }
@@ -64,15 +60,6 @@ void TErrorHandler::HandleCurrent()
         Handle(e);
     } catch (...) {
         showError(QStringLiteral("未知的异常."), QStringLiteral("unknown"));
-    }
-}
-
-void TErrorHandler::Guard(const std::function<void()> &command)
-{
-    try {
-        command();
-    } catch (...) {
-        HandleCurrent();
     }
 }
 

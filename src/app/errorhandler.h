@@ -20,13 +20,13 @@ public:
     static QString ClassName(const std::exception &error);
 
     static void Handle(const std::exception &error);
-    // For use inside a catch block: handles whatever is being caught.
+    // For use inside a catch block: handles whatever is being caught. Installed as the failure
+    // handler of the command route.
     static void HandleCurrent();
-    // Runs one command so that its errors reach the handler instead of its caller.
-    static void Guard(const std::function<void()> &command);
 };
 
-// The application object: events and the slots they run pass through the error handler.
+// The application object. Commands run on the command route; an exception that still leaves a
+// slot is caught here as a last net and handed to the error handler.
 class TApplication : public QApplication {
     Q_OBJECT
 public:

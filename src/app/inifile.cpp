@@ -1,7 +1,8 @@
 #include "inifile.h"
 
 #include "data/errors.h"
-#include "data/zwlib.h"
+#include "data/messagebox.h"
+#include "data/codepage.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,13 @@
 #include "mainfrm.h"
 
 #include "aboutfrm.h"
-#include "errorhandler.h"
+#include "widgets/commandroute.h"
 #include "inifile.h"
 #include "tipsfrm.h"
 
 #include "admin/company.h"
+#include "admin/companyinfofrm.h"
+#include "admin/passwordfrm.h"
 #include "admin/keyvalue.h"
 #include "admin/loginfrm.h"
 #include "admin/operator.h"
@@ -15,7 +17,8 @@
 #include "data/apphome.h"
 #include "data/database.h"
 #include "data/errors.h"
-#include "data/zwlib.h"
+#include "data/messagebox.h"
+#include "data/temppath.h"
 #include "ledger/account.h"
 #include "ledger/coderight.h"
 #include "screens/signinnotice.h"
@@ -261,7 +264,7 @@ void TmainFrm::mergeMenus(TBasicFrm *active)
 QAction *TmainFrm::addCommand(QMenu *menu, const QString &caption, std::function<void()> action)
 {
     QAction *item = menu->addAction(caption);
-    connect(item, &QAction::triggered, this, [action = std::move(action)] { TErrorHandler::Guard(action); });
+    TCommandRoute::Connect(item, &QAction::triggered, this, std::move(action));
     return item;
 }
 
@@ -309,7 +312,7 @@ void TmainFrm::buildMenus()
     addRegistered(file, TCommand::Backup, QStringLiteral("自动备份与恢复"), Rights::Backup);
     file->addSeparator();
     addCommand(file, QStringLiteral("重新登陆"), [this] { SignIn(); });
-    addCommand(file, QStringLiteral("更改我的登陆密码"), [this] { CurrentOperator().ChangePassword(this); });
+    addCommand(file, QStringLiteral("更改我的登陆密码"), [this] { TPasswordFrm::ChangePassword(CurrentOperator(), this); });
     file->addSeparator();
     addCommand(file, QStringLiteral("退出系统"), [this] { close(); });
 
@@ -405,7 +408,7 @@ void TmainFrm::refreshWindowMenu()
             item = new QAction(sub);
             item->setObjectName(QStringLiteral("WindowMenuItem"));
             item->setCheckable(true);
-            connect(item, &QAction::triggered, this, [this, sub] {
+            TCommandRoute::Connect(item, &QAction::triggered, this, [this, sub] {
                 if (sub->isMinimized())
                     sub->showNormal();
                 m_mdiArea->setActiveSubWindow(sub);
@@ -539,7 +542,8 @@ bool TmainFrm::SignIn()
     });
     if (ok) {
         StatusPanel(1)->setText(CurrentOperator().LoginId());
-        TCodeRightSet::LoadCodeRights(CurrentOperator().LoginId());
+        // a failed load is shown and the sign-in goes on with the defaults
+        TCommandRoute::RunCommand([] { TCodeRightSet::LoadCodeRights(CurrentOperator().LoginId()); });
         TSignInNotice::Instance().Notify();
     }
     return ok;
@@ -548,7 +552,7 @@ bool TmainFrm::SignIn()
 void TmainFrm::CompanyCommand()
 {
     CheckRight(Rights::Company);
-    Company().Edit(false, this);
+    TCompanyInfoFrm::Edit(Company(), false, this);
 }
 
 void TmainFrm::TipsCommand()
@@ -611,11 +615,11 @@ void TmainFrm::closeEvent(QCloseEvent *event)
     m_closeStepsRun = true;
     hide();
     if (Database().Connected())
-        TErrorHandler::Guard([this] {
+        TCommandRoute::RunCommand([this] {
             if (KeyValue().GetBool(KeyValueKey::FeedbackPrompt))
                 runRegistered(TCommand::Feedback);
         });
-    TErrorHandler::Guard([this] { runRegistered(TCommand::BackupOnExit); });
+    TCommandRoute::RunCommand([this] { runRegistered(TCommand::BackupOnExit); });
     Database().SetConnected(false);
     Q_EMIT closed();
 }

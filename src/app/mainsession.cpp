@@ -7,7 +7,7 @@
 #include "admin/operator.h"
 #include "admin/options.h"
 #include "data/recordset.h"
-#include "data/zwlib.h"
+#include "data/messagebox.h"
 #include "ledger/coderight.h"
 
 #include <QMdiArea>

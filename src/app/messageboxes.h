@@ -1,5 +1,5 @@
 #pragma once
-#include "data/zwlib.h"
+#include "data/messagebox.h"
 
 // The program's standard message boxes, drawn with QMessageBox over the active window:
 // information, warning, error and question icons, with OK, OK and Cancel, Yes and No, or Yes,

@@ -4,6 +4,7 @@
 #include "dbconfiger.h"
 #include "dbconfigfrm.h"
 #include "errorhandler.h"
+#include "widgets/commandroute.h"
 #include "homefiles.h"
 #include "inifile.h"
 #include "mainfrm.h"
@@ -23,8 +24,8 @@
 #include "data/database.h"
 #include "data/errors.h"
 #include "data/schema.h"
+#include "data/messagebox.h"
 #include "data/sqliteengine.h"
-#include "data/zwlib.h"
 #include "maintenance/backup.h"
 #include "ledger/account.h"
 #include "ledger/department.h"
@@ -195,7 +196,7 @@ int TStartup::Execute()
         main.close();
         return 0;
     }
-    TErrorHandler::Guard([] { TDatabaseUpgrade::OfferAfterSignIn(); });
+    TCommandRoute::RunCommand([] { TDatabaseUpgrade::OfferAfterSignIn(); });
     // a desktop without window manager does not maximise by itself
     if (const QScreen *screen = main.screen())
         main.setGeometry(screen->availableGeometry());
@@ -235,8 +236,15 @@ bool TStartup::tryConnect(TDBConfigFrm &dialog)
                     .arg(QDir::toNativeSeparators(file)));
         return false;
     }
-    if (file.isNull())
-        return Database().Connect(connStr) && checkDatabase() && shipTemplates();
+    if (file.isNull()) {
+        try {
+            Database().Open(connStr);
+        } catch (const Exception &e) {
+            InfoBox(QStringLiteral("连接时失败,提示如下:\r\n%1").arg(e.message()));
+            return false;
+        }
+        return checkDatabase() && shipTemplates();
+    }
     // the engine's words alone ("file is not a database") do not say which file
     try {
         Database().Open(connStr);
@@ -324,11 +332,11 @@ void TStartup::LoadReferenceData()
 
 void TStartup::FirstRunPrompts(TmainFrm &main)
 {
-    TErrorHandler::Guard([&main] {
+    TCommandRoute::RunCommand([&main] {
         if (CurrentOperator().HasRight(Rights::Company) && !Company().IsFilled())
             main.CompanyCommand();
     });
-    TErrorHandler::Guard([&main] {
+    TCommandRoute::RunCommand([&main] {
         if (KeyValue().GetBool(KeyValueKey::DailyTipPrompt))
             main.TipsCommand();
     });

@@ -1,5 +1,6 @@
 #include "tipsfrm.h"
 
+#include "widgets/commandroute.h"
 #include "admin/keyvalue.h"
 
 #include <QCheckBox>
@@ -49,10 +50,10 @@ TTipsFrm::TTipsFrm(QWidget *parent) : TAInfoDlgFrm(parent), m_tip(new QLabel(Bod
     layout->addWidget(m_tip, 1);
     layout->addLayout(buttons);
 
-    connect(prior, &QPushButton::clicked, this, &TTipsFrm::ShowRandomTip);
-    connect(next, &QPushButton::clicked, this, &TTipsFrm::ShowRandomTip);
+    TCommandRoute::Connect(prior, &QPushButton::clicked, this, &TTipsFrm::ShowRandomTip);
+    TCommandRoute::Connect(next, &QPushButton::clicked, this, &TTipsFrm::ShowRandomTip);
     // every click is stored at once
-    connect(m_showAtStart, &QCheckBox::clicked, this, [](bool checked) { KeyValue().SetValue(KeyValueKey::DailyTipPrompt, checked); });
+    TCommandRoute::Connect(m_showAtStart, &QCheckBox::clicked, this, [](bool checked) { KeyValue().SetValue(KeyValueKey::DailyTipPrompt, checked); });
 }
 
 void TTipsFrm::ShowRandomTip()

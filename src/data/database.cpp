@@ -4,7 +4,6 @@
 
 #include "connstr.h"
 #include "errors.h"
-#include "zwlib.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -74,17 +73,6 @@ const TSqlDialect &TDatabase::Dialect() const
 }
 
 QString TDatabase::ConnValue(const QString &key) const { return ConnStrValue(m_connStr, key); }
-
-bool TDatabase::Connect(const QString &connStr)
-{
-    try {
-        Open(connStr);
-        return true;
-    } catch (const Exception &e) {
-        InfoBox(QStringLiteral("连接时失败,提示如下:\r\n%1").arg(e.message()));
-        return false;
-    }
-}
 
 void TDatabase::Open(const QString &connStr)
 {

@@ -56,9 +56,8 @@ public:
     TDatabase(const TDatabase &) = delete;
     TDatabase &operator=(const TDatabase &) = delete;
 
-    // Closes, sets the string and opens; on failure shows "连接时失败,提示如下:\r\n%s".
-    bool Connect(const QString &connStr);
-    // Opens without any message; throws EDatabaseError with the engine's text on failure.
+    // Closes, sets the string and opens; throws EDatabaseError with the engine's text on failure
+    // (the string stays set).
     void Open(const QString &connStr);
     bool Connected() const;
     // True when the database can only be read (an embedded file that cannot be written is

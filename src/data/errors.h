@@ -18,11 +18,28 @@ private:
 class EAbort : public Exception {
 public:
     EAbort() : Exception(QStringLiteral("Operation aborted")) {}
+
+protected:
+    explicit EAbort(QString message) : Exception(std::move(message)) {}
+};
+
+// A right the operator does not hold: the command ends as by a silent abort, after its message
+// is shown in an information box.
+class ENoRight : public EAbort {
+public:
+    explicit ENoRight(QString message) : EAbort(std::move(message)) {}
 };
 
 // A failure the user can see to himself (a file that is not there, an address no program
 // opens): shown as it is, without the offer to report it to the maker as a fault.
 class EPlainError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A failure told to the user in an information box (InfoBox: a statement the engine refused, a
+// record no longer there, a connection that failed), without the offer to report it as a fault.
+class EInformation : public Exception {
 public:
     using Exception::Exception;
 };

@@ -1,7 +1,6 @@
 #include "queryset.h"
 
 #include "errors.h"
-#include "zwlib.h"
 
 TQuerySet::TQuerySet(TDatabase &db) : m_db(db), m_query(std::make_unique<TDataSet>()) {}
 TQuerySet::~TQuerySet() = default;
@@ -23,12 +22,13 @@ void TQuerySet::Run(const QString &sql, const TDBParameters &params)
     m_params = params;
     try {
         m_query->OpenQuery(m_db, sql, params);
+    } catch (const EAbort &) {
+        throw;
     } catch (const EDatabaseError &e) {
-        InfoBox(QStringLiteral("SQL语句错误,原文如下:\r\n") + sql + QStringLiteral("\r\n\r\n错误提示:\r\n") + e.engineText());
+        throw EInformation(QStringLiteral("SQL语句错误,原文如下:\r\n") + sql + QStringLiteral("\r\n\r\n错误提示:\r\n") + e.engineText());
     } catch (const Exception &e) {
-        InfoBox(QStringLiteral("SQL语句错误,原文如下:\r\n") + sql + QStringLiteral("\r\n\r\n错误提示:\r\n") + e.message());
+        throw EInformation(QStringLiteral("SQL语句错误,原文如下:\r\n") + sql + QStringLiteral("\r\n\r\n错误提示:\r\n") + e.message());
     }
-    m_query->CheckActive();
 }
 
 void TQuerySet::Requery(const QString &keyField)

@@ -1,6 +1,6 @@
 #include "cleardatafrm.h"
 
-#include "data/zwlib.h"
+#include "data/messagebox.h"
 
 #include <QApplication>
 #include <QLabel>

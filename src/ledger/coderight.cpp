@@ -34,15 +34,10 @@ void TCodeRightSet::LoadCodeRights(const QString &loginId, TDatabase &db)
         return;
     }
     TRecordSet set(db);
-    int rows = 0;
-    try {
-        rows = set.Open(QStringLiteral("select IsFree, Prefix, DeptSql, ValueVisible, PartnoVisible, FactoryVisible, DayEdit "
-                                       "from coderight where LoginId=:LoginId"),
-                        {DBParam(QStringLiteral("LoginId"), loginId)});
-    } catch (const Exception &) {
-        // the set has shown the statement and the engine's message; the defaults apply
-        return;
-    }
+    // a failed statement leaves the defaults set above
+    const int rows = set.Open(QStringLiteral("select IsFree, Prefix, DeptSql, ValueVisible, PartnoVisible, FactoryVisible, DayEdit "
+                                             "from coderight where LoginId=:LoginId"),
+                              {DBParam(QStringLiteral("LoginId"), loginId)});
     if (rows != 1)
         return;
     const TDataSet &ds = set.DataSet();

@@ -6,7 +6,6 @@
 #include "coderight.h"
 #include "criteria.h"
 #include "data/errors.h"
-#include "data/zwlib.h"
 #include "equipmentwhere.h"
 #include "fieldcaptions.h"
 #include "fieldvalues.h"
@@ -166,7 +165,7 @@ void TEquipmentCustomSet::Search(const TEquipmentWhere &where)
     } catch (const EAbort &) {
         throw;
     } catch (const Exception &e) {
-        InfoBox(QStringLiteral("sql语句出错, 请检查部门查阅权限的设置. 原文如下:") + e.message() + c.Text());
+        throw EInformation(QStringLiteral("sql语句出错, 请检查部门查阅权限的设置. 原文如下:") + e.message() + c.Text());
     }
 }
 
@@ -189,8 +188,7 @@ bool TEquipmentSet::DeleteCurrent()
     } catch (const EAbort &) {
         throw;
     } catch (const Exception &e) {
-        InfoBox(e.message());
-        return false;
+        throw EInformation(e.message());
     }
     q.Delete();
     return true;

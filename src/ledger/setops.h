@@ -1,6 +1,6 @@
 #pragma once
+#include "data/errors.h"
 #include "data/queryset.h"
-#include "data/zwlib.h"
 
 #include <functional>
 
@@ -9,16 +9,15 @@
 // Stores a record through a set's query: locates its Id (or appends a row for Id 0 or less),
 // copies the record in and writes it (by the set's SaveCurrent unless save is given); on success
 // posts the row locally and reads the stored values (a new Id among them) back into the record,
-// on failure, or when the write throws, cancels and leaves the record as it was.
+// on failure, or when the write throws, cancels and leaves the record as it was. An Id the query
+// does not hold throws "没有定位到<Id>" as an information.
 template <typename Set, typename Rec>
 bool SaveRecThrough(Set &set, Rec &rec, const std::function<bool()> &save = {})
 {
     TDataSet &q = set.Query();
     if (rec.Id > 0) {
-        if (!q.Locate(QStringLiteral("Id"), rec.Id)) {
-            InfoBox(QStringLiteral("没有定位到%1").arg(rec.Id));
-            return false;
-        }
+        if (!q.Locate(QStringLiteral("Id"), rec.Id))
+            throw EInformation(QStringLiteral("没有定位到%1").arg(rec.Id));
         q.Edit();
     } else {
         q.Append();

@@ -9,7 +9,7 @@
 #include "data/errors.h"
 #include "data/recordset.h"
 #include "data/sqliteengine.h"
-#include "data/zwlib.h"
+#include "data/messagebox.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -9,7 +9,7 @@
 #include "data/dbdef.h"
 #include "data/errors.h"
 #include "data/schema.h"
-#include "data/zwlib.h"
+#include "data/messagebox.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "shell.h"
 
 #include "data/errors.h"
-#include "data/zwlib.h"
+#include "data/temppath.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "itemlist.h"
 
 #include "data/errors.h"
-#include "data/zwlib.h"
+#include "data/messagebox.h"
 #include "widgets/commandroute.h"
 #include "widgets/progress.h"
 

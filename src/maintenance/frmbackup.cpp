@@ -1,11 +1,12 @@
 #include "frmbackup.h"
 
+#include "widgets/commandroute.h"
 #include "backup.h"
 #include "backupplan.h"
 
 #include "data/database.h"
 #include "data/errors.h"
-#include "data/zwlib.h"
+#include "data/messagebox.h"
 #include "widgets/progress.h"
 
 #include <QApplication>
@@ -86,9 +87,9 @@ TFrmBackup::TFrmBackup(QWidget *parent, TRestoreSession *session) : TADlgFrm(par
     layout->addLayout(buttons);
     layout->addStretch();
 
-    connect(m_pick, &QPushButton::clicked, this, [this] { m_dir->setText(TDirPickerFrm::PickDirectory(this, m_dir->text())); });
-    connect(m_backup, &QPushButton::clicked, this, &TFrmBackup::BackupClick);
-    connect(m_restore, &QPushButton::clicked, this, &TFrmBackup::RestoreClick);
+    TCommandRoute::Connect(m_pick, &QPushButton::clicked, this, [this] { m_dir->setText(TDirPickerFrm::PickDirectory(this, m_dir->text())); });
+    TCommandRoute::Connect(m_backup, &QPushButton::clicked, this, &TFrmBackup::BackupClick);
+    TCommandRoute::Connect(m_restore, &QPushButton::clicked, this, &TFrmBackup::RestoreClick);
 
     loadPlan();
 }
@@ -170,7 +171,7 @@ void TFrmBackup::reloadAfterRestore()
         if (m_session)
             signedIn = m_session->Reload();
     } catch (const Exception &e) {
-        ShowMessage(QStringLiteral("\r\n数据已经恢复,但重新读取恢复后的数据时失败,提示如下:\r\n%1\r\n\r\n请退出程序后重新启动.").arg(e.message()));
+        Inform(QStringLiteral("\r\n数据已经恢复,但重新读取恢复后的数据时失败,提示如下:\r\n%1\r\n\r\n请退出程序后重新启动.").arg(e.message()));
         return;
     }
     // the operator who opened the dialog is not in the restored database
@@ -186,9 +187,9 @@ bool TFrmBackup::runCopy(const QString &label, const std::function<void(const TB
         TProgress progress(this, QStringLiteral("请稍候"), label);
         copy([&progress](int done, int total) { progress.Step(done, total); });
     } catch (const Exception &e) {
-        ShowMessage(QStringLiteral("\r\n") + e.message());
+        Inform(QStringLiteral("\r\n") + e.message());
         return false;
     }
-    ShowMessage(success);
+    Inform(success);
     return true;
 }

@@ -1,7 +1,7 @@
 #include "itemlist.h"
 
 #include "data/recordset.h"
-#include "data/zwlib.h"
+#include "data/messagebox.h"
 #include "widgets/commandroute.h"
 
 #include <QLayout>
@@ -29,7 +29,7 @@ void AddMenuItems(QMenu *menu, const TRecordSet &set, const TField *id, const TF
         item->setData(itemId);
         item->setStatusTip(note->AsString());
         item->setToolTip(note->AsString());
-        QObject::connect(item, &QAction::triggered, menu, [open, itemId] { TCommandRoute::RunCommand([&] { open(itemId); }); });
+        TCommandRoute::Connect(item, &QAction::triggered, menu, [open, itemId] { open(itemId); });
     }
 }
 
@@ -38,7 +38,7 @@ void AddCommandButton(QLayout *layout, const QString &caption, const QString &na
     auto *button = new QPushButton(caption);
     button->setObjectName(name);
     layout->addWidget(button);
-    QObject::connect(button, &QPushButton::clicked, button, [command = std::move(command)] { TCommandRoute::RunCommand(command); });
+    TCommandRoute::Connect(button, &QPushButton::clicked, button, std::move(command));
 }
 
 int SelectedItemId(QListWidget *list, const QString &noSelectionMessage)

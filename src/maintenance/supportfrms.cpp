@@ -7,7 +7,7 @@
 #include "admin/keyvalue.h"
 #include "admin/product.h"
 #include "data/errors.h"
-#include "data/zwlib.h"
+#include "data/messagebox.h"
 #include "widgets/commandroute.h"
 
 #include <QApplication>
@@ -61,7 +61,7 @@ void TSupportDlg::addSaveButton()
     row->addStretch();
     auto *body = static_cast<QBoxLayout *>(Body()->layout());
     body->addLayout(row);
-    connect(m_save, &QPushButton::clicked, this, [this] { TCommandRoute::RunCommand([this] { SaveToFileClick(); }); });
+    TCommandRoute::Connect(m_save, &QPushButton::clicked, this, [this] { SaveToFileClick(); });
     // without an address nothing is offered for sending; the text can still be kept in a file
     if (SupportSettings().Url.trimmed().isEmpty()) {
         QLabel *noAddress = addLabel(body, NoAddressMessage() + QStringLiteral(" 可以用 \"保存到文件...\" 保存."));
@@ -100,7 +100,7 @@ bool TSupportDlg::Send(bool asInfoBox, const QString &successText)
     disconnect(stop);
     if (http.Aborted())
         return false;
-    const auto show = [asInfoBox](const QString &text) { asInfoBox ? InfoBox(text) : ShowMessage(text); };
+    const auto show = [asInfoBox](const QString &text) { asInfoBox ? InfoBox(text) : Inform(text); };
     if (sent) {
         show(successText);
         return true;
@@ -235,8 +235,8 @@ TFeedbackFrm::TFeedbackFrm(QWidget *parent) : TSupportDlg(parent)
     m_linkman->setText(company.Manager);
     m_tel->setText(company.Tel);
     m_showOnExit->setChecked(KeyValue().GetBool(KeyValueKey::FeedbackPrompt));
-    connect(m_showOnExit, &QCheckBox::clicked, this,
-            [](bool checked) { TCommandRoute::RunCommand([checked] { KeyValue().SetValue(KeyValueKey::FeedbackPrompt, checked); }); });
+    TCommandRoute::Connect(m_showOnExit, &QCheckBox::clicked, this,
+                           [](bool checked) { KeyValue().SetValue(KeyValueKey::FeedbackPrompt, checked); });
     resize(600, 760);
 }
 

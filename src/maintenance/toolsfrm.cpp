@@ -2,7 +2,7 @@
 
 #include "itemlist.h"
 
-#include "data/zwlib.h"
+#include "data/messagebox.h"
 #include "widgets/commandroute.h"
 
 #include <QButtonGroup>
@@ -76,9 +76,9 @@ TToolEditorFrm::TToolEditorFrm(int id, QWidget *parent) : TADlgFrm(parent)
     m_note->setMaxLength(255);
     setMinimumWidth(480);
 
-    connect(m_web, &QRadioButton::clicked, this, [this] { SetWebLink(true); });
-    connect(m_file, &QRadioButton::clicked, this, [this] { SetWebLink(false); });
-    connect(m_browse, &QPushButton::clicked, this, [this] { TCommandRoute::RunCommand([this] { BrowseClick(); }); });
+    TCommandRoute::Connect(m_web, &QRadioButton::clicked, this, [this] { SetWebLink(true); });
+    TCommandRoute::Connect(m_file, &QRadioButton::clicked, this, [this] { SetWebLink(false); });
+    TCommandRoute::Connect(m_browse, &QPushButton::clicked, this, [this] { BrowseClick(); });
 
     if (id < 0) {
         SetWebLink(true);
@@ -178,7 +178,7 @@ TToolsFrm::TToolsFrm(QWidget *parent) : TAInfoDlgFrm(parent)
     buttons->addStretch();
     row->addLayout(buttons);
     layout->addLayout(row, 1);
-    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { TCommandRoute::RunCommand([this] { PropertiesClick(); }); });
+    TCommandRoute::Connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { PropertiesClick(); });
     resize(480, 320);
     LoadList();
 }

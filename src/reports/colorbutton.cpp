@@ -1,4 +1,5 @@
 #include "colorbutton.h"
+#include "widgets/commandroute.h"
 
 #include <QColorDialog>
 #include <QMenu>
@@ -10,7 +11,7 @@ TColorButton::TColorButton(bool allowNone, QWidget *parent) : QToolButton(parent
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     // room for the colour's name beside the swatch and the menu arrow
     setMinimumWidth(110);
-    connect(this, &QToolButton::clicked, this, &TColorButton::Choose);
+    TCommandRoute::Connect(this, &QToolButton::clicked, this, &TColorButton::Choose);
     if (allowNone) {
         auto *menu = new QMenu(this);
         menu->addAction(QStringLiteral("无"), this, [this] { SetColor(QColor()); })->setObjectName(QStringLiteral("NoColorAction"));

@@ -1,8 +1,8 @@
 #include "designerfrm.h"
 
-#include "commandguard.h"
+#include "widgets/commandroute.h"
 #include "data/errors.h"
-#include "data/zwlib.h"
+#include "data/messagebox.h"
 #include "designitems.h"
 #include "pictureprop.h"
 #include "preparedreport.h"
@@ -159,7 +159,7 @@ TDesignerFrm::TDesignerFrm(TRep &rep, QWidget *parent) : QDialog(parent), TaFrm(
             a->setShortcut(key);
         return a;
     };
-    auto guarded = [](std::function<void()> f) { return [f] { RunGuarded(f); }; };
+    auto guarded = [](std::function<void()> f) { return [f] { TCommandRoute::RunPlainCommand(f); }; };
     add(QStringLiteral("保存"), "SaveAction", guarded([this] { Save(); }), QKeySequence::Save);
     add(QStringLiteral("另存为..."), "SaveAsAction", guarded([this] { SaveAsClick(); }));
     add(QStringLiteral("打开..."), "OpenAction", guarded([this] { OpenClick(); }), QKeySequence::Open);
@@ -247,7 +247,7 @@ TDesignerFrm::TDesignerFrm(TRep &rep, QWidget *parent) : QDialog(parent), TaFrm(
     apply->setObjectName(QStringLiteral("ApplyBtn"));
     // Enter in a field of the panel applies it
     apply->setDefault(true);
-    connect(apply, &QPushButton::clicked, this, &TDesignerFrm::ApplyProperties);
+    TCommandRoute::Connect(apply, &QPushButton::clicked, this, &TDesignerFrm::ApplyProperties);
     sideLayout->addWidget(apply);
     auto *fieldsLabel = new QLabel(QStringLiteral("字段和变量(&V):"), side);
     sideLayout->addWidget(fieldsLabel);
@@ -257,7 +257,7 @@ TDesignerFrm::TDesignerFrm(TRep &rep, QWidget *parent) : QDialog(parent), TaFrm(
     m_fields->setDragEnabled(true);
     m_fields->setDragDropMode(QAbstractItemView::DragOnly);
     fieldsLabel->setBuddy(m_fields);
-    connect(m_fields, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+    TCommandRoute::Connect(m_fields, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
         const QString text = item->data(0, Qt::UserRole).toString();
         if (!text.isEmpty())
             InsertField(text);

@@ -1,6 +1,6 @@
 #include "pagesetupfrm.h"
 
-#include "data/zwlib.h"
+#include "data/messagebox.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

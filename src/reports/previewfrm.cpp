@@ -1,8 +1,8 @@
 #include "previewfrm.h"
 
-#include "commandguard.h"
+#include "widgets/commandroute.h"
 #include "data/errors.h"
-#include "data/zwlib.h"
+#include "data/messagebox.h"
 #include "pagesetupfrm.h"
 #include "pagethumbnails.h"
 #include "widgets/progress.h"
@@ -73,12 +73,12 @@ TPreviewFrm::TPreviewFrm(std::unique_ptr<TPreparedReport> report, QWidget *paren
             a->setShortcut(key);
         return a;
     };
-    m_print = add(QStringLiteral("打印"), "PrintAction", [this] { RunGuarded([this] { PrintClick(); }); }, QKeySequence::Print);
-    m_pdf = add(QStringLiteral("导出PDF"), "PdfAction", [this] { RunGuarded([this] { ExportPdfClick(); }); });
-    m_image = add(QStringLiteral("导出图片"), "ImageAction", [this] { RunGuarded([this] { ExportImagesClick(); }); });
-    m_xlsx = add(QStringLiteral("导出Excel"), "XlsxAction", [this] { RunGuarded([this] { ExportXlsxClick(); }); });
-    m_rtf = add(QStringLiteral("导出Word"), "RtfAction", [this] { RunGuarded([this] { ExportRtfClick(); }); });
-    m_pageSetup = add(QStringLiteral("页面设置"), "PageSetupAction", [this] { RunGuarded([this] { PageSetupClick(); }); });
+    m_print = add(QStringLiteral("打印"), "PrintAction", [this] { TCommandRoute::RunPlainCommand([this] { PrintClick(); }); }, QKeySequence::Print);
+    m_pdf = add(QStringLiteral("导出PDF"), "PdfAction", [this] { TCommandRoute::RunPlainCommand([this] { ExportPdfClick(); }); });
+    m_image = add(QStringLiteral("导出图片"), "ImageAction", [this] { TCommandRoute::RunPlainCommand([this] { ExportImagesClick(); }); });
+    m_xlsx = add(QStringLiteral("导出Excel"), "XlsxAction", [this] { TCommandRoute::RunPlainCommand([this] { ExportXlsxClick(); }); });
+    m_rtf = add(QStringLiteral("导出Word"), "RtfAction", [this] { TCommandRoute::RunPlainCommand([this] { ExportRtfClick(); }); });
+    m_pageSetup = add(QStringLiteral("页面设置"), "PageSetupAction", [this] { TCommandRoute::RunPlainCommand([this] { PageSetupClick(); }); });
     m_pageSetup->setEnabled(false);
     m_toolBar->addSeparator();
     add(QStringLiteral("整页"), "WholePageAction", [this] { SetZoom(Zoom::WholePage); });

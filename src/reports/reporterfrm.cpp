@@ -1,7 +1,7 @@
 #include "reporterfrm.h"
 
-#include "commandguard.h"
-#include "data/zwlib.h"
+#include "widgets/commandroute.h"
+#include "data/messagebox.h"
 #include "designerfrm.h"
 #include "rep.h"
 #include "reportfile.h"
@@ -28,14 +28,18 @@ TReporterFrm::TReporterFrm(QWidget *parent) : QDialog(parent), TaFrm(this)
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_new = m_toolBar->addAction(QStringLiteral("新建"), this, &TReporterFrm::NewClick);
+    m_new = m_toolBar->addAction(QStringLiteral("新建"));
+    TCommandRoute::Connect(m_new, &QAction::triggered, this, &TReporterFrm::NewClick);
     m_new->setObjectName(QStringLiteral("NewBtn"));
     m_toolBar->addSeparator();
-    m_delete = m_toolBar->addAction(QStringLiteral("删除"), this, &TReporterFrm::DeleteClick);
+    m_delete = m_toolBar->addAction(QStringLiteral("删除"));
+    TCommandRoute::Connect(m_delete, &QAction::triggered, this, &TReporterFrm::DeleteClick);
     m_delete->setObjectName(QStringLiteral("DeleteBtn"));
-    m_rename = m_toolBar->addAction(QStringLiteral("重命名"), this, &TReporterFrm::RenameClick);
+    m_rename = m_toolBar->addAction(QStringLiteral("重命名"));
+    TCommandRoute::Connect(m_rename, &QAction::triggered, this, &TReporterFrm::RenameClick);
     m_rename->setObjectName(QStringLiteral("RenameBtn"));
-    m_design = m_toolBar->addAction(QStringLiteral("设计"), this, &TReporterFrm::DesignClick);
+    m_design = m_toolBar->addAction(QStringLiteral("设计"));
+    TCommandRoute::Connect(m_design, &QAction::triggered, this, &TReporterFrm::DesignClick);
     m_design->setObjectName(QStringLiteral("DesignBtn"));
     layout->addWidget(m_toolBar);
     m_label = new QLabel(QStringLiteral("请选择一种打印样式"), this);
@@ -54,8 +58,8 @@ TReporterFrm::TReporterFrm(QWidget *parent) : QDialog(parent), TaFrm(this)
     buttons->addStretch();
     row->addLayout(buttons);
     layout->addLayout(row);
-    connect(m_preview, &QPushButton::clicked, this, &TReporterFrm::PreviewClick);
-    connect(m_list, &QListWidget::itemDoubleClicked, this, &TReporterFrm::PreviewClick);
+    TCommandRoute::Connect(m_preview, &QPushButton::clicked, this, &TReporterFrm::PreviewClick);
+    TCommandRoute::Connect(m_list, &QListWidget::itemDoubleClicked, this, &TReporterFrm::PreviewClick);
     resize(360, 300);
 }
 
@@ -89,7 +93,7 @@ int TReporterFrm::selectedId()
 {
     QListWidgetItem *item = m_list->currentItem();
     if (!item || !item->isSelected()) {
-        ShowMessage(QStringLiteral("请先从左框列表中选中您要操作的项目."));
+        Inform(QStringLiteral("请先从左框列表中选中您要操作的项目."));
         return 0;
     }
     return item->data(Qt::UserRole).toInt();
@@ -143,7 +147,7 @@ void TReporterFrm::unreadable(const EUnreadableReport &error)
         DeleteClick();
         return;
     }
-    RunGuarded([&] {
+    TCommandRoute::RunPlainCommand([&] {
         if (box.clickedButton() == replace) {
             const QString path = TDesignerFrm::AskFile(this, false);
             if (path.isEmpty())

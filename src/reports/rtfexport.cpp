@@ -1,6 +1,6 @@
 #include "rtfexport.h"
 
-#include "data/zwlib.h"
+#include "data/codepage.h"
 #include "preparedreport.h"
 #include "reportpainter.h"
 

@@ -8,7 +8,7 @@
 
 #include "admin/optionlist.h"
 #include "admin/options.h"
-#include "data/zwlib.h"
+#include "data/messagebox.h"
 #include "ledger/equipmentset.h"
 #include "reports/rep.h"
 #include "reports/reportgroup.h"

@@ -1,9 +1,10 @@
 #include "accountdlgs.h"
 
+#include "widgets/commandroute.h"
 #include "widgets/inputlimits.h"
 #include "widgets/zwedit.h"
 
-#include "data/zwlib.h"
+#include "data/messagebox.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -44,8 +45,8 @@ TRecordEditDlg::TRecordEditDlg(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->addLayout(m_form, 1);
     column->addLayout(buttons);
-    connect(m_ok, &QPushButton::clicked, this, &TRecordEditDlg::Button1Click);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    TCommandRoute::Connect(m_ok, &QPushButton::clicked, this, &TRecordEditDlg::Button1Click);
+    TCommandRoute::Connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TRecordEditDlg::Button1Click()

@@ -1,11 +1,12 @@
 #include "accountfieldlistfrm.h"
 
+#include "widgets/commandroute.h"
 #include "accountdlgs.h"
 #include "defaultlayouts.h"
 #include "zwgridcx.h"
 #include "widgets/zwmenu.h"
 
-#include "data/zwlib.h"
+#include "data/messagebox.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -37,7 +38,7 @@ TAccountFieldListFrm::TAccountFieldListFrm(const RAccount &account, QWidget *par
                                     &TAccountFieldListFrm::DownAction1Execute);
     m_close = new QPushButton(QStringLiteral("返回"), this);
     m_close->setObjectName(QStringLiteral("Button1"));
-    connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
+    TCommandRoute::Connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
 
     auto *row = new QHBoxLayout(this);
     row->addWidget(m_grid, 1);

@@ -1,10 +1,11 @@
 #include "accountlistfrm.h"
 
+#include "widgets/commandroute.h"
 #include "accountdlgs.h"
 #include "accountfieldlistfrm.h"
 #include "widgets/zwmenu.h"
 
-#include "data/zwlib.h"
+#include "data/messagebox.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -46,9 +47,9 @@ TAccountListFrm::TAccountListFrm(QWidget *parent) : QDialog(parent), TaFrm(this)
     row->addWidget(m_list, 1);
     row->addLayout(CommandColumn(this, {m_newAction, m_renameAction, m_fieldListAction, m_dropAction}, m_close));
 
-    connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
+    TCommandRoute::Connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_list, &QListWidget::itemSelectionChanged, this, &TAccountListFrm::updateActions);
-    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { m_fieldListAction->trigger(); });
+    TCommandRoute::Connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { m_fieldListAction->trigger(); });
 
     TAccountSet accounts;
     accounts.OpenAll();

@@ -1,5 +1,6 @@
 #include "criteriapage.h"
 
+#include "widgets/commandroute.h"
 #include "deptpickfrm.h"
 #include "eqifindfra.h"
 #include "widgets/zwdbctrls.h"
@@ -104,7 +105,7 @@ QWidget *NewPickerCell(QWidget *parent, QWidget *edit, const QString &caption, c
     button->setObjectName(buttonName);
     button->setAccessibleName(caption);
     button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
-    QObject::connect(button, &QPushButton::clicked, button, std::move(onClick));
+    TCommandRoute::Connect(button, &QPushButton::clicked, button, std::move(onClick));
     auto *row = new QHBoxLayout(cell);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);

@@ -1,5 +1,6 @@
 #include "cxvisiblefrm.h"
 
+#include "widgets/commandroute.h"
 #include "zwgridcx.h"
 #include "widgets/zwstringgrid.h"
 
@@ -23,7 +24,7 @@ TxVisibleFrm::TxVisibleFrm(QWidget *parent) : TADlgFrm(parent), m_grid(new TzwSt
     auto *body = new QVBoxLayout(Body());
     body->setContentsMargins(0, 0, 0, 0);
     body->addWidget(m_grid);
-    connect(m_grid, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+    TCommandRoute::Connect(m_grid, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         m_grid->SetCell(1, index.row(), m_grid->Cell(1, index.row()) == Mark ? QString() : Mark);
     });
 }

@@ -2,7 +2,6 @@
 
 #include "data/dataset.h"
 #include "data/errors.h"
-#include "data/zwlib.h"
 #include "ledger/importtable.h"
 
 #include <QSaveFile>

@@ -1,11 +1,12 @@
 #include "dataexporterfrm.h"
+#include "widgets/commandroute.h"
 #include "wizardpages.h"
 
 #include "admin/keyvalue.h"
 #include "admin/rights.h"
 #include "data/dataset.h"
 #include "data/errors.h"
-#include "data/zwlib.h"
+#include "data/messagebox.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -121,14 +122,14 @@ TDataExporterFrm::TDataExporterFrm(QWidget *owner, TDataSet *dataSet) : QDialog(
     layout->addLayout(buttons);
     resize(560, 400);
 
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [this] { ShowHelp(); });
-    connect(m_prior, &QPushButton::clicked, this, [this] { ShowPage(0); });
-    connect(m_next, &QPushButton::clicked, this, &TDataExporterFrm::nextClicked);
-    connect(m_add, &QPushButton::clicked, this, [this] { moveItem(m_available, m_chosen); });
-    connect(m_remove, &QPushButton::clicked, this, [this] { moveItem(m_chosen, m_available); });
-    connect(m_available, &QListWidget::itemDoubleClicked, this, [this] { moveItem(m_available, m_chosen); });
-    connect(m_chosen, &QListWidget::itemDoubleClicked, this, [this] { moveItem(m_chosen, m_available); });
+    TCommandRoute::Connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    TCommandRoute::Connect(help, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    TCommandRoute::Connect(m_prior, &QPushButton::clicked, this, [this] { ShowPage(0); });
+    TCommandRoute::Connect(m_next, &QPushButton::clicked, this, &TDataExporterFrm::nextClicked);
+    TCommandRoute::Connect(m_add, &QPushButton::clicked, this, [this] { moveItem(m_available, m_chosen); });
+    TCommandRoute::Connect(m_remove, &QPushButton::clicked, this, [this] { moveItem(m_chosen, m_available); });
+    TCommandRoute::Connect(m_available, &QListWidget::itemDoubleClicked, this, [this] { moveItem(m_available, m_chosen); });
+    TCommandRoute::Connect(m_chosen, &QListWidget::itemDoubleClicked, this, [this] { moveItem(m_chosen, m_available); });
     connect(m_available, &QListWidget::itemSelectionChanged, this, &TDataExporterFrm::updateButtons);
     connect(m_chosen, &QListWidget::itemSelectionChanged, this, &TDataExporterFrm::updateButtons);
     auto shift = [this](int by) {
@@ -140,10 +141,10 @@ TDataExporterFrm::TDataExporterFrm(QWidget *owner, TDataSet *dataSet) : QDialog(
         m_chosen->insertItem(to, item);
         m_chosen->setCurrentRow(to);
     };
-    connect(m_up, &QPushButton::clicked, this, [shift] { shift(-1); });
-    connect(m_down, &QPushButton::clicked, this, [shift] { shift(1); });
+    TCommandRoute::Connect(m_up, &QPushButton::clicked, this, [shift] { shift(-1); });
+    TCommandRoute::Connect(m_down, &QPushButton::clicked, this, [shift] { shift(1); });
     connect(m_format, &QComboBox::currentIndexChanged, this, &TDataExporterFrm::formatChosen);
-    connect(browseBtn, &QPushButton::clicked, this, &TDataExporterFrm::browse);
+    TCommandRoute::Connect(browseBtn, &QPushButton::clicked, this, &TDataExporterFrm::browse);
     ShowPage(0);
     updateButtons();
 }
@@ -229,16 +230,16 @@ void TDataExporterFrm::nextClicked()
 bool TDataExporterFrm::writeFile()
 {
     if (m_chosen->count() == 0) {
-        ShowMessage(QStringLiteral("没有选择任何要导出的列,请返回上一步并选择."));
+        Inform(QStringLiteral("没有选择任何要导出的列,请返回上一步并选择."));
         return false;
     }
     if (m_format->currentIndex() < 0) {
-        ShowMessage(QStringLiteral("必须指定要导出的格式."));
+        Inform(QStringLiteral("必须指定要导出的格式."));
         return false;
     }
     const QString fileName = m_file->text().trimmed();
     if (fileName.isEmpty()) {
-        ShowMessage(QStringLiteral("必须指定要导出的文件位置."));
+        Inform(QStringLiteral("必须指定要导出的文件位置."));
         m_file->setFocus();
         return false;
     }

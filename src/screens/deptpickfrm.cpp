@@ -1,5 +1,6 @@
 #include "deptpickfrm.h"
 
+#include "widgets/commandroute.h"
 #include "depttree.h"
 #include "widgets/zwmenu.h"
 
@@ -43,10 +44,10 @@ TDeptPickFrm::TDeptPickFrm(QWidget *parent)
     layout->addWidget(panel, 1);
     layout->addLayout(buttons);
 
-    connect(m_pick, &QPushButton::clicked, this, &TDeptPickFrm::Button1Click);
-    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_functions, &QPushButton::clicked, this, [this] { PopupUnder(m_tree->PopupMenu(), m_functions); });
-    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &TDeptPickFrm::leafPick);
+    TCommandRoute::Connect(m_pick, &QPushButton::clicked, this, &TDeptPickFrm::Button1Click);
+    TCommandRoute::Connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+    TCommandRoute::Connect(m_functions, &QPushButton::clicked, this, [this] { PopupUnder(m_tree->PopupMenu(), m_functions); });
+    TCommandRoute::Connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &TDeptPickFrm::leafPick);
 
     m_tree->Fill();
 }

@@ -1,8 +1,9 @@
 #include "depttree.h"
 
+#include "widgets/commandroute.h"
 #include "admin/rights.h"
 #include "data/errors.h"
-#include "data/zwlib.h"
+#include "data/messagebox.h"
 #include "ledger/department.h"
 #include "widgets/inputlimits.h"
 
@@ -50,7 +51,7 @@ TDeptTree::TDeptTree(QWidget *parent)
 
     auto add = [this](const QString &text, void (TDeptTree::*command)()) {
         QAction *action = m_popup->addAction(text);
-        connect(action, &QAction::triggered, this, command);
+        TCommandRoute::Connect(action, &QAction::triggered, this, command);
     };
     add(QStringLiteral("刷新"), &TDeptTree::RefreshClick);
     m_popup->addSeparator();

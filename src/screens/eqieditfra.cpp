@@ -1,5 +1,6 @@
 #include "eqieditfra.h"
 
+#include "widgets/commandroute.h"
 #include "deptpickfrm.h"
 #include "eqifindfra.h"
 #include "scrollboxx.h"
@@ -9,7 +10,7 @@
 #include "widgets/inputlimits.h"
 #include "admin/optionlist.h"
 #include "admin/options.h"
-#include "data/zwlib.h"
+#include "data/messagebox.h"
 #include "ledger/accountable.h"
 #include "ledger/eqicolumns.h"
 #include "data/errors.h"
@@ -158,7 +159,7 @@ void TEqiEditFra::buildControls()
         m_useDeptButton = new QPushButton(QStringLiteral("+"), box);
         m_useDeptButton->setObjectName(QStringLiteral("btnUseDept1"));
         m_useDeptButton->setFixedWidth(m_useDeptButton->fontMetrics().horizontalAdvance(QStringLiteral("+")) + 16);
-        connect(m_useDeptButton, &QPushButton::clicked, this, &TEqiEditFra::PickDepartment);
+        TCommandRoute::Connect(m_useDeptButton, &QPushButton::clicked, this, &TEqiEditFra::PickDepartment);
         row->addWidget(m_useDept, 1);
         row->addWidget(m_useDeptButton);
         place(new QLabel(QStringLiteral("使用部门")), box, m_useDept);
@@ -195,8 +196,8 @@ void TEqiEditFra::buildControls()
     m_accountMenu = new QMenu(this);
     m_accountMenu->setObjectName(QStringLiteral("PopupMenu1"));
     connect(m_accountMenu, &QMenu::aboutToShow, this, &TEqiEditFra::markAccountMenu);
-    connect(m_accountMenu, &QMenu::triggered, this, [this](QAction *item) { ToggleAccount(item->data().toInt()); });
-    connect(accountsButton, &QPushButton::clicked, this, [this, accountsButton] {
+    TCommandRoute::Connect(m_accountMenu, &QMenu::triggered, this, [this](QAction *item) { ToggleAccount(item->data().toInt()); });
+    TCommandRoute::Connect(accountsButton, &QPushButton::clicked, this, [this, accountsButton] {
         m_accountMenu->popup(accountsButton->mapToGlobal(QPoint(0, accountsButton->height())));
     });
     buttons->addWidget(accountsButton);

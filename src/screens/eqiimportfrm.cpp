@@ -1,10 +1,11 @@
 #include "eqiimportfrm.h"
+#include "widgets/commandroute.h"
 #include "wizardpages.h"
 
 #include "admin/keyvalue.h"
 #include "admin/rights.h"
 #include "data/errors.h"
-#include "data/zwlib.h"
+#include "data/messagebox.h"
 #include "ledger/eqicolumns.h"
 #include "ledger/fieldcaptions.h"
 
@@ -117,12 +118,12 @@ TEqiImportFrm::TEqiImportFrm(QWidget *owner) : QDialog(owner), TaFrm(this)
     layout->addWidget(m_pages);
     layout->addLayout(buttons);
 
-    connect(browseBtn, &QPushButton::clicked, this, &TEqiImportFrm::browse);
-    connect(m_file, &QLineEdit::editingFinished, this, &TEqiImportFrm::fileChanged);
-    connect(m_cancel, &QPushButton::clicked, this, &TEqiImportFrm::reject);
-    connect(help, &QPushButton::clicked, this, [this] { ShowHelp(); });
-    connect(m_prior, &QPushButton::clicked, this, &TEqiImportFrm::priorClicked);
-    connect(m_next, &QPushButton::clicked, this, &TEqiImportFrm::nextClicked);
+    TCommandRoute::Connect(browseBtn, &QPushButton::clicked, this, &TEqiImportFrm::browse);
+    TCommandRoute::Connect(m_file, &QLineEdit::editingFinished, this, &TEqiImportFrm::fileChanged);
+    TCommandRoute::Connect(m_cancel, &QPushButton::clicked, this, &TEqiImportFrm::reject);
+    TCommandRoute::Connect(help, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    TCommandRoute::Connect(m_prior, &QPushButton::clicked, this, &TEqiImportFrm::priorClicked);
+    TCommandRoute::Connect(m_next, &QPushButton::clicked, this, &TEqiImportFrm::nextClicked);
     showPage(0);
 }
 
@@ -193,7 +194,7 @@ bool TEqiImportFrm::readFile()
 {
     const QString name = m_file->text().trimmed();
     if (name.isEmpty()) {
-        ShowMessage(QStringLiteral("请选择要导入的文件."));
+        Inform(QStringLiteral("请选择要导入的文件."));
         m_file->setFocus();
         return false;
     }
@@ -221,7 +222,7 @@ void TEqiImportFrm::fillMapping()
         for (const TEqiColumn *c : TEquipmentImport::Targets())
             box->addItem(FieldCaptions().Caption(QLatin1String(c->Name)), QLatin1String(c->Name));
         box->setCurrentIndex(std::max(0, box->findData(m_import->Mapping(i))));
-        connect(box, &QComboBox::activated, this, [this, i, box] { ChooseMapping(i, box->currentData().toString()); });
+        TCommandRoute::Connect(box, &QComboBox::activated, this, [this, i, box] { ChooseMapping(i, box->currentData().toString()); });
         m_mapping->setCellWidget(i, 1, box);
     }
     m_mapping->resizeColumnToContents(0);
@@ -291,7 +292,7 @@ void TEqiImportFrm::fillPreview()
 void TEqiImportFrm::runImport()
 {
     if (m_import->GoodCount() == 0) {
-        ShowMessage(QStringLiteral("没有可以导入的行, 请改正文件后再导入."));
+        Inform(QStringLiteral("没有可以导入的行, 请改正文件后再导入."));
         return;
     }
     m_running = true;

@@ -1,5 +1,6 @@
 #include "eqilistfrm.h"
 
+#include "widgets/commandroute.h"
 #include "dataexporterfrm.h"
 #include "eqiimportfrm.h"
 #include "eqieditfra.h"
@@ -7,7 +8,7 @@
 #include "equipmentgrid.h"
 #include "signinnotice.h"
 
-#include "data/zwlib.h"
+#include "data/messagebox.h"
 #include "ledger/accountable.h"
 #include "ledger/equipmentset.h"
 #include "ledger/equipmentwhere.h"
@@ -52,12 +53,12 @@ void TEqiListFrm::BuildOutputMenu()
 {
     m_outputMenu->clear();
     QAction *exportItem = m_outputMenu->addAction(QStringLiteral("导出..."));
-    connect(exportItem, &QAction::triggered, this, [this] { ExportDataSet(&m_set->Query(), this); });
+    TCommandRoute::Connect(exportItem, &QAction::triggered, this, [this] { ExportDataSet(&m_set->Query(), this); });
     QAction *importItem = m_outputMenu->addAction(QStringLiteral("导入..."));
-    connect(importItem, &QAction::triggered, this, [this] { ShowImported(ImportEquipment(this)); });
+    TCommandRoute::Connect(importItem, &QAction::triggered, this, [this] { ShowImported(ImportEquipment(this)); });
     QAction *design = m_outputMenu->addAction(QStringLiteral("打印设计..."));
     design->setObjectName(QStringLiteral("DesignReportsItem"));
-    connect(design, &QAction::triggered, this, &TEqiListFrm::DesignReportsClick);
+    TCommandRoute::Connect(design, &QAction::triggered, this, &TEqiListFrm::DesignReportsClick);
     m_outputMenu->addSeparator();
     TRepSet reports;
     reports.OpenGroup(ReportGroup::EquipmentList);
@@ -66,7 +67,7 @@ void TEqiListFrm::BuildOutputMenu()
         QAction *item = m_outputMenu->addAction(list.CellText(row, reports.TitleField));
         const int id = list.CellValue(row, reports.IdField).toInt();
         item->setData(id);
-        connect(item, &QAction::triggered, this, [this, id] { PrintReportClick(id); });
+        TCommandRoute::Connect(item, &QAction::triggered, this, [this, id] { PrintReportClick(id); });
     }
 }
 

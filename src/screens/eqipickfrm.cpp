@@ -1,5 +1,6 @@
 #include "eqipickfrm.h"
 
+#include "widgets/commandroute.h"
 #include "deptpickfrm.h"
 #include "eqifindfra.h"
 #include "equipmentgrid.h"
@@ -63,11 +64,11 @@ TEqiPickFrm::TEqiPickFrm(QWidget *parent)
     m_grid->LoadLayout(TEquipmentGrid::LayoutKey);
     m_grid->SetOnDblClick([this] { Button3Click(); });
 
-    connect(m_next, &QPushButton::clicked, this, &TEqiPickFrm::Button1Click);
-    connect(back, &QPushButton::clicked, this, &TEqiPickFrm::Button5Click);
-    connect(m_ok, &QPushButton::clicked, this, &TEqiPickFrm::Button3Click);
-    connect(cancelFind, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cancelList, &QPushButton::clicked, this, &QDialog::reject);
+    TCommandRoute::Connect(m_next, &QPushButton::clicked, this, &TEqiPickFrm::Button1Click);
+    TCommandRoute::Connect(back, &QPushButton::clicked, this, &TEqiPickFrm::Button5Click);
+    TCommandRoute::Connect(m_ok, &QPushButton::clicked, this, &TEqiPickFrm::Button3Click);
+    TCommandRoute::Connect(cancelFind, &QPushButton::clicked, this, &QDialog::reject);
+    TCommandRoute::Connect(cancelList, &QPushButton::clicked, this, &QDialog::reject);
 
     Button5Click();
 }

@@ -2,7 +2,7 @@
 #include "recordeditfra.h"
 
 #include "admin/rights.h"
-#include "data/zwlib.h"
+#include "data/messagebox.h"
 #include "ledger/eqicolumns.h"
 #include "reports/rep.h"
 

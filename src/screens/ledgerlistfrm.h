@@ -4,7 +4,7 @@
 #include "zwgridcx.h"
 
 #include "admin/rights.h"
-#include "data/zwlib.h"
+#include "data/messagebox.h"
 #include "reports/rep.h"
 
 #include <QLayout>

@@ -1,5 +1,6 @@
 #include "listwindowfrm.h"
 
+#include "widgets/commandroute.h"
 #include "recordeditfra.h"
 #include "zwgridcx.h"
 #include "widgets/zwmenu.h"
@@ -60,7 +61,7 @@ TListWindowFrm::TListWindowFrm(QWidget *parent) : TBasicFrm(parent)
                                      [this] { PrintAction1Execute(); });
     m_exitAction = new QAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("退出"), this);
     m_exitAction->setObjectName(QStringLiteral("tbPopMenus1"));
-    connect(m_exitAction, &QAction::triggered, this, &TBasicFrm::CloseWindow);
+    TCommandRoute::Connect(m_exitAction, &QAction::triggered, this, &TBasicFrm::CloseWindow);
 
     m_mainMenu = new QMenuBar(this);
     m_mainMenu->setObjectName(QStringLiteral("MainMenu1"));
@@ -76,7 +77,7 @@ void TListWindowFrm::buildListCommands(TzwGridcx *grid, const QString &viewCapti
 {
     m_sortAction = new QAction(style()->standardIcon(QStyle::SP_ArrowDown), QStringLiteral("排序"), this);
     m_sortAction->setObjectName(QStringLiteral("SortAction1"));
-    connect(m_sortAction, &QAction::triggered, grid, &TzwGridcx::SortClick);
+    TCommandRoute::Connect(m_sortAction, &QAction::triggered, grid, &TzwGridcx::SortClick);
     grid->SetOnDblClick([this] { m_editAction->trigger(); });
 
     // the toolbar's drop-down buttons offer the grid's own commands
@@ -126,7 +127,7 @@ void TListWindowFrm::buildListCommands(TzwGridcx *grid, const QString &viewCapti
         item->setObjectName(QStringLiteral("N1"));
         item->setCheckable(true);
         item->setChecked(true);
-        connect(item, &QAction::triggered, this, [this](bool on) { m_toolBar->setVisible(on); });
+        TCommandRoute::Connect(item, &QAction::triggered, this, [this](bool on) { m_toolBar->setVisible(on); });
         view->addSeparator();
     }
     view->addAction(grid->ActionSort());
@@ -149,8 +150,8 @@ void TListWindowFrm::buildFindButtons(const QString &okCaption)
     buttons->addWidget(m_findCancel);
     buttons->addStretch(1);
     static_cast<QVBoxLayout *>(m_findPanel->layout())->addLayout(buttons);
-    connect(m_findOk, &QPushButton::clicked, this, &TListWindowFrm::Button5Click);
-    connect(m_findCancel, &QPushButton::clicked, this, &TListWindowFrm::Button6Click);
+    TCommandRoute::Connect(m_findOk, &QPushButton::clicked, this, &TListWindowFrm::Button5Click);
+    TCommandRoute::Connect(m_findCancel, &QPushButton::clicked, this, &TListWindowFrm::Button6Click);
 }
 
 // ---- faces ----------------------------------------------------------------------------------

@@ -1,9 +1,10 @@
 #include "recordeditfra.h"
 
+#include "widgets/commandroute.h"
 #include "widgets/zwedit.h"
 #include "widgets/zwmenu.h"
 
-#include "data/zwlib.h"
+#include "data/messagebox.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -44,7 +45,7 @@ TRecordEditFra::TRecordEditFra(const QString &priorCaption, const QString &nextC
     m_toolBar->addSeparator();
     // the toolbar's exit button has a wider caption than the menu's item
     auto *exitButton = new QAction(m_exitAction->icon(), QStringLiteral("  退出  "), m_toolBar);
-    connect(exitButton, &QAction::triggered, m_exitAction, &QAction::trigger);
+    TCommandRoute::Connect(exitButton, &QAction::triggered, m_exitAction, &QAction::trigger);
     m_toolBar->addAction(exitButton);
 
     // the menu is shown by the host, on its own menu bar
@@ -64,7 +65,7 @@ TRecordEditFra::TRecordEditFra(const QString &priorCaption, const QString &nextC
     m_toolBarItem->setObjectName(QStringLiteral("N1"));
     m_toolBarItem->setCheckable(true);
     m_toolBarItem->setChecked(true);
-    connect(m_toolBarItem, &QAction::triggered, this, [this](bool on) { m_toolBar->setVisible(on); });
+    TCommandRoute::Connect(m_toolBarItem, &QAction::triggered, this, [this](bool on) { m_toolBar->setVisible(on); });
     view->addSeparator();
     view->addActions({m_priorAction, m_nextAction});
     view->addSeparator();
@@ -88,7 +89,7 @@ void TRecordEditFra::watchChanges()
             connect(p, &QDateTimeEdit::dateTimeChanged, this, &TRecordEditFra::dataChanged);
             // ticking or clearing the picker's box changes the value as well
             if (auto *box = p->findChild<QCheckBox *>())
-                connect(box, &QCheckBox::toggled, this, &TRecordEditFra::dataChanged);
+                TCommandRoute::Connect(box, &QCheckBox::toggled, this, &TRecordEditFra::dataChanged);
         }
     }
 }
@@ -124,7 +125,7 @@ QPushButton *TRecordEditFra::actionButton(QAction *action, const char *name)
 {
     auto *b = new QPushButton(action->text(), this);
     b->setObjectName(QLatin1String(name));
-    connect(b, &QPushButton::clicked, action, &QAction::trigger);
+    TCommandRoute::Connect(b, &QPushButton::clicked, action, &QAction::trigger);
     connect(action, &QAction::changed, b, [b, action] { b->setEnabled(action->isEnabled()); });
     b->setEnabled(action->isEnabled());
     return b;

@@ -1,9 +1,10 @@
 #include "scrollboxx.h"
 
+#include "widgets/commandroute.h"
 #include "widgets/inputlimits.h"
 #include "widgets/zwedit.h"
 
-#include "data/zwlib.h"
+#include "data/messagebox.h"
 #include "ledger/fieldvalues.h"
 
 #include <QCheckBox>
@@ -67,7 +68,7 @@ TScrollBoxX::TScrollBoxX(QWidget *owner, const RAccountX &definition) : QScrollA
             connect(picker, &QDateTimeEdit::dateTimeChanged, this, &TScrollBoxX::changed);
             // ticking or clearing the box changes the value as well
             if (auto *box = picker->findChild<QCheckBox *>())
-                connect(box, &QCheckBox::toggled, this, &TScrollBoxX::changed);
+                TCommandRoute::Connect(box, &QCheckBox::toggled, this, &TScrollBoxX::changed);
             control = picker;
             break;
         }
@@ -79,7 +80,7 @@ TScrollBoxX::TScrollBoxX(QWidget *owner, const RAccountX &definition) : QScrollA
         }
         case TAccountFieldType::YesNo: {
             auto *box = new QCheckBox(f.FldLabel, content);
-            connect(box, &QCheckBox::clicked, this, &TScrollBoxX::changed);
+            TCommandRoute::Connect(box, &QCheckBox::clicked, this, &TScrollBoxX::changed);
             control = box;
             break;
         }

@@ -1,5 +1,6 @@
 #include "sortfrm.h"
 
+#include "widgets/commandroute.h"
 #include "widgets/zwstringgrid.h"
 
 #include "data/dataset.h"
@@ -91,14 +92,14 @@ TSortFrm::TSortFrm(QWidget *parent)
     body->addWidget(m_hint);
     body->addLayout(row, 1);
 
-    connect(m_grid, &TzwStringGrid::dblClick, this, &TSortFrm::cycleDirection);
+    TCommandRoute::Connect(m_grid, &TzwStringGrid::dblClick, this, &TSortFrm::cycleDirection);
     connect(m_grid, &TzwStringGrid::rowDragged, this, [this](int from, int to) {
         m_fieldNames.move(from, to);
         m_directions.move(from, to);
     });
     connect(m_grid, &QTableWidget::currentCellChanged, this, &TSortFrm::followRow);
-    connect(m_up, &QPushButton::clicked, this, [this] { moveSelected(-1); });
-    connect(m_down, &QPushButton::clicked, this, [this] { moveSelected(1); });
+    TCommandRoute::Connect(m_up, &QPushButton::clicked, this, [this] { moveSelected(-1); });
+    TCommandRoute::Connect(m_down, &QPushButton::clicked, this, [this] { moveSelected(1); });
 }
 
 void TSortFrm::LoadFields(const TDataSet &dataSet)

@@ -1,5 +1,6 @@
 #include "zwgridcx.h"
 
+#include "widgets/commandroute.h"
 #include "cxvisiblefrm.h"
 #include "dataexport.h"
 #include "sortfrm.h"
@@ -10,7 +11,8 @@
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
 #include "data/errors.h"
-#include "data/zwlib.h"
+#include "data/messagebox.h"
+#include "data/temppath.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -113,7 +115,7 @@ TzwGridcx::TzwGridcx(QWidget *parent) : QTableView(parent), m_popup(new TzwPopup
 
     auto makeAction = [this](const QString &caption, void (TzwGridcx::*handler)()) {
         auto *action = new QAction(caption, this);
-        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        TCommandRoute::Connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
         return action;
     };
     m_actionExcel = makeAction(QStringLiteral("导出到Excel文档"), &TzwGridcx::SaveToExcelClick);
@@ -122,7 +124,7 @@ TzwGridcx::TzwGridcx(QWidget *parent) : QTableView(parent), m_popup(new TzwPopup
     m_actionStyleSave = makeAction(QStringLiteral("保存表格样式"), &TzwGridcx::SaveLayoutClick);
     m_actionSort = makeAction(QStringLiteral("排序"), &TzwGridcx::SortClick);
 
-    connect(this, &QAbstractItemView::doubleClicked, this, [this] {
+    TCommandRoute::Connect(this, &QAbstractItemView::doubleClicked, this, [this] {
         if (m_onDblClick)
             m_onDblClick();
     });

@@ -1,4 +1,5 @@
 #include "zwlistboxnav.h"
+#include "widgets/commandroute.h"
 
 #include <QBitmap>
 #include <QMdiArea>
@@ -30,7 +31,7 @@ TzwListboxNav::TzwListboxNav(QWidget *parent) : QListWidget(parent)
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(this, &QListWidget::itemClicked, this, &TzwListboxNav::OpenSelected);
+    TCommandRoute::Connect(this, &QListWidget::itemClicked, this, &TzwListboxNav::OpenSelected);
 }
 
 TzwListboxNav::~TzwListboxNav() = default;

@@ -1,7 +1,7 @@
 #include "commandroute.h"
 
 #include "data/errors.h"
-#include "data/zwlib.h"
+#include "data/messagebox.h"
 
 namespace {
 TCommandRoute::FailureHandler &failureHandler()
@@ -14,11 +14,13 @@ void showFailure()
 {
     try {
         throw;
-    } catch (const EAbort &) {
-    } catch (const Exception &e) {
-        ShowError(e.message());
     } catch (const std::exception &e) {
-        ShowError(QString::fromUtf8(e.what()));
+        if (TCommandRoute::ShowPlainFailure(e))
+            return;
+        const auto *own = dynamic_cast<const Exception *>(&e);
+        ShowError(own ? own->message() : QString::fromUtf8(e.what()));
+    } catch (...) {
+        ShowError(QStringLiteral("未知的异常."));
     }
 }
 } // namespace
@@ -35,4 +37,40 @@ void TCommandRoute::RunCommand(const std::function<void()> &command)
         else
             showFailure();
     }
+}
+
+void TCommandRoute::RunPlainCommand(const std::function<void()> &command)
+{
+    RunCommand([&command] {
+        try {
+            command();
+        } catch (const EAbort &) {
+            throw;
+        } catch (const EInformation &) {
+            throw;
+        } catch (const EPlainError &) {
+            throw;
+        } catch (const Exception &e) {
+            throw EPlainError(e.message());
+        }
+    });
+}
+
+bool TCommandRoute::ShowPlainFailure(const std::exception &error)
+{
+    if (const auto *denied = dynamic_cast<const ENoRight *>(&error)) {
+        InfoBox(denied->message());
+        return true;
+    }
+    if (dynamic_cast<const EAbort *>(&error))
+        return true;
+    if (const auto *info = dynamic_cast<const EInformation *>(&error)) {
+        InfoBox(info->message());
+        return true;
+    }
+    if (const auto *plain = dynamic_cast<const EPlainError *>(&error)) {
+        ShowError(plain->message());
+        return true;
+    }
+    return false;
 }

@@ -1,5 +1,6 @@
 #include "forms.h"
 
+#include "commandroute.h"
 #include "helpviewer.h"
 #include "inputfilters.h"
 
@@ -168,9 +169,9 @@ TADlgFrm::TADlgFrm(QWidget *parent)
 {
     m_body->setObjectName(QStringLiteral("Body"));
     layOut(this, m_body, m_bevel, {m_ok, m_cancel, m_help});
-    connect(m_ok, &QPushButton::clicked, this, &TADlgFrm::accept);
-    connect(m_cancel, &QPushButton::clicked, this, &TADlgFrm::reject);
-    connect(m_help, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    TCommandRoute::Connect(m_ok, &QPushButton::clicked, this, &TADlgFrm::accept);
+    TCommandRoute::Connect(m_cancel, &QPushButton::clicked, this, &TADlgFrm::reject);
+    TCommandRoute::Connect(m_help, &QPushButton::clicked, this, [this] { ShowHelp(); });
     // Enter belongs to the input fields: multi-line editors keep it as a line break, a field
     // passes it on to the dialog, and a push button with the focus is pressed by it (QDialog).
     m_enter = new TEnterMovesFocus(this);
@@ -200,8 +201,8 @@ TAInfoDlgFrm::TAInfoDlgFrm(QWidget *parent)
 {
     m_body->setObjectName(QStringLiteral("Body"));
     layOut(this, m_body, m_bevel, {m_close, m_help});
-    connect(m_close, &QPushButton::clicked, this, &TAInfoDlgFrm::reject);
-    connect(m_help, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    TCommandRoute::Connect(m_close, &QPushButton::clicked, this, &TAInfoDlgFrm::reject);
+    TCommandRoute::Connect(m_help, &QPushButton::clicked, this, [this] { ShowHelp(); });
 }
 
 // ---- TBasicFrm -------------------------------------------------------------------------------

@@ -2,7 +2,7 @@
 
 #include "data/field.h"
 #include "data/textlimits.h"
-#include "data/zwlib.h"
+#include "data/messagebox.h"
 
 #include <QComboBox>
 #include <QLabel>

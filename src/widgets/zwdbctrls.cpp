@@ -1,5 +1,6 @@
 #include "zwdbctrls.h"
 
+#include "commandroute.h"
 #include "data/dataset.h"
 
 #include <QAbstractItemModel>
@@ -91,7 +92,7 @@ TDBComboBox::TDBComboBox(QWidget *parent)
     setInsertPolicy(QComboBox::NoInsert);
     // Only the user's typing and picking write; filling the list shows the field's value again.
     connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) { m_link.Write(entered(text)); });
-    connect(this, &QComboBox::activated, this, [this] { m_link.Write(entered(currentText())); });
+    TCommandRoute::Connect(this, &QComboBox::activated, this, [this] { m_link.Write(entered(currentText())); });
     connect(model(), &QAbstractItemModel::rowsInserted, this, [this] { m_link.Refresh(); });
     new TFocusTint(this, [] { return FocusColor; }, TFocusTint::Leave::SystemWindow);
 }
@@ -105,9 +106,9 @@ TDBDateTimeEditEh::TDBDateTimeEditEh(QWidget *parent)
 {
     QAction *drop = addAction(dropIcon(palette().color(QPalette::Text)), QLineEdit::TrailingPosition);
     drop->setToolTip(QStringLiteral("选择日期"));
-    connect(drop, &QAction::triggered, this, &TDBDateTimeEditEh::ShowCalendar);
+    TCommandRoute::Connect(drop, &QAction::triggered, this, &TDBDateTimeEditEh::ShowCalendar);
     connect(this, &QLineEdit::textEdited, this, &TDBDateTimeEditEh::userEdited);
-    connect(this, &QLineEdit::editingFinished, this, [this] {
+    TCommandRoute::Connect(this, &QLineEdit::editingFinished, this, [this] {
         if (!Value().isValid() && !text().isEmpty())
             m_link.Refresh();
     });
@@ -147,8 +148,8 @@ void TDBDateTimeEditEh::ShowCalendar()
             m_calendar->hide();
             SetValue(date);
         };
-        connect(m_calendar, &QCalendarWidget::clicked, this, pick);
-        connect(m_calendar, &QCalendarWidget::activated, this, pick);
+        TCommandRoute::Connect(m_calendar, &QCalendarWidget::clicked, this, pick);
+        TCommandRoute::Connect(m_calendar, &QCalendarWidget::activated, this, pick);
     }
     const QVariant current = Value();
     m_calendar->setSelectedDate(current.isValid() ? current.toDate() : QDate::currentDate());

@@ -1,5 +1,6 @@
 #include "zwedit.h"
 
+#include "commandroute.h"
 #include "data/errors.h"
 
 #include <QApplication>
@@ -169,7 +170,7 @@ TzwDateTimePicker::TzwDateTimePicker(QWidget *parent)
     m_check->setFocusPolicy(Qt::NoFocus);
     m_check->hide();
     new TFocusTint(this, [] { return FocusColor; }, TFocusTint::Leave::White);
-    connect(m_check, &QCheckBox::toggled, this, &TzwDateTimePicker::showCheckedState);
+    TCommandRoute::Connect(m_check, &QCheckBox::toggled, this, &TzwDateTimePicker::showCheckedState);
     // Changing the date by hand ticks the box, as choosing a date means having one.
     connect(this, &QDateTimeEdit::dateTimeChanged, this, [this] {
         if (!m_settingValue && m_showCheckbox)

@@ -1,4 +1,5 @@
 #include "zwmenu.h"
+#include "commandroute.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ QAction *TzwPopupMenu::AddItem(const QString &caption, bool atTop, std::function
 {
     auto *item = new QAction(caption, this);
     if (onClick)
-        connect(item, &QAction::triggered, this, std::move(onClick));
+        TCommandRoute::Connect(item, &QAction::triggered, this, std::move(onClick));
     insertAt(this, item, atTop ? 0 : -1);
     return item;
 }
@@ -73,6 +74,6 @@ QAction *NewCommandAction(QWidget *owner, const QString &caption, const char *na
 {
     auto *a = new QAction(owner->style()->standardIcon(icon), caption, owner);
     a->setObjectName(QLatin1String(name));
-    QObject::connect(a, &QAction::triggered, owner, [run = std::move(run)] { run(); });
+    TCommandRoute::Connect(a, &QAction::triggered, owner, [run = std::move(run)] { run(); });
     return a;
 }

@@ -1,6 +1,7 @@
 // engines: sqlite postgres
 #include "admin/loginfrm.h"
 #include "admin/operator.h"
+#include "admin/passwordfrm.h"
 #include "admin/rights.h"
 #include "data/errors.h"
 #include "dialogdriver.h"
@@ -109,18 +110,23 @@ private slots:
         QVERIFY(boxes.shown.isEmpty());
     }
 
-    void missingRightShowsTheMessageAndAborts()
+    // A missing right aborts with the message the command that checked it shows.
+    void missingRightAbortsWithTheMessage()
     {
         MessageRecorder boxes;
         insertOldOperator(QStringLiteral("ann"), QStringLiteral("x"), QStringLiteral(",102,"));
         CurrentOperator().Load(QStringLiteral("ann"));
         QVERIFY(HasRight(102));
         CheckRight(102);
-        QVERIFY(boxes.shown.isEmpty());
         QVERIFY_THROWS_EXCEPTION(EAbort, CheckRight(103));
-        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("\r\n对不起,您没有该功能的操作权限,请与管理员联系(103).\t")});
-        QCOMPARE(CurrentOperator().CheckRight(10000, false), false);
-        QCOMPARE(boxes.shown.size(), 2);
+        QString message;
+        try {
+            CurrentOperator().CheckRight(10000);
+        } catch (const ENoRight &e) {
+            message = e.message();
+        }
+        QCOMPARE(message, QStringLiteral("对不起,您没有该功能的操作权限,请与管理员联系(10000)."));
+        QVERIFY(boxes.shown.isEmpty());
     }
 
     void loadingAnUnknownLoginEmptiesTheOperator()
@@ -311,7 +317,7 @@ private slots:
                 static_cast<TADlgFrm *>(d)->OkBtn1()->click();
             },
         });
-        QVERIFY(CurrentOperator().ChangePassword(nullptr));
+        QVERIFY(TPasswordFrm::ChangePassword(CurrentOperator(), nullptr));
         QCOMPARE(driver.remaining(), 0);
         QCOMPARE(driver.unexpected, 0);
         QCOMPARE(boxes.texts(), (QStringList{QStringLiteral("\r\n当前密码验证失败,请确认并重新输入.\t"),

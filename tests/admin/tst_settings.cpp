@@ -155,7 +155,7 @@ private slots:
                 dlg->OkBtn1()->click();
             },
         });
-        QVERIFY(Company().Edit(false, nullptr));
+        QVERIFY(TCompanyInfoFrm::Edit(Company(), false, nullptr));
         QCOMPARE(driver.unexpected, 0);
         QCOMPARE(boxes.shown.size(), 1);
         QCOMPARE(scalar(QStringLiteral("select CompanyName from Company where Id=0")).toString(), QStringLiteral("好名字有限公司"));
@@ -173,7 +173,7 @@ private slots:
             dlg->SetCompanyName(QStringLiteral("新名"));
             QTest::keyClick(dlg, Qt::Key_Escape);
         }});
-        QVERIFY(!Company().Edit(true, nullptr));
+        QVERIFY(!TCompanyInfoFrm::Edit(Company(), true, nullptr));
         QCOMPARE(Company().CompanyName, QStringLiteral("原名"));
         QCOMPARE(scalar(QStringLiteral("select count(*) from Company")).toInt(), 0);
     }

@@ -1,6 +1,8 @@
 #include "data/apphome.h"
 #include "app/dbconfiger.h"
-#include "data/zwlib.h"
+#include "data/messagebox.h"
+#include "data/codepage.h"
+#include "data/scramble.h"
 #include "messagerecorder.h"
 
 #include <QElapsedTimer>

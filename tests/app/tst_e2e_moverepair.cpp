@@ -1,6 +1,7 @@
 // The move and repair ledgers end to end on a fresh embedded database: each is opened from the
 // main window's navigation list and used as a person would, the database checked after each step.
 #include "childwidget.h"
+#include "widgets/commandroute.h"
 #include "dialogdriver.h"
 #include "messagerecorder.h"
 #include "toolbarclicks.h"
@@ -220,7 +221,8 @@ private Q_SLOTS:
         // without right 102 nothing is deleted; with it the row goes from list and database
         CurrentOperator().Load(QStringLiteral("ann"));
         boxes.clear();
-        QVERIFY_THROWS_EXCEPTION(EAbort, window->DeleteAction1Execute());
+        // the missing right ends the command; the route shows its message
+        TCommandRoute::RunCommand([&] { window->DeleteAction1Execute(); });
         QCOMPARE(boxes.texts(), QStringList{"\r\n对不起,您没有该功能的操作权限,请与管理员联系(102).\t"});
         QCOMPARE(rows(QStringLiteral("move"), QStringLiteral("MoveReason")).size(), 2);
         CurrentOperator().Load(QStringLiteral("sa"));
@@ -373,7 +375,8 @@ private Q_SLOTS:
         ClickAction(bar, window->EditAction1());
         Database().Execute(QStringLiteral("update operator set Rights=',102,' where LoginId='ann'"));
         CurrentOperator().Load(QStringLiteral("ann"));
-        QVERIFY_THROWS_EXCEPTION(EAbort, form->DeleteClick());
+        // the missing right ends the command; the route shows its message
+        TCommandRoute::RunCommand([&] { form->DeleteClick(); });
         QCOMPARE(rows(QStringLiteral("repair"), QStringLiteral("Trouble")).size(), 2);
         CurrentOperator().Load(QStringLiteral("sa"));
         ClickAction(form->ToolBar1(), form->DeleteAction1());

@@ -1,6 +1,7 @@
 #include "app/inifile.h"
 #include "data/errors.h"
-#include "data/zwlib.h"
+#include "data/messagebox.h"
+#include "data/codepage.h"
 
 #include "messagerecorder.h"
 

@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "childwidget.h"
 #include "data/apphome.h"
+#include "data/temppath.h"
 #include "dialogdriver.h"
 #include "ledger/account.h"
 #include "maintenance/backup.h"

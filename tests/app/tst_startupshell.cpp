@@ -1,6 +1,7 @@
 #include "dialogdriver.h"
 #include "admin/product.h"
 #include "app/errorhandler.h"
+#include "widgets/commandroute.h"
 #include "app/homefiles.h"
 #include "app/messageboxes.h"
 #include "app/splashfrm.h"
@@ -170,7 +171,7 @@ private slots:
         bool reported = false;
         TErrorHandler::SetReporter([&](const QString &, const QString &) { reported = true; });
         DialogDriver driver({});
-        TErrorHandler::Guard([&] {
+        TCommandRoute::RunCommand([&] {
             ++ran;
             throw EAbort();
         });
@@ -186,7 +187,7 @@ private slots:
 
         SeenBox seen;
         DialogDriver refuse({pressBox(&seen, QMessageBox::No)});
-        TErrorHandler::Guard([] { throw Exception(QStringLiteral("x")); });
+        TCommandRoute::RunCommand([] { throw Exception(QStringLiteral("x")); });
         QCOMPARE(refuse.remaining(), 0);
         QVERIFY(!reported);
     }

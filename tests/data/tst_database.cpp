@@ -155,12 +155,13 @@ private Q_SLOTS:
         QCOMPARE(ScratchSet().DataSet().FieldByName("DocData")->AsBytes(), bytes);
     }
 
-    void connectFailureIsShownOnce()
+    // A failed connection is thrown for the window that connects to show; the string stays set.
+    void connectFailureThrowsSilently()
     {
         TDatabase other("other");
-        QVERIFY(!other.Connect("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/nonexistent/x.mdb;Persist Security Info=True"));
-        QCOMPARE(m_boxes.texts().size(), 1);
-        QVERIFY(m_boxes.texts().first().startsWith("\r\n连接时失败,提示如下:\r\n"));
+        QVERIFY_THROWS_EXCEPTION(Exception, other.Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/nonexistent/x.mdb;Persist Security Info=True"));
+        QVERIFY(!other.Connected());
+        QCOMPARE(m_boxes.texts(), QStringList());
         QCOMPARE(other.DataSource(), QString("/nonexistent/x.mdb"));
         QVERIFY(!other.IsSqlServer());
     }
@@ -191,9 +192,13 @@ private Q_SLOTS:
     void postgresFailureInItsOwnWords()
     {
         TDatabase other("other");
-        QVERIFY(!other.Connect("Provider=PostgreSQL;Data Source=127.0.0.1;Port=1;Initial Catalog=x;User ID=u;Password="));
-        QCOMPARE(m_boxes.texts().size(), 1);
-        const QString text = m_boxes.texts().first();
+        QString text;
+        try {
+            other.Open("Provider=PostgreSQL;Data Source=127.0.0.1;Port=1;Initial Catalog=x;User ID=u;Password=");
+            QFAIL("connected");
+        } catch (const Exception &e) {
+            text = e.message();
+        }
         QVERIFY2(text.contains("127.0.0.1") && text.contains("port 1"), qPrintable(text));
         QVERIFY(!text.contains("Servername"));
     }

@@ -54,12 +54,18 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(Exception, q.Open("select Code from department"));
     }
 
-    void sqlErrorShowsBoxThenFails()
+    // The failure is thrown as an information for the window that ran the command to show.
+    void sqlErrorIsThrownAsInformation()
     {
         DeptQuery q;
-        QVERIFY_THROWS_EXCEPTION(Exception, q.Open("select Code, Name, Note from nosuch"));
-        QCOMPARE(m_boxes.texts().size(), 1);
-        QVERIFY(m_boxes.texts().first().startsWith("\r\nSQL语句错误,原文如下:\r\nselect Code, Name, Note from nosuch\r\n\r\n错误提示:\r\n"));
+        QString message;
+        try {
+            q.Open("select Code, Name, Note from nosuch");
+        } catch (const EInformation &e) {
+            message = e.message();
+        }
+        QCOMPARE(m_boxes.texts().size(), 0);
+        QVERIFY2(message.startsWith("SQL语句错误,原文如下:\r\nselect Code, Name, Note from nosuch\r\n\r\n错误提示:\r\n"), qPrintable(message));
         QVERIFY(!q.Query().Active());
     }
 

@@ -1,5 +1,6 @@
 // engines: sqlite postgres
 #include "ledger/coderight.h"
+#include "data/errors.h"
 #include "messagerecorder.h"
 #include "databasetest.h"
 
@@ -56,10 +57,15 @@ private Q_SLOTS:
     {
         TCodeRightSet::LoadCodeRights("limited");
         Database().Execute("alter table coderight rename to coderight_gone");
-        TCodeRightSet::LoadCodeRights("limited");
+        QString message;
+        try {
+            TCodeRightSet::LoadCodeRights("limited");
+        } catch (const EInformation &e) {
+            message = e.message();
+        }
         Database().Execute("alter table coderight_gone rename to coderight");
-        QCOMPARE(m_boxes.shown.size(), 1);
-        QVERIFY2(m_boxes.texts().first().contains("SQL语句错误"), qPrintable(m_boxes.texts().first()));
+        QVERIFY2(message.contains("SQL语句错误"), qPrintable(message));
+        QCOMPARE(m_boxes.shown.size(), 0);
         QCOMPARE(DataRights().CodePrefix, QString());
         QCOMPARE(DataRights().PartnoVisible, true);
         QCOMPARE(DataRights().ValueVisible, false);

@@ -137,8 +137,14 @@ private Q_SLOTS:
         // an Id that is not in the list
         REquipment other = first;
         other.Id = 42;
-        QVERIFY(!set.SaveRec(other));
-        QCOMPARE(m_boxes.texts(), QStringList({"\r\n没有定位到42\t"}));
+        QString message;
+        try {
+            set.SaveRec(other);
+        } catch (const EInformation &e) {
+            message = e.message();
+        }
+        QCOMPARE(message, QString("没有定位到42"));
+        QCOMPARE(m_boxes.texts(), QStringList());
         // the row was deleted elsewhere: the update finds nothing, the record and the list stay
         Database().Execute("delete from equipments");
         REquipment rec = first;
@@ -241,9 +247,14 @@ private Q_SLOTS:
         Database().Execute("insert into accounts(Id, AcountName) values(5, '坏账')");
         LoadAccountDefs();
         set.OpenById(f.Id);
-        QVERIFY(!set.DeleteCurrent());
-        QCOMPARE(m_boxes.shown.size(), 1);
-        QVERIFY(m_boxes.texts().first().contains("accountable5"));
+        QString message;
+        try {
+            set.DeleteCurrent();
+        } catch (const EInformation &e) {
+            message = e.message();
+        }
+        QVERIFY2(message.contains("accountable5"), qPrintable(message));
+        QCOMPARE(m_boxes.shown.size(), 0);
         QCOMPARE(count("select count(*) from repair"), 1);
         QCOMPARE(count(QString("select count(*) from equipments where Id=%1").arg(f.Id)), 1);
         QCOMPARE(set.Query().RecordCount(), 1);

@@ -1,5 +1,6 @@
 // engines: sqlite postgres
 #include "data/recordset.h"
+#include "data/errors.h"
 #include "ledger/coderight.h"
 #include "ledger/equipment.h"
 #include "ledger/move.h"
@@ -177,12 +178,17 @@ private Q_SLOTS:
         DataRights().DeptRestriction = " and NoSuchColumn=1";
         TEquipmentWhere where;
         TEquipmentSet set;
-        set.Search(where);
+        QString message;
+        try {
+            set.Search(where);
+        } catch (const EInformation &e) {
+            message = e.message();
+        }
         QVERIFY(!set.Query().Active());
-        QCOMPARE(m_boxes.shown.size(), 2);
-        QVERIFY(m_boxes.texts()[0].contains("SQL语句错误"));
-        QVERIFY(m_boxes.texts()[1].contains("sql语句出错, 请检查部门查阅权限的设置. 原文如下:"));
-        QVERIFY(m_boxes.texts()[1].contains("NoSuchColumn=1"));
+        QCOMPARE(m_boxes.shown.size(), 0);
+        QVERIFY2(message.startsWith("sql语句出错, 请检查部门查阅权限的设置. 原文如下:"), qPrintable(message));
+        QVERIFY(message.contains("SQL语句错误"));
+        QVERIFY(message.contains("NoSuchColumn=1"));
     }
 
     void searchByMoveOrRepair_data()

@@ -1,7 +1,8 @@
 // engines: sqlite postgres
 #include "data/errors.h"
 #include "data/recordset.h"
-#include "data/zwlib.h"
+#include "data/messagebox.h"
+#include "data/temppath.h"
 #include "maintenance/doc.h"
 #include "maintenance/docsfrm.h"
 #include "maintenance/link.h"

@@ -1,7 +1,7 @@
 // engines: sqlite postgres
 #include "childwidget.h"
 #include "data/recordset.h"
-#include "data/zwlib.h"
+#include "data/temppath.h"
 #include "dialogdriver.h"
 #include "maintenance/backup.h"
 #include "maintenance/docsfrm.h"

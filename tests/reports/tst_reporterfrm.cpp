@@ -1,6 +1,7 @@
 // The print window, the preview and the designer driven as a person would, on a fresh
 // database, checking the catalogue after each step.
 #include "reporttestdata.h"
+#include "widgets/commandroute.h"
 #include "admin/company.h"
 #include "admin/operator.h"
 #include "childwidget.h"
@@ -287,8 +288,9 @@ private Q_SLOTS:
         ops.Insert(QStringLiteral("bob"), QString(), QStringLiteral("Bob"), QString(), QString(), QStringLiteral(",10002,"));
         CurrentOperator().Load(QStringLiteral("ann"));
         DialogDriver none({});
-        QVERIFY_THROWS_EXCEPTION(EAbort, TProjRep::Print({}, 1));
-        QVERIFY_THROWS_EXCEPTION(EAbort, TProjRep::PreviewReport({}, 1));
+        // the missing right ends the command; the route shows its message
+        TCommandRoute::RunCommand([&] { TProjRep::Print({}, 1); });
+        TCommandRoute::RunCommand([&] { TProjRep::PreviewReport({}, 1); });
         QCOMPARE(boxes.texts(), (QStringList{QStringLiteral("\r\n对不起,您没有该功能的操作权限,请与管理员联系(10002).\t"),
                                              QStringLiteral("\r\n对不起,您没有该功能的操作权限,请与管理员联系(10002).\t")}));
         QCOMPARE(none.unexpected, 0);

@@ -1,5 +1,6 @@
 // engines: sqlite postgres
 #include "screens/depttree.h"
+#include "widgets/commandroute.h"
 
 #include "dialogdriver.h"
 #include "admin/operator.h"
@@ -152,7 +153,8 @@ private Q_SLOTS:
         select(tree, "0100");
         const QString before = dump(tree);
         DialogDriver driver({});
-        QVERIFY_THROWS_EXCEPTION(EAbort, (tree.*command)());
+        // the missing right ends the command; the route shows its message
+        TCommandRoute::RunCommand([&] { (tree.*command)(); });
         QCOMPARE(m_boxes.texts(), QStringList({"\r\n对不起,您没有该功能的操作权限,请与管理员联系(108).\t"}));
         QCOMPARE(driver.unexpected, 0);
         QCOMPARE(dump(tree), before);

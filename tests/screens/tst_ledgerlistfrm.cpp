@@ -2,6 +2,7 @@
 // The list-with-form machinery of the move and repair ledgers, driven through the move ledger
 // where both windows behave alike, and the repair ledger's own description lines and cost box.
 #include "actioncaptions.h"
+#include "widgets/commandroute.h"
 #include "dialogdriver.h"
 #include "messagerecorder.h"
 #include "typing.h"
@@ -276,9 +277,11 @@ private Q_SLOTS:
         CurrentOperator().Load(QStringLiteral("ann"));
         MessageRecorder boxes;
         TMoveListFrm window;
-        QVERIFY_THROWS_EXCEPTION(EAbort, window.DeleteAction1Execute());
+        // the missing right ends the command; the route shows its message
+        TCommandRoute::RunCommand([&] { window.DeleteAction1Execute(); });
         TMoveEditFra *form = editRow(window, QStringLiteral("乙"));
-        QVERIFY_THROWS_EXCEPTION(EAbort, form->DeleteClick());
+        // the missing right ends the command; the route shows its message
+        TCommandRoute::RunCommand([&] { form->DeleteClick(); });
         const QString denied = QStringLiteral("\r\n对不起,您没有该功能的操作权限,请与管理员联系(102).\t");
         QCOMPARE(boxes.texts(), (QStringList{denied, denied}));
         QCOMPARE(count(QStringLiteral("select count(*) from move")), 3);

@@ -3,6 +3,7 @@
 #include "widgets/inputlimits.h"
 
 #include "admin/company.h"
+#include "admin/companyinfofrm.h"
 #include "admin/operator.h"
 #include "admin/operatorsfrm.h"
 #include "data/errors.h"
@@ -131,7 +132,7 @@ private Q_SLOTS:
             TOperatorsFrm frm;
             frm.AddOperator();
         } else if (table == QLatin1String("Company")) {
-            Company().Edit(false, nullptr);
+            TCompanyInfoFrm::Edit(Company(), false, nullptr);
         } else {
             // a sibling of a top-level department asks for "类别名称"
             DeptList().AddChild(QString(), QStringLiteral("总厂"));

@@ -1,12 +1,13 @@
 // engines: sqlite postgres
 #include "screens/sortfrm.h"
+#include "widgets/commandroute.h"
 #include "screens/zwgridcx.h"
 
 #include "admin/operator.h"
 #include "data/clientdataset.h"
 #include "data/errors.h"
 #include "data/recordset.h"
-#include "data/zwlib.h"
+#include "data/codepage.h"
 
 #include "messagerecorder.h"
 #include "databasetest.h"
@@ -285,7 +286,8 @@ void TestGrid::commandsNeedRights()
                                                               {&TzwGridcx::SaveToHtmlClick, 10004}};
     for (const auto &[command, right] : commands) {
         boxes.clear();
-        QVERIFY_THROWS_EXCEPTION(EAbort, (grid.*command)());
+        // the missing right ends the command; the route shows its message
+        TCommandRoute::RunCommand([&] { (grid.*command)(); });
         QCOMPARE(boxes.texts().size(), 1);
         QVERIFY2(boxes.texts().constFirst().contains(QString::number(right)), qPrintable(boxes.texts().constFirst()));
     }

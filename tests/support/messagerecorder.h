@@ -1,5 +1,5 @@
 #pragma once
-#include "data/zwlib.h"
+#include "data/messagebox.h"
 
 #include <QList>
 #include <QString>

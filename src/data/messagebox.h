@@ -1,10 +1,9 @@
 #pragma once
-#include <QByteArray>
 #include <QString>
 
-// Standard message boxes and small utilities shared by every layer. The boxes themselves are
-// drawn by whoever installs a MessageBoxes implementation (the application at start-up, tests
-// with a recorder); without one, texts go to standard error and questions answer Cancel or No.
+// Standard message boxes shared by every layer. The boxes themselves are drawn by whoever
+// installs a MessageBoxes implementation (the application at start-up, tests with a recorder);
+// without one, texts go to standard error and questions answer Cancel or No.
 class MessageBoxes {
 public:
     // Hint: a note on how to go on, captioned "提示" with the information icon.
@@ -31,9 +30,7 @@ MessageBoxes::Answer AskYesNoCancel(const QString &text);
 // Yes and No with Kind's icon; Esc means No.
 MessageBoxes::Answer AskYesNo(const QString &text, MessageBoxes::Kind kind);
 
-// A plain message box with OK showing Text as it is.
-void ShowMessage(const QString &text);
-// The same captioned "提示".
+// The same as Inform, captioned "提示".
 void ShowHint(const QString &text);
 // CR LF + Text + TAB, information box with OK.
 void InfoBox(const QString &text);
@@ -41,15 +38,3 @@ void InfoBox(const QString &text);
 bool ConfirmDelete(const QString &what = QString());
 // CR + Text; true on OK.
 bool Confirm(const QString &text);
-
-QString RepeatChar(QChar ch, int count);
-// The program's private temporary folder, with a trailing separator.
-QString TempPath();
-
-// Code page 936 conversions.
-QByteArray ToAnsi(const QString &text);
-QString FromAnsi(const QByteArray &bytes);
-int AnsiLength(const QString &text);
-
-// Symmetric byte-wise scrambler of stored settings; its own inverse.
-QByteArray Scramble(const QByteArray &bytes);
