@@ -8,7 +8,9 @@
 
 #include "admin/optionlist.h"
 #include "admin/options.h"
+#include "data/errors.h"
 #include "data/messagebox.h"
+#include "ledger/accountable.h"
 #include "ledger/equipmentset.h"
 #include "reports/rep.h"
 #include "reports/reportgroup.h"
@@ -60,6 +62,12 @@ const RAccountData *entryOf(const RAccountDatas &datas, int accountId)
 TAccountableFrm::TAccountableFrm(const RAccount &account, QWidget *parent)
     : TEqiHostFrm(QStringLiteral("MsrId"), parent), m_account(account)
 {
+    // a table that lost a field's column cannot be listed: the damage is named plainly, it is
+    // no fault of the program to report
+    for (const RAccountX &def : AccountDefs())
+        if (def.Id == account.Id)
+            if (const QString problem = TAccountableSet::TableProblem(def); !problem.isEmpty())
+                throw EPlainError(problem);
     setObjectName(QStringLiteral("AccountableFrm"));
     setWindowTitle(account.AcountName);
 

@@ -8,6 +8,7 @@
 
 #include "admin/operator.h"
 #include "admin/options.h"
+#include "data/errors.h"
 #include "data/recordset.h"
 #include "ledger/accountfields.h"
 #include "ledger/coderight.h"
@@ -212,6 +213,22 @@ private Q_SLOTS:
         QCOMPARE(rec.Id, id);
         window.EditAction1Execute();
         QCOMPARE(window.Editor()->CurrentData().first().Values.size(), size_t(100));
+    }
+
+    // A field whose column is missing from the sub-ledger's table is named plainly: a damaged
+    // table is no fault of the program to report.
+    void aMissingColumnIsNamed()
+    {
+        const RAccount acc = newAccount(QStringLiteral("计量器具"), 2);
+        const RAccountX def = AccountDefs().last();
+        Database().Execute(QStringLiteral("alter table accountable%1 drop column f%2").arg(acc.Id).arg(def.Fields.last().Id));
+        try {
+            TAccountableFrm window(acc);
+            QFAIL("the window opened");
+        } catch (const EPlainError &e) {
+            QCOMPARE(e.message(), TAccountableSet::TableProblem(def));
+            QVERIFY(e.message().contains(QStringLiteral("f%1").arg(def.Fields.last().Id)));
+        }
     }
 };
 
