@@ -92,6 +92,8 @@ private slots:
         QTest::newRow("database missing a table") << "no options" << DefaultCfg << QStringList{db, "缺少数据表 options"};
         QTest::newRow("damaged operator table") << "damaged operators" << DefaultCfg
                                                 << QStringList{db, "malformed", "可能已损坏", "从备份恢复"};
+        // met while the reference data are read: one box, naming the file
+        QTest::newRow("damaged option lists") << "damaged options" << DefaultCfg << QStringList{db, "malformed", "可能已损坏"};
         // a sound file that cannot be used now gets no advice to replace it from a backup
         QTest::newRow("locked by another program") << "locked" << DefaultCfg << QStringList{db, "另一个程序独占锁定", "!从备份恢复"};
         QTest::newRow("no permission to read") << "mode 000" << DefaultCfg
@@ -123,6 +125,8 @@ private slots:
             db.ExecSQL(QStringLiteral("drop table options"));
         } else if (setup == QLatin1String("damaged operators")) {
             damageTable(dbFile(), QStringLiteral("operator"));
+        } else if (setup == QLatin1String("damaged options")) {
+            damageTable(dbFile(), QStringLiteral("options"));
         } else if (setup == QLatin1String("mode 000")) {
             if (geteuid() == 0)
                 QSKIP("the superuser reads every file");
@@ -151,6 +155,8 @@ private slots:
             QVERIFY2(part.startsWith(QLatin1Char('!')) ? !first.contains(part.mid(1)) : first.contains(part), qPrintable(first));
         if (setup == QLatin1String("missing"))
             QVERIFY(!QFileInfo::exists(dbFile()));
+        if (setup == QLatin1String("damaged options"))
+            QCOMPARE(messages.texts().size(), 1);
     }
 
     // cfg.ini as a modern editor writes it is simply read.
