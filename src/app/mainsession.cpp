@@ -1,14 +1,9 @@
 #include "mainsession.h"
 
 #include "mainfrm.h"
-#include "startup.h"
 
-#include "admin/keyvalue.h"
-#include "admin/operator.h"
-#include "admin/options.h"
-#include "data/recordset.h"
 #include "data/messagebox.h"
-#include "ledger/coderight.h"
+#include "ledger/session.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -23,20 +18,16 @@ bool TMainSession::CloseWindows()
 
 bool TMainSession::Reload()
 {
-    TStartup::LoadReferenceData();
-    // sets that keep their rows until closed are read again on their next use
-    KeyValue2().DataSet().Close();
-    ScratchSet().DataSet().Close();
+    TSession &session = Session();
+    const QString login = session.Operator.LoginId();
+    session.Load();
     m_main.LoadNavigation();
     m_main.LoadToolsMenu();
     m_main.LoadDocMenu();
-    const QString login = CurrentOperator().LoginId();
-    CurrentOperator().Load(login);
-    if (CurrentOperator().LoginId().isEmpty()) {
+    if (session.Operator.LoginId().isEmpty()) {
         m_lostLogin = login;
         return false;
     }
-    TCodeRightSet::LoadCodeRights(login);
     m_main.OpenNavigationWindow(TmainFrm::TNavWindow::Equipment);
     return true;
 }

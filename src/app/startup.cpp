@@ -30,6 +30,7 @@
 #include "ledger/account.h"
 #include "ledger/department.h"
 #include "ledger/fieldcaptions.h"
+#include "ledger/session.h"
 #include "maintenance/databaseupgrade.h"
 #include "reports/defaultreports.h"
 #include "reports/reportcommand.h"
@@ -49,7 +50,6 @@
 namespace {
 
 // The editors and captions address the option rows by position: a table with fewer is incomplete.
-constexpr int OptionRows = OptionList::Count;
 
 // The shipped report templates go into a database the program has just created, or once into
 // one from before them; always true, so that it can end a chain of connection steps.
@@ -292,7 +292,7 @@ bool TStartup::ConnectAndLoad(TSplashFrm &splash)
         if (tryConnect(dialog)) {
             splash.ShowHint(QStringLiteral("数据库连接成功,请稍候..."));
             try {
-                LoadReferenceData();
+                Session().Load();
                 return true;
             } catch (const Exception &e) {
                 // a database of another program, or a damaged one: let the user pick another
@@ -312,21 +312,6 @@ bool TStartup::ConnectAndLoad(TSplashFrm &splash)
         splash.show();
         splash.ShowHint(QStringLiteral("正在连接数据库,请稍候..."));
         QCoreApplication::processEvents();
-    }
-}
-
-void TStartup::LoadReferenceData()
-{
-    Company().Load();
-    Options().Load();
-    const int rows = Options().DataSet().RecordCount();
-    if (rows < OptionRows)
-        throw Exception(QStringLiteral("选项表(options)只有 %1 行,应有 %2 行.这个数据库不完整.").arg(rows).arg(OptionRows));
-    LoadFieldCaptions();
-    DeptList().Load();
-    LoadAccountDefs();
-    auto operators = Database().OpenQuery(QStringLiteral("select * from operator"), {});
-    while (operators->next()) {
     }
 }
 
@@ -372,7 +357,7 @@ int TStartup::ReportCommand(int argc, char *argv[], const QStringList &args)
         const TReportCommand command = TReportCommand::Parse(args);
         InstallHomeFiles(AppHome::Dir());
         openConfiguredDatabase();
-        LoadReferenceData();
+        Session().Load();
         // the lists are those "sa" sees, with blank criteria
         CurrentOperator().Load(QStringLiteral("sa"));
         const int pages = command.Run();

@@ -40,10 +40,6 @@ public:
     // Connects, asking the connection dialog after each failure, and loads the reference data;
     // false when the user gave up.
     bool ConnectAndLoad(TSplashFrm &splash);
-    // Company profile, option lists, field captions, departments, sub-ledger definitions;
-    // the operators' table is read through as well, so that damage to it is found while the
-    // connection dialog can still be offered.
-    static void LoadReferenceData();
     // The company dialog when the profile is not filled in and the operator may edit it, then
     // the daily tip when it is to be shown at start.
     static void FirstRunPrompts(TmainFrm &main);

@@ -3,16 +3,13 @@
 #include "accountfields.h"
 #include "fieldvalues.h"
 #include "newid.h"
+#include "session.h"
 #include "setops.h"
 
 using namespace FieldValues;
 
 namespace {
-RAccountXs &defs()
-{
-    static RAccountXs list;
-    return list;
-}
+RAccountXs &defs() { return Session().AccountDefs; }
 } // namespace
 
 QString AccountTableName(int acountId) { return QStringLiteral("accountable%1").arg(acountId); }

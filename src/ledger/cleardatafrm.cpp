@@ -34,12 +34,6 @@ QLabel *addLabel(QVBoxLayout *layout, const QString &text, int indent = 0)
 
 } // namespace
 
-std::function<void()> &TClearDataFrm::RestartHook()
-{
-    static std::function<void()> hook = restartProgram;
-    return hook;
-}
-
 TClearDataFrm::TClearDataFrm(QWidget *parent) : TADlgFrm(parent)
 {
     setObjectName(QStringLiteral("ClearDataFrm"));
@@ -74,17 +68,14 @@ bool TClearDataFrm::CanClose()
     TClearData::Clear(m_all->isChecked() ? TClearData::Scope::All : TClearData::Scope::Business);
     m_cleared = true;
     InfoBox(QStringLiteral("操作已完成,软件将需要重新启动!"));
+    Q_EMIT RestartNeeded();
     return true;
 }
 
 void TClearDataFrm::Execute(QWidget *parent)
 {
-    bool cleared = false;
-    {
-        TClearDataFrm form(parent);
-        form.exec();
-        cleared = form.Cleared();
-    }
-    if (cleared && RestartHook())
-        RestartHook()();
+    TClearDataFrm form(parent);
+    // queued: the main window closes once this dialog, its child, is gone
+    connect(&form, &TClearDataFrm::RestartNeeded, qApp, restartProgram, Qt::QueuedConnection);
+    form.exec();
 }

@@ -2,8 +2,6 @@
 #include "widgets/forms.h"
 #include "cleardata.h"
 
-#include <functional>
-
 class QRadioButton;
 
 // The dialog that empties the ledger for a fresh start and then restarts the program.
@@ -12,16 +10,18 @@ class TClearDataFrm : public TADlgFrm {
 public:
     explicit TClearDataFrm(QWidget *parent = nullptr);
 
-    // Shows the dialog; after a clearing the program restarts.
+    // Shows the dialog; after a clearing the program restarts: the main window closes, which
+    // ends the program after its usual closing steps, and our own executable starts again
+    // with the same arguments.
     static void Execute(QWidget *parent);
-    // What the restart does: close the main window, which ends the program after its usual
-    // closing steps, and start our own executable again with the same arguments. Tests put
-    // their own step here.
-    static std::function<void()> &RestartHook();
 
     QRadioButton *BusinessRadio1() const { return m_business; }
     QRadioButton *AllRadio1() const { return m_all; }
     bool Cleared() const { return m_cleared; }
+
+Q_SIGNALS:
+    // A clearing has finished: the program must start again.
+    void RestartNeeded();
 
 protected:
     bool CanClose() override;

@@ -1,12 +1,10 @@
 #include "coderight.h"
 
+#include "session.h"
+
 #include "data/errors.h"
 
-TDataRights &DataRights()
-{
-    static TDataRights rights;
-    return rights;
-}
+TDataRights &DataRights() { return Session().DataRights; }
 
 TCodeRightSet::TCodeRightSet(TDatabase &db) : TRecordSet(db)
 {

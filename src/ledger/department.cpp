@@ -1,5 +1,7 @@
 #include "department.h"
 
+#include "session.h"
+
 #include "data/errors.h"
 #include "data/recordset.h"
 #include "data/textlimits.h"
@@ -152,11 +154,7 @@ void TDeptSet::DeleteBranch(const QString &code)
     Load();
 }
 
-TDeptSet &DeptList()
-{
-    static TDeptSet list;
-    return list;
-}
+TDeptSet &DeptList() { return Session().DeptList; }
 
 TDeptFld::TDeptFld(TDataSet &dataSet)
 {

@@ -181,7 +181,10 @@ QString TEquipmentImport::TRowCheck::Reasons() const
     return texts.join(QStringLiteral("; "));
 }
 
-TEquipmentImport::TEquipmentImport(TImportTable table, TDatabase &db) : m_table(std::move(table)), m_db(db) {}
+TEquipmentImport::TEquipmentImport(TImportTable table, TSession &session)
+    : m_table(std::move(table)), m_session(session), m_db(session.Db)
+{
+}
 
 QList<const TEqiColumn *> TEquipmentImport::Targets()
 {

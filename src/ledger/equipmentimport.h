@@ -1,7 +1,7 @@
 #pragma once
-#include "data/database.h"
 #include "equipmentrec.h"
 #include "importtable.h"
+#include "session.h"
 
 #include <QHash>
 #include <QSet>
@@ -36,7 +36,7 @@ public:
         QList<int> Ids;   // the stored equipment, in file order
     };
 
-    explicit TEquipmentImport(TImportTable table, TDatabase &db = Database());
+    explicit TEquipmentImport(TImportTable table, TSession &session = Session());
 
     const TImportTable &Table() const { return m_table; }
 
@@ -108,7 +108,14 @@ private:
     // Rejects the good rows the operator could not see once stored.
     void rejectOutsideLimit(int deptColumn);
 
+    // the session's departments, data rights and operator rights, under the names the rest of
+    // the program reads them by
+    TDeptSet &DeptList() const { return m_session.DeptList; }
+    const TDataRights &DataRights() const { return m_session.DataRights; }
+    bool HasRight(int right) const { return m_session.Operator.HasRight(right); }
+
     TImportTable m_table;
+    TSession &m_session;
     TDatabase &m_db;
     QHash<int, QString> m_mapping;
     QList<TSource> m_sources; // as Check found the mapping

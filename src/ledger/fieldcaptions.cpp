@@ -1,5 +1,7 @@
 #include "fieldcaptions.h"
 
+#include "session.h"
+
 #include "admin/optionlist.h"
 #include "admin/options.h"
 #include "eqicolumns.h"
@@ -92,11 +94,7 @@ void TFieldCaptions::Load(const std::function<QString(int position)> &optionList
         SetCaption(name, optionList(pos));
 }
 
-TFieldCaptions &FieldCaptions()
-{
-    static TFieldCaptions captions;
-    return captions;
-}
+TFieldCaptions &FieldCaptions() { return Session().FieldCaptions; }
 
 void LoadFieldCaptions()
 {

@@ -4,11 +4,7 @@
 #include <QStringList>
 #include <QSysInfo>
 
-TSupportSettings &SupportSettings()
-{
-    static TSupportSettings settings;
-    return settings;
-}
+TSupportSettings &SupportSettings() { return Session().SupportSettings; }
 
 QString NoAddressMessage()
 {

@@ -1,14 +1,8 @@
 #pragma once
+#include "ledger/session.h"
+
 #include <QString>
 
-// Where error reports and feedback go, and how the maker can be reached: section [support] of
-// cfg.ini (url, qq, mail), read at start-up. All empty by default; a sentence whose contact is
-// empty is left out, so the program never shows a number or address nobody set.
-struct TSupportSettings {
-    QString Url;
-    QString Qq;
-    QString Mail;
-};
 
 TSupportSettings &SupportSettings();
 

@@ -271,7 +271,6 @@ TDesignerFrm::TDesignerFrm(TRep &rep, QWidget *parent) : QDialog(parent), TaFrm(
     m_status->setObjectName(QStringLiteral("StatusLabel"));
     layout->addWidget(m_status);
 
-    TDesignItem::OnGeometryChanged = [this](TDesignItem *item) { geometryChanged(item); };
     fillFieldList();
     rebuild();
     resize(1100, 760);
@@ -279,7 +278,6 @@ TDesignerFrm::TDesignerFrm(TRep &rep, QWidget *parent) : QDialog(parent), TaFrm(
 
 TDesignerFrm::~TDesignerFrm()
 {
-    TDesignItem::OnGeometryChanged = nullptr;
     // the items go before the panel they would report their selection to
     m_scene->blockSignals(true);
     m_scene->clear();
@@ -366,6 +364,7 @@ void TDesignerFrm::rebuild()
         if (!band && !TReportLayout::IsViewTag(node->Tag()))
             continue;
         auto *item = new TDesignItem(node, band, origin);
+        connect(item, &TDesignItem::GeometryChanged, this, [this, item] { geometryChanged(item); });
         if (node == selected)
             select = item;
         if (!band)
@@ -374,6 +373,7 @@ void TDesignerFrm::rebuild()
             if (!TReportLayout::IsViewTag(v->Tag()))
                 continue;
             auto *vi = new TDesignItem(v.get(), false, item);
+            connect(vi, &TDesignItem::GeometryChanged, this, [this, vi] { geometryChanged(vi); });
             if (v.get() == selected)
                 select = vi;
         }

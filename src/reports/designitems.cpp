@@ -11,8 +11,6 @@
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
-std::function<void(TDesignItem *)> TDesignItem::OnGeometryChanged;
-
 TDesignItem::TDesignItem(TReportNode *node, bool isBand, QGraphicsItem *parent)
     : QGraphicsRectItem(parent), m_node(node), m_isBand(isBand)
 {
@@ -76,9 +74,9 @@ void TDesignItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     QGraphicsRectItem::mouseReleaseEvent(event);
     m_resizing = false;
-    if (m_changed && OnGeometryChanged) {
+    if (m_changed) {
         m_changed = false;
-        OnGeometryChanged(this);
+        Q_EMIT GeometryChanged();
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 #include <QGraphicsRectItem>
-#include <functional>
+#include <QObject>
 #include <memory>
 
 class TReportNode;
@@ -9,7 +9,8 @@ struct TViewStyle;
 // One band or object of the template on the designer's page. Items move and resize with the
 // mouse on a grid; when the mouse is let go, the new place is handed to the designer, which
 // writes it into the template as one step that can be undone.
-class TDesignItem : public QGraphicsRectItem {
+class TDesignItem : public QObject, public QGraphicsRectItem {
+    Q_OBJECT
 public:
     static constexpr double Grid = 4;
     enum { Type = UserType + 1 };
@@ -22,12 +23,13 @@ public:
     // Whether the mouse has moved or resized the item since it was made.
     bool Moved() const { return pos() != m_shownPos; }
     bool Resized() const { return rect().size() != m_shownSize; }
-    // Called with the item when the mouse lets go of a move or resize (which moves every
-    // selected item along).
-    static std::function<void(TDesignItem *)> OnGeometryChanged;
     static double Snap(double v) { return qRound(v / Grid) * Grid; }
 
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+Q_SIGNALS:
+    // The mouse has let go of a move or resize (which moves every selected item along).
+    void GeometryChanged();
 
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;

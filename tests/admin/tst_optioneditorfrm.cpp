@@ -146,7 +146,7 @@ private slots:
         TOptionEditorFrm frm(captions);
         frm.show();
         QSqlQuery q(Database().Handle());
-        QVERIFY2(q.exec(QStringLiteral("drop table options")), qPrintable(q.lastError().text()));
+        VERIFY_SQL(q, exec(QStringLiteral("drop table options")));
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, frm.accept());
         QVERIFY(frm.isVisible());
         QVERIFY(captions.set.isEmpty());

@@ -33,7 +33,7 @@ void ddl(const QString &sql)
 {
     QSqlQuery q(Database().Handle());
     if (!q.exec(sql))
-        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+        qFatal("%s: %s", qPrintable(sql), qPrintable(EngineText(q.lastError())));
 }
 
 QString optionList(int key)

@@ -123,8 +123,7 @@ private Q_SLOTS:
     void init()
     {
         m_db->Recreate();
-        Options().Load();
-        LoadAccountDefs();
+        LoadSession();
         m_dept = DeptList().AddChild(QString(), QStringLiteral("机修车间"));
         DeptList().Load();
         REquipment lathe;

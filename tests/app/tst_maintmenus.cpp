@@ -74,8 +74,7 @@ private Q_SLOTS:
     {
         TmainFrm::ClearRegistrations();
         m_db->Recreate();
-        LoadAccountDefs();
-        CurrentOperator().Load(QStringLiteral("sa"));
+        LoadSession();
         m_shell.opened.clear();
         RegisterWindows();
     }
@@ -167,7 +166,7 @@ private Q_SLOTS:
     void restoreClosesWindowsFirst()
     {
         MessageRecorder boxes;
-        TStartup::LoadReferenceData();
+        LoadSession();
         TSignInNotice::Instance().Notify();
         Database().Execute(QStringLiteral("insert into equipments(Id, Code, EqiName) values(1, 'A01', '车床')"));
         const QString file = m_dir.filePath(QStringLiteral("reload.bak"));

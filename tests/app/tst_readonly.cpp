@@ -112,7 +112,7 @@ private slots:
         const QString pgDb = ConnValue(m_db->ConnectionString(), "Initial Catalog");
         if (how == QLatin1String("session")) {
             QSqlQuery query(Database().Handle());
-            QVERIFY(query.exec(QStringLiteral("alter database %1 set default_transaction_read_only = on").arg(pgDb)));
+            VERIFY_SQL(query, exec(QStringLiteral("alter database %1 set default_transaction_read_only = on").arg(pgDb)));
         } else {
             setReadOnly(locked, true);
         }
@@ -134,8 +134,8 @@ private slots:
         // once it can be written, the next sign-in stores the hash
         if (how == QLatin1String("session")) {
             QSqlQuery query(Database().Handle());
-            QVERIFY(query.exec(QStringLiteral("set default_transaction_read_only = off")));
-            QVERIFY(query.exec(QStringLiteral("alter database %1 reset default_transaction_read_only").arg(pgDb)));
+            VERIFY_SQL(query, exec(QStringLiteral("set default_transaction_read_only = off")));
+            VERIFY_SQL(query, exec(QStringLiteral("alter database %1 reset default_transaction_read_only").arg(pgDb)));
         } else {
             setReadOnly(locked, false);
         }

@@ -200,7 +200,7 @@ private slots:
         for (const QString &sql : statements) {
             // unprepared, so the server engine takes "drop table" as well
             QSqlQuery query(Database().Handle());
-            QVERIFY2(query.exec(Database().Dialect().Translate(sql)), qPrintable(query.lastError().text()));
+            VERIFY_SQL(query, exec(Database().Dialect().Translate(sql)));
         }
         Database().SetConnected(false);
         ConfigureDatabase(m_db->ConnectionString());

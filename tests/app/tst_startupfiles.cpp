@@ -11,6 +11,7 @@
 #include "data/database.h"
 #include "data/schema.h"
 #include "messagerecorder.h"
+#include "testdb.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,9 +48,11 @@ void damageTable(const QString &file, const QString &table)
         TDatabase db(QStringLiteral("damage"));
         db.Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;").arg(file));
         QSqlQuery q(db.Handle());
-        QVERIFY(q.exec(QStringLiteral("select rootpage from sqlite_master where name='%1'").arg(table)) && q.next());
+        VERIFY_SQL(q, exec(QStringLiteral("select rootpage from sqlite_master where name='%1'").arg(table)));
+        QVERIFY(q.next());
         root = q.value(0).toInt();
-        QVERIFY(q.exec(QStringLiteral("pragma page_size")) && q.next());
+        VERIFY_SQL(q, exec(QStringLiteral("pragma page_size")));
+        QVERIFY(q.next());
         pageSize = q.value(0).toInt();
     }
     QFile f(file);

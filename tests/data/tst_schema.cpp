@@ -16,7 +16,7 @@ QStringList rows(const QString &sql)
 {
     QSqlQuery q(Database().Handle());
     if (!q.exec(sql))
-        throw Exception(q.lastError().text() + QStringLiteral("\n") + sql);
+        throw Exception(EngineText(q.lastError()) + QStringLiteral("\n") + sql);
     QStringList out;
     while (q.next()) {
         QStringList cells;

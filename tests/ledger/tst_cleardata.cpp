@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -114,18 +115,17 @@ private Q_SLOTS:
         QCOMPARE(count("equipments"), 1);
     }
 
-    void executeRestartsOnlyAfterClearing_data()
+    void restartAskedOnlyAfterClearing_data()
     {
         QTest::addColumn<bool>("ok");
         QTest::newRow("cancel") << false;
         QTest::newRow("all data") << true;
     }
-    void executeRestartsOnlyAfterClearing()
+    void restartAskedOnlyAfterClearing()
     {
         QFETCH(bool, ok);
-        int restarts = 0;
-        const std::function<void()> saved = TClearDataFrm::RestartHook();
-        TClearDataFrm::RestartHook() = [&] { ++restarts; };
+        TClearDataFrm dialog;
+        QSignalSpy restarts(&dialog, &TClearDataFrm::RestartNeeded);
         QTimer::singleShot(0, [ok] {
             auto *form = qobject_cast<TClearDataFrm *>(QApplication::activeModalWidget());
             QVERIFY(form);
@@ -136,9 +136,8 @@ private Q_SLOTS:
                 form->CancelBtn1()->click();
             }
         });
-        TClearDataFrm::Execute(nullptr);
-        TClearDataFrm::RestartHook() = saved;
-        QCOMPARE(restarts, ok ? 1 : 0);
+        dialog.exec();
+        QCOMPARE(restarts.count(), ok ? 1 : 0);
         QCOMPARE(count("equipments"), ok ? 0 : 1);
         QCOMPARE(count("move"), ok ? 0 : 1);
     }

@@ -174,8 +174,7 @@ private Q_SLOTS:
     }
     void databaseFileItselfRefused()
     {
-        if (TestDatabase::IsPostgres())
-            QSKIP("the server's database is no file of this machine");
+        SKIP_UNLESS_ENGINE("sqlite", "the server's database is no file of this machine");
         QFETCH(QString, route);
         addDepartment(QStringLiteral("01"), QStringLiteral("总厂"));
         const QFileInfo db(Database().DataSource());
@@ -304,8 +303,7 @@ private Q_SLOTS:
     // row committed before it began.
     void backupWhileAnotherConnectionWrites()
     {
-        if (TestDatabase::IsPostgres())
-            QSKIP("pg_dump takes one snapshot of the server by itself");
+        SKIP_UNLESS_ENGINE("sqlite", "pg_dump takes one snapshot of the server by itself");
         addBulk();
         std::atomic<bool> stop = false;
         std::atomic<int> committed = 0;

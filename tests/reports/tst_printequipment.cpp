@@ -84,9 +84,7 @@ private Q_SLOTS:
     void printFromTheLedger()
     {
         MessageRecorder boxes;
-        Options().Load();
-        DeptList().Load();
-        LoadAccountDefs();
+        LoadSession(QString());
         Company().CompanyName = QStringLiteral("华东机械厂");
         store(QStringLiteral("A01"), QStringLiteral("车床"), 12500);
         store(QStringLiteral("A02"), QStringLiteral("铣床"), 800.5);

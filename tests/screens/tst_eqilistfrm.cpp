@@ -73,11 +73,7 @@ private Q_SLOTS:
     void init()
     {
         m_db->Recreate();
-        Options().Load();
-        DeptList().Load();
-        LoadAccountDefs();
-        CurrentOperator().Load(QStringLiteral("sa"));
-        TCodeRightSet::LoadCodeRights(QStringLiteral("sa"));
+        LoadSession();
     }
 
     void menus()

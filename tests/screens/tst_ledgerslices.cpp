@@ -63,11 +63,7 @@ private Q_SLOTS:
                                {DBParam("Id", id), DBParam("Code", QStringLiteral("E%1").arg(id, 5, 10, QLatin1Char('0'))),
                                 DBParam("EqiName", nameOf(id))});
         t.Commit();
-        Options().Load();
-        DeptList().Load();
-        LoadAccountDefs();
-        CurrentOperator().Load(QStringLiteral("sa"));
-        TCodeRightSet::LoadCodeRights(QStringLiteral("sa"));
+        LoadSession();
     }
 
     // Every operation that needs the whole list gives the whole list's answer while the rest of

@@ -4,6 +4,7 @@
 #include "data/errors.h"
 #include "data/schema.h"
 #include "data/startingrows.h"
+#include "ledger/session.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -138,4 +139,14 @@ void TestDatabase::Recreate(Schema schema)
         if (schema == Schema::FirstVersion)
             createFirstVersion(Database(), EngineName());
     }
+}
+
+void LoadSession(const QString &login)
+{
+    TSession &session = Session();
+    if (login.isEmpty())
+        session.Operator.Clear();
+    else
+        session.Operator.Load(login);
+    session.Load();
 }

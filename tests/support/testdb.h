@@ -1,6 +1,7 @@
 #pragma once
 #include "data/database.h"
 
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -36,3 +37,18 @@ private:
     QString m_pgDb;
     int m_counter = 0;
 };
+
+// Signs the operator in (nobody for an empty login) and loads the session from the test
+// database the way the program does after connecting: reference data and data rights.
+void LoadSession(const QString &login = QStringLiteral("sa"));
+
+// A raw statement of a test (QSqlQuery's exec or prepare, called as `call` on `query`) that
+// fails fails the test with the engine's message.
+#define VERIFY_SQL(query, call) QVERIFY2((query).call, qPrintable(EngineText((query).lastError())))
+
+// Skips the rest of a test function on every engine but the one named ("sqlite", "postgres").
+#define SKIP_UNLESS_ENGINE(engine, why)                                                                 \
+    do {                                                                                               \
+        if (TestDatabase::EngineName() != QLatin1String(engine))                                       \
+            QSKIP(why);                                                                                \
+    } while (false)

@@ -1,0 +1,45 @@
+#include "session.h"
+
+#include "admin/optionlist.h"
+#include "data/errors.h"
+
+#include <QSqlQuery>
+
+TSession::TSession()
+    : Db(::Database()), Scratch(::ScratchSet()), Operator(::CurrentOperator()), Options(::Options()), PickLists(::PickLists()),
+      KeyValue(::KeyValue()), KeyValue2(::KeyValue2()), Company(::Company()), DeptList(Db)
+{
+}
+
+void TSession::Load()
+{
+    Company.Load();
+    Options.Load();
+    const int rows = Options.DataSet().RecordCount();
+    if (rows < OptionList::Count)
+        throw Exception(QStringLiteral("选项表(options)只有 %1 行,应有 %2 行.这个数据库不完整.").arg(rows).arg(OptionList::Count));
+    FieldCaptions.Load([this](int position) { return Options.GetList(position); });
+    DeptList.Load();
+    LoadAccountDefs(Db);
+    // read through, so that damage to the operators' table is found while the connection
+    // dialog can still be offered
+    auto operators = Db.OpenQuery(QStringLiteral("select * from operator"), {});
+    while (operators->next()) {
+    }
+    KeyValue2.DataSet().Close();
+    Scratch.DataSet().Close();
+    const QString login = Operator.LoginId();
+    if (login.isEmpty())
+        return;
+    // an operator missing from the database (after a restore) is left signed out
+    Operator.Load(login);
+    if (!Operator.LoginId().isEmpty())
+        TCodeRightSet::LoadCodeRights(login, Db);
+}
+
+TSession &Session()
+{
+    // never destroyed, like the connection it refers to
+    static TSession *session = new TSession;
+    return *session;
+}
