@@ -25,7 +25,6 @@ bool TMainSession::Reload()
 {
     TStartup::LoadReferenceData();
     // sets that keep their rows until closed are read again on their next use
-    KeyValue2().DataSet().Close();
     ScratchSet().DataSet().Close();
     m_main.LoadNavigation();
     m_main.LoadToolsMenu();
