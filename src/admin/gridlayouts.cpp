@@ -21,10 +21,10 @@ bool TGridLayouts::Save(int id, const QString &text)
     scratch.Open(QStringLiteral("select 1 from syscols where F02=:Id"), {DBParam(QStringLiteral("Id"), id)});
     int written;
     if (scratch.DataSet().RecordCount() == 1)
-        written = Database().ExecSQL(QStringLiteral("update syscols set F06=:Value where F02=:KeyId"),
+        written = Database().Execute(QStringLiteral("update syscols set F06=:Value where F02=:KeyId"),
                                      {DBParam(QStringLiteral("Value"), text), DBParam(QStringLiteral("KeyId"), id)});
     else
-        written = Database().ExecSQL(QStringLiteral("insert into syscols (F02,F06) values (:Id, :S)"),
+        written = Database().Execute(QStringLiteral("insert into syscols (F02,F06) values (:Id, :S)"),
                                      {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("S"), text)});
     return written == 1;
 }

@@ -43,9 +43,9 @@ void TKeyValue::SetValue(int keyId, const QVariant &value)
     set.DataSet().Close();
     const TDBParameters params = {DBParam(QStringLiteral("KeyId"), keyId), DBParam(QStringLiteral("Value"), stored)};
     if (exists)
-        m_db->ExecSQL(QStringLiteral("update keyvalue set [Value]=:Value where KeyId=:KeyId"), params);
+        m_db->Execute(QStringLiteral("update keyvalue set [Value]=:Value where KeyId=:KeyId"), params);
     else
-        m_db->ExecSQL(QStringLiteral("insert into keyvalue(KeyId, [Value]) values (:KeyId, :Value)"), params);
+        m_db->Execute(QStringLiteral("insert into keyvalue(KeyId, [Value]) values (:KeyId, :Value)"), params);
 }
 
 TKeyValue &KeyValue()
@@ -54,55 +54,3 @@ TKeyValue &KeyValue()
     return store;
 }
 
-// ---- TKeyValue2 ------------------------------------------------------------------------------
-
-TKeyValue2::TKeyValue2(TDatabase &db)
-    : TRecordSet(db), m_keyId(AddField(TFieldKind::Integer, QStringLiteral("KeyId"), QStringLiteral("KeyId"))),
-      m_vint(AddField(TFieldKind::Integer, QStringLiteral("Vint"), QStringLiteral("Vint"))),
-      m_vstr(AddField(TFieldKind::Memo, QStringLiteral("Vstr"), QStringLiteral("Vstr"))),
-      m_vfloat(AddField(TFieldKind::Float, QStringLiteral("Vfloat"), QStringLiteral("Vfloat"))),
-      m_vbool(AddField(TFieldKind::Boolean, QStringLiteral("Vbool"), QStringLiteral("Vbool")))
-{
-}
-
-void TKeyValue2::locate(int keyId)
-{
-    const QString select = QStringLiteral("select * from keyvalue");
-    if (!DataSet().Active())
-        Open(select);
-    if (DataSet().Locate(m_keyId->FieldName(), keyId))
-        return;
-    DataSet().Close();
-    Db().ExecSQL(QStringLiteral("insert into keyvalue(KeyId) values (:KeyId)"), {DBParam(QStringLiteral("KeyId"), keyId)});
-    Open(select);
-    if (!DataSet().Locate(m_keyId->FieldName(), keyId))
-        throw Exception(QStringLiteral("键值表中找不到键 %1.").arg(keyId));
-}
-
-void TKeyValue2::store(int keyId, const QVariant &vstr, const QVariant &vint, const QVariant &vfloat, const QVariant &vbool)
-{
-    locate(keyId);
-    Db().ExecSQL(QStringLiteral("update keyvalue set Vstr=:Vstr, Vint=:Vint, Vfloat=:Vfloat, Vbool=:Vbool where KeyId=:KeyId"),
-                 {DBParam(QStringLiteral("Vstr"), vstr), DBParam(QStringLiteral("Vint"), vint),
-                  DBParam(QStringLiteral("Vfloat"), vfloat), DBParam(QStringLiteral("Vbool"), vbool),
-                  DBParam(QStringLiteral("KeyId"), keyId)});
-    m_vstr->SetValue(vstr);
-    m_vint->SetValue(vint);
-    m_vfloat->SetValue(vfloat);
-    m_vbool->SetValue(vbool);
-    DataSet().Post();
-}
-
-bool TKeyValue2::vbool(int keyId)
-{
-    locate(keyId);
-    return VariantAsBool(m_vbool->Value());
-}
-
-void TKeyValue2::setVbool(int keyId, bool value) { store(keyId, QString(), 0, 0.0, value); }
-
-TKeyValue2 &KeyValue2()
-{
-    static TKeyValue2 store;
-    return store;
-}

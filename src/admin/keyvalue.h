@@ -26,30 +26,3 @@ private:
 
 TKeyValue &KeyValue();
 
-// Typed access to the other columns of keyvalue (Vint, Vstr, Vfloat, Vbool).
-class TKeyValue2 : public TRecordSet {
-public:
-    explicit TKeyValue2(TDatabase &db = Database());
-
-    bool FeedbackPrompt() { return vbool(KeyValueKey::FeedbackPrompt); }
-    void SetFeedbackPrompt(bool value) { setVbool(KeyValueKey::FeedbackPrompt, value); }
-    bool DailyTipPrompt() { return vbool(KeyValueKey::DailyTipPrompt); }
-    void SetDailyTipPrompt(bool value) { setVbool(KeyValueKey::DailyTipPrompt, value); }
-    bool GetStartPrompt() { return vbool(KeyValueKey::GetStartPrompt); }
-    void SetGetStartPrompt(bool value) { setVbool(KeyValueKey::GetStartPrompt, value); }
-
-private:
-    // Moves to the key's row, inserting the row first when it is missing.
-    void locate(int keyId);
-    void store(int keyId, const QVariant &vstr, const QVariant &vint, const QVariant &vfloat, const QVariant &vbool);
-    bool vbool(int keyId);
-    void setVbool(int keyId, bool value);
-
-    TField *m_keyId;
-    TField *m_vint;
-    TField *m_vstr;
-    TField *m_vfloat;
-    TField *m_vbool;
-};
-
-TKeyValue2 &KeyValue2();

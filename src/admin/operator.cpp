@@ -85,7 +85,7 @@ void TOperator::CheckRight(int right) const
 void TOperator::SetPassword(const QString &password)
 {
     const QString hash = TPasswordHasher::Hash(password);
-    Database().ExecSQL(QStringLiteral("update operator set [Password]=:Password where LoginId=:LoginId"),
+    Database().Execute(QStringLiteral("update operator set [Password]=:Password where LoginId=:LoginId"),
                        {DBParam(QStringLiteral("Password"), hash), DBParam(QStringLiteral("LoginId"), m_loginId)});
     m_password = hash;
 }
@@ -122,7 +122,7 @@ void TOperatorSet::Insert(const QString &loginId, const QString &password, const
 {
     checkLengths(loginId, name, contact, note);
     const QString hash = TPasswordHasher::Hash(password);
-    Db().ExecSQL(QStringLiteral("insert into operator(LoginId,[Password],Name,Contact,[Note],Rights)"
+    Db().Execute(QStringLiteral("insert into operator(LoginId,[Password],Name,Contact,[Note],Rights)"
                                 "values(:LoginId,:Password,:Name,:Contact,:Note,:Rights)"),
                  {DBParam(QStringLiteral("LoginId"), loginId), DBParam(QStringLiteral("Password"), hash),
                   DBParam(QStringLiteral("Name"), name), DBParam(QStringLiteral("Contact"), contact),
@@ -147,12 +147,12 @@ void TOperatorSet::Update(const QString &loginId, const QString &password, const
                             DBParam(QStringLiteral("LoginId"), loginId)};
     QString hash;
     if (password.isEmpty()) {
-        Db().ExecSQL(QStringLiteral("update operator set Name=:Name,Contact=:Contact,[Note]=:Note,Rights=:Rights where LoginId=:LoginId"),
+        Db().Execute(QStringLiteral("update operator set Name=:Name,Contact=:Contact,[Note]=:Note,Rights=:Rights where LoginId=:LoginId"),
                      params);
     } else {
         hash = TPasswordHasher::Hash(password);
         params.push_back(DBParam(QStringLiteral("Password"), hash));
-        Db().ExecSQL(QStringLiteral("update operator set [Password]=:Password,Name=:Name,Contact=:Contact,[Note]=:Note,"
+        Db().Execute(QStringLiteral("update operator set [Password]=:Password,Name=:Name,Contact=:Contact,[Note]=:Note,"
                                     "Rights=:Rights where LoginId=:LoginId"),
                      params);
     }
@@ -170,7 +170,7 @@ void TOperatorSet::Update(const QString &loginId, const QString &password, const
 
 void TOperatorSet::Remove(const QString &loginId)
 {
-    Db().ExecSQL(QStringLiteral("delete from operator where LoginId=:LoginId"), {DBParam(QStringLiteral("LoginId"), loginId)});
+    Db().Execute(QStringLiteral("delete from operator where LoginId=:LoginId"), {DBParam(QStringLiteral("LoginId"), loginId)});
     if (DataSet().Locate(m_userId->FieldName(), loginId))
         DataSet().Delete();
 }

@@ -39,7 +39,7 @@ void TOptions::Save()
     const int count = ds.RecordCount();
     TTransaction transaction(Db());
     for (int row = 0; row < count; ++row)
-        Db().ExecSQL(QStringLiteral("update options set List=:List where [Key]=:Id"),
+        Db().Execute(QStringLiteral("update options set List=:List where [Key]=:Id"),
                      {DBParam(QStringLiteral("List"), ds.CellValue(row, ListField())), DBParam(QStringLiteral("Id"), row)});
     transaction.Commit();
 }
@@ -86,7 +86,7 @@ void TPickListSet::SetCount(int count)
 
     TTransaction transaction(db);
     for (; have < count; ++have, ++key)
-        db.ExecSQL(QStringLiteral("insert into options([Key], List) values (:Key, :List)"),
+        db.Execute(QStringLiteral("insert into options([Key], List) values (:Key, :List)"),
                    {DBParam(QStringLiteral("Key"), key), DBParam(QStringLiteral("List"), QVariant())});
     transaction.Commit();
     m_options.Load();

@@ -8,7 +8,7 @@
 #include "admin/operatorsfrm.h"
 #include "admin/optioneditorfrm.h"
 #include "admin/options.h"
-#include "ledger/cleardatafrm.h"
+#include "screens/cleardatafrm.h"
 #include "ledger/fieldcaptions.h"
 #include "data/apphome.h"
 #include "data/errors.h"

@@ -1,13 +1,11 @@
 #pragma once
 #include "dataset.h"
 
-#include <functional>
+#include <memory>
 
 // An in-memory set with no database behind it.
 class TZwClientDataSet {
 public:
-    using TCalcProgressEvent = std::function<void(int count, int position)>;
-
     TZwClientDataSet();
     virtual ~TZwClientDataSet();
     TZwClientDataSet(const TZwClientDataSet &) = delete;
@@ -18,12 +16,6 @@ public:
     TField *AddField(TFieldKind kind, const QString &name, const QString &label, bool visible = true);
     // Texts longer than 20 characters get their size, at most 140; shorter ones keep 20.
     TField *AddField(TFieldKind kind, const QString &name, const QString &label, bool visible, int size);
-
-    TCalcProgressEvent OnProgress;
-    double LostTime() const { return m_lostTime; }
-
-protected:
-    double m_lostTime = 0;
 
 private:
     std::unique_ptr<TDataSet> m_dataSet;

@@ -223,7 +223,7 @@ std::unique_ptr<QSqlQuery> TDatabase::OpenQuery(const QString &sql, const TDBPar
     return query;
 }
 
-int TDatabase::ExecSQL(const QString &sql, const TDBParameters &params, const TxDBParameters &blobs)
+int TDatabase::Execute(const QString &sql, const TDBParameters &params, const TxDBParameters &blobs)
 {
     // every statement run here writes
     checkWritable();
@@ -242,11 +242,6 @@ int TDatabase::ExecSQL(const QString &sql, const TDBParameters &params, const Tx
     if (!query->exec())
         fail(*query, sql);
     return query->numRowsAffected();
-}
-
-void TDatabase::Execute(const QString &sql, const TDBParameters &params, const TxDBParameters &blobs)
-{
-    ExecSQL(sql, params, blobs);
 }
 
 QDateTime TDatabase::ServerNow()

@@ -67,8 +67,7 @@ public:
     const QString &ConnectionString() const { return m_connStr; }
 
     // Runs a statement that returns no rows; returns the rows affected.
-    int ExecSQL(const QString &sql, const TDBParameters &params = {}, const TxDBParameters &blobs = {});
-    void Execute(const QString &sql, const TDBParameters &params = {}, const TxDBParameters &blobs = {});
+    int Execute(const QString &sql, const TDBParameters &params = {}, const TxDBParameters &blobs = {});
     // A prepared statement on the connection, translated for the engine; the caller owns it.
     std::unique_ptr<QSqlQuery> CreateCommand(const QString &sql);
     // A statement that writes, to be run for many rows (a long series of inserts).
@@ -82,10 +81,6 @@ public:
     // Where the data lives, for the user to read: the embedded file, or "host:port/database".
     QString Location() const { return m_dialect ? m_dialect->Location(m_connStr) : DataSource(); }
     QString Provider() const { return ConnValue(QStringLiteral("Provider")); }
-    // True for every provider except the Jet one, PostgreSQL included: the program knows a
-    // desktop engine and a server engine, and on any server it runs the server's form of a
-    // statement, which the dialect rewrites where PostgreSQL differs.
-    bool IsSqlServer() const { return Provider() != TSqlDialect::JetProvider; }
     const TSqlDialect &Dialect() const;
     TSqlEngine Engine() const { return Dialect().Engine(); }
     QString DateLiteral(const QDateTime &value) const { return Dialect().DateLiteral(value.date()); }

@@ -136,7 +136,6 @@ void TDataSet::OpenQuery(TDatabase &db, const QString &sql, const TDBParameters 
     m_state = State::Browse;
     m_sort.clear();
     setCurrent(m_store.rows() ? 0 : -1);
-    m_bof = true;
     m_eof = m_store.rows() == 0;
     announceReset();
 }
@@ -160,7 +159,7 @@ void TDataSet::Close()
     m_sortKeys = TSortKeys();
     m_buffer.clear();
     m_current = -1;
-    m_eof = m_bof = true;
+    m_eof = true;
     announceReset();
 }
 
@@ -256,13 +255,12 @@ void TDataSet::SetRecNo(int row)
     if (fetchTo(row < AllRows ? row + 1 : AllRows) == 0)
         return;
     setCurrent(std::clamp(row, 0, m_store.rows() - 1));
-    m_bof = m_eof = false;
+    m_eof = false;
 }
 
 void TDataSet::First()
 {
     SetRecNo(0);
-    m_bof = true;
     m_eof = m_store.rows() == 0;
 }
 
@@ -270,7 +268,6 @@ void TDataSet::Last()
 {
     SetRecNo(RecordCount() - 1);
     m_eof = true;
-    m_bof = m_store.rows() == 0;
 }
 
 void TDataSet::Next()
@@ -291,7 +288,6 @@ void TDataSet::Prior()
     if (m_current <= 0) {
         if (m_state == State::Edit || m_state == State::Insert)
             Post();
-        m_bof = true;
         return;
     }
     SetRecNo(m_current - 1);
@@ -463,7 +459,7 @@ void TDataSet::Insert()
     m_insertedAt = at;
     m_state = State::Insert;
     m_current = at;
-    m_eof = m_bof = false;
+    m_eof = false;
     if (!ControlsDisabled()) {
         Q_EMIT rowInserted(at);
         Q_EMIT currentChanged(at);

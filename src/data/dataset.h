@@ -67,7 +67,6 @@ public:
     void Next();
     void Prior();
     bool Eof() const { return m_eof; }
-    bool Bof() const { return m_bof; }
     // Moves to the first row whose field equals value; false (cursor unchanged) when none.
     bool Locate(const QString &fieldName, const QVariant &value, bool caseInsensitive = false, bool partialKey = false);
 
@@ -137,7 +136,6 @@ private:
     State m_state = State::Inactive;
     int m_current = -1;
     bool m_eof = true;
-    bool m_bof = true;
     std::vector<QVariant> m_buffer;
     int m_insertedAt = -1;
     QString m_sort;

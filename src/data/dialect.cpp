@@ -276,7 +276,7 @@ QString TSqlDialect::fetchBlobSql(const TBlobCell &cell, const QString &key)
 void TSqlDialect::storeBlob(TDatabase &db, const TBlobCell &cell, const QByteArray &bytes) const
 {
     const QString sql = storeBlobSql(cell, QStringLiteral(":Blob"), QStringLiteral(":Key"));
-    if (db.ExecSQL(sql, {DBParam(QStringLiteral("Blob"), bytes), DBParam(QStringLiteral("Key"), cell.Key)}) != 1)
+    if (db.Execute(sql, {DBParam(QStringLiteral("Blob"), bytes), DBParam(QStringLiteral("Key"), cell.Key)}) != 1)
         throw EDatabaseError(QStringLiteral("要写入的记录已不存在."), sql);
 }
 

@@ -61,8 +61,6 @@ TField::TField(TDataSet *dataSet, TFieldKind kind, const QString &name, int colu
 
 int TField::DisplayWidth() const
 {
-    if (m_displayWidth >= 0)
-        return m_displayWidth;
     switch (m_kind) {
     case TFieldKind::String:
     case TFieldKind::WideString:

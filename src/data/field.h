@@ -21,14 +21,11 @@ public:
     TFieldKind Kind() const { return m_kind; }
     const QString &FieldName() const { return m_name; }
     QString DisplayLabel() const { return m_label.isEmpty() ? m_name : m_label; }
-    void SetDisplayLabel(const QString &label) { m_label = label; }
     bool Visible() const { return m_visible; }
-    void SetVisible(bool visible) { m_visible = visible; }
     int Size() const { return m_size; }
     void SetSize(int size) { m_size = size; }
     // Characters a grid column is made wide enough for.
     int DisplayWidth() const;
-    void SetDisplayWidth(int width) { m_displayWidth = width; }
     int Index() const { return m_index; }
     bool IsLookup() const { return bool(m_lookup); }
     const QString &KeyFieldName() const { return m_keyField; }
@@ -65,7 +62,6 @@ private:
     QString m_label;
     bool m_visible = true;
     int m_size;
-    int m_displayWidth = -1;
     int m_index = 0;
     int m_column;
     QString m_keyField;

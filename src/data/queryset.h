@@ -23,7 +23,6 @@ public:
     // Reopens the last statement and returns to the row with the same key value (the first row
     // when that row is gone).
     void Requery(const QString &keyField = QString());
-    const QString &SqlText() const { return m_sql; }
 
     void UpdateRecord() {}
     void Cancel() { m_query->Cancel(); }

@@ -191,7 +191,7 @@ void TSqliteDialect::WriteBlob(TDatabase &db, const TBlobCell &cell, QIODevice &
     // the engine makes room for the value without holding it in memory; the chunks then go
     // into that room
     const QString sql = storeBlobSql(cell, QStringLiteral("zeroblob(:Size)"), QStringLiteral(":Key"));
-    if (db.ExecSQL(sql, {DBParam(QStringLiteral("Size"), size), DBParam(QStringLiteral("Key"), cell.Key)}) != 1)
+    if (db.Execute(sql, {DBParam(QStringLiteral("Size"), size), DBParam(QStringLiteral("Key"), cell.Key)}) != 1)
         throw EDatabaseError(QStringLiteral("要写入的记录已不存在."), sql);
     std::optional<TSqliteBlob> blob;
     if (size > 0)

@@ -75,7 +75,7 @@ bool TAccountSet::SaveCurrent()
     const int id = IdFld->IsNull() ? 0 : IdFld->AsInteger();
     if (id != 0) {
         TTransaction t(Db());
-        const int rows = Db().ExecSQL(QStringLiteral("update accounts set AcountName=:AcountName,AcountNotes=:AcountNotes  where Id=:Id"),
+        const int rows = Db().Execute(QStringLiteral("update accounts set AcountName=:AcountName,AcountNotes=:AcountNotes  where Id=:Id"),
                                       {DBParam(QStringLiteral("AcountName"), Text(AcountNameFld)),
                                        DBParam(QStringLiteral("AcountNotes"), Text(AcountNotesFld)), DBParam(QStringLiteral("Id"), id)});
         t.Commit();
@@ -84,7 +84,7 @@ bool TAccountSet::SaveCurrent()
     const TNewIdResult r = InsertWithNewId(Db(), QStringLiteral("accounts"), [&](int n) {
         Db().Execute(QStringLiteral("create table %1(  Id int PRIMARY KEY,  MsrId int CONSTRAINT %1_MsrId_constraint1 REFERENCES equipments)")
                          .arg(AccountTableName(n)));
-        return Db().ExecSQL(QStringLiteral("insert into accounts(AcountName, AcountNotes, Id)values(:AcountName,:AcountNotes,:Id)"),
+        return Db().Execute(QStringLiteral("insert into accounts(AcountName, AcountNotes, Id)values(:AcountName,:AcountNotes,:Id)"),
                             {DBParam(QStringLiteral("AcountName"), Text(AcountNameFld)),
                              DBParam(QStringLiteral("AcountNotes"), Text(AcountNotesFld)), DBParam(QStringLiteral("Id"), n)});
     });

@@ -230,7 +230,7 @@ bool TAccountableSet::InsertData(const REquipment &eqi, RAccountData &data, TDat
             columns = QStringLiteral("%1, %2").arg(columns, v.Name);
             params = QStringLiteral("%1, :%2").arg(params, v.Name);
         }
-        return db.ExecSQL(QStringLiteral("insert into %1 (%2)values(%3)").arg(table, columns, params), values);
+        return db.Execute(QStringLiteral("insert into %1 (%2)values(%3)").arg(table, columns, params), values);
     });
     if (r.RowsAffected == 1)
         data.RowId = r.Id;
@@ -246,11 +246,11 @@ bool TAccountableSet::UpdateData(const RAccountData &data, TDatabase &db)
     for (const TDBParameter &v : values)
         sets = QStringLiteral("%1, %2=:%3").arg(sets, v.Name, v.Name);
     sets.remove(0, 1);
-    return db.ExecSQL(QStringLiteral("update %1 set %2 where Id=%3").arg(AccountTableName(data.Id), sets).arg(data.RowId), values) == 1;
+    return db.Execute(QStringLiteral("update %1 set %2 where Id=%3").arg(AccountTableName(data.Id), sets).arg(data.RowId), values) == 1;
 }
 
 bool TAccountableSet::DeleteData(const REquipment &eqi, const RAccountData &data, TDatabase &db)
 {
-    db.ExecSQL(QStringLiteral("delete from %1 where MsrId=%2").arg(AccountTableName(data.Id)).arg(eqi.Id));
+    db.Execute(QStringLiteral("delete from %1 where MsrId=%2").arg(AccountTableName(data.Id)).arg(eqi.Id));
     return true;
 }

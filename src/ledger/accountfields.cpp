@@ -57,7 +57,7 @@ bool TAccountfieldsSet::SaveCurrent()
     };
     if (id != 0) {
         TTransaction t(Db());
-        const int rows = Db().ExecSQL(QStringLiteral("update accountfields set AcountId=:AcountId, FldType=:FldType, FldLabel=:FldLabel, "
+        const int rows = Db().Execute(QStringLiteral("update accountfields set AcountId=:AcountId, FldType=:FldType, FldLabel=:FldLabel, "
                                                      "FldIndex=:FldIndex, FldNote=:FldNote  where Id=:Id"),
                                       params(id, FldIndexFld->AsInteger()));
         t.Commit();
@@ -76,7 +76,7 @@ bool TAccountfieldsSet::SaveCurrent()
         ddl.replace(QStringLiteral("%s_fieldname"), QStringLiteral("f%1").arg(n));
         ddl.replace(QStringLiteral("%s_fieldtype"), columnType);
         Db().Execute(ddl);
-        return Db().ExecSQL(QStringLiteral("insert into accountfields(AcountId, FldType, FldLabel, FldIndex, FldNote, Id)"
+        return Db().Execute(QStringLiteral("insert into accountfields(AcountId, FldType, FldLabel, FldIndex, FldNote, Id)"
                                            "values(:AcountId,:FldType,:FldLabel,:FldIndex,:FldNote,:Id)"),
                             params(n, fldIndex));
     });
@@ -109,7 +109,7 @@ bool TAccountfieldsSet::MoveUp(const RAccountfield &rec)
 {
     TTransaction t(Db());
     Db().Execute(QStringLiteral("update accountfields set FldIndex=FldIndex+1 where FldIndex=%1-1 and AcountId=%2").arg(rec.FldIndex).arg(rec.AcountId));
-    const bool moved = Db().ExecSQL(QStringLiteral("update accountfields set FldIndex=FldIndex-1 where Id=%1").arg(rec.Id)) == 1;
+    const bool moved = Db().Execute(QStringLiteral("update accountfields set FldIndex=FldIndex-1 where Id=%1").arg(rec.Id)) == 1;
     // the neighbour's shift stands only together with the row's own move
     if (moved)
         t.Commit();
@@ -120,7 +120,7 @@ bool TAccountfieldsSet::MoveDown(const RAccountfield &rec)
 {
     TTransaction t(Db());
     Db().Execute(QStringLiteral("update accountfields set FldIndex=FldIndex-1 where FldIndex=%1+1 and AcountId=%2").arg(rec.FldIndex).arg(rec.AcountId));
-    const bool moved = Db().ExecSQL(QStringLiteral("update accountfields set FldIndex=FldIndex+1 where Id=%1").arg(rec.Id)) == 1;
+    const bool moved = Db().Execute(QStringLiteral("update accountfields set FldIndex=FldIndex+1 where Id=%1").arg(rec.Id)) == 1;
     // the neighbour's shift stands only together with the row's own move
     if (moved)
         t.Commit();

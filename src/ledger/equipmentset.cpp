@@ -179,9 +179,9 @@ bool TEquipmentSet::DeleteCurrent()
         TTransaction t(Db());
         const TDBParameters eqi = {DBParam(QStringLiteral("EqiId"), id)};
         for (const char *table : {"eqifile", "eqimages", "accessories", "checkup", "repair", "move"})
-            Db().ExecSQL(QStringLiteral("delete from %1 where EqiId=:EqiId").arg(QLatin1String(table)), eqi);
+            Db().Execute(QStringLiteral("delete from %1 where EqiId=:EqiId").arg(QLatin1String(table)), eqi);
         for (const RAccountX &def : AccountDefs())
-            Db().ExecSQL(QStringLiteral("delete from accountable%1 where MsrId=%2").arg(def.Id).arg(id));
+            Db().Execute(QStringLiteral("delete from accountable%1 where MsrId=%2").arg(def.Id).arg(id));
         if (!DeleteById(Db(), QStringLiteral("equipments"), id))
             return false;
         t.Commit();

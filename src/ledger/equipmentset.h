@@ -24,7 +24,6 @@ public:
     // The query must be in edit or insert state.
     void SetRec(const REquipment &rec);
     REquipment AsData() const;
-    void SetAsData(const REquipment &rec) { SetRec(rec); }
 
     // Writes the current row: an update of its Id, or an insert with a new Id when the Id is
     // 0 or empty. The row stays in edit or insert state; true when one row was written.

@@ -7,7 +7,7 @@
 
 TSession::TSession()
     : Db(::Database()), Scratch(::ScratchSet()), Operator(::CurrentOperator()), Options(::Options()), PickLists(::PickLists()),
-      KeyValue(::KeyValue()), KeyValue2(::KeyValue2()), Company(::Company()), DeptList(Db)
+      KeyValue(::KeyValue()), Company(::Company()), DeptList(Db)
 {
 }
 
@@ -26,7 +26,6 @@ void TSession::Load()
     auto operators = Db.OpenQuery(QStringLiteral("select * from operator"), {});
     while (operators->next()) {
     }
-    KeyValue2.DataSet().Close();
     Scratch.DataSet().Close();
     const QString login = Operator.LoginId();
     if (login.isEmpty())

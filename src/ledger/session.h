@@ -43,7 +43,6 @@ public:
     TOptions &Options;
     TPickListSet &PickLists;
     TKeyValue &KeyValue;
-    TKeyValue2 &KeyValue2;
     TCompany &Company;
 
     TDataRights DataRights;

@@ -18,7 +18,7 @@ bool SaveCurrentById(TQuerySet &set, TField *idField, const TSaveStatements &sql
     int rows;
     if (id != 0) {
         TTransaction t(db);
-        rows = db.ExecSQL(sql.Update, params(id));
+        rows = db.Execute(sql.Update, params(id));
         if (rows == 1 && then && !then(id))
             return false;
         t.Commit();
@@ -27,7 +27,7 @@ bool SaveCurrentById(TQuerySet &set, TField *idField, const TSaveStatements &sql
             beforeInsert();
         try {
             const TNewIdResult r = InsertWithNewId(db, sql.Table, [&](int newId) {
-                const int written = db.ExecSQL(sql.Insert, params(newId));
+                const int written = db.Execute(sql.Insert, params(newId));
                 if (written == 1 && then && !then(newId))
                     throw EStepFailed();
                 return written;
@@ -50,7 +50,7 @@ void StoreUsedId(TField *idField, int id)
 
 bool DeleteById(TDatabase &db, const QString &table, int id)
 {
-    return db.ExecSQL(QStringLiteral("delete from %1 where Id=:Id").arg(table), {DBParam(QStringLiteral("Id"), id)}) == 1;
+    return db.Execute(QStringLiteral("delete from %1 where Id=:Id").arg(table), {DBParam(QStringLiteral("Id"), id)}) == 1;
 }
 
 bool DeleteCurrentById(TQuerySet &set, const QString &table)

@@ -22,8 +22,6 @@ public:
     // address, a time-out or an abort.
     bool Post(const QString &url);
     const QString &Reply() const { return m_reply; }
-    // The network's reason of the last failure, empty when the server answered.
-    const QString &ErrorText() const { return m_error; }
     bool Aborted() const { return m_aborted; }
     void Abort();
 

@@ -53,7 +53,7 @@ int TDefaultReports::EnsureGroup(int groupId, TDatabase &db)
         InsertWithNewId(db, QStringLiteral("report"), [&](int id) {
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::ReadOnly);
-            return db.ExecSQL(QStringLiteral("insert into report(Id,GrpId,Title,Fr3File)values(:Id,:GroupId,:Title,:Fr3File)"),
+            return db.Execute(QStringLiteral("insert into report(Id,GrpId,Title,Fr3File)values(:Id,:GroupId,:Title,:Fr3File)"),
                               {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("GroupId"), groupId),
                                DBParam(QStringLiteral("Title"), QString::fromUtf8(s.title))},
                               {{QStringLiteral("Fr3File"), &buffer}});

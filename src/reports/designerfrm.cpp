@@ -12,6 +12,7 @@
 #include "reportfile.h"
 #include "reportlayout.h"
 #include "reportnode.h"
+#include "templateeditor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,58 +56,19 @@ const QList<QPair<QString, QString>> ObjectKinds = {
 
 const QString PictureFilter = QStringLiteral("图片文件 (*.png *.jpg *.jpeg *.bmp *.gif);;所有文件 (*.*)");
 
-// in the order of TDesignerFrm::Edge
+// the align menu, in the order of the edges
 struct AlignCommand {
     TDesignerFrm::Edge edge;
-    const char *caption;
     const char *action;
 };
-const AlignCommand AlignCommands[] = {{TDesignerFrm::Edge::Left, "左对齐", "AlignLeftAction"},
-                                      {TDesignerFrm::Edge::HCenter, "水平居中", "AlignHCenterAction"},
-                                      {TDesignerFrm::Edge::Right, "右对齐", "AlignRightAction"},
-                                      {TDesignerFrm::Edge::Top, "顶端对齐", "AlignTopAction"},
-                                      {TDesignerFrm::Edge::VCenter, "垂直居中", "AlignVCenterAction"},
-                                      {TDesignerFrm::Edge::Bottom, "底端对齐", "AlignBottomAction"}};
+const AlignCommand AlignCommands[] = {{TDesignerFrm::Edge::Left, "AlignLeftAction"},   {TDesignerFrm::Edge::HCenter, "AlignHCenterAction"},
+                                      {TDesignerFrm::Edge::Right, "AlignRightAction"}, {TDesignerFrm::Edge::Top, "AlignTopAction"},
+                                      {TDesignerFrm::Edge::VCenter, "AlignVCenterAction"}, {TDesignerFrm::Edge::Bottom, "AlignBottomAction"}};
 
 // copied bands and objects on the clipboard, as a template holding just them
 const QString ClipMime = QStringLiteral("application/x-tavlo-report-objects");
 
-// between the margins, in pixels
-double printableWidth(const TReportNode &page)
-{
-    return (page.Number(QStringLiteral("PaperWidth"), 210) - page.Number(QStringLiteral("LeftMargin"), 10)
-            - page.Number(QStringLiteral("RightMargin"), 10)) * PxPerMm;
-}
-
 } // namespace
-
-// One step of the undo stack: the whole template before and after it, and the page it was
-// made on, which undo and redo show.
-class TSnapshotCommand : public QUndoCommand {
-public:
-    TSnapshotCommand(TDesignerFrm *designer, QByteArray before, QByteArray after, const QString &text)
-        : QUndoCommand(text), m_designer(designer), m_before(std::move(before)), m_after(std::move(after)),
-          m_page(designer->m_pageIndex)
-    {
-    }
-    void undo() override { m_designer->restore(m_before, m_page); }
-    void redo() override
-    {
-        // the change is in place when the step is pushed
-        if (m_first) {
-            m_first = false;
-            return;
-        }
-        m_designer->restore(m_after, m_page);
-    }
-
-private:
-    TDesignerFrm *m_designer;
-    QByteArray m_before;
-    QByteArray m_after;
-    int m_page;
-    bool m_first = true;
-};
 
 void TDesignView::dragEnterEvent(QDragEnterEvent *event)
 {
@@ -146,7 +108,17 @@ TDesignerFrm::TDesignerFrm(TRep &rep, QWidget *parent) : QDialog(parent), TaFrm(
     setObjectName(QStringLiteral("DesignerFrm"));
     setWindowTitle(QStringLiteral("报表设计"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
-    m_undo = new QUndoStack(this);
+    m_editor = new TTemplateEditor(rep, this);
+    m_undo = m_editor->UndoStack();
+    connect(m_editor, &TTemplateEditor::changed, this, [this] {
+        rebuild();
+        setWindowModified(true);
+    });
+    connect(m_editor, &TTemplateEditor::restored, this, [this](bool otherPage) {
+        if (otherPage)
+            m_selectedPath.clear();
+        rebuild();
+    });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *bar = new QToolBar(this);
@@ -207,7 +179,7 @@ TDesignerFrm::TDesignerFrm(TRep &rep, QWidget *parent) : QDialog(parent), TaFrm(
     auto *alignMenu = new QMenu(QStringLiteral("对齐"), this);
     alignMenu->setObjectName(QStringLiteral("AlignMenu"));
     for (const AlignCommand &c : AlignCommands)
-        alignMenu->addAction(QString::fromUtf8(c.caption), this, [this, edge = c.edge] { Align(edge); })->setObjectName(QLatin1String(c.action));
+        alignMenu->addAction(TTemplateEditor::EdgeCaption(c.edge), this, [this, edge = c.edge] { Align(edge); })->setObjectName(QLatin1String(c.action));
     addMenu(alignMenu);
     layout->addWidget(bar);
 
@@ -306,17 +278,13 @@ void TDesignerFrm::fillFieldList()
     m_fields->expandAll();
 }
 
-TReportNode *TDesignerFrm::page() const
-{
-    const auto pages = m_rep.Report().ChildrenByTag(QStringLiteral("TfrxReportPage"));
-    return pages.isEmpty() ? nullptr : pages[qBound(0, m_pageIndex, int(pages.size()) - 1)];
-}
+TReportNode *TDesignerFrm::page() const { return m_editor->Page(); }
 
 void TDesignerFrm::ShowPage(int index)
 {
-    if (index == m_pageIndex)
+    if (index == m_editor->PageIndex())
         return;
-    m_pageIndex = index;
+    m_editor->SetPageIndex(index);
     m_selectedPath.clear();
     rebuild();
 }
@@ -327,7 +295,7 @@ void TDesignerFrm::rebuild()
     m_scene->clear();
     m_scene->blockSignals(false);
     const auto pages = m_rep.Report().ChildrenByTag(QStringLiteral("TfrxReportPage"));
-    m_pageIndex = qBound(0, m_pageIndex, qMax(0, int(pages.size()) - 1));
+    m_editor->SetPageIndex(qBound(0, m_editor->PageIndex(), qMax(0, int(pages.size()) - 1)));
     {
         const QSignalBlocker quiet(m_pages);
         while (m_pages->count() > pages.size())
@@ -339,7 +307,7 @@ void TDesignerFrm::rebuild()
             else
                 m_pages->addTab(caption);
         }
-        m_pages->setCurrentIndex(m_pageIndex);
+        m_pages->setCurrentIndex(m_editor->PageIndex());
     }
     TReportNode *p = page();
     if (!p) {
@@ -357,7 +325,7 @@ void TDesignerFrm::rebuild()
     auto *origin = m_scene->addRect(0, 0, 0, 0, Qt::NoPen);
     origin->setPos(left, top);
     TDesignItem *select = nullptr;
-    const TReportNode *selected = m_selectedPath.isEmpty() ? nullptr : nodeAt(m_selectedPath);
+    const TReportNode *selected = m_selectedPath.isEmpty() ? nullptr : m_editor->NodeAt(m_selectedPath);
     for (const auto &child : p->Children()) {
         TReportNode *node = child.get();
         const bool band = TReportLayout::IsBandTag(node->Tag());
@@ -431,25 +399,6 @@ void TDesignerFrm::selectNodes(const QList<TReportNode *> &nodes)
     showProperties();
 }
 
-TDesignerFrm::TNodePath TDesignerFrm::pathOf(const TReportNode *node)
-{
-    TNodePath path;
-    for (; node && node->Parent(); node = node->Parent())
-        path.prepend(node->Parent()->IndexOf(node));
-    return path;
-}
-
-TReportNode *TDesignerFrm::nodeAt(const TNodePath &path) const
-{
-    TReportNode *node = &m_rep.Report();
-    for (int index : path) {
-        if (index < 0 || index >= int(node->Children().size()))
-            return nullptr;
-        node = node->Children()[size_t(index)].get();
-    }
-    return node;
-}
-
 QPlainTextEdit *TDesignerFrm::TextEdit() const { return m_props->TextEdit(); }
 
 QCheckBox *TDesignerFrm::BoldCheck() const { return m_props->BoldCheck(); }
@@ -457,119 +406,27 @@ QCheckBox *TDesignerFrm::BoldCheck() const { return m_props->BoldCheck(); }
 void TDesignerFrm::showProperties()
 {
     TReportNode *n = Selected();
-    m_selectedPath = n ? pathOf(n) : TNodePath();
+    m_selectedPath = n ? TTemplateEditor::PathOf(n) : TTemplateEditor::TNodePath();
     m_props->Show(n, page());
-}
-
-void TDesignerFrm::change(const QString &what, const std::function<void(TReportNode &root)> &edit)
-{
-    const QByteArray before = TReportFile::Save(m_rep.Report());
-    edit(m_rep.Report());
-    const QByteArray after = TReportFile::Save(m_rep.Report());
-    if (before == after)
-        return;
-    // a template that could not be opened again is never made
-    if (after.size() > TReportFile::MaxBytes) {
-        m_rep.SetReport(TReportFile::Load(before));
-        rebuild();
-        TReportFile::CheckSize(after.size());
-    }
-    m_undo->push(new TSnapshotCommand(this, before, after, what));
-    rebuild();
-    setWindowModified(true);
-}
-
-void TDesignerFrm::restore(const QByteArray &bytes, int page)
-{
-    m_rep.SetReport(TReportFile::Load(bytes));
-    if (page != m_pageIndex)
-        m_selectedPath.clear();
-    m_pageIndex = page;
-    rebuild();
-}
-
-QString TDesignerFrm::newName(const QString &base) const
-{
-    for (int i = 1;; ++i) {
-        const QString name = base + QString::number(i);
-        if (!m_rep.Report().FindByName(name))
-            return name;
-    }
 }
 
 void TDesignerFrm::AddBand(const QString &tag)
 {
-    TReportNode *p = page();
-    if (!p)
-        return;
-    double bottom = 0;
-    for (const auto &c : p->Children())
-        if (TReportLayout::IsBandTag(c->Tag()))
-            bottom = qMax(bottom, c->Number(QStringLiteral("Top")) + c->Number(QStringLiteral("Height")));
-    const double width = printableWidth(*p);
-    const QString name = newName(tag.mid(4));
-    TReportNode *added = nullptr;
-    change(QStringLiteral("添加带区"), [&](TReportNode &) {
-        auto band = std::make_unique<TReportNode>(tag);
-        band->SetAttr(QStringLiteral("Name"), name);
-        band->SetNumber(QStringLiteral("Left"), 0);
-        band->SetNumber(QStringLiteral("Top"), TDesignItem::Snap(bottom + 20));
-        band->SetNumber(QStringLiteral("Width"), width);
-        band->SetNumber(QStringLiteral("Height"), 24);
-        if (tag == QLatin1String("TfrxMasterData") || tag == QLatin1String("TfrxDetailData")) {
-            const QString ds = tag == QLatin1String("TfrxMasterData") ? QStringLiteral("d0") : QStringLiteral("d1");
-            band->SetAttr(QStringLiteral("DataSet"), ds);
-            band->SetAttr(QStringLiteral("DataSetName"), ds);
-            band->SetAttr(QStringLiteral("RowCount"), QStringLiteral("0"));
-        }
-        added = p->AddChild(std::move(band));
-    });
-    selectNodes({added});
+    if (TReportNode *added = m_editor->AddBand(tag))
+        selectNodes({added});
 }
 
 void TDesignerFrm::AddObject(const QString &tag)
 {
-    TReportNode *target = objectTarget();
-    if (!target)
-        return;
-    const QString name = newName(tag.mid(4).remove(QStringLiteral("View")));
-    TReportNode *added = nullptr;
-    change(QStringLiteral("添加对象"), [&](TReportNode &) {
-        auto obj = std::make_unique<TReportNode>(tag);
-        obj->SetAttr(QStringLiteral("Name"), name);
-        obj->SetNumber(QStringLiteral("Left"), 0);
-        obj->SetNumber(QStringLiteral("Top"), 0);
-        const bool line = tag == QLatin1String("TfrxLineView");
-        const bool qr = tag == QLatin1String("TfrxBarcode2DView");
-        obj->SetNumber(QStringLiteral("Width"), qr ? 80 : 120);
-        obj->SetNumber(QStringLiteral("Height"), line ? 0 : (qr ? 80 : 20));
-        if (line)
-            obj->SetAttr(QStringLiteral("Frame.Typ"), QStringLiteral("4"));
-        if (tag == QLatin1String("TfrxMemoView")) {
-            obj->SetAttr(QStringLiteral("Font.Name"), QStringLiteral("宋体"));
-            obj->SetAttr(QStringLiteral("Font.Height"), QStringLiteral("-13"));
-            obj->SetAttr(QStringLiteral("Text"), QString());
-        }
-        if (tag == QLatin1String("TfrxBarCodeView"))
-            obj->SetAttr(QStringLiteral("BarType"), QStringLiteral("bcCode128"));
-        if (qr)
-            obj->SetAttr(QStringLiteral("BarType"), QStringLiteral("bcCodeQR"));
-        added = target->AddChild(std::move(obj));
-    });
-    selectNodes({added});
+    if (TReportNode *target = objectTarget())
+        selectNodes({m_editor->AddObject(target, tag)});
 }
 
 TReportNode *TDesignerFrm::objectTarget() const
 {
-    // objects go into the selected band, or beside the selected object: in its band, or on the
-    // page in forms whose objects stand on the page itself
-    TReportNode *target = Selected();
-    if (target && !TReportLayout::IsBandTag(target->Tag()))
-        target = target->Parent();
-    if (!target || !(TReportLayout::IsBandTag(target->Tag()) || target->Tag() == QLatin1String("TfrxReportPage"))) {
+    TReportNode *target = TTemplateEditor::ObjectTarget(Selected());
+    if (!target)
         Inform(QStringLiteral("请先选中一个带区."));
-        return nullptr;
-    }
     return target;
 }
 
@@ -578,65 +435,22 @@ QList<TReportNode *> TDesignerFrm::selectedTops() const
     QList<TReportNode *> nodes;
     for (TDesignItem *i : SelectedItems())
         nodes << i->Node();
-    QList<TReportNode *> tops;
-    for (TReportNode *n : nodes) {
-        bool inside = false;
-        for (TReportNode *up = n->Parent(); up && !inside; up = up->Parent())
-            inside = nodes.contains(up);
-        if (!inside)
-            tops << n;
-    }
-    return tops;
-}
-
-void TDesignerFrm::removeNodes(const QList<TReportNode *> &nodes, const QString &what)
-{
-    change(what, [&](TReportNode &) {
-        for (TReportNode *node : nodes)
-            if (node->Parent())
-                node->Parent()->TakeChild(node);
-    });
+    return TTemplateEditor::Tops(nodes);
 }
 
 void TDesignerFrm::DeleteSelected()
 {
     const QList<TReportNode *> nodes = selectedTops();
     if (!nodes.isEmpty())
-        removeNodes(nodes, QStringLiteral("删除"));
+        m_editor->Remove(nodes, QStringLiteral("删除"));
 }
 
-void TDesignerFrm::AddPage()
-{
-    TReportNode *current = page();
-    const QString name = newName(QStringLiteral("Page"));
-    const int index = int(m_rep.Report().ChildrenByTag(QStringLiteral("TfrxReportPage")).size());
-    change(QStringLiteral("添加页"), [&](TReportNode &root) {
-        // the new page has the paper and margins of the one shown
-        auto added = std::make_unique<TReportNode>(QStringLiteral("TfrxReportPage"));
-        added->SetAttr(QStringLiteral("Name"), name);
-        if (current)
-            for (const auto &[attr, value] : current->Attributes())
-                if (attr != QLatin1String("Name"))
-                    added->SetAttr(attr, value);
-        int at = -1;
-        for (const auto &c : root.Children())
-            if (c->Tag() == QLatin1String("TfrxReportPage"))
-                at = root.IndexOf(c.get()) + 1;
-        root.AddChild(std::move(added), at);
-        m_pageIndex = index;
-    });
-}
+void TDesignerFrm::AddPage() { m_editor->AddPage(); }
 
 void TDesignerFrm::DeletePage()
 {
-    TReportNode *p = page();
-    if (!p)
-        return;
-    if (m_rep.Report().ChildrenByTag(QStringLiteral("TfrxReportPage")).size() < 2) {
+    if (!m_editor->DeletePage())
         Inform(QStringLiteral("报表至少要有一页."));
-        return;
-    }
-    change(QStringLiteral("删除页"), [&](TReportNode &root) { root.TakeChild(p); });
 }
 
 void TDesignerFrm::Copy()
@@ -644,11 +458,8 @@ void TDesignerFrm::Copy()
     const auto tops = selectedTops();
     if (tops.isEmpty())
         return;
-    TReportNode clip(QStringLiteral("TfrxReport"));
-    for (TReportNode *n : tops)
-        clip.AddChild(std::make_unique<TReportNode>(*n));
     auto *mime = new QMimeData;
-    mime->setData(ClipMime, TReportFile::Save(clip));
+    mime->setData(ClipMime, TTemplateEditor::Clip(tops));
     QApplication::clipboard()->setMimeData(mime);
 }
 
@@ -658,7 +469,7 @@ void TDesignerFrm::Cut()
     if (nodes.isEmpty())
         return;
     Copy();
-    removeNodes(nodes, QStringLiteral("剪切"));
+    m_editor->Remove(nodes, QStringLiteral("剪切"));
 }
 
 void TDesignerFrm::Paste()
@@ -666,63 +477,9 @@ void TDesignerFrm::Paste()
     const QMimeData *mime = QApplication::clipboard()->mimeData();
     if (!mime || !mime->hasFormat(ClipMime))
         return;
-    const auto clip = TReportFile::Load(mime->data(ClipMime));
-    TReportNode *p = page();
-    if (!p)
-        return;
-    // objects go into the selected band, or the selected object's band or page; bands onto the page
-    TReportNode *target = Selected();
-    if (target && !TReportLayout::IsBandTag(target->Tag()))
-        target = target->Parent();
-    if (!target)
-        target = p;
-    QList<TReportNode *> pasted;
-    change(QStringLiteral("粘贴"), [&](TReportNode &) {
-        double bottom = 0;
-        for (const auto &c : p->Children())
-            if (TReportLayout::IsBandTag(c->Tag()))
-                bottom = qMax(bottom, c->Number(QStringLiteral("Top")) + c->Number(QStringLiteral("Height")));
-        // every name in a template is unique: a copy and everything in it get new ones, and
-        // bands and objects that had none get one
-        std::function<void(TReportNode &)> rename = [&](TReportNode &n) {
-            if (n.Has(QStringLiteral("Name")) || TReportLayout::IsBandTag(n.Tag()) || TReportLayout::IsViewTag(n.Tag())) {
-                QString base = n.Name();
-                while (!base.isEmpty() && base.back().isDigit())
-                    base.chop(1);
-                n.SetAttr(QStringLiteral("Name"), newName(base.isEmpty() ? n.Tag().mid(4).remove(QStringLiteral("View")) : base));
-            }
-            for (const auto &child : n.Children())
-                rename(*child);
-        };
-        for (const auto &c : clip->Children()) {
-            const bool band = TReportLayout::IsBandTag(c->Tag());
-            if (!band && !TReportLayout::IsViewTag(c->Tag()))
-                continue;
-            auto copy = std::make_unique<TReportNode>(*c);
-            TReportNode *into = band ? p : target;
-            if (band) {
-                copy->SetNumber(QStringLiteral("Top"), TDesignItem::Snap(bottom + 20));
-                bottom = copy->Number(QStringLiteral("Top")) + copy->Number(QStringLiteral("Height"));
-            } else {
-                // a copy lands beside what it would cover
-                auto covered = [&] {
-                    for (const auto &s : into->Children())
-                        if (TReportLayout::IsViewTag(s->Tag()) && s->Number(QStringLiteral("Left")) == copy->Number(QStringLiteral("Left"))
-                            && s->Number(QStringLiteral("Top")) == copy->Number(QStringLiteral("Top")))
-                            return true;
-                    return false;
-                };
-                while (covered()) {
-                    copy->SetNumber(QStringLiteral("Left"), copy->Number(QStringLiteral("Left")) + 2 * TDesignItem::Grid);
-                    copy->SetNumber(QStringLiteral("Top"), copy->Number(QStringLiteral("Top")) + 2 * TDesignItem::Grid);
-                }
-            }
-            TReportNode *added = into->AddChild(std::move(copy));
-            rename(*added);
-            pasted << added;
-        }
-    });
-    selectNodes(pasted);
+    const QList<TReportNode *> pasted = m_editor->Paste(mime->data(ClipMime), Selected());
+    if (page())
+        selectNodes(pasted);
 }
 
 void TDesignerFrm::InsertPicture()
@@ -748,57 +505,22 @@ void TDesignerFrm::InsertPictureFile(const QString &path)
     QSize size;
     const QString data = TPictureProp::FromFile(path, &size);
     if (replace) {
-        // the selected picture keeps its place and size
-        change(QStringLiteral("更换图片"), [&](TReportNode &) { selected->SetAttr(QStringLiteral("Picture.PropData"), data); });
+        m_editor->ReplacePicture(selected, data);
         selectNodes({selected});
         return;
     }
-    // shown at its own size, but no larger than the band is wide
-    const double width =
-        target->Tag() == QLatin1String("TfrxReportPage") ? printableWidth(*target) : target->Number(QStringLiteral("Width"));
-    const QSizeF shown = size.width() > width ? QSizeF(size).scaled(width, 1e9, Qt::KeepAspectRatio) : QSizeF(size);
-    const QString name = newName(QStringLiteral("Picture"));
-    TReportNode *added = nullptr;
-    change(QStringLiteral("插入图片"), [&](TReportNode &) {
-        auto obj = std::make_unique<TReportNode>(QStringLiteral("TfrxPictureView"));
-        obj->SetAttr(QStringLiteral("Name"), name);
-        obj->SetNumber(QStringLiteral("Left"), 0);
-        obj->SetNumber(QStringLiteral("Top"), 0);
-        obj->SetNumber(QStringLiteral("Width"), qRound(shown.width()));
-        obj->SetNumber(QStringLiteral("Height"), qRound(shown.height()));
-        obj->SetAttr(QStringLiteral("KeepAspectRatio"), QStringLiteral("True"));
-        obj->SetAttr(QStringLiteral("Picture.PropData"), data);
-        added = target->AddChild(std::move(obj));
-    });
-    selectNodes({added});
+    selectNodes({m_editor->AddPicture(target, data, size)});
 }
 
 void TDesignerFrm::Align(Edge edge)
 {
     QList<TReportNode *> nodes;
     for (TDesignItem *i : SelectedItems())
-        if (!i->IsBand())
-            nodes << i->Node();
-    if (nodes.size() < 2)
-        return;
-    const bool across = edge == Edge::Left || edge == Edge::HCenter || edge == Edge::Right;
-    const QString pos = across ? QStringLiteral("Left") : QStringLiteral("Top");
-    const QString size = across ? QStringLiteral("Width") : QStringLiteral("Height");
-    double lo = 1e9, hi = -1e9;
-    for (TReportNode *n : nodes) {
-        lo = qMin(lo, n->Number(pos));
-        hi = qMax(hi, n->Number(pos) + n->Number(size));
-    }
-    change(QString::fromUtf8(AlignCommands[int(edge)].caption), [&](TReportNode &) {
-        for (TReportNode *node : nodes) {
-            const double extent = node->Number(size);
-            const bool low = edge == Edge::Left || edge == Edge::Top;
-            const bool high = edge == Edge::Right || edge == Edge::Bottom;
-            node->SetNumber(pos, low ? lo : high ? hi - extent : (lo + hi - extent) / 2);
-        }
-    });
+        nodes << i->Node();
+    const QList<TReportNode *> aligned = m_editor->Align(nodes, edge);
     // the objects stay selected for the next step
-    selectNodes(nodes);
+    if (!aligned.isEmpty())
+        selectNodes(aligned);
 }
 
 void TDesignerFrm::Nudge(int dx, int dy, bool resize)
@@ -806,24 +528,7 @@ void TDesignerFrm::Nudge(int dx, int dy, bool resize)
     const QList<TReportNode *> nodes = selectedTops();
     if (nodes.isEmpty())
         return;
-    // only the coordinate that changes is written
-    auto shift = [](TReportNode &node, const QString &attr, int by, double least) {
-        if (by)
-            node.SetNumber(attr, qMax(least, node.Number(attr) + by));
-    };
-    change(resize ? QStringLiteral("改变大小") : QStringLiteral("移动"), [&](TReportNode &) {
-        for (TReportNode *node : nodes) {
-            // bands span the page: they only move up and down, and grow downwards
-            const int across = TReportLayout::IsBandTag(node->Tag()) ? 0 : dx;
-            if (resize) {
-                shift(*node, QStringLiteral("Width"), across, 0);
-                shift(*node, QStringLiteral("Height"), dy, 0);
-            } else {
-                shift(*node, QStringLiteral("Left"), across, -1e9);
-                shift(*node, QStringLiteral("Top"), dy, 0);
-            }
-        }
-    });
+    m_editor->Nudge(nodes, dx, dy, resize);
     selectNodes(nodes);
 }
 
@@ -831,53 +536,26 @@ void TDesignerFrm::geometryChanged(TDesignItem *item)
 {
     // the mouse moves every selected item along with the one it holds; only what was moved or
     // resized is written, so objects keep coordinates off the grid until the user moves them
-    struct Geometry {
-        TNodePath path;
-        bool band;
-        std::optional<QPointF> pos;
-        std::optional<QSizeF> size;
-    };
     QList<TDesignItem *> items = SelectedItems();
     if (!items.contains(item))
         items << item;
-    QList<Geometry> moved;
+    QList<RItemGeometry> moved;
     bool resized = false;
     for (TDesignItem *i : items) {
         if (!i->Moved() && !i->Resized())
             continue;
-        Geometry g{pathOf(i->Node()), i->IsBand(), std::nullopt, std::nullopt};
+        RItemGeometry g{TTemplateEditor::PathOf(i->Node()), i->IsBand(), std::nullopt, std::nullopt};
         if (i->Moved())
-            g.pos = i->pos();
+            g.Pos = i->pos();
         if (i->Resized())
-            g.size = i->rect().size();
+            g.Size = i->rect().size();
         resized = resized || i->Resized();
         moved << g;
     }
     if (moved.isEmpty())
         return;
     // the item is still handling its mouse event: the scene is rebuilt afterwards
-    QTimer::singleShot(0, this, [this, moved, resized] {
-        QList<TReportNode *> nodes;
-        change(resized ? QStringLiteral("改变大小") : QStringLiteral("移动"), [&](TReportNode &root) {
-            for (const Geometry &g : moved) {
-                TReportNode *node = nodeAt(g.path);
-                if (!node || node == &root)
-                    continue;
-                nodes << node;
-                if (g.pos) {
-                    if (!g.band)
-                        node->SetNumber(QStringLiteral("Left"), g.pos->x());
-                    node->SetNumber(QStringLiteral("Top"), g.pos->y());
-                }
-                if (g.size) {
-                    if (!g.band)
-                        node->SetNumber(QStringLiteral("Width"), g.size->width());
-                    node->SetNumber(QStringLiteral("Height"), g.size->height());
-                }
-            }
-        });
-        selectNodes(nodes);
-    });
+    QTimer::singleShot(0, this, [this, moved, resized] { selectNodes(m_editor->SetGeometry(moved, resized)); });
 }
 
 void TDesignerFrm::InsertField(const QString &text, const QPointF &scenePos)
@@ -894,42 +572,18 @@ void TDesignerFrm::InsertField(const QString &text, const QPointF &scenePos)
     }
     if (!n)
         return;
-    if (n->Tag() == QLatin1String("TfrxMemoView") || n->Tag() == QLatin1String("TfrxSysMemoView")) {
-        change(QStringLiteral("插入字段"), [&](TReportNode &) {
-            const QString attr = n->Has(QStringLiteral("Memo.Text")) && !n->Has(QStringLiteral("Text")) ? QStringLiteral("Memo.Text")
-                                                                                                     : QStringLiteral("Text");
-            n->SetAttr(attr, n->Attr(attr) + text);
-        });
-        selectNodes({n});
-        return;
-    }
-    if (!TReportLayout::IsBandTag(n->Tag()))
-        return;
     QPointF at(0, 0);
     for (QGraphicsItem *i : m_scene->items())
         if (i->type() == TDesignItem::Type && static_cast<TDesignItem *>(i)->Node() == n && scenePos.x() >= 0)
             at = i->mapFromScene(scenePos);
-    const QString memo = newName(QStringLiteral("Memo"));
-    TReportNode *added = nullptr;
-    change(QStringLiteral("插入字段"), [&](TReportNode &) {
-        auto obj = std::make_unique<TReportNode>(QStringLiteral("TfrxMemoView"));
-        obj->SetAttr(QStringLiteral("Name"), memo);
-        obj->SetNumber(QStringLiteral("Left"), TDesignItem::Snap(at.x()));
-        obj->SetNumber(QStringLiteral("Top"), TDesignItem::Snap(qMax(0.0, at.y())));
-        obj->SetNumber(QStringLiteral("Width"), 120);
-        obj->SetNumber(QStringLiteral("Height"), 20);
-        obj->SetAttr(QStringLiteral("Font.Name"), QStringLiteral("宋体"));
-        obj->SetAttr(QStringLiteral("Font.Height"), QStringLiteral("-13"));
-        obj->SetAttr(QStringLiteral("Text"), text);
-        added = n->AddChild(std::move(obj));
-    });
-    selectNodes({added});
+    if (TReportNode *shown = m_editor->InsertField(n, text, at))
+        selectNodes({shown});
 }
 
 void TDesignerFrm::ApplyProperties()
 {
-    TReportNode *node = m_selectedPath.isEmpty() ? nullptr : nodeAt(m_selectedPath);
-    change(QStringLiteral("修改属性"), [&](TReportNode &) { m_props->Apply(node, page()); });
+    TReportNode *node = m_selectedPath.isEmpty() ? nullptr : m_editor->NodeAt(m_selectedPath);
+    m_editor->Change(QStringLiteral("修改属性"), [&](TReportNode &) { m_props->Apply(node, page()); });
     if (node)
         selectNodes({node});
 }
@@ -963,18 +617,7 @@ void TDesignerFrm::SaveToFile(const QString &path)
     m_status->setText(QStringLiteral("已保存到 %1").arg(path));
 }
 
-void TDesignerFrm::LoadFromFile(const QString &path)
-{
-    // a template that cannot be read leaves the one in work untouched; one that can is saved
-    // in the form the file has
-    const QByteArray file = TReportFile::ReadFile(path);
-    const QByteArray before = TReportFile::Save(m_rep.Report());
-    m_rep.LoadFromBytes(file);
-    const QByteArray bytes = TReportFile::Save(m_rep.Report());
-    m_undo->push(new TSnapshotCommand(this, before, bytes, QStringLiteral("打开")));
-    rebuild();
-    setWindowModified(true);
-}
+void TDesignerFrm::LoadFromFile(const QString &path) { m_editor->Open(TReportFile::ReadFile(path)); }
 
 void TDesignerFrm::SaveAsClick()
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include "templateeditor.h"
 #include "widgets/forms.h"
 
 #include <QDialog>
@@ -46,7 +47,7 @@ public:
     QTreeWidget *FieldList() const { return m_fields; }
     // One tab per page of the template; the page shown is the one edited.
     QTabBar *PageTabs() const { return m_pages; }
-    int PageIndex() const { return m_pageIndex; }
+    int PageIndex() const { return m_editor->PageIndex(); }
     void ShowPage(int index);
     // The template node of the single selected item; null for none or several.
     TReportNode *Selected() const;
@@ -71,7 +72,7 @@ public:
     void InsertPicture();
     void InsertPictureFile(const QString &path);
     // Lines the selected objects up on one edge or centre line of the box around them all.
-    enum class Edge { Left, HCenter, Right, Top, VCenter, Bottom };
+    using Edge = TTemplateEditor::Edge;
     void Align(Edge edge);
     void Nudge(int dx, int dy, bool resize);
     void InsertField(const QString &text, const QPointF &scenePos = QPointF(-1, -1));
@@ -97,41 +98,29 @@ public:
     void reject() override;
 
 private:
-    // Bands and objects are addressed by where they stand (child indices from the root): names
-    // may be missing or repeated in templates made elsewhere.
-    using TNodePath = QList<int>;
-    static TNodePath pathOf(const TReportNode *node);
-    TReportNode *nodeAt(const TNodePath &path) const;
     void selectNodes(const QList<TReportNode *> &nodes);
     // False when the user keeps the designer open (cancelled, or the save failed).
     bool confirmLeave();
-    // One undoable step: edit changes the template, which is then shown again.
-    void change(const QString &what, const std::function<void(TReportNode &root)> &edit);
-    // The template from a step of the undo stack, shown on the step's page.
-    void restore(const QByteArray &bytes, int page);
     void rebuild();
     void showProperties();
     void fillFieldList();
     TReportNode *page() const;
-    QString newName(const QString &base) const;
-    // Where new objects go: the selected band, or the band or page of the selected object; null
-    // (and the user told) when nothing is selected.
+    // Where new objects go (see TTemplateEditor::ObjectTarget); null, and the user told, when
+    // nothing is selected.
     TReportNode *objectTarget() const;
     // The selected nodes without those inside another selected one.
     QList<TReportNode *> selectedTops() const;
-    void removeNodes(const QList<TReportNode *> &nodes, const QString &what);
     void geometryChanged(TDesignItem *item);
 
-    friend class TSnapshotCommand;
     TRep &m_rep;
+    TTemplateEditor *m_editor;
     QUndoStack *m_undo;
     QGraphicsScene *m_scene;
     TDesignView *m_view;
     QTreeWidget *m_fields;
     QTabBar *m_pages;
-    int m_pageIndex = 0;
     TPropertyPanel *m_props;
     QLabel *m_status;
     // the band or object the property panel shows; empty for the page
-    TNodePath m_selectedPath;
+    TTemplateEditor::TNodePath m_selectedPath;
 };

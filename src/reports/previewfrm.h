@@ -44,7 +44,6 @@ public:
     // The page in front, from 0.
     int CurrentPage() const { return m_page; }
     void SetCurrentPage(int page);
-    Zoom ZoomMode() const { return m_zoom; }
     void SetZoom(Zoom zoom);
     double Scale() const;
 

@@ -73,14 +73,15 @@ TPropertyPanel::TPropertyPanel(const QStringList &dataSets, QWidget *parent) : Q
     Show(nullptr, nullptr);
 }
 
-void TPropertyPanel::bind(bool page, std::function<QString()> value, std::function<void(TReportNode &)> write)
+void TPropertyPanel::bind(bool page, std::function<void(const TReportNode *)> read, std::function<QString()> value,
+                          std::function<void(TReportNode &)> write)
 {
-    m_fields.push_back({page, std::move(value), std::move(write), QString()});
+    m_fields.push_back({page, std::move(read), std::move(value), std::move(write), QString()});
 }
 
-void TPropertyPanel::bindAttr(bool page, const QString &attr, std::function<QString()> value)
+void TPropertyPanel::bindAttr(bool page, const QString &attr, std::function<void(const TReportNode *)> read, std::function<QString()> value)
 {
-    bind(page, value, [attr, value](TReportNode &n) { n.SetAttr(attr, value()); });
+    bind(page, std::move(read), value, [attr, value](TReportNode &n) { n.SetAttr(attr, value()); });
 }
 
 QComboBox *TPropertyPanel::addChoice(QFormLayout *form, const QString &caption, const char *name, const QString &attr,
@@ -94,8 +95,9 @@ QComboBox *TPropertyPanel::addChoice(QFormLayout *form, const QString &caption, 
         box->addItem(text);
     }
     AddLabeledRow(form, caption, box);
-    m_choices.push_back({box, attr, values});
-    bindAttr(false, attr, [box, values] { return values[box->currentIndex()]; });
+    bindAttr(
+        false, attr, [box, attr, values](const TReportNode *n) { box->setCurrentIndex(n ? qMax(0, int(values.indexOf(n->Attr(attr)))) : 0); },
+        [box, values] { return values[box->currentIndex()]; });
     return box;
 }
 
@@ -103,8 +105,9 @@ QCheckBox *TPropertyPanel::addFlag(QWidget *parent, const QString &caption, cons
 {
     auto *box = new QCheckBox(caption, parent);
     box->setObjectName(QLatin1String(name));
-    m_flags.push_back({box, attr, fallback});
-    bindAttr(false, attr, [box] { return box->isChecked() ? QStringLiteral("True") : QStringLiteral("False"); });
+    bindAttr(
+        false, attr, [box, attr, fallback](const TReportNode *n) { box->setChecked(n ? n->Bool(attr, fallback) : fallback); },
+        [box] { return box->isChecked() ? QStringLiteral("True") : QStringLiteral("False"); });
     return box;
 }
 
@@ -120,7 +123,14 @@ QWidget *TPropertyPanel::buildObjectTab()
     m_text->setObjectName(QStringLiteral("TextEdit"));
     m_text->setMaximumHeight(70);
     AddLabeledRow(form, QStringLiteral("文本(&T):"), m_text);
-    bind(false, [this] { return m_text->toPlainText(); }, [this](TReportNode &n) {
+    bind(
+        false,
+        [this](const TReportNode *n) {
+            const bool view = n && !TReportLayout::IsBandTag(n->Tag());
+            m_text->setPlainText(view ? (isBarcode(n->Tag()) ? n->Attr(QStringLiteral("Expression")) : TReportLayout::MemoText(*n)) : QString());
+        },
+        [this] { return m_text->toPlainText(); },
+        [this](TReportNode &n) {
         // barcodes print their expression; older files keep a memo's text in Memo.Text
         const QString attr = isBarcode(n.Tag()) ? QStringLiteral("Expression")
                              : n.Has(QStringLiteral("Memo.Text")) && !n.Has(QStringLiteral("Text")) ? QStringLiteral("Memo.Text")
@@ -131,7 +141,10 @@ QWidget *TPropertyPanel::buildObjectTab()
     m_fontName = new QLineEdit(tab);
     m_fontName->setObjectName(QStringLiteral("FontNameEdit"));
     AddLabeledRow(form, QStringLiteral("字体(&F):"), m_fontName);
-    bind(false, [this] { return m_fontName->text(); }, [this](TReportNode &n) {
+    bind(
+        false, [this](const TReportNode *n) { m_fontName->setText(n ? n->Attr(QStringLiteral("Font.Name"), QStringLiteral("宋体")) : QString()); },
+        [this] { return m_fontName->text(); },
+        [this](TReportNode &n) {
         n.SetAttr(QStringLiteral("Font.Name"), m_fontName->text());
         n.SetAttr(QStringLiteral("ParentFont"), QStringLiteral("False"));
     });
@@ -139,7 +152,10 @@ QWidget *TPropertyPanel::buildObjectTab()
     m_fontSize->setObjectName(QStringLiteral("FontSizeEdit"));
     m_fontSize->setRange(4, 200);
     AddLabeledRow(form, QStringLiteral("字号(像素):"), m_fontSize);
-    bind(false, [this] { return QString::number(m_fontSize->value()); }, [this](TReportNode &n) {
+    bind(
+        false, [this](const TReportNode *n) { m_fontSize->setValue(n ? qAbs(n->Integer(QStringLiteral("Font.Height"), -13)) : 13); },
+        [this] { return QString::number(m_fontSize->value()); },
+        [this](TReportNode &n) {
         n.SetAttr(QStringLiteral("Font.Height"), QString::number(-m_fontSize->value()));
         n.SetAttr(QStringLiteral("ParentFont"), QStringLiteral("False"));
     });
@@ -152,20 +168,27 @@ QWidget *TPropertyPanel::buildObjectTab()
         m_style[i]->setObjectName(QLatin1String(styleNames[i][1]));
         styleRow->addWidget(m_style[i]);
         QCheckBox *box = m_style[i];
-        bind(false, [box] { return QString::number(box->isChecked()); }, [box, i](TReportNode &n) { setStyleBit(n, 1 << i, box->isChecked()); });
+        bind(
+            false, [box, i](const TReportNode *n) { box->setChecked(n && (n->Integer(QStringLiteral("Font.Style")) & (1 << i))); },
+            [box] { return QString::number(box->isChecked()); }, [box, i](TReportNode &n) { setStyleBit(n, 1 << i, box->isChecked()); });
     }
     form->addRow(QStringLiteral("字形:"), styles);
     m_fontColor = new TColorButton(false, tab);
     m_fontColor->setObjectName(QStringLiteral("FontColorBtn"));
     AddLabeledRow(form, QStringLiteral("文字颜色:"), m_fontColor);
-    bind(false, [this] { return TColorButton::DelphiText(m_fontColor->Color()); }, [this](TReportNode &n) {
+    bind(
+        false, [this](const TReportNode *n) { m_fontColor->SetColor(n ? TReportLayout::StyleOf(*n)->textColor : QColor(Qt::black)); },
+        [this] { return TColorButton::DelphiText(m_fontColor->Color()); },
+        [this](TReportNode &n) {
         n.SetAttr(QStringLiteral("Font.Color"), TColorButton::DelphiText(m_fontColor->Color()));
         n.SetAttr(QStringLiteral("ParentFont"), QStringLiteral("False"));
     });
     m_fill = new TColorButton(true, tab);
     m_fill->setObjectName(QStringLiteral("FillColorBtn"));
     AddLabeledRow(form, QStringLiteral("填充颜色:"), m_fill);
-    bindAttr(false, QStringLiteral("Color"), [this] { return TColorButton::DelphiText(m_fill->Color()); });
+    bindAttr(
+        false, QStringLiteral("Color"), [this](const TReportNode *n) { m_fill->SetColor(n ? TReportLayout::StyleOf(*n)->fill : QColor()); },
+        [this] { return TColorButton::DelphiText(m_fill->Color()); });
 
     auto *frames = new QWidget(tab);
     auto *frameRow = new QHBoxLayout(frames);
@@ -178,7 +201,14 @@ QWidget *TPropertyPanel::buildObjectTab()
     }
     form->addRow(QStringLiteral("边框:"), frames);
     // the sides are the bits of Frame.Typ: 1 left, 2 right, 4 top, 8 bottom
-    bindAttr(false, QStringLiteral("Frame.Typ"), [this] {
+    bindAttr(
+        false, QStringLiteral("Frame.Typ"),
+        [this](const TReportNode *n) {
+            const int typ = n ? n->Integer(QStringLiteral("Frame.Typ")) : 0;
+            for (int i = 0; i < 4; ++i)
+                m_frame[i]->setChecked(typ & (1 << i));
+        },
+        [this] {
         int typ = 0;
         for (int i = 0; i < 4; ++i)
             typ |= m_frame[i]->isChecked() ? 1 << i : 0;
@@ -190,11 +220,16 @@ QWidget *TPropertyPanel::buildObjectTab()
     m_frameWidth->setSingleStep(0.5);
     m_frameWidth->setDecimals(1);
     AddLabeledRow(form, QStringLiteral("边框宽度:"), m_frameWidth);
-    bindAttr(false, QStringLiteral("Frame.Width"), [this] { return number(m_frameWidth->value()); });
+    bindAttr(
+        false, QStringLiteral("Frame.Width"), [this](const TReportNode *n) { m_frameWidth->setValue(n ? TReportLayout::StyleOf(*n)->frameWidth : 1); },
+        [this] { return number(m_frameWidth->value()); });
     m_frameColor = new TColorButton(false, tab);
     m_frameColor->setObjectName(QStringLiteral("FrameColorBtn"));
     AddLabeledRow(form, QStringLiteral("边框颜色:"), m_frameColor);
-    bindAttr(false, QStringLiteral("Frame.Color"), [this] { return TColorButton::DelphiText(m_frameColor->Color()); });
+    bindAttr(
+        false, QStringLiteral("Frame.Color"),
+        [this](const TReportNode *n) { m_frameColor->SetColor(n ? TReportLayout::StyleOf(*n)->frameColor : QColor(Qt::black)); },
+        [this] { return TColorButton::DelphiText(m_frameColor->Color()); });
     m_frameStyle = addChoice(form, QStringLiteral("边框线型:"), "FrameStyleCombo", QStringLiteral("Frame.Style"),
                              {{QStringLiteral("fsSolid"), QStringLiteral("实线")},
                               {QStringLiteral("fsDash"), QStringLiteral("虚线")},
@@ -222,7 +257,10 @@ QWidget *TPropertyPanel::buildObjectTab()
     m_formatStr = new QLineEdit(tab);
     m_formatStr->setObjectName(QStringLiteral("FormatStrEdit"));
     AddLabeledRow(form, QStringLiteral("格式串:"), m_formatStr);
-    bindAttr(false, QStringLiteral("DisplayFormat.FormatStr"), [this] { return m_formatStr->text(); });
+    bindAttr(
+        false, QStringLiteral("DisplayFormat.FormatStr"),
+        [this](const TReportNode *n) { m_formatStr->setText(n ? n->Attr(QStringLiteral("DisplayFormat.FormatStr")) : QString()); },
+        [this] { return m_formatStr->text(); });
     m_stretch = addChoice(form, QStringLiteral("拉伸:"), "StretchCombo", QStringLiteral("StretchMode"),
                           {{QStringLiteral("smDontStretch"), QStringLiteral("不拉伸")},
                            {QStringLiteral("smActualHeight"), QStringLiteral("按内容")},
@@ -238,7 +276,22 @@ QWidget *TPropertyPanel::buildObjectTab()
     m_barType = new QComboBox(tab);
     m_barType->setObjectName(QStringLiteral("BarTypeCombo"));
     AddLabeledRow(form, QStringLiteral("条码类型:"), m_barType);
-    bindAttr(false, QStringLiteral("BarType"), [this] { return m_barType->currentData().toString(); });
+    bindAttr(
+        false, QStringLiteral("BarType"),
+        [this](const TReportNode *n) {
+            m_barType->clear();
+            const bool twoD = n && n->Tag() == QLatin1String("TfrxBarcode2DView");
+            // without a bar type the engine prints Code 39, or QR for the two-dimensional kind
+            const QString barType =
+                n ? n->Attr(QStringLiteral("BarType"), twoD ? QStringLiteral("bcCodeQR") : QStringLiteral("bcCode39")) : QString();
+            for (const auto &[value, text] : twoD ? BarTypes2D : BarTypes)
+                m_barType->addItem(text, value);
+            // a bar type we have no name for is shown as it is written
+            if (!barType.isEmpty() && m_barType->findData(barType) < 0)
+                m_barType->addItem(barType, barType);
+            m_barType->setCurrentIndex(qMax(0, m_barType->findData(barType)));
+        },
+        [this] { return m_barType->currentData().toString(); });
     auto *barFlags = new QWidget(tab);
     auto *barRow = new QHBoxLayout(barFlags);
     barRow->setContentsMargins(0, 0, 0, 0);
@@ -252,7 +305,10 @@ QWidget *TPropertyPanel::buildObjectTab()
     m_dataSet->setObjectName(QStringLiteral("DataSetCombo"));
     m_dataSet->setEditable(true);
     AddLabeledRow(form, QStringLiteral("数据集(&D):"), m_dataSet);
-    bind(false, [this] { return m_dataSet->currentText(); }, [this](TReportNode &n) {
+    bind(
+        false, [this](const TReportNode *n) { m_dataSet->setCurrentText(n ? n->Attr(QStringLiteral("DataSetName")) : QString()); },
+        [this] { return m_dataSet->currentText(); },
+        [this](TReportNode &n) {
         n.SetAttr(QStringLiteral("DataSet"), m_dataSet->currentText());
         n.SetAttr(QStringLiteral("DataSetName"), m_dataSet->currentText());
     });
@@ -261,16 +317,23 @@ QWidget *TPropertyPanel::buildObjectTab()
     m_rowCount->setObjectName(QStringLiteral("RowCountEdit"));
     m_rowCount->setRange(0, 100000);
     AddLabeledRow(form, QStringLiteral("行数:"), m_rowCount);
-    bindAttr(false, QStringLiteral("RowCount"), [this] { return QString::number(m_rowCount->value()); });
+    bindAttr(
+        false, QStringLiteral("RowCount"), [this](const TReportNode *n) { m_rowCount->setValue(n ? n->Integer(QStringLiteral("RowCount")) : 0); },
+        [this] { return QString::number(m_rowCount->value()); });
     m_bandColumns = new QSpinBox(tab);
     m_bandColumns->setObjectName(QStringLiteral("BandColumnsEdit"));
     m_bandColumns->setRange(1, 50);
     AddLabeledRow(form, QStringLiteral("数据分栏:"), m_bandColumns);
-    bindAttr(false, QStringLiteral("Columns"), [this] { return QString::number(m_bandColumns->value()); });
+    bindAttr(
+        false, QStringLiteral("Columns"),
+        [this](const TReportNode *n) { m_bandColumns->setValue(n ? qMax(1, n->Integer(QStringLiteral("Columns"), 1)) : 1); },
+        [this] { return QString::number(m_bandColumns->value()); });
     m_condition = new QLineEdit(tab);
     m_condition->setObjectName(QStringLiteral("ConditionEdit"));
     AddLabeledRow(form, QStringLiteral("分组条件(&C):"), m_condition);
-    bindAttr(false, QStringLiteral("Condition"), [this] { return m_condition->text(); });
+    bindAttr(
+        false, QStringLiteral("Condition"), [this](const TReportNode *n) { m_condition->setText(n ? n->Attr(QStringLiteral("Condition")) : QString()); },
+        [this] { return m_condition->text(); });
 
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -288,19 +351,19 @@ QWidget *TPropertyPanel::buildPageTab()
     for (const TPaperKind &p : PaperKinds())
         m_paper->addItem(QString::fromUtf8(p.name));
     AddLabeledRow(form, QStringLiteral("纸张(&Z):"), m_paper);
-    bindAttr(true, QStringLiteral("PaperSize"), [this] { return QString::number(PaperKinds()[size_t(m_paper->currentIndex())].code); });
+    bindAttr(true, QStringLiteral("PaperSize"), {}, [this] { return QString::number(PaperKinds()[size_t(m_paper->currentIndex())].code); });
     m_orientation = new QComboBox(tab);
     m_orientation->setObjectName(QStringLiteral("OrientationCombo"));
     m_orientation->addItems({QStringLiteral("纵向"), QStringLiteral("横向")});
     AddLabeledRow(form, QStringLiteral("方向(&O):"), m_orientation);
-    bindAttr(true, QStringLiteral("Orientation"),
+    bindAttr(true, QStringLiteral("Orientation"), {},
              [this] { return m_orientation->currentIndex() == 1 ? QStringLiteral("poLandscape") : QStringLiteral("poPortrait"); });
     m_paperWidth = mmBox(tab, "PaperWidthEdit", 2000);
     AddLabeledRow(form, QStringLiteral("纸宽(毫米):"), m_paperWidth);
-    bindAttr(true, QStringLiteral("PaperWidth"), [this] { return number(m_paperWidth->value()); });
+    bindAttr(true, QStringLiteral("PaperWidth"), {}, [this] { return number(m_paperWidth->value()); });
     m_paperHeight = mmBox(tab, "PaperHeightEdit", 2000);
     AddLabeledRow(form, QStringLiteral("纸高(毫米):"), m_paperHeight);
-    bindAttr(true, QStringLiteral("PaperHeight"), [this] { return number(m_paperHeight->value()); });
+    bindAttr(true, QStringLiteral("PaperHeight"), {}, [this] { return number(m_paperHeight->value()); });
     const char *margins[4][3] = {{"左边距(毫米):", "LeftMarginEdit", "LeftMargin"},
                                  {"右边距(毫米):", "RightMarginEdit", "RightMargin"},
                                  {"上边距(毫米):", "TopMarginEdit", "TopMargin"},
@@ -309,7 +372,7 @@ QWidget *TPropertyPanel::buildPageTab()
         m_margin[i] = mmBox(tab, margins[i][1], 500);
         AddLabeledRow(form, QString::fromUtf8(margins[i][0]), m_margin[i]);
         QDoubleSpinBox *box = m_margin[i];
-        bindAttr(true, QLatin1String(margins[i][2]), [box] { return number(box->value()); });
+        bindAttr(true, QLatin1String(margins[i][2]), {}, [box] { return number(box->value()); });
     }
     m_columns = new QSpinBox(tab);
     m_columns->setObjectName(QStringLiteral("ColumnsEdit"));
@@ -326,11 +389,11 @@ QWidget *TPropertyPanel::buildPageTab()
             at << number(i * m_columnWidth->value());
         n.SetAttr(QStringLiteral("ColumnPositions.Text"), at.join(QStringLiteral("\r\n")));
     };
-    bind(true, [this] { return QString::number(m_columns->value()); }, [this, positions](TReportNode &n) {
+    bind(true, {}, [this] { return QString::number(m_columns->value()); }, [this, positions](TReportNode &n) {
         n.SetAttr(QStringLiteral("Columns"), QString::number(m_columns->value()));
         positions(n);
     });
-    bind(true, [this] { return number(m_columnWidth->value()); }, [this, positions](TReportNode &n) {
+    bind(true, {}, [this] { return number(m_columnWidth->value()); }, [this, positions](TReportNode &n) {
         n.SetNumber(QStringLiteral("ColumnWidth"), m_columnWidth->value());
         positions(n);
     });
@@ -402,39 +465,9 @@ void TPropertyPanel::showObject(const TReportNode *n)
     const bool band = n && TReportLayout::IsBandTag(tag);
     const bool view = n && !band;
     m_name->setText(n ? n->Name() + QStringLiteral(" (") + tag.mid(4) + QLatin1Char(')') : QString());
-    m_text->setPlainText(view ? (isBarcode(tag) ? n->Attr(QStringLiteral("Expression")) : TReportLayout::MemoText(*n)) : QString());
-    m_fontName->setText(n ? n->Attr(QStringLiteral("Font.Name"), QStringLiteral("宋体")) : QString());
-    m_fontSize->setValue(n ? qAbs(n->Integer(QStringLiteral("Font.Height"), -13)) : 13);
-    const int style = n ? n->Integer(QStringLiteral("Font.Style")) : 0;
-    for (int i = 0; i < 3; ++i)
-        m_style[i]->setChecked(style & (1 << i));
-    const auto look = n ? TReportLayout::StyleOf(*n) : nullptr;
-    m_fontColor->SetColor(look ? look->textColor : QColor(Qt::black));
-    m_fill->SetColor(look ? look->fill : QColor());
-    const int typ = n ? n->Integer(QStringLiteral("Frame.Typ")) : 0;
-    for (int i = 0; i < 4; ++i)
-        m_frame[i]->setChecked(typ & (1 << i));
-    m_frameWidth->setValue(look ? look->frameWidth : 1);
-    m_frameColor->SetColor(look ? look->frameColor : QColor(Qt::black));
-    for (const Choice &c : m_choices)
-        c.box->setCurrentIndex(n ? qMax(0, int(c.values.indexOf(n->Attr(c.attr)))) : 0);
-    for (const Flag &f : m_flags)
-        f.box->setChecked(n ? n->Bool(f.attr, f.fallback) : f.fallback);
-    m_barType->clear();
-    const bool twoD = tag == QLatin1String("TfrxBarcode2DView");
-    // without a bar type the engine prints Code 39, or QR for the two-dimensional kind
-    const QString barType = n ? n->Attr(QStringLiteral("BarType"), twoD ? QStringLiteral("bcCodeQR") : QStringLiteral("bcCode39")) : QString();
-    for (const auto &[value, text] : twoD ? BarTypes2D : BarTypes)
-        m_barType->addItem(text, value);
-    // a bar type we have no name for is shown as it is written
-    if (!barType.isEmpty() && m_barType->findData(barType) < 0)
-        m_barType->addItem(barType, barType);
-    m_barType->setCurrentIndex(qMax(0, m_barType->findData(barType)));
-    m_formatStr->setText(n ? n->Attr(QStringLiteral("DisplayFormat.FormatStr")) : QString());
-    m_dataSet->setCurrentText(n ? n->Attr(QStringLiteral("DataSetName")) : QString());
-    m_condition->setText(n ? n->Attr(QStringLiteral("Condition")) : QString());
-    m_rowCount->setValue(n ? n->Integer(QStringLiteral("RowCount")) : 0);
-    m_bandColumns->setValue(n ? qMax(1, n->Integer(QStringLiteral("Columns"), 1)) : 1);
+    for (const Field &f : m_fields)
+        if (!f.page)
+            f.read(n);
 
     // what each kind of object has
     const bool memo = view && isMemo(tag);
@@ -451,7 +484,7 @@ void TPropertyPanel::showObject(const TReportNode *n)
     m_shape->setEnabled(view && tag == QLatin1String("TfrxShapeView"));
     for (QWidget *w : std::initializer_list<QWidget *>{m_barType, m_showText})
         w->setEnabled(barcode);
-    m_checksum->setEnabled(barcode && !twoD);
+    m_checksum->setEnabled(barcode && tag != QLatin1String("TfrxBarcode2DView"));
     m_fill->setEnabled(view && !line);
     // a shape's outline and a line are drawn with the frame's pen, but have no sides
     for (QCheckBox *c : m_frame)

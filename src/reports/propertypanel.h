@@ -37,14 +37,19 @@ public:
     QLineEdit *ConditionEdit() const { return m_condition; }
 
 private:
+    // One edited value: how it is shown from a node (null: nothing selected; the page's values
+    // are shown together by showPage, since paper size, orientation and size decide one
+    // another), the text that tells whether the user changed it, and how it is written.
     struct Field {
         bool page;
+        std::function<void(const TReportNode *)> read;
         std::function<QString()> value;
         std::function<void(TReportNode &)> write;
         QString shown;
     };
-    void bind(bool page, std::function<QString()> value, std::function<void(TReportNode &)> write);
-    void bindAttr(bool page, const QString &attr, std::function<QString()> value);
+    void bind(bool page, std::function<void(const TReportNode *)> read, std::function<QString()> value,
+              std::function<void(TReportNode &)> write);
+    void bindAttr(bool page, const QString &attr, std::function<void(const TReportNode *)> read, std::function<QString()> value);
     // A combo box of an attribute's values (the first is what a missing attribute means).
     QComboBox *addChoice(QFormLayout *form, const QString &caption, const char *name, const QString &attr,
                          const QList<QPair<QString, QString>> &valuesAndCaptions);
@@ -60,19 +65,7 @@ private:
     void paperSized();
     void columnsChanged();
 
-    struct Choice {
-        QComboBox *box;
-        QString attr;
-        QStringList values;
-    };
-    struct Flag {
-        QCheckBox *box;
-        QString attr;
-        bool fallback;
-    };
     std::vector<Field> m_fields;
-    std::vector<Choice> m_choices;
-    std::vector<Flag> m_flags;
     bool m_loading = false;
     QWidget *m_objectTab;
     QWidget *m_pageTab;

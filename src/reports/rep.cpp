@@ -133,7 +133,7 @@ void TRep::SaveToDatabase()
 int TRep::AddReport(const QString &title, int groupId)
 {
     return InsertWithNewId(Database(), QStringLiteral("report"), [&](int id) {
-               return Database().ExecSQL(QStringLiteral("insert into report(Id,GrpId,Title)values(:Id,:GroupId,:Title)"),
+               return Database().Execute(QStringLiteral("insert into report(Id,GrpId,Title)values(:Id,:GroupId,:Title)"),
                                          {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("GroupId"), groupId),
                                           DBParam(QStringLiteral("Title"), title)});
            })

@@ -256,145 +256,180 @@ TBandKind TReportLayout::BandKind(const QString &tag)
 TReportLayout::TReportLayout(const TReportNode &root)
 {
     for (const TReportNode *pageNode : root.ChildrenByTag(QStringLiteral("TfrxReportPage"))) {
-        auto page = std::make_unique<TPageDef>();
-        const TReportNode &p = *pageNode;
-        page->paperMm = QSizeF(p.Number(QStringLiteral("PaperWidth"), 210), p.Number(QStringLiteral("PaperHeight"), 297));
-        if (page->paperMm.width() <= 0 || page->paperMm.height() <= 0)
-            page->paperMm = QSizeF(210, 297);
-        page->leftMargin = p.Number(QStringLiteral("LeftMargin"), 10);
-        page->rightMargin = p.Number(QStringLiteral("RightMargin"), 10);
-        page->topMargin = p.Number(QStringLiteral("TopMargin"), 10);
-        page->bottomMargin = p.Number(QStringLiteral("BottomMargin"), 10);
-        page->columns = qMax(1, p.Integer(QStringLiteral("Columns"), 1));
-        page->columnWidthMm = p.Number(QStringLiteral("ColumnWidth"), 0);
-        for (const QString &line : p.Attr(QStringLiteral("ColumnPositions.Text")).split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
-            QString t = line.trimmed();
-            t.replace(QLatin1Char(','), QLatin1Char('.'));
-            page->columnPositionsMm.push_back(t.toDouble());
-        }
-        for (const auto &child : p.Children()) {
-            const TReportNode &c = *child;
-            if (IsViewTag(c.Tag())) {
-                if (c.Bool(QStringLiteral("Visible"), true))
-                    page->pageViews.push_back(viewOf(c));
-                continue;
-            }
-            const TBandKind kind = BandKind(c.Tag());
-            if (kind == TBandKind::Other)
-                continue;
-            auto band = std::make_unique<TBandDef>();
-            band->kind = kind;
-            band->name = c.Name();
-            band->top = c.Number(QStringLiteral("Top"));
-            band->height = c.Number(QStringLiteral("Height"));
-            band->stretched = c.Bool(QStringLiteral("Stretched"));
-            band->visible = c.Bool(QStringLiteral("Visible"), true);
-            band->reprintOnNewPage = c.Bool(QStringLiteral("ReprintOnNewPage"));
-            band->startNewPage = c.Bool(QStringLiteral("StartNewPage"));
-            band->printOnFirstPage = c.Bool(QStringLiteral("PrintOnFirstPage"), true);
-            band->printOnLastPage = c.Bool(QStringLiteral("PrintOnLastPage"), true);
-            band->childName = c.Attr(QStringLiteral("Child"));
-            band->dataSetName = c.Attr(QStringLiteral("DataSetName"));
-            band->rowCount = c.Integer(QStringLiteral("RowCount"), 0);
-            band->columns = qMax(1, c.Integer(QStringLiteral("Columns"), 1));
-            band->columnWidth = c.Number(QStringLiteral("ColumnWidth"), 0);
-            band->columnGap = c.Number(QStringLiteral("ColumnGap"), 0);
-            if (kind == TBandKind::GroupHeader) {
-                try {
-                    band->condition = TReportExpr::Parse(c.Attr(QStringLiteral("Condition")));
-                } catch (const Exception &e) {
-                    throw Exception(QStringLiteral("分组 %1 的条件%2.").arg(band->name, e.message()));
-                }
-            }
-            for (const auto &v : c.Children())
-                if (IsViewTag(v->Tag()) && v->Bool(QStringLiteral("Visible"), true))
-                    band->views.push_back(viewOf(*v));
-            page->bands.push_back(std::move(band));
-        }
+        auto page = readPage(*pageNode);
         // bands belong together by their place on the page, top to bottom
         std::vector<TBandDef *> order;
         for (auto &b : page->bands)
             order.push_back(b.get());
         std::stable_sort(order.begin(), order.end(), [](const TBandDef *a, const TBandDef *b) { return a->top < b->top; });
-        QHash<QString, TBandDef *> byName;
-        for (TBandDef *b : order)
-            byName.insert(b->name, b);
-        for (TBandDef *b : order) {
-            if (!b->childName.isEmpty() && byName.value(b->childName) != b)
-                b->child = byName.value(b->childName);
-            switch (b->kind) {
-            case TBandKind::ReportTitle: if (!page->title) page->title = b; break;
-            case TBandKind::ReportSummary: if (!page->summary) page->summary = b; break;
-            case TBandKind::PageHeader: if (!page->pageHeader) page->pageHeader = b; break;
-            case TBandKind::PageFooter: if (!page->pageFooter) page->pageFooter = b; break;
-            default: break;
-            }
-        }
-        // a chain of child bands that comes back to itself is cut where it closes; every band
-        // is walked once, however long the chains
-        QSet<TBandDef *> done;
-        for (TBandDef *b : order) {
-            QSet<TBandDef *> path;
-            for (TBandDef *c = b; !done.contains(c); c = c->child) {
-                path.insert(c);
-                if (!c->child)
-                    break;
-                if (path.contains(c->child)) {
-                    c->child = nullptr;
-                    break;
-                }
-            }
-            done.unite(path);
-        }
-        TBandDef *lastMaster = nullptr;
-        TBandDef *lastDetail = nullptr;
-        for (size_t i = 0; i < order.size(); ++i) {
-            TBandDef *b = order[i];
-            if (!b->IsData())
-                continue;
-            // group headers and the header right above, group footers and the footer right below
-            for (size_t j = i; j-- > 0;) {
-                TBandDef *up = order[j];
-                if (up->kind == TBandKind::GroupHeader)
-                    b->groupHeaders.push_back(up);
-                else if (up->kind == TBandKind::Child)
-                    continue;
-                else {
-                    if (up->kind == TBandKind::Header)
-                        b->header = up;
-                    break;
-                }
-            }
-            std::reverse(b->groupHeaders.begin(), b->groupHeaders.end());
-            for (size_t j = i + 1; j < order.size(); ++j) {
-                TBandDef *down = order[j];
-                if (down->kind == TBandKind::GroupFooter)
-                    b->groupFooters.push_back(down);
-                else if (down->kind == TBandKind::Child)
-                    continue;
-                else {
-                    if (down->kind == TBandKind::Footer)
-                        b->footer = down;
-                    break;
-                }
-            }
-            std::reverse(b->groupFooters.begin(), b->groupFooters.end());
-            // the innermost group footer closes the innermost group: pair them by count
-            if (b->groupFooters.size() > b->groupHeaders.size())
-                b->groupFooters.erase(b->groupFooters.begin(), b->groupFooters.end() - qsizetype(b->groupHeaders.size()));
-            if (b->kind == TBandKind::MasterData) {
-                page->masters.push_back(b);
-                lastMaster = b;
-                lastDetail = nullptr;
-            } else if (b->kind == TBandKind::DetailData && lastMaster) {
-                lastMaster->details.push_back(b);
-                lastDetail = b;
-            } else if (b->kind == TBandKind::SubdetailData && lastDetail) {
-                lastDetail->details.push_back(b);
-            } else {
-                page->masters.push_back(b);
-            }
-        }
+        linkPageBands(*page, order);
+        linkChildren(order);
+        for (size_t i = 0; i < order.size(); ++i)
+            if (order[i]->IsData())
+                linkHeadersFooters(order, i);
+        linkMasterDetail(*page, order);
         pages.push_back(std::move(page));
+    }
+}
+
+std::unique_ptr<TPageDef> TReportLayout::readPage(const TReportNode &p)
+{
+    auto page = std::make_unique<TPageDef>();
+    page->paperMm = QSizeF(p.Number(QStringLiteral("PaperWidth"), 210), p.Number(QStringLiteral("PaperHeight"), 297));
+    if (page->paperMm.width() <= 0 || page->paperMm.height() <= 0)
+        page->paperMm = QSizeF(210, 297);
+    page->leftMargin = p.Number(QStringLiteral("LeftMargin"), 10);
+    page->rightMargin = p.Number(QStringLiteral("RightMargin"), 10);
+    page->topMargin = p.Number(QStringLiteral("TopMargin"), 10);
+    page->bottomMargin = p.Number(QStringLiteral("BottomMargin"), 10);
+    page->columns = qMax(1, p.Integer(QStringLiteral("Columns"), 1));
+    page->columnWidthMm = p.Number(QStringLiteral("ColumnWidth"), 0);
+    for (const QString &line : p.Attr(QStringLiteral("ColumnPositions.Text")).split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
+        QString t = line.trimmed();
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+        page->columnPositionsMm.push_back(t.toDouble());
+    }
+    for (const auto &child : p.Children()) {
+        const TReportNode &c = *child;
+        if (IsViewTag(c.Tag())) {
+            if (c.Bool(QStringLiteral("Visible"), true))
+                page->pageViews.push_back(viewOf(c));
+            continue;
+        }
+        const TBandKind kind = BandKind(c.Tag());
+        if (kind != TBandKind::Other)
+            page->bands.push_back(readBand(c, kind));
+    }
+    return page;
+}
+
+std::unique_ptr<TBandDef> TReportLayout::readBand(const TReportNode &c, TBandKind kind)
+{
+    auto band = std::make_unique<TBandDef>();
+    band->kind = kind;
+    band->name = c.Name();
+    band->top = c.Number(QStringLiteral("Top"));
+    band->height = c.Number(QStringLiteral("Height"));
+    band->stretched = c.Bool(QStringLiteral("Stretched"));
+    band->visible = c.Bool(QStringLiteral("Visible"), true);
+    band->reprintOnNewPage = c.Bool(QStringLiteral("ReprintOnNewPage"));
+    band->startNewPage = c.Bool(QStringLiteral("StartNewPage"));
+    band->printOnFirstPage = c.Bool(QStringLiteral("PrintOnFirstPage"), true);
+    band->printOnLastPage = c.Bool(QStringLiteral("PrintOnLastPage"), true);
+    band->childName = c.Attr(QStringLiteral("Child"));
+    band->dataSetName = c.Attr(QStringLiteral("DataSetName"));
+    band->rowCount = c.Integer(QStringLiteral("RowCount"), 0);
+    band->columns = qMax(1, c.Integer(QStringLiteral("Columns"), 1));
+    band->columnWidth = c.Number(QStringLiteral("ColumnWidth"), 0);
+    band->columnGap = c.Number(QStringLiteral("ColumnGap"), 0);
+    if (kind == TBandKind::GroupHeader) {
+        try {
+            band->condition = TReportExpr::Parse(c.Attr(QStringLiteral("Condition")));
+        } catch (const Exception &e) {
+            throw Exception(QStringLiteral("分组 %1 的条件%2.").arg(band->name, e.message()));
+        }
+    }
+    for (const auto &v : c.Children())
+        if (IsViewTag(v->Tag()) && v->Bool(QStringLiteral("Visible"), true))
+            band->views.push_back(viewOf(*v));
+    return band;
+}
+
+void TReportLayout::linkPageBands(TPageDef &page, const std::vector<TBandDef *> &order)
+{
+    // the first of each kind counts
+    for (TBandDef *b : order) {
+        switch (b->kind) {
+        case TBandKind::ReportTitle: if (!page.title) page.title = b; break;
+        case TBandKind::ReportSummary: if (!page.summary) page.summary = b; break;
+        case TBandKind::PageHeader: if (!page.pageHeader) page.pageHeader = b; break;
+        case TBandKind::PageFooter: if (!page.pageFooter) page.pageFooter = b; break;
+        default: break;
+        }
+    }
+}
+
+void TReportLayout::linkChildren(const std::vector<TBandDef *> &order)
+{
+    QHash<QString, TBandDef *> byName;
+    for (TBandDef *b : order)
+        byName.insert(b->name, b);
+    for (TBandDef *b : order)
+        if (!b->childName.isEmpty() && byName.value(b->childName) != b)
+            b->child = byName.value(b->childName);
+    // a chain of child bands that comes back to itself is cut where it closes; every band
+    // is walked once, however long the chains
+    QSet<TBandDef *> done;
+    for (TBandDef *b : order) {
+        QSet<TBandDef *> path;
+        for (TBandDef *c = b; !done.contains(c); c = c->child) {
+            path.insert(c);
+            if (!c->child)
+                break;
+            if (path.contains(c->child)) {
+                c->child = nullptr;
+                break;
+            }
+        }
+        done.unite(path);
+    }
+}
+
+void TReportLayout::linkHeadersFooters(const std::vector<TBandDef *> &order, size_t i)
+{
+    TBandDef *b = order[i];
+    // group headers and the header right above, group footers and the footer right below
+    for (size_t j = i; j-- > 0;) {
+        TBandDef *up = order[j];
+        if (up->kind == TBandKind::GroupHeader)
+            b->groupHeaders.push_back(up);
+        else if (up->kind == TBandKind::Child)
+            continue;
+        else {
+            if (up->kind == TBandKind::Header)
+                b->header = up;
+            break;
+        }
+    }
+    std::reverse(b->groupHeaders.begin(), b->groupHeaders.end());
+    for (size_t j = i + 1; j < order.size(); ++j) {
+        TBandDef *down = order[j];
+        if (down->kind == TBandKind::GroupFooter)
+            b->groupFooters.push_back(down);
+        else if (down->kind == TBandKind::Child)
+            continue;
+        else {
+            if (down->kind == TBandKind::Footer)
+                b->footer = down;
+            break;
+        }
+    }
+    std::reverse(b->groupFooters.begin(), b->groupFooters.end());
+    // the innermost group footer closes the innermost group: pair them by count
+    if (b->groupFooters.size() > b->groupHeaders.size())
+        b->groupFooters.erase(b->groupFooters.begin(), b->groupFooters.end() - qsizetype(b->groupHeaders.size()));
+}
+
+void TReportLayout::linkMasterDetail(TPageDef &page, const std::vector<TBandDef *> &order)
+{
+    // a detail band belongs to the master above it, a subdetail to the detail above it; one
+    // without its master prints as a master of its own
+    TBandDef *lastMaster = nullptr;
+    TBandDef *lastDetail = nullptr;
+    for (TBandDef *b : order) {
+        if (!b->IsData())
+            continue;
+        if (b->kind == TBandKind::MasterData) {
+            page.masters.push_back(b);
+            lastMaster = b;
+            lastDetail = nullptr;
+        } else if (b->kind == TBandKind::DetailData && lastMaster) {
+            lastMaster->details.push_back(b);
+            lastDetail = b;
+        } else if (b->kind == TBandKind::SubdetailData && lastDetail) {
+            lastDetail->details.push_back(b);
+        } else {
+            page.masters.push_back(b);
+        }
     }
 }

@@ -120,4 +120,18 @@ public:
     static QImage DecodePicture(const QString &hex);
     // The text of a memo: attribute Text, or Memo.Text in older files.
     static QString MemoText(const TReportNode &node);
+
+private:
+    // The page's paper, margins and columns, its objects and its bands as they stand.
+    static std::unique_ptr<TPageDef> readPage(const TReportNode &page);
+    static std::unique_ptr<TBandDef> readBand(const TReportNode &band, TBandKind kind);
+    // The steps below take the page's bands in order from top to bottom.
+    // The title, summary, page header and page footer.
+    static void linkPageBands(TPageDef &page, const std::vector<TBandDef *> &order);
+    // Each band's child band by name.
+    static void linkChildren(const std::vector<TBandDef *> &order);
+    // The headers and footers, plain and of groups, around the data band at index i.
+    static void linkHeadersFooters(const std::vector<TBandDef *> &order, size_t i);
+    // The top-level data bands and the detail bands of each.
+    static void linkMasterDetail(TPageDef &page, const std::vector<TBandDef *> &order);
 };

@@ -31,7 +31,6 @@ class TzwEdit : public QLineEdit {
 public:
     explicit TzwEdit(QWidget *parent = nullptr);
 
-    QColor ColorOnEnter() const { return m_colorOnEnter; }
     void SetColorOnEnter(const QColor &color) { m_colorOnEnter = color; }
     bool TabOnEnter() const { return m_enter->Enabled(); }
     void SetTabOnEnter(bool on) { m_enter->SetEnabled(on); }

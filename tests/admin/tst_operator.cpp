@@ -29,7 +29,7 @@ QString storedPassword(const QString &loginId)
 // An operator as an old database holds it: the password in plain text.
 void insertOldOperator(const QString &loginId, const QString &password, const QString &rights)
 {
-    Database().ExecSQL(QStringLiteral("insert into operator(LoginId,[Password],Name,Contact,[Note],Rights) "
+    Database().Execute(QStringLiteral("insert into operator(LoginId,[Password],Name,Contact,[Note],Rights) "
                                       "values(:LoginId,:Password,'','','',:Rights)"),
                        {DBParam(QStringLiteral("LoginId"), loginId), DBParam(QStringLiteral("Password"), password),
                         DBParam(QStringLiteral("Rights"), rights)});

@@ -113,8 +113,8 @@ private slots:
 
     void rowWithNullsLoadsEmpty()
     {
-        Database().ExecSQL(QStringLiteral("insert into Company(Id) values (0)"));
-        Database().ExecSQL(QStringLiteral("update Company set UseCount=null, Updated=null"));
+        Database().Execute(QStringLiteral("insert into Company(Id) values (0)"));
+        Database().Execute(QStringLiteral("update Company set UseCount=null, Updated=null"));
         TCompany c;
         c.CompanyName = QStringLiteral("stale");
         c.Load();
@@ -202,7 +202,7 @@ private slots:
         TOptions unloaded;
         QVERIFY_THROWS_EXCEPTION(Exception, unloaded.GetList(0));
 
-        Database().ExecSQL(QStringLiteral("delete from options where [Key]>=40"));
+        Database().Execute(QStringLiteral("delete from options where [Key]>=40"));
         TOptions opts;
         opts.Load();
         QCOMPARE(opts.GetList(39), QStringLiteral("数字型9"));
@@ -280,31 +280,13 @@ private slots:
         QCOMPARE(kv.GetValue(7).toString(), QStringLiteral("Code,Name"));
 
         // an existing key changes only [Value]
-        Database().ExecSQL(QStringLiteral("update keyvalue set Vint=5 where KeyId=1"));
+        Database().Execute(QStringLiteral("update keyvalue set Vint=5 where KeyId=1"));
         kv.SetValue(KeyValueKey::DailyTipPrompt, false);
         QCOMPARE(kv.GetValue(KeyValueKey::DailyTipPrompt).toString(), QStringLiteral("0"));
         QVERIFY(!kv.GetBool(KeyValueKey::DailyTipPrompt));
         QCOMPARE(scalar(QStringLiteral("select Vint from keyvalue where KeyId=1")).toInt(), 5);
         kv.SetValue(KeyValueKey::DailyTipPrompt, true);
         QVERIFY(kv.GetBool(KeyValueKey::DailyTipPrompt));
-    }
-
-    void typedKeyValues()
-    {
-        TKeyValue2 kv2;
-        QVERIFY(kv2.DailyTipPrompt());
-        QVERIFY(!kv2.FeedbackPrompt());
-        // key 2 has no row yet: reading adds it
-        QVERIFY(!kv2.GetStartPrompt());
-        QCOMPARE(scalar(QStringLiteral("select count(*) from keyvalue where KeyId=2")).toInt(), 1);
-        kv2.SetGetStartPrompt(true);
-        QVERIFY(kv2.GetStartPrompt());
-        QVERIFY(TKeyValue2().GetStartPrompt());
-        QCOMPARE(scalar(QStringLiteral("select Vint from keyvalue where KeyId=2")).toInt(), 0);
-        kv2.SetFeedbackPrompt(true);
-        QVERIFY(TKeyValue2().FeedbackPrompt());
-        // the [Value] flag the program acts on is separate
-        QVERIFY(!TKeyValue().GetBool(KeyValueKey::FeedbackPrompt));
     }
 };
 

@@ -219,7 +219,7 @@ class E2eSubledger : public QObject {
         QCOMPARE(listedCodes(*window), QStringList{"JL-001"});
 
         // changing it here keeps the columns this list does not show
-        Database().ExecSQL(QStringLiteral("update equipments set Weight=12.5, Power=3, Jcoefficient=1.5 where Code='JL-001'"));
+        Database().Execute(QStringLiteral("update equipments set Weight=12.5, Power=3, Jcoefficient=1.5 where Code='JL-001'"));
         QTest::mouseClick(window->Grid()->viewport(), Qt::LeftButton, {}, rowCenter(window->Grid(), 0));
         QTest::mouseDClick(window->Grid()->viewport(), Qt::LeftButton, {}, rowCenter(window->Grid(), 0));
         QCOMPARE(window->CurrentView(), editor);

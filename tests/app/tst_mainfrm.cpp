@@ -259,7 +259,7 @@ private slots:
         });
         TmainFrm::RegisterCommand(TmainFrm::TCommand::ToolsConfig, [&links](TmainFrm &) { links.append(QStringLiteral("浏览器")); });
         TmainFrm::RegisterCommand(TmainFrm::TCommand::AccountSettings, [](TmainFrm &) {
-            Database().ExecSQL(QStringLiteral("insert into accounts(Id, AcountName, AcountNotes) values (1, '备件', '')"));
+            Database().Execute(QStringLiteral("insert into accounts(Id, AcountName, AcountNotes) values (1, '备件', '')"));
         });
         TmainFrm main;
         QCOMPARE(captions(menuOf(main, QStringLiteral("工具(&T)"))), (QStringList{"记事本", "计算器", "配置...", "画图"}));
@@ -274,7 +274,7 @@ private slots:
 
     void navigation()
     {
-        Database().ExecSQL(QStringLiteral("insert into accounts(Id, AcountName, AcountNotes) values (4, '仪表', '')"));
+        Database().Execute(QStringLiteral("insert into accounts(Id, AcountName, AcountNotes) values (4, '仪表', '')"));
         LoadAccountDefs();
         registerWindows();
         TmainFrm main;
@@ -324,7 +324,7 @@ private slots:
     // sub-ledger's new name.
     void subLedgerWindowFollowsRename()
     {
-        Database().ExecSQL(QStringLiteral("insert into accounts(Id, AcountName, AcountNotes) values (4, '仪表', '')"));
+        Database().Execute(QStringLiteral("insert into accounts(Id, AcountName, AcountNotes) values (4, '仪表', '')"));
         LoadAccountDefs();
         registerWindows();
         TmainFrm main;
@@ -333,7 +333,7 @@ private slots:
         QVERIFY(sub);
         QCOMPARE(sub->windowTitle(), QStringLiteral("仪表"));
 
-        Database().ExecSQL(QStringLiteral("update accounts set AcountName='计量仪表' where Id=4"));
+        Database().Execute(QStringLiteral("update accounts set AcountName='计量仪表' where Id=4"));
         LoadAccountDefs();
         main.LoadNavigation();
         QCOMPARE(navCaptions(main.ListBox1()).at(1), QStringLiteral("计量仪表"));

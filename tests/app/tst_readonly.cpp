@@ -87,7 +87,7 @@ private slots:
         TmainFrm::ClearRegistrations();
         m_db->Recreate();
         // "sa" still has the plain-text password of an old database
-        Database().ExecSQL(QStringLiteral("update operator set [Password]='' where LoginId='sa'"));
+        Database().Execute(QStringLiteral("update operator set [Password]='' where LoginId='sa'"));
         QFile::remove(cfgFile());
         ConfigureDatabase(m_db->ConnectionString());
     }

@@ -251,7 +251,7 @@ private slots:
         if (tip.isValid())
             KeyValue().SetValue(KeyValueKey::DailyTipPrompt, tip);
         else
-            Database().ExecSQL(QStringLiteral("delete from keyvalue where KeyId=1"));
+            Database().Execute(QStringLiteral("delete from keyvalue where KeyId=1"));
 
         QStringList opened;
         const auto record = [&opened](QDialog *dlg) {
@@ -281,7 +281,7 @@ private slots:
         QVERIFY(err.isEmpty());
 
         Database().Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;").arg(file));
-        Database().ExecSQL(QStringLiteral("update options set List='kept' where [Key]=0"));
+        Database().Execute(QStringLiteral("update options set List='kept' where [Key]=0"));
         Database().SetConnected(false);
         out.clear();
         QCOMPARE(TStartup::InitDatabase(QString(), outStream, errStream), 0);

@@ -125,7 +125,7 @@ private slots:
         if (setup == QLatin1String("no options")) {
             TDatabase db(QStringLiteral("damage"));
             db.Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;").arg(dbFile()));
-            db.ExecSQL(QStringLiteral("drop table options"));
+            db.Execute(QStringLiteral("drop table options"));
         } else if (setup == QLatin1String("damaged operators")) {
             damageTable(dbFile(), QStringLiteral("operator"));
         } else if (setup == QLatin1String("damaged options")) {

@@ -38,14 +38,14 @@ private Q_SLOTS:
 
     void execSqlCountsRowsAndBindsByName()
     {
-        QCOMPARE(Database().ExecSQL("delete from equipments where Id=:Id", {DBParam("Id", 7)}), 0);
+        QCOMPARE(Database().Execute("delete from equipments where Id=:Id", {DBParam("Id", 7)}), 0);
         Database().Execute("insert into department(Code, Name, Note) values (:Code, :Name, :Note)",
                            {DBParam("Note", QVariant()), DBParam("Name", "设备科"), DBParam("Code", "00")});
         Database().Execute("insert into department(Code, Name) values (:Code, :Name)", {DBParam("Code", "01"), DBParam("Name", "it's")});
         // one name may stand several times in a statement
-        QCOMPARE(Database().ExecSQL("update department set Note=:N where Code=:C or Name=:N", {DBParam("N", "it's"), DBParam("C", "00")}), 2);
+        QCOMPARE(Database().Execute("update department set Note=:N where Code=:C or Name=:N", {DBParam("N", "it's"), DBParam("C", "00")}), 2);
         QCOMPARE(ScratchSet().Open("select Code, Name, Note from department where Note is null"), 0);
-        QCOMPARE(Database().ExecSQL("delete from department where Code like :C", {DBParam("C", "0%")}), 2);
+        QCOMPARE(Database().Execute("delete from department where Code like :C", {DBParam("C", "0%")}), 2);
     }
 
     void statementErrorsCarryTheStatement()
@@ -61,7 +61,7 @@ private Q_SLOTS:
         // a parameter the statement does not have is an error too
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, Database().Execute("delete from department where Code=:Code", {DBParam("Cod", "1")}));
         // and the connection is still usable afterwards
-        QCOMPARE(Database().ExecSQL("delete from department where Code=:Code", {DBParam("Code", "x")}), 0);
+        QCOMPARE(Database().Execute("delete from department where Code=:Code", {DBParam("Code", "x")}), 0);
     }
 
     void closedConnectionReopensOnDemand()
@@ -70,7 +70,7 @@ private Q_SLOTS:
         QVERIFY(!Database().Connected());
         QCOMPARE(ScratchSet().Open("select KeyId from keyvalue where KeyId=:KeyId", {DBParam("KeyId", 1)}), 1);
         Database().SetConnected(false);
-        QCOMPARE(Database().ExecSQL("delete from equipments where Id=:Id", {DBParam("Id", 1)}), 0);
+        QCOMPARE(Database().Execute("delete from equipments where Id=:Id", {DBParam("Id", 1)}), 0);
         QVERIFY(Database().Connected());
     }
 
@@ -163,7 +163,6 @@ private Q_SLOTS:
         QVERIFY(!other.Connected());
         QCOMPARE(m_boxes.texts(), QStringList());
         QCOMPARE(other.DataSource(), QString("/nonexistent/x.mdb"));
-        QVERIFY(!other.IsSqlServer());
     }
 
     // A failed statement spoils a PostgreSQL transaction: it is rolled back at once, so the
@@ -185,7 +184,7 @@ private Q_SLOTS:
         QCOMPARE(g_warnings.filter("transaction is aborted"), QStringList());
         QVERIFY(!Database().InTransaction());
         QCOMPARE(ScratchSet().Open("select * from department where Code='07'"), 0);
-        QCOMPARE(Database().ExecSQL("delete from department where Code=:Code", {DBParam("Code", "07")}), 0);
+        QCOMPARE(Database().Execute("delete from department where Code=:Code", {DBParam("Code", "07")}), 0);
     }
 
     // The server's own words reach the user, not those of another engine's driver.
@@ -239,7 +238,7 @@ private Q_SLOTS:
                 }
                 QVERIFY_THROWS_EXCEPTION(EReadOnlyDatabase, copy.BeginTrans());
             } else {
-                QCOMPARE(copy.ExecSQL("update operator set Name=:Name", {DBParam("Name", "x")}), 1);
+                QCOMPARE(copy.Execute("update operator set Name=:Name", {DBParam("Name", "x")}), 1);
             }
         }
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

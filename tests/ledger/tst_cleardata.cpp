@@ -2,7 +2,7 @@
 #include "data/errors.h"
 #include "data/recordset.h"
 #include "ledger/accountable.h"
-#include "ledger/cleardatafrm.h"
+#include "screens/cleardatafrm.h"
 #include "ledger/equipment.h"
 #include "messagerecorder.h"
 #include "databasetest.h"

@@ -176,7 +176,7 @@ private Q_SLOTS:
         store(QStringLiteral("B01"), QStringLiteral("钻床"));
         TOperatorSet operators;
         operators.Insert(QStringLiteral("clerk"), QStringLiteral("pw"), QString(), QString(), QString(), QString());
-        Database().ExecSQL(QStringLiteral("insert into coderight(LoginId, IsFree, Prefix, ValueVisible, PartnoVisible, FactoryVisible) "
+        Database().Execute(QStringLiteral("insert into coderight(LoginId, IsFree, Prefix, ValueVisible, PartnoVisible, FactoryVisible) "
                                           "values ('clerk', :No, 'B', :No, :No, :Yes)"),
                            {DBParam(QStringLiteral("No"), false), DBParam(QStringLiteral("Yes"), true)});
         CurrentOperator().Clear();
@@ -203,7 +203,7 @@ private Q_SLOTS:
         TEqiListFrm window;
         TDataSet &q = window.ResultSet().Query();
         q.SetRecNo(1);
-        Database().ExecSQL(QStringLiteral("update equipments set EqiName='数控铣床' where Id=:Id"), {DBParam(QStringLiteral("Id"), second)});
+        Database().Execute(QStringLiteral("update equipments set EqiName='数控铣床' where Id=:Id"), {DBParam(QStringLiteral("Id"), second)});
         window.RefreshAction1()->trigger();
         // the server may hand the changed row back at another place
         QCOMPARE(window.ResultSet().IdFld->AsInteger(), second);
@@ -223,7 +223,7 @@ private Q_SLOTS:
         MessageRecorder boxes;
         boxes.answer = confirmed;
         const int id = store(QStringLiteral("A01"), QStringLiteral("车床"), QStringLiteral("C6140"));
-        Database().ExecSQL(QStringLiteral("insert into move(Id, EqiId) values (1, :Id)"), {DBParam(QStringLiteral("Id"), id)});
+        Database().Execute(QStringLiteral("insert into move(Id, EqiId) values (1, :Id)"), {DBParam(QStringLiteral("Id"), id)});
         TEqiListFrm window;
         window.DeleteAction1()->trigger();
         QCOMPARE(boxes.shown.size(), 1);

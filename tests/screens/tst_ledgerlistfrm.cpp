@@ -62,7 +62,7 @@ int storeEquipment(const QString &code, const QString &name)
 
 void storeMove(int id, int eqiId, const QString &reason)
 {
-    Database().ExecSQL(QStringLiteral("insert into move(Id, EqiId, MoveReason) values (:Id, :EqiId, :MoveReason)"),
+    Database().Execute(QStringLiteral("insert into move(Id, EqiId, MoveReason) values (:Id, :EqiId, :MoveReason)"),
                        {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("EqiId"), eqiId),
                         DBParam(QStringLiteral("MoveReason"), reason)});
 }

@@ -255,7 +255,7 @@ void TestGrid::layoutStorage()
     QCOMPARE(fresh.Layout(), QStringLiteral("EqiName=True77\r\nCode=False20\r\nPrice=False10\r\nNote=False10\r\n"));
 
     // With two rows for one key, saving cannot tell which to update and adds a row.
-    Database().ExecSQL(QStringLiteral("insert into syscols (F02,F06) values (:Id, :S)"),
+    Database().Execute(QStringLiteral("insert into syscols (F02,F06) values (:Id, :S)"),
                        {DBParam(QStringLiteral("Id"), 100), DBParam(QStringLiteral("S"), QString())});
     QVERIFY(grid.SaveLayout(100));
     QCOMPARE(syscolsRows(100), 3);
@@ -276,7 +276,7 @@ void TestGrid::commandsNeedRights()
     QCOMPARE(boxes.texts(), QStringList({"\r\n列样式保存成功.\t"}));
     QCOMPARE(syscolsRows(7), 1);
 
-    Database().ExecSQL(QStringLiteral("insert into operator(LoginId,[Password],Name,Rights) values(:L,:P,:N,:R)"),
+    Database().Execute(QStringLiteral("insert into operator(LoginId,[Password],Name,Rights) values(:L,:P,:N,:R)"),
                        {DBParam(QStringLiteral("L"), QStringLiteral("clerk")), DBParam(QStringLiteral("P"), QStringLiteral("x")),
                         DBParam(QStringLiteral("N"), QStringLiteral("文员")), DBParam(QStringLiteral("R"), QStringLiteral(",1,"))});
     CurrentOperator().Load(QStringLiteral("clerk"));

@@ -1,6 +1,6 @@
 #pragma once
 #include "widgets/forms.h"
-#include "cleardata.h"
+#include "ledger/cleardata.h"
 
 class QRadioButton;
 
