@@ -16,6 +16,7 @@
 #include "ledger/equipmentwhere.h"
 #include "ledger/fieldcaptions.h"
 #include "ledger/move.h"
+#include "ledger/session.h"
 #include "maintenance/backup.h"
 #include "reports/defaultreports.h"
 #include "reports/preparedreport.h"
@@ -419,12 +420,14 @@ int main(int argc, char *argv[])
             const QString csvFile = out.filePath("ours.csv");
             const QString copyFile = out.filePath("import.mdb");
             const QString shellFile = out.filePath("shell.db");
-            TDatabase copy(QStringLiteral("import"));
+            // the import works in the session's database: it is opened on the copy, and stays
+            // there, the import being the last figure
+            TDatabase &copy = Session().Db;
             const int repeat = std::exchange(g_repeat, 1);
             int imported = 0;
             const double import = timeMs(
                 [&] {
-                    TEquipmentImport imp(ReadCsvFile(csvFile), copy);
+                    TEquipmentImport imp(ReadCsvFile(csvFile));
                     imp.AutoMap();
                     imp.Check();
                     imported = imp.Write().Imported;
@@ -435,6 +438,7 @@ int main(int argc, char *argv[])
                     QFile::copy(file, copyFile);
                     copy.Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;").arg(copyFile));
                     copy.Execute(QStringLiteral("delete from equipments"));
+                    Session().Load();
                 });
             const double shellImport = timeMs(
                 [&] {

@@ -169,7 +169,7 @@ int main(int argc, char *argv[])
                 d.prepare("insert into accountfields(Id, AcountId, FldType, FldLabel, FldIndex, FldNote) values (?,?,?,?,?,?)");
                 d.addBindValue(fieldId), d.addBindValue(account), d.addBindValue(f), d.addBindValue(QString("项目%1").arg(f + 1));
                 d.addBindValue(f), d.addBindValue(QString()), exec(d);
-                if (!d.exec(QString("ALTER TABLE accountable%1 ADD f%2 %3 null").arg(account).arg(fieldId).arg(dialect.ColumnType(f))))
+                if (!d.exec(QString("ALTER TABLE accountable%1 ADD f%2 %3 null").arg(account).arg(fieldId).arg(dialect.ColumnType(TAccountFieldType(f)))))
                     throw Exception(d.lastError().text());
                 fields << QString("f%1").arg(fieldId);
             }

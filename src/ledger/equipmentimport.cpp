@@ -327,126 +327,157 @@ QString TEquipmentImport::departmentOf(const QString &value, QString &newPath) c
     return QString();
 }
 
+struct TEquipmentImport::TCheckRun {
+    const TEqiColumn *NameColumn = nullptr;
+    QHash<QString, int> Stored;   // the ledger's codes -> their Ids
+    QSet<int> Hidden;             // equipment outside the operator's departments
+    QString Prefix;               // the operator's code prefix
+    int DeptColumn = -1;
+    int CodeSlot = -1;
+    int NameSlot = -1;
+    int CodeColumn = -1; // code problems belong to the code's cell, or to the row without codes
+    int NameIndex = -1;
+    QHash<QString, TDeptLookup> Depts;
+    TDates Dates;
+    QHash<QString, int> Seen; // code -> line of its first row
+};
+
 void TEquipmentImport::Check()
 {
-    const TEqiColumn *nameColumn = FindEqiColumn(QStringLiteral("EqiName"));
-    if (!m_mapping.values().contains(QLatin1String(nameColumn->Name)))
-        throw Exception(QStringLiteral("没有哪一列对应到\"%1\", 请在对应关系中选择.").arg(captionOf(*nameColumn)));
+    TCheckRun run;
+    run.NameColumn = &requireNameColumn();
     if (CreateDepartments && !HasRight(Rights::Departments))
         CreateDepartments = false;
+    readExisting(run);
+    readSources(run);
 
-    QHash<QString, int> existing;
-    {
-        auto q = m_db.OpenQuery(QStringLiteral("select Id, Code from equipments"), {});
-        while (q->next())
-            existing.insert(q->value(1).toString().trimmed(), q->value(0).toInt());
-    }
-    // equipment outside the operator's departments is not his to change
-    const QSet<int> hidden = Existing == TExisting::Update ? outsideLimit(existing.values()) : QSet<int>();
-    const QString prefix = DataRights().CodePrefix;
-
-    m_sources.clear();
-    int deptColumn = -1;
-    int codeSlot = -1;
-    int nameSlot = -1;
-    for (auto it = m_mapping.cbegin(); it != m_mapping.cend(); ++it) {
-        const TEqiColumn *column = FindEqiColumn(it.value());
-        const bool isDept = isDepartment(*column);
-        const bool isCode = it.value() == QLatin1String("Code");
-        const bool isName = column == nameColumn;
-        if (isDept)
-            deptColumn = it.key();
-        if (isCode)
-            codeSlot = int(m_sources.size());
-        if (isName)
-            nameSlot = int(m_sources.size());
-        // the code and the name are kept trimmed, a department as its code
-        m_sources.append({it.key(), column, isDept, column->Text && !isDept && !isCode && !isName});
-    }
-    // code problems belong to the code's cell, or to the row when the file has no codes
-    const int codeColumn = codeSlot < 0 ? -1 : m_sources.at(codeSlot).Index;
-    const int nameIndex = m_sources.at(nameSlot).Index;
-
-    // a department named in many rows is looked up once: its code, a path to create, or why not
-    struct TDept {
-        QString Code, NewPath, Problem;
-    };
-    QHash<QString, TDept> depts;
-    auto department = [&](const QString &text) -> const TDept & {
-        auto found = depts.find(text);
-        if (found == depts.end()) {
-            TDept d;
-            try {
-                d.Code = departmentOf(text, d.NewPath);
-            } catch (const Exception &e) {
-                d.Problem = e.message();
-            }
-            found = depts.insert(text, d);
-        }
-        if (!found->Problem.isEmpty())
-            throw Exception(found->Problem);
-        return *found;
-    };
-
-    TDates dates;
-    QHash<QString, int> seen; // code -> line of its first row
-    seen.reserve(m_table.Rows.size());
+    run.Seen.reserve(m_table.Rows.size());
     m_checked.clear();
     m_checked.reserve(m_table.Rows.size());
     for (const TImportRow &row : m_table.Rows) {
         TRowCheck check;
-        check.Values.resize(m_sources.size());
-        for (int slot = 0; slot < m_sources.size(); ++slot) {
-            const auto &[index, column, isDept, asInFile] = m_sources.at(slot);
-            QVariant &value = check.Values[slot];
-            try {
-                if (isDept) {
-                    const QString text = row.IsNumber(index) ? CellText(row.Number(index)) : row.Text(index).trimmed().toString();
-                    if (!text.isEmpty()) {
-                        const TDept &d = department(text);
-                        value = d.Code;
-                        check.NewDeptPath = d.NewPath;
-                    }
-                } else if (asInFile) {
-                    // only checked: the text is taken from the file when it is stored
-                    const QString number = row.IsNumber(index) ? CellText(row.Number(index)) : QString();
-                    checkLength(*column, row.IsNumber(index) ? QStringView(number) : row.Text(index));
-                } else if (column->Kind == TFieldKind::DateTime) {
-                    value = dates.Value(*column, row, index);
-                } else {
-                    value = CellValue(*column, row, index);
-                }
-            } catch (const Exception &e) {
-                check.Problems.insert(index, e.message());
-            }
-        }
-        const QString code = codeSlot < 0 ? QString() : check.Values.at(codeSlot).toString().trimmed();
-        if (codeSlot >= 0)
-            check.Values[codeSlot] = code;
-        const QString name = check.Values.at(nameSlot).toString().trimmed();
-        check.Values[nameSlot] = name;
-        if (name.isEmpty() && !check.Problems.contains(nameIndex))
-            check.Problems.insert(nameIndex, QStringLiteral("缺少\"%1\"").arg(captionOf(*nameColumn)));
-        const auto first = code.isEmpty() ? seen.cend() : seen.constFind(code);
-        if (!check.Problems.contains(codeColumn)) {
-            if (!code.startsWith(prefix))
-                check.Problems.insert(codeColumn, QStringLiteral("设备编号必须以\"%1\"开头").arg(prefix));
-            else if (first != seen.cend())
-                check.Problems.insert(codeColumn, QStringLiteral("设备编号\"%1\"与第 %2 行重复").arg(code).arg(*first));
-            else if (!code.isEmpty() && existing.contains(code)) {
-                if (hidden.contains(existing.value(code)))
-                    check.Problems.insert(codeColumn, QStringLiteral("设备编号\"%1\"的设备不在您的部门权限之内, 不能更新").arg(code));
-                else if (Existing == TExisting::Update)
-                    check.ExistingId = existing.value(code);
-                else
-                    check.Problems.insert(codeColumn, QStringLiteral("设备编号\"%1\"已存在, 跳过").arg(code));
-            }
-        }
-        if (!code.isEmpty() && first == seen.cend())
-            seen.insert(code, row.Line);
+        checkCells(row, check, run);
+        checkNameAndCode(row, check, run);
         m_checked << std::move(check);
     }
-    rejectOutsideLimit(deptColumn);
+    rejectOutsideLimit(run.DeptColumn);
+}
+
+const TEqiColumn &TEquipmentImport::requireNameColumn() const
+{
+    const TEqiColumn *nameColumn = FindEqiColumn(QStringLiteral("EqiName"));
+    if (!m_mapping.values().contains(QLatin1String(nameColumn->Name)))
+        throw Exception(QStringLiteral("没有哪一列对应到\"%1\", 请在对应关系中选择.").arg(captionOf(*nameColumn)));
+    return *nameColumn;
+}
+
+void TEquipmentImport::readExisting(TCheckRun &run) const
+{
+    {
+        auto q = m_db.OpenQuery(QStringLiteral("select Id, Code from equipments"), {});
+        while (q->next())
+            run.Stored.insert(q->value(1).toString().trimmed(), q->value(0).toInt());
+    }
+    // equipment outside the operator's departments is not his to change
+    if (Existing == TExisting::Update)
+        run.Hidden = outsideLimit(run.Stored.values());
+    run.Prefix = DataRights().CodePrefix;
+}
+
+void TEquipmentImport::readSources(TCheckRun &run)
+{
+    m_sources.clear();
+    for (auto it = m_mapping.cbegin(); it != m_mapping.cend(); ++it) {
+        const TEqiColumn *column = FindEqiColumn(it.value());
+        const bool isDept = isDepartment(*column);
+        const bool isCode = it.value() == QLatin1String("Code");
+        const bool isName = column == run.NameColumn;
+        if (isDept)
+            run.DeptColumn = it.key();
+        if (isCode)
+            run.CodeSlot = int(m_sources.size());
+        if (isName)
+            run.NameSlot = int(m_sources.size());
+        // the code and the name are kept trimmed, a department as its code
+        m_sources.append({it.key(), column, isDept, column->Text && !isDept && !isCode && !isName});
+    }
+    run.CodeColumn = run.CodeSlot < 0 ? -1 : m_sources.at(run.CodeSlot).Index;
+    run.NameIndex = m_sources.at(run.NameSlot).Index;
+}
+
+void TEquipmentImport::checkCells(const TImportRow &row, TRowCheck &check, TCheckRun &run) const
+{
+    check.Values.resize(m_sources.size());
+    for (int slot = 0; slot < m_sources.size(); ++slot) {
+        const auto &[index, column, isDept, asInFile] = m_sources.at(slot);
+        QVariant &value = check.Values[slot];
+        try {
+            if (isDept) {
+                const QString text = row.IsNumber(index) ? CellText(row.Number(index)) : row.Text(index).trimmed().toString();
+                if (!text.isEmpty()) {
+                    const TDeptLookup &d = department(text, run);
+                    value = d.Code;
+                    check.NewDeptPath = d.NewPath;
+                }
+            } else if (asInFile) {
+                // only checked: the text is taken from the file when it is stored
+                const QString number = row.IsNumber(index) ? CellText(row.Number(index)) : QString();
+                checkLength(*column, row.IsNumber(index) ? QStringView(number) : row.Text(index));
+            } else if (column->Kind == TFieldKind::DateTime) {
+                value = run.Dates.Value(*column, row, index);
+            } else {
+                value = CellValue(*column, row, index);
+            }
+        } catch (const Exception &e) {
+            check.Problems.insert(index, e.message());
+        }
+    }
+}
+
+const TEquipmentImport::TDeptLookup &TEquipmentImport::department(const QString &text, TCheckRun &run) const
+{
+    auto found = run.Depts.find(text);
+    if (found == run.Depts.end()) {
+        TDeptLookup d;
+        try {
+            d.Code = departmentOf(text, d.NewPath);
+        } catch (const Exception &e) {
+            d.Problem = e.message();
+        }
+        found = run.Depts.insert(text, d);
+    }
+    if (!found->Problem.isEmpty())
+        throw Exception(found->Problem);
+    return *found;
+}
+
+void TEquipmentImport::checkNameAndCode(const TImportRow &row, TRowCheck &check, TCheckRun &run) const
+{
+    const QString code = run.CodeSlot < 0 ? QString() : check.Values.at(run.CodeSlot).toString().trimmed();
+    if (run.CodeSlot >= 0)
+        check.Values[run.CodeSlot] = code;
+    const QString name = check.Values.at(run.NameSlot).toString().trimmed();
+    check.Values[run.NameSlot] = name;
+    if (name.isEmpty() && !check.Problems.contains(run.NameIndex))
+        check.Problems.insert(run.NameIndex, QStringLiteral("缺少\"%1\"").arg(captionOf(*run.NameColumn)));
+    const auto first = code.isEmpty() ? run.Seen.cend() : run.Seen.constFind(code);
+    const int codeColumn = run.CodeColumn;
+    if (!check.Problems.contains(codeColumn)) {
+        if (!code.startsWith(run.Prefix))
+            check.Problems.insert(codeColumn, QStringLiteral("设备编号必须以\"%1\"开头").arg(run.Prefix));
+        else if (first != run.Seen.cend())
+            check.Problems.insert(codeColumn, QStringLiteral("设备编号\"%1\"与第 %2 行重复").arg(code).arg(*first));
+        else if (!code.isEmpty() && run.Stored.contains(code)) {
+            if (run.Hidden.contains(run.Stored.value(code)))
+                check.Problems.insert(codeColumn, QStringLiteral("设备编号\"%1\"的设备不在您的部门权限之内, 不能更新").arg(code));
+            else if (Existing == TExisting::Update)
+                check.ExistingId = run.Stored.value(code);
+            else
+                check.Problems.insert(codeColumn, QStringLiteral("设备编号\"%1\"已存在, 跳过").arg(code));
+        }
+    }
+    if (!code.isEmpty() && first == run.Seen.cend())
+        run.Seen.insert(code, row.Line);
 }
 
 QVariant TEquipmentImport::value(int row, int slot) const

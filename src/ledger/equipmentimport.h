@@ -93,8 +93,31 @@ private:
         bool AsInFile; // a text stored as the file has it, not kept in the checked row
     };
 
+    // What one Check holds while it goes through the rows (the ledger's codes, the codes seen,
+    // the departments and dates met); defined with the steps that use it.
+    struct TCheckRun;
+    // A department as a cell names it: its code, a path to create, or why neither.
+    struct TDeptLookup {
+        QString Code, NewPath, Problem;
+    };
+
     // The value a checked row gives for a source.
     QVariant value(int row, int slot) const;
+
+    // Check's steps, each over the state of one run.
+    // No row can be stored without a name, so an import without its column is refused at once.
+    const TEqiColumn &requireNameColumn() const;
+    // Codes are checked against the ledger's, read once rather than asked per row.
+    void readExisting(TCheckRun &run) const;
+    // The mapping becomes a list of sources, so the rows are read by slot, not by lookup.
+    void readSources(TCheckRun &run);
+    // Converts a row's mapped cells, noting each cell's problem, so one bad cell hides no other.
+    void checkCells(const TImportRow &row, TRowCheck &check, TCheckRun &run) const;
+    // A department named in many rows is looked up once.
+    const TDeptLookup &department(const QString &text, TCheckRun &run) const;
+    // The code and name are kept trimmed; a missing name, a code outside the operator's
+    // prefix, a repeated code and one already in the ledger are the row's problems.
+    void checkNameAndCode(const TImportRow &row, TRowCheck &check, TCheckRun &run) const;
 
     QString departmentOf(const QString &value, QString &newPath) const;
     QString createDepartment(const QString &path, QHash<QString, QString> &created);
