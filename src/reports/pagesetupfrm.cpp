@@ -21,6 +21,42 @@ QDoubleSpinBox *mmBox(QWidget *parent, const char *name, double max, double valu
 
 } // namespace
 
+void LinkPaperControls(QObject *context, QComboBox *paper, QComboBox *orientation, QDoubleSpinBox *width,
+                       QDoubleSpinBox *height, bool &loading)
+{
+    QObject::connect(paper, &QComboBox::currentIndexChanged, context, [=, &loading] {
+        const TPaperKind &p = PaperKinds()[size_t(paper->currentIndex())];
+        if (loading || p.code == CustomPaperCode)
+            return;
+        const bool landscape = orientation->currentIndex() == 1;
+        loading = true;
+        width->setValue(landscape ? p.height : p.width);
+        height->setValue(landscape ? p.width : p.height);
+        loading = false;
+    });
+    QObject::connect(orientation, &QComboBox::currentIndexChanged, context, [=, &loading] {
+        if (loading)
+            return;
+        const bool landscape = orientation->currentIndex() == 1;
+        const double w = width->value(), h = height->value();
+        if ((landscape && w < h) || (!landscape && w > h)) {
+            loading = true;
+            width->setValue(h);
+            height->setValue(w);
+            loading = false;
+        }
+    });
+    auto sized = [=, &loading] {
+        if (loading)
+            return;
+        loading = true;
+        paper->setCurrentIndex(PaperKindOfSize(width->value(), height->value()));
+        loading = false;
+    };
+    QObject::connect(width, &QDoubleSpinBox::valueChanged, context, sized);
+    QObject::connect(height, &QDoubleSpinBox::valueChanged, context, sized);
+}
+
 TPageSetupFrm::TPageSetupFrm(const TPageSetup &setup, QWidget *parent) : TADlgFrm(parent)
 {
     setObjectName(QStringLiteral("PageSetupFrm"));
@@ -56,10 +92,7 @@ TPageSetupFrm::TPageSetupFrm(const TPageSetup &setup, QWidget *parent) : TADlgFr
         AddLabeledRow(form, QString::fromUtf8(names[i][1]), m_margin[i]);
     }
     m_loading = false;
-    connect(m_paper, &QComboBox::currentIndexChanged, this, &TPageSetupFrm::paperChosen);
-    connect(m_orientation, &QComboBox::currentIndexChanged, this, &TPageSetupFrm::orientationChosen);
-    connect(m_width, &QDoubleSpinBox::valueChanged, this, &TPageSetupFrm::sizeChanged);
-    connect(m_height, &QDoubleSpinBox::valueChanged, this, &TPageSetupFrm::sizeChanged);
+    LinkPaperControls(this, m_paper, m_orientation, m_width, m_height, m_loading);
 }
 
 TPageSetup TPageSetupFrm::Setup() const
@@ -81,39 +114,4 @@ bool TPageSetupFrm::CanClose()
     InfoBox(QStringLiteral("页边距太大, 纸上没有可以打印的地方."));
     m_margin[0]->setFocus();
     return false;
-}
-
-void TPageSetupFrm::paperChosen()
-{
-    const TPaperKind &p = PaperKinds()[size_t(m_paper->currentIndex())];
-    if (m_loading || p.code == CustomPaperCode)
-        return;
-    const bool landscape = m_orientation->currentIndex() == 1;
-    m_loading = true;
-    m_width->setValue(landscape ? p.height : p.width);
-    m_height->setValue(landscape ? p.width : p.height);
-    m_loading = false;
-}
-
-void TPageSetupFrm::orientationChosen()
-{
-    if (m_loading)
-        return;
-    const bool landscape = m_orientation->currentIndex() == 1;
-    const double w = m_width->value(), h = m_height->value();
-    if ((landscape && w < h) || (!landscape && w > h)) {
-        m_loading = true;
-        m_width->setValue(h);
-        m_height->setValue(w);
-        m_loading = false;
-    }
-}
-
-void TPageSetupFrm::sizeChanged()
-{
-    if (m_loading)
-        return;
-    m_loading = true;
-    m_paper->setCurrentIndex(PaperKindOfSize(m_width->value(), m_height->value()));
-    m_loading = false;
 }

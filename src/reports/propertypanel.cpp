@@ -2,6 +2,7 @@
 
 #include "colorbutton.h"
 #include "pagesetup.h"
+#include "pagesetupfrm.h"
 #include "reportlayout.h"
 #include "reportnode.h"
 #include "widgets/forms.h"
@@ -398,47 +399,9 @@ QWidget *TPropertyPanel::buildPageTab()
         positions(n);
     });
 
-    connect(m_paper, &QComboBox::currentIndexChanged, this, &TPropertyPanel::paperChosen);
-    connect(m_orientation, &QComboBox::currentIndexChanged, this, &TPropertyPanel::orientationChosen);
-    connect(m_paperWidth, &QDoubleSpinBox::valueChanged, this, &TPropertyPanel::paperSized);
-    connect(m_paperHeight, &QDoubleSpinBox::valueChanged, this, &TPropertyPanel::paperSized);
+    LinkPaperControls(this, m_paper, m_orientation, m_paperWidth, m_paperHeight, m_loading);
     connect(m_columns, &QSpinBox::valueChanged, this, &TPropertyPanel::columnsChanged);
     return tab;
-}
-
-void TPropertyPanel::paperChosen()
-{
-    const TPaperKind &p = PaperKinds()[size_t(m_paper->currentIndex())];
-    if (m_loading || p.code == CustomPaperCode)
-        return;
-    const bool landscape = m_orientation->currentIndex() == 1;
-    m_loading = true;
-    m_paperWidth->setValue(landscape ? p.height : p.width);
-    m_paperHeight->setValue(landscape ? p.width : p.height);
-    m_loading = false;
-}
-
-void TPropertyPanel::orientationChosen()
-{
-    if (m_loading)
-        return;
-    const bool landscape = m_orientation->currentIndex() == 1;
-    const double w = m_paperWidth->value(), h = m_paperHeight->value();
-    if ((landscape && w < h) || (!landscape && w > h)) {
-        m_loading = true;
-        m_paperWidth->setValue(h);
-        m_paperHeight->setValue(w);
-        m_loading = false;
-    }
-}
-
-void TPropertyPanel::paperSized()
-{
-    if (m_loading)
-        return;
-    m_loading = true;
-    m_paper->setCurrentIndex(PaperKindOfSize(m_paperWidth->value(), m_paperHeight->value()));
-    m_loading = false;
 }
 
 void TPropertyPanel::columnsChanged()

@@ -59,10 +59,6 @@ private:
     QWidget *buildPageTab();
     void showObject(const TReportNode *n);
     void showPage(const TReportNode *p);
-    // keeps paper size, orientation and the paper's width and height in step while editing
-    void paperChosen();
-    void orientationChosen();
-    void paperSized();
     void columnsChanged();
 
     std::vector<Field> m_fields;
