@@ -42,11 +42,10 @@ QLineEdit *edit(QWidget *parent, const char *name) { return Child<QLineEdit>(par
 class TestOperator : public DatabaseTest {
     Q_OBJECT
 
-private:
-
 private slots:
     void init()
     {
+        DatabaseTest::init();
         m_db->Recreate();
         CurrentOperator().Clear();
     }

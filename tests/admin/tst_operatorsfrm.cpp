@@ -51,11 +51,10 @@ void addAllRights(TOperatorEditorFrm *editor)
 class TestOperatorsFrm : public DatabaseTest {
     Q_OBJECT
 
-private:
-
 private slots:
     void init()
     {
+        DatabaseTest::init();
         m_db->Recreate();
         TOperatorSet set;
         set.Insert(QStringLiteral("amy"), QStringLiteral("pw"), QStringLiteral("艾米"), QStringLiteral("123"), QString(),

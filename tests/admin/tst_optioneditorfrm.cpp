@@ -47,10 +47,12 @@ void selectName(TPickListFra *page, const QString &name)
 class TestOptionEditorFrm : public DatabaseTest {
     Q_OBJECT
 
-private:
-
 private slots:
-    void init() { m_db->Recreate(); }
+    void init()
+    {
+        DatabaseTest::init();
+        m_db->Recreate();
+    }
 
     void pickListNamesAndPositions()
     {

@@ -48,11 +48,10 @@ QLineEdit *edit(QWidget *parent, const char *name) { return Child<QLineEdit>(par
 class TestSettings : public DatabaseTest {
     Q_OBJECT
 
-private:
-
 private slots:
     void init()
     {
+        DatabaseTest::init();
         m_db->Recreate();
         Company() = TCompany();
     }

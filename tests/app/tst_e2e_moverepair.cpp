@@ -6,7 +6,7 @@
 #include "messagerecorder.h"
 #include "toolbarclicks.h"
 #include "typing.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include "admin/operator.h"
 #include "admin/options.h"
@@ -97,10 +97,9 @@ void addForLathe(Window *window)
 
 } // namespace
 
-class E2eMoveRepair : public QObject {
+class E2eMoveRepair : public DatabaseTest {
     Q_OBJECT
     QTemporaryDir m_home;
-    std::unique_ptr<TestDatabase> m_db;
     QString m_dept;
     int m_lathe = 0;
     int m_mill = 0;
@@ -116,12 +115,12 @@ private Q_SLOTS:
     void initTestCase()
     {
         AppHome::SetDir(m_home.path());
-        m_db = std::make_unique<TestDatabase>();
+        DatabaseTest::initTestCase();
         RegisterWindows();
     }
-    void cleanupTestCase() { m_db.reset(); }
     void init()
     {
+        DatabaseTest::init();
         m_db->Recreate();
         LoadSession();
         m_dept = DeptList().AddChild(QString(), QStringLiteral("机修车间"));

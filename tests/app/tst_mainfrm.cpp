@@ -126,6 +126,7 @@ private slots:
     }
     void init()
     {
+        DatabaseTest::init();
         TmainFrm::ClearRegistrations();
         m_db->Recreate();
         LoadAccountDefs();

@@ -19,7 +19,7 @@
 #include "screens/signinnotice.h"
 #include "messagerecorder.h"
 #include "shellrecorder.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,21 +57,20 @@ DialogDriver::Step pickFile(const QString &path)
 
 } // namespace
 
-class TestMaintMenus : public QObject {
+class TestMaintMenus : public DatabaseTest {
     Q_OBJECT
     QTemporaryDir m_dir;
-    std::unique_ptr<TestDatabase> m_db;
     ShellRecorder m_shell;
 
 private Q_SLOTS:
     void initTestCase()
     {
         AppHome::SetDir(m_dir.path());
-        m_db = std::make_unique<TestDatabase>();
+        DatabaseTest::initTestCase();
     }
-    void cleanupTestCase() { m_db.reset(); }
     void init()
     {
+        DatabaseTest::init();
         TmainFrm::ClearRegistrations();
         m_db->Recreate();
         LoadSession();

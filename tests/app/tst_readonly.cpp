@@ -7,7 +7,7 @@
 #include "data/apphome.h"
 #include "messagerecorder.h"
 #include "testconfig.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include <QApplication>
 #include <QFile>
@@ -65,12 +65,11 @@ bool signIn(TmainFrm &main)
 
 } // namespace
 
-class TestReadOnly : public QObject {
+class TestReadOnly : public DatabaseTest {
     Q_OBJECT
 
 private:
     QTemporaryDir m_home;
-    std::unique_ptr<TestDatabase> m_db;
 
     QString cfgFile() const { return AppHome::File(QStringLiteral("cfg.ini")); }
     QString dbFile() const { return ConnValue(m_db->ConnectionString(), "Data Source"); }
@@ -79,11 +78,11 @@ private slots:
     void initTestCase()
     {
         AppHome::SetDir(m_home.path());
-        m_db = std::make_unique<TestDatabase>();
+        DatabaseTest::initTestCase();
     }
-    void cleanupTestCase() { m_db.reset(); }
     void init()
     {
+        DatabaseTest::init();
         TmainFrm::ClearRegistrations();
         m_db->Recreate();
         // "sa" still has the plain-text password of an old database

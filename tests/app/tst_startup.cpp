@@ -87,6 +87,7 @@ private slots:
     }
     void init()
     {
+        DatabaseTest::init();
         TmainFrm::ClearRegistrations();
         m_db->Recreate();
         Database().SetConnected(false);

@@ -98,8 +98,8 @@ class TestAccount : public DatabaseTest {
 private Q_SLOTS:
     void init()
     {
+        DatabaseTest::init();
         m_db->Recreate();
-        m_boxes.clear();
     }
 
     void definitionsCreateTablesAndColumns()

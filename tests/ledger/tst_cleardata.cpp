@@ -49,6 +49,7 @@ class TestClearData : public DatabaseTest {
 private Q_SLOTS:
     void init()
     {
+        DatabaseTest::init();
         m_db->Recreate();
         TAccountSet accounts;
         accounts.OpenAll();
@@ -58,7 +59,6 @@ private Q_SLOTS:
         m_subLedger = AccountTableName(acc.Id);
         LoadAccountDefs();
         populate();
-        m_boxes.clear();
     }
 
     void clearingEmptiesTheChosenTables()

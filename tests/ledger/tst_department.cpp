@@ -27,9 +27,9 @@ class TestDepartment : public DatabaseTest {
 private Q_SLOTS:
     void init()
     {
+        DatabaseTest::init();
         Database().Execute("delete from department");
         DeptList().Load();
-        m_boxes.clear();
     }
 
     void codesFollowTheTwoDigitScheme()

@@ -55,10 +55,10 @@ class TestEquipment : public DatabaseTest {
 private Q_SLOTS:
     void init()
     {
+        DatabaseTest::init();
         m_db->Recreate();
         LoadAccountDefs();
         DataRights() = TDataRights();
-        m_boxes.clear();
     }
 
     void insertTakesTheNextIdAndTheServerTime()

@@ -7,8 +7,7 @@
 #include "ledger/equipmentimport.h"
 #include "ledger/equipmentset.h"
 #include "ledger/fieldcaptions.h"
-#include "messagerecorder.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -55,10 +54,8 @@ int count(const QString &table)
 
 } // namespace
 
-class TestEquipmentImport : public QObject {
+class TestEquipmentImport : public DatabaseTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_db;
-    MessageRecorder m_boxes;
     QTemporaryDir m_dir;
 
     QString file(const QString &name, const QByteArray &bytes)
@@ -101,19 +98,18 @@ class TestEquipmentImport : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        m_db = std::make_unique<TestDatabase>();
+        DatabaseTest::initTestCase();
         CurrentOperator().Load("sa");
     }
-    void cleanupTestCase() { m_db.reset(); }
     void init()
     {
+        DatabaseTest::init();
         Database().Execute("delete from equipments");
         Database().Execute("delete from department");
         for (const auto &[code, name] : {std::pair{"01", "总厂"}, {"0100", "机修车间"}, {"02", "分厂"}, {"0200", "机修车间"}, {"0201", "仓库"}})
             Database().Execute("insert into department(Code,Name) values(:Code,:Name)", {DBParam("Code", code), DBParam("Name", name)});
         DeptList().Load();
         DataRights() = TDataRights();
-        m_boxes.clear();
     }
 
     void csvVariants_data()

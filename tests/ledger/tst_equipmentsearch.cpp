@@ -88,8 +88,8 @@ private Q_SLOTS:
     }
     void init()
     {
+        DatabaseTest::init();
         DataRights() = TDataRights();
-        m_boxes.clear();
     }
 
     void searchFindsExactlyWhatIsTyped_data()

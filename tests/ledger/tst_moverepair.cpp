@@ -82,9 +82,9 @@ private Q_SLOTS:
     }
     void init()
     {
+        DatabaseTest::init();
         Database().Execute("delete from move");
         Database().Execute("delete from repair");
-        m_boxes.clear();
     }
 
     void aNewMoveStartsWhereTheEquipmentIs()

@@ -6,8 +6,7 @@
 #include "ledger/equipment.h"
 #include "ledger/move.h"
 #include "ledger/repair.h"
-#include "messagerecorder.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include <QSqlDriver>
 #include <QTest>
@@ -41,10 +40,8 @@ sqlite3 *handle()
 
 } // namespace
 
-class TestStatements : public QObject {
+class TestStatements : public DatabaseTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_db;
-    MessageRecorder m_boxes;
 
     static void newAccount(const QString &name)
     {
@@ -83,13 +80,11 @@ class TestStatements : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { m_db = std::make_unique<TestDatabase>(); }
-    void cleanupTestCase() { m_db.reset(); }
     void init()
     {
+        DatabaseTest::init();
         m_db->Recreate();
         DataRights() = TDataRights();
-        m_boxes.clear();
     }
 
     void equipmentStatements()

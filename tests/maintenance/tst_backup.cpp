@@ -6,7 +6,7 @@
 #include "maintenance/backupplan.h"
 #include "maintenance/sqlitebackup.h"
 #include "messagerecorder.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -98,20 +98,18 @@ int count(const QString &sql)
 
 } // namespace
 
-class TestBackup : public QObject {
+class TestBackup : public DatabaseTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_db;
     QTemporaryDir m_dir;
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
 private Q_SLOTS:
-    void initTestCase()
+    void init()
     {
-        m_db = std::make_unique<TestDatabase>();
+        DatabaseTest::init();
+        m_db->Recreate();
     }
-    void cleanupTestCase() { m_db.reset(); }
-    void init() { m_db->Recreate(); }
 
     // Back up, change, restore: the data is as at the backup, and on the embedded engine the
     // replaced database is kept beside it.

@@ -10,7 +10,7 @@
 #include "maintenance/toolsfrm.h"
 #include "messagerecorder.h"
 #include "shellrecorder.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -61,9 +61,8 @@ int docCount()
 
 } // namespace
 
-class TestDocLink : public QObject {
+class TestDocLink : public DatabaseTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_db;
     QTemporaryDir m_dir;
     ShellRecorder m_shell;
 
@@ -82,13 +81,9 @@ class TestDocLink : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        m_db = std::make_unique<TestDatabase>();
-    }
-    void cleanupTestCase() { m_db.reset(); }
     void init()
     {
+        DatabaseTest::init();
         m_db->Recreate();
         m_shell.opened.clear();
         m_shell.started.clear();

@@ -10,7 +10,7 @@
 #include "maintenance/toolsfrm.h"
 #include "messagerecorder.h"
 #include "shellrecorder.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -56,20 +56,15 @@ void selectRow(QListWidget *list, int row)
 
 } // namespace
 
-class TestMaintFrms : public QObject {
+class TestMaintFrms : public DatabaseTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_db;
     QTemporaryDir m_dir;
     ShellRecorder m_shell;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        m_db = std::make_unique<TestDatabase>();
-    }
-    void cleanupTestCase() { m_db.reset(); }
     void init()
     {
+        DatabaseTest::init();
         m_db->Recreate();
         m_shell.opened.clear();
     }

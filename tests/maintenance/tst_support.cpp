@@ -6,7 +6,7 @@
 #include "maintenance/support.h"
 #include "maintenance/supportfrms.h"
 #include "messagerecorder.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -72,19 +72,18 @@ QString postedData(const QByteArray &body)
 
 } // namespace
 
-class TestSupport : public QObject {
+class TestSupport : public DatabaseTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_db;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_db = std::make_unique<TestDatabase>();
+        DatabaseTest::initTestCase();
         THttper::SetTimeout(1500);
     }
-    void cleanupTestCase() { m_db.reset(); }
     void init()
     {
+        DatabaseTest::init();
         m_db->Recreate();
         SupportSettings() = {};
     }

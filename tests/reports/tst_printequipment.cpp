@@ -20,7 +20,7 @@
 #include "screens/eqieditfra.h"
 #include "screens/eqilistfrm.h"
 #include "screens/signinnotice.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include <QFileDialog>
 #include <QListWidget>
@@ -72,15 +72,11 @@ DialogDriver::Step pick(const QString &title)
 
 } // namespace
 
-class TestPrintEquipment : public QObject {
+class TestPrintEquipment : public DatabaseTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_db;
     QTemporaryDir m_tmp;
 
 private Q_SLOTS:
-    void initTestCase() { m_db = std::make_unique<TestDatabase>(); }
-    void cleanupTestCase() { m_db.reset(); }
-
     void printFromTheLedger()
     {
         MessageRecorder boxes;

@@ -6,7 +6,6 @@
 #include "admin/options.h"
 #include "data/errors.h"
 #include "data/recordset.h"
-#include "messagerecorder.h"
 #include "reports/defaultreports.h"
 #include "reports/eqicardfields.h"
 #include "reports/preparedreport.h"
@@ -17,7 +16,7 @@
 #include "ledger/equipmentset.h"
 #include "ledger/fieldcaptions.h"
 #include "reporttestdata.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include <QBuffer>
 #include <QStringEncoder>
@@ -46,18 +45,14 @@ void storeBlob(int id, QByteArray bytes)
 
 } // namespace
 
-class TestRep : public QObject {
+class TestRep : public DatabaseTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_db;
-    MessageRecorder m_boxes;
 
 private Q_SLOTS:
-    void initTestCase() { m_db = std::make_unique<TestDatabase>(); }
-    void cleanupTestCase() { m_db.reset(); }
     void init()
     {
+        DatabaseTest::init();
         m_db->Recreate();
-        m_boxes.clear();
         CurrentOperator().Load(QStringLiteral("sa"));
     }
 

@@ -20,7 +20,7 @@
 #include "reports/rep.h"
 #include "reports/reporterfrm.h"
 #include "reports/reportfile.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -174,16 +174,14 @@ void setField(QWidget *w, const QString &value)
 
 } // namespace
 
-class TestReporterFrm : public QObject {
+class TestReporterFrm : public DatabaseTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_db;
     QTemporaryDir m_tmp;
 
 private Q_SLOTS:
-    void initTestCase() { m_db = std::make_unique<TestDatabase>(); }
-    void cleanupTestCase() { m_db.reset(); }
     void init()
     {
+        DatabaseTest::init();
         m_db->Recreate();
         CurrentOperator().Load(QStringLiteral("sa"));
         Company().CompanyName = QStringLiteral("华东机械厂");

@@ -4,7 +4,7 @@
 #include "actioncaptions.h"
 #include "messagerecorder.h"
 #include "queryrows.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include "admin/operator.h"
 #include "admin/options.h"
@@ -78,15 +78,13 @@ int store(const QString &code, QList<int> accountIds = {}, const QString &value 
 
 } // namespace
 
-class TestAccountableFrm : public QObject {
+class TestAccountableFrm : public DatabaseTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_db;
 
 private Q_SLOTS:
-    void initTestCase() { m_db = std::make_unique<TestDatabase>(); }
-    void cleanupTestCase() { m_db.reset(); }
     void init()
     {
+        DatabaseTest::init();
         m_db->Recreate();
         Options().Load();
         DeptList().Load();

@@ -5,7 +5,7 @@
 #include "messagerecorder.h"
 #include "queryrows.h"
 #include "programrun.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include "data/errors.h"
 #include "data/recordset.h"
@@ -71,9 +71,8 @@ DialogDriver::Step fieldDialog(const QString &label, int type, std::function<voi
 
 } // namespace
 
-class TestAccountListFrm : public QObject {
+class TestAccountListFrm : public DatabaseTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_db;
 
     static RAccount newAccount(const QString &name)
     {
@@ -87,9 +86,11 @@ class TestAccountListFrm : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { m_db = std::make_unique<TestDatabase>(); }
-    void cleanupTestCase() { m_db.reset(); }
-    void init() { m_db->Recreate(); }
+    void init()
+    {
+        DatabaseTest::init();
+        m_db->Recreate();
+    }
 
     // Names are data: quotes, brackets and semicolons are stored as typed; a name longer than
     // its column cannot be entered.

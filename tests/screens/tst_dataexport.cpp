@@ -6,10 +6,9 @@
 #include "data/errors.h"
 #include "data/messagebox.h"
 #include "data/codepage.h"
-#include "messagerecorder.h"
 #include "screens/dataexport.h"
 #include "screens/dataexporterfrm.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -50,14 +49,11 @@ QByteArray readAll(const QString &file)
 
 } // namespace
 
-class TestDataExport : public QObject {
+class TestDataExport : public DatabaseTest {
     Q_OBJECT
     QTemporaryDir m_dir;
-    MessageRecorder m_boxes;
 
 private Q_SLOTS:
-    void init() { m_boxes.clear(); }
-
     void writers_data()
     {
         QTest::addColumn<int>("format");
@@ -177,7 +173,7 @@ private Q_SLOTS:
 
     void exportRemembersTheChoice()
     {
-        TestDatabase db;
+        m_db->Recreate();
         CurrentOperator().Load("sa");
         Sample s;
         const QString file = m_dir.filePath("r.csv");

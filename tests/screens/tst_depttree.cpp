@@ -94,11 +94,11 @@ private Q_SLOTS:
     }
     void init()
     {
+        DatabaseTest::init();
         Database().Execute("delete from department");
         for (const auto &[code, name] : {std::pair{"01", "总厂"}, {"0100", "车间"}, {"010000", "班组"}, {"0101", "仓库"}, {"02", "分厂"}})
             insert(code, name);
         CurrentOperator().Load("sa");
-        m_boxes.clear();
         m_boxes.answer = true;
     }
 

@@ -88,6 +88,7 @@ class TestEqiEditFra : public DatabaseTest {
 private Q_SLOTS:
     void init()
     {
+        DatabaseTest::init();
         m_db->Recreate();
         LoadAccountDefs();
         CurrentOperator().Load(QStringLiteral("sa"));

@@ -1,6 +1,6 @@
 #include "dialogdriver.h"
 #include "messagerecorder.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include "admin/keyvalue.h"
 #include "admin/operator.h"
@@ -38,15 +38,14 @@ QStringList stored()
 
 } // namespace
 
-class TestEqiImportFrm : public QObject {
+class TestEqiImportFrm : public DatabaseTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_db;
     QTemporaryDir m_dir;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_db = std::make_unique<TestDatabase>();
+        DatabaseTest::initTestCase();
         Database().Execute("insert into department(Code,Name) values('01','总厂')");
         Options().Load();
         DeptList().Load();
@@ -55,7 +54,6 @@ private Q_SLOTS:
         TCodeRightSet::LoadCodeRights("sa");
         TSignInNotice::Instance().Notify();
     }
-    void cleanupTestCase() { m_db.reset(); }
 
     // A file that cannot be read is reported where it was chosen, and nothing is stored.
     void unreadableFiles_data()

@@ -72,6 +72,7 @@ class TestEqiListFrm : public DatabaseTest {
 private Q_SLOTS:
     void init()
     {
+        DatabaseTest::init();
         m_db->Recreate();
         LoadSession();
     }

@@ -6,7 +6,7 @@
 #include "dialogdriver.h"
 #include "messagerecorder.h"
 #include "typing.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include "admin/operator.h"
 #include "admin/options.h"
@@ -98,9 +98,8 @@ T *field(const QWidget *form, const char *name)
 
 } // namespace
 
-class TestLedgerListFrm : public QObject {
+class TestLedgerListFrm : public DatabaseTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_db;
     int m_eqi = 0;
 
     // Moves 1 to 3 of one equipment, with the reasons 甲, 乙, 丙.
@@ -121,10 +120,9 @@ class TestLedgerListFrm : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { m_db = std::make_unique<TestDatabase>(); }
-    void cleanupTestCase() { m_db.reset(); }
     void init()
     {
+        DatabaseTest::init();
         m_db->Recreate();
         Options().Load();
         DeptList().Load();

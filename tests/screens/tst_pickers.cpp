@@ -107,7 +107,7 @@ private Q_SLOTS:
     }
     void init()
     {
-        m_boxes.clear();
+        DatabaseTest::init();
         Database().Execute("delete from department");
         for (const auto &[code, name] : {std::pair{"01", "总厂"}, {"0100", "车间"}, {"02", "分厂"}})
             insertDept(code, name);

@@ -14,7 +14,7 @@
 #include "ledger/equipmentwhere.h"
 #include "dialogdriver.h"
 #include "messagerecorder.h"
-#include "testdb.h"
+#include "databasetest.h"
 
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -58,15 +58,13 @@ void storeThroughWrapper(const QString &table, const QString &column, const QStr
 
 } // namespace
 
-class TestTextLimits : public QObject {
+class TestTextLimits : public DatabaseTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_db;
 
 private Q_SLOTS:
-    void initTestCase() { m_db = std::make_unique<TestDatabase>(); }
-    void cleanupTestCase() { m_db.reset(); }
     void init()
     {
+        DatabaseTest::init();
         m_db->Recreate();
         DeptList().Load();
         CurrentOperator().Load(QStringLiteral("sa"));
