@@ -237,6 +237,8 @@ void TestReportEngine::sharedFixtures()
 
 void TestReportEngine::pageColumnsFillDownThenAcross()
 {
+    if (SharedFixtureDir().isEmpty())
+        QSKIP("the shared .fr3 fixtures are not beside this checkout");
     // the price-label sheet has 8 page columns of 25 mm: the labels fill one column down, then
     // the next one
     std::vector<QVariantList> rows;
