@@ -63,6 +63,9 @@ private Q_SLOTS:
         QCOMPARE(m_boxes.texts().at(1), QStringLiteral("数据库已升级到第 %1 版.").arg(TDbDef::NewestVersion()));
         QCOMPARE(TSchema::Version(Database()), TDbDef::NewestVersion());
         QCOMPARE(upgradeBackups(), 1);
+        // the file the question names is the backup written
+        const QString named = m_boxes.texts().at(0).section(QStringLiteral("升级前先备份数据库到\r\n"), 1).section(QStringLiteral("\r\n"), 0, 0);
+        QVERIFY2(QFileInfo(QDir::fromNativeSeparators(named)).isFile(), qPrintable(named));
         // once upgraded, nothing more is asked
         m_boxes.clear();
         TDatabaseUpgrade::OfferAfterSignIn();
