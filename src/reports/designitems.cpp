@@ -99,15 +99,15 @@ void TDesignItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWi
         painter->drawRect(r);
         const TViewStyle &style = *m_style;
         bool drawn = true;
-        if (style.kind == TViewKind::BarCode) {
+        if (style.Kind == TViewKind::BarCode) {
             // a sample value stands in for the expression
-            drawn = TBarcode::Draw(*painter, r, style.symbology, QStringLiteral("123456789012"), true, style.showText);
-        } else if (style.kind == TViewKind::Picture && style.picture.isNull()) {
+            drawn = TBarcode::Draw(*painter, r, style.Symbology, QStringLiteral("123456789012"), true, style.ShowText);
+        } else if (style.Kind == TViewKind::Picture && style.Picture.isNull()) {
             drawn = false;
         } else {
             painter->save();
             // a line runs by its own width and height, one of which is 0
-            const QRectF at = style.kind == TViewKind::Line
+            const QRectF at = style.Kind == TViewKind::Line
                                   ? QRectF(0, 0, m_node->Number(QStringLiteral("Width")), m_node->Number(QStringLiteral("Height")))
                                   : r;
             // a fresh painter: its kept layouts are keyed by the style, which the designer edits

@@ -13,7 +13,7 @@ QString TPreparedReport::Dump() const
                 continue;
             QString text = item.text;
             text.replace(QLatin1Char('\r'), QString()).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-            const char *kind = item.style->kind == TViewKind::BarCode ? "code" : "text";
+            const char *kind = item.style->Kind == TViewKind::BarCode ? "code" : "text";
             out += QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
                        .arg(p + 1)
                        .arg(QLatin1String(kind))

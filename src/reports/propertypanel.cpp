@@ -178,7 +178,7 @@ QWidget *TPropertyPanel::buildObjectTab()
     m_fontColor->setObjectName(QStringLiteral("FontColorBtn"));
     AddLabeledRow(form, QStringLiteral("文字颜色:"), m_fontColor);
     bind(
-        false, [this](const TReportNode *n) { m_fontColor->SetColor(n ? TReportLayout::StyleOf(*n)->textColor : QColor(Qt::black)); },
+        false, [this](const TReportNode *n) { m_fontColor->SetColor(n ? TReportLayout::StyleOf(*n)->TextColor : QColor(Qt::black)); },
         [this] { return TColorButton::DelphiText(m_fontColor->Color()); },
         [this](TReportNode &n) {
         n.SetAttr(QStringLiteral("Font.Color"), TColorButton::DelphiText(m_fontColor->Color()));
@@ -188,7 +188,7 @@ QWidget *TPropertyPanel::buildObjectTab()
     m_fill->setObjectName(QStringLiteral("FillColorBtn"));
     AddLabeledRow(form, QStringLiteral("填充颜色:"), m_fill);
     bindAttr(
-        false, QStringLiteral("Color"), [this](const TReportNode *n) { m_fill->SetColor(n ? TReportLayout::StyleOf(*n)->fill : QColor()); },
+        false, QStringLiteral("Color"), [this](const TReportNode *n) { m_fill->SetColor(n ? TReportLayout::StyleOf(*n)->Fill : QColor()); },
         [this] { return TColorButton::DelphiText(m_fill->Color()); });
 
     auto *frames = new QWidget(tab);
@@ -222,14 +222,14 @@ QWidget *TPropertyPanel::buildObjectTab()
     m_frameWidth->setDecimals(1);
     AddLabeledRow(form, QStringLiteral("边框宽度:"), m_frameWidth);
     bindAttr(
-        false, QStringLiteral("Frame.Width"), [this](const TReportNode *n) { m_frameWidth->setValue(n ? TReportLayout::StyleOf(*n)->frameWidth : 1); },
+        false, QStringLiteral("Frame.Width"), [this](const TReportNode *n) { m_frameWidth->setValue(n ? TReportLayout::StyleOf(*n)->FrameWidth : 1); },
         [this] { return number(m_frameWidth->value()); });
     m_frameColor = new TColorButton(false, tab);
     m_frameColor->setObjectName(QStringLiteral("FrameColorBtn"));
     AddLabeledRow(form, QStringLiteral("边框颜色:"), m_frameColor);
     bindAttr(
         false, QStringLiteral("Frame.Color"),
-        [this](const TReportNode *n) { m_frameColor->SetColor(n ? TReportLayout::StyleOf(*n)->frameColor : QColor(Qt::black)); },
+        [this](const TReportNode *n) { m_frameColor->SetColor(n ? TReportLayout::StyleOf(*n)->FrameColor : QColor(Qt::black)); },
         [this] { return TColorButton::DelphiText(m_frameColor->Color()); });
     m_frameStyle = addChoice(form, QStringLiteral("边框线型:"), "FrameStyleCombo", QStringLiteral("Frame.Style"),
                              {{QStringLiteral("fsSolid"), QStringLiteral("实线")},

@@ -15,10 +15,10 @@ const QChar TotalPagesMark(0xE000);
 
 TReportEngine::TReportEngine(const TReportNode &root) : m_layout(std::make_unique<TReportLayout>(root))
 {
-    for (auto &page : m_layout->pages) {
-        registerAggregates(*page, nullptr, page->pageViews);
-        for (auto &band : page->bands)
-            registerAggregates(*page, band.get(), band->views);
+    for (auto &page : m_layout->Pages) {
+        registerAggregates(*page, nullptr, page->PageViews);
+        for (auto &band : page->Bands)
+            registerAggregates(*page, band.get(), band->Views);
     }
 }
 
@@ -31,7 +31,7 @@ const TReportData *TReportEngine::dataNamed(const QString &name) const { return 
 void TReportEngine::registerAggregates(TPageDef &page, TBandDef *owner, std::vector<TViewDef> &views)
 {
     for (TViewDef &view : views)
-        for (TTextPart &part : view.text) {
+        for (TTextPart &part : view.Text) {
             if (!part.expr)
                 continue;
             TReportExpr::Walk(*part.expr, [&](TExprNode &n) {
@@ -42,8 +42,8 @@ void TReportEngine::registerAggregates(TPageDef &page, TBandDef *owner, std::vec
                 // the band is named by the last argument: SUM(<d0."x">,MasterData1), COUNT(MasterData1)
                 if (!n.args.empty() && n.args.back()->kind == TExprNode::Kind::Name) {
                     const QString bandName = n.args.back()->name;
-                    for (auto &b : page.bands)
-                        if (b->name.compare(bandName, Qt::CaseInsensitive) == 0)
+                    for (auto &b : page.Bands)
+                        if (b->Name.compare(bandName, Qt::CaseInsensitive) == 0)
                             agg.target = b.get();
                 }
                 if (!agg.target)
@@ -59,19 +59,19 @@ void TReportEngine::registerAggregates(TPageDef &page, TBandDef *owner, std::vec
 
 const TBandDef *TReportEngine::defaultTarget(const TPageDef &page, const TBandDef *owner) const
 {
-    for (const auto &b : page.bands) {
+    for (const auto &b : page.Bands) {
         if (!b->IsData())
             continue;
-        if (owner && (b->footer == owner || b->header == owner))
+        if (owner && (b->Footer == owner || b->Header == owner))
             return b.get();
-        for (const TBandDef *g : b->groupFooters)
+        for (const TBandDef *g : b->GroupFooters)
             if (g == owner)
                 return b.get();
-        for (const TBandDef *g : b->groupHeaders)
+        for (const TBandDef *g : b->GroupHeaders)
             if (g == owner)
                 return b.get();
     }
-    return page.masters.empty() ? nullptr : page.masters.front();
+    return page.Masters.empty() ? nullptr : page.Masters.front();
 }
 
 void TReportEngine::resetAggregates(const TBandDef *owner)
@@ -158,30 +158,30 @@ QVariant TReportEngine::NameValue(const QString &name)
 
 QString TReportEngine::textOf(const TViewDef &view)
 {
-    if (!view.hasExpr)
-        return view.staticText;
+    if (!view.HasExpr)
+        return view.StaticText;
     QString out;
     try {
-        for (const TTextPart &part : view.text) {
+        for (const TTextPart &part : view.Text) {
             if (!part.expr) {
                 out += part.literal;
                 continue;
             }
             const QVariant v = TReportExpr::Evaluate(*part.expr, *this);
-            out += view.format.kind == TDisplayFormat::Kind::Text ? ReportText(v) : view.format.Format(v);
+            out += view.Format.kind == TDisplayFormat::Kind::Text ? ReportText(v) : view.Format.Format(v);
         }
     } catch (const Exception &e) {
-        throw Exception(QStringLiteral("对象 %1 的%2.").arg(view.style->name, e.message()));
+        throw Exception(QStringLiteral("对象 %1 的%2.").arg(view.Style->Name, e.message()));
     }
     return out;
 }
 
 double TReportEngine::contentLeft() const
 {
-    double x = m_pageDef->leftMargin * PxPerMm;
-    if (m_pageDef->columns > 1 && m_column > 0) {
-        const double pos = size_t(m_column) < m_pageDef->columnPositionsMm.size() ? m_pageDef->columnPositionsMm[size_t(m_column)]
-                                                                                    : m_column * m_pageDef->columnWidthMm;
+    double x = m_pageDef->LeftMargin * PxPerMm;
+    if (m_pageDef->Columns > 1 && m_column > 0) {
+        const double pos = size_t(m_column) < m_pageDef->ColumnPositionsMm.size() ? m_pageDef->ColumnPositionsMm[size_t(m_column)]
+                                                                                    : m_column * m_pageDef->ColumnWidthMm;
         x += pos * PxPerMm;
     }
     return x;
@@ -189,26 +189,26 @@ double TReportEngine::contentLeft() const
 
 double TReportEngine::evaluate(TBandDef &band)
 {
-    m_texts.resize(band.views.size());
-    m_heights.resize(band.views.size());
-    double height = band.height;
-    for (size_t i = 0; i < band.views.size(); ++i) {
-        const TViewDef &v = band.views[i];
-        m_texts[i] = v.style->kind == TViewKind::Memo || v.style->kind == TViewKind::BarCode ? textOf(v) : QString();
-        m_heights[i] = v.rect.height();
-        if (v.stretchMode == 0 || v.style->kind != TViewKind::Memo || m_texts[i].isEmpty())
+    m_texts.resize(band.Views.size());
+    m_heights.resize(band.Views.size());
+    double height = band.Height;
+    for (size_t i = 0; i < band.Views.size(); ++i) {
+        const TViewDef &v = band.Views[i];
+        m_texts[i] = v.Style->Kind == TViewKind::Memo || v.Style->Kind == TViewKind::BarCode ? textOf(v) : QString();
+        m_heights[i] = v.Rect.height();
+        if (v.StretchMode == 0 || v.Style->Kind != TViewKind::Memo || m_texts[i].isEmpty())
             continue;
-        const QFontMetricsF fm(v.style->font);
-        const double width = qMax(1.0, v.rect.width() - 2 * v.style->gapX);
-        const int flags = int(v.style->align) | (v.style->wordWrap ? Qt::TextWordWrap : 0);
-        const double needed = fm.boundingRect(QRectF(0, 0, width, 1e6), flags, m_texts[i]).height() + 2 * v.style->gapY;
-        m_heights[i] = v.stretchMode == 1 ? needed : qMax(needed, v.rect.height());
-        height = qMax(height, v.rect.top() + m_heights[i]);
+        const QFontMetricsF fm(v.Style->Font);
+        const double width = qMax(1.0, v.Rect.width() - 2 * v.Style->GapX);
+        const int flags = int(v.Style->Align) | (v.Style->WordWrap ? Qt::TextWordWrap : 0);
+        const double needed = fm.boundingRect(QRectF(0, 0, width, 1e6), flags, m_texts[i]).height() + 2 * v.Style->GapY;
+        m_heights[i] = v.StretchMode == 1 ? needed : qMax(needed, v.Rect.height());
+        height = qMax(height, v.Rect.top() + m_heights[i]);
     }
     // objects that take the band's full height follow it when it grew
-    for (size_t i = 0; i < band.views.size(); ++i)
-        if (band.views[i].stretchMode == 2)
-            m_heights[i] = qMax(m_heights[i], height - band.views[i].rect.top());
+    for (size_t i = 0; i < band.Views.size(); ++i)
+        if (band.Views[i].StretchMode == 2)
+            m_heights[i] = qMax(m_heights[i], height - band.Views[i].Rect.top());
     return height;
 }
 
@@ -216,11 +216,11 @@ void TReportEngine::place(const std::vector<TViewDef> &views, double x, double y
 {
     for (size_t i = 0; i < views.size(); ++i) {
         const TViewDef &v = views[i];
-        const TViewStyle *s = v.style.get();
+        const TViewStyle *s = v.Style.get();
         QString &text = m_texts[i];
-        switch (s->kind) {
+        switch (s->Kind) {
         case TViewKind::Memo:
-            if (text.isEmpty() && !s->fill.isValid() && s->frameTyp == 0)
+            if (text.isEmpty() && !s->Fill.isValid() && s->FrameTyp == 0)
                 continue;
             break;
         case TViewKind::BarCode:
@@ -228,7 +228,7 @@ void TReportEngine::place(const std::vector<TViewDef> &views, double x, double y
                 continue;
             break;
         case TViewKind::Picture:
-            if (s->picture.isNull())
+            if (s->Picture.isNull())
                 continue;
             break;
         default:
@@ -236,9 +236,9 @@ void TReportEngine::place(const std::vector<TViewDef> &views, double x, double y
         }
         if (++m_items > MaxItems)
             throw Exception(QStringLiteral("报表超过了 %1 个打印对象的上限.").arg(MaxItems));
-        if (v.usesTotalPages && text.contains(TotalPagesMark))
+        if (v.UsesTotalPages && text.contains(TotalPagesMark))
             m_totalPagesItems.emplace_back(int(m_out->pages.size()) - 1, int(m_page->items.size()));
-        m_page->items.push_back({s, QRectF(x + v.rect.left(), y + v.rect.top(), v.rect.width(), m_heights[i]), std::move(text)});
+        m_page->items.push_back({s, QRectF(x + v.Rect.left(), y + v.Rect.top(), v.Rect.width(), m_heights[i]), std::move(text)});
     }
 }
 
@@ -248,31 +248,31 @@ void TReportEngine::startPage()
         throw Exception(QStringLiteral("报表超过了 %1 页的上限.").arg(MaxPages));
     m_out->pages.emplace_back();
     m_page = &m_out->pages.back();
-    m_page->sizeMm = m_pageDef->paperMm;
-    m_page->marginsMm = QMarginsF(m_pageDef->leftMargin, m_pageDef->topMargin, m_pageDef->rightMargin, m_pageDef->bottomMargin);
+    m_page->sizeMm = m_pageDef->PaperMm;
+    m_page->marginsMm = QMarginsF(m_pageDef->LeftMargin, m_pageDef->TopMargin, m_pageDef->RightMargin, m_pageDef->BottomMargin);
     ++m_pageNo;
     m_column = 0;
-    m_y = m_pageDef->topMargin * PxPerMm;
-    m_bottom = (m_pageDef->paperMm.height() - m_pageDef->bottomMargin) * PxPerMm;
-    if (m_pageDef->pageFooter && m_pageDef->pageFooter->visible)
-        m_bottom -= m_pageDef->pageFooter->height;
+    m_y = m_pageDef->TopMargin * PxPerMm;
+    m_bottom = (m_pageDef->PaperMm.height() - m_pageDef->BottomMargin) * PxPerMm;
+    if (m_pageDef->PageFooter && m_pageDef->PageFooter->Visible)
+        m_bottom -= m_pageDef->PageFooter->Height;
     // objects placed on the page itself print on every page
-    if (!m_pageDef->pageViews.empty()) {
-        m_texts.resize(m_pageDef->pageViews.size());
-        m_heights.resize(m_pageDef->pageViews.size());
-        for (size_t i = 0; i < m_pageDef->pageViews.size(); ++i) {
-            const TViewDef &v = m_pageDef->pageViews[i];
-            m_texts[i] = v.style->kind == TViewKind::Memo || v.style->kind == TViewKind::BarCode ? textOf(v) : QString();
-            m_heights[i] = v.rect.height();
+    if (!m_pageDef->PageViews.empty()) {
+        m_texts.resize(m_pageDef->PageViews.size());
+        m_heights.resize(m_pageDef->PageViews.size());
+        for (size_t i = 0; i < m_pageDef->PageViews.size(); ++i) {
+            const TViewDef &v = m_pageDef->PageViews[i];
+            m_texts[i] = v.Style->Kind == TViewKind::Memo || v.Style->Kind == TViewKind::BarCode ? textOf(v) : QString();
+            m_heights[i] = v.Rect.height();
         }
-        place(m_pageDef->pageViews, m_pageDef->leftMargin * PxPerMm, m_pageDef->topMargin * PxPerMm, 0);
+        place(m_pageDef->PageViews, m_pageDef->LeftMargin * PxPerMm, m_pageDef->TopMargin * PxPerMm, 0);
     }
     m_fresh = true;
     m_starting = true;
-    if (m_firstOfPage && m_pageDef->title)
-        printBand(*m_pageDef->title);
-    TBandDef *header = m_pageDef->pageHeader;
-    if (header && (!m_firstOfPage || header->printOnFirstPage))
+    if (m_firstOfPage && m_pageDef->Title)
+        printBand(*m_pageDef->Title);
+    TBandDef *header = m_pageDef->PageHeader;
+    if (header && (!m_firstOfPage || header->PrintOnFirstPage))
         printBand(*header);
     for (TBandDef *b : m_reprint)
         printBand(*b);
@@ -285,10 +285,10 @@ void TReportEngine::startPage()
 void TReportEngine::finishPage()
 {
     flushColumns();
-    TBandDef *footer = m_pageDef->pageFooter;
-    if (footer && footer->visible) {
+    TBandDef *footer = m_pageDef->PageFooter;
+    if (footer && footer->Visible) {
         const double h = evaluate(*footer);
-        place(footer->views, m_pageDef->leftMargin * PxPerMm, (m_pageDef->paperMm.height() - m_pageDef->bottomMargin) * PxPerMm - footer->height, h);
+        place(footer->Views, m_pageDef->LeftMargin * PxPerMm, (m_pageDef->PaperMm.height() - m_pageDef->BottomMargin) * PxPerMm - footer->Height, h);
         resetAggregates(footer);
     }
 }
@@ -311,17 +311,17 @@ void TReportEngine::flushColumns()
 void TReportEngine::printBand(TBandDef &first)
 {
     // the band and its chain of children, which may be long: a loop, not recursion
-    for (TBandDef *b = &first; b && b->visible; b = b->child) {
+    for (TBandDef *b = &first; b && b->Visible; b = b->Child) {
         TBandDef &band = *b;
         flushColumns();
         // a band printed while a page is being started is on a fresh page already
-        if (band.startNewPage && !m_fresh && !m_starting)
+        if (band.StartNewPage && !m_fresh && !m_starting)
             newPage();
         const double h = evaluate(band);
-        const bool inColumns = m_pageDef->columns > 1 && band.kind != TBandKind::ReportTitle && band.kind != TBandKind::PageHeader
-                               && band.kind != TBandKind::ReportSummary;
+        const bool inColumns = m_pageDef->Columns > 1 && band.Kind != TBandKind::ReportTitle && band.Kind != TBandKind::PageHeader
+                               && band.Kind != TBandKind::ReportSummary;
         if (m_y + h > m_bottom + 0.01 && !m_fresh && !m_starting) {
-            if (inColumns && m_column + 1 < m_pageDef->columns) {
+            if (inColumns && m_column + 1 < m_pageDef->Columns) {
                 ++m_column;
                 m_y = m_columnTop;
             } else {
@@ -329,7 +329,7 @@ void TReportEngine::printBand(TBandDef &first)
                 evaluate(band); // page numbers and texts as on the new page
             }
         }
-        place(band.views, inColumns ? contentLeft() : m_pageDef->leftMargin * PxPerMm, m_y, h);
+        place(band.Views, inColumns ? contentLeft() : m_pageDef->LeftMargin * PxPerMm, m_y, h);
         m_y += h;
         m_fresh = false;
     }
@@ -337,52 +337,52 @@ void TReportEngine::printBand(TBandDef &first)
 
 void TReportEngine::printColumnRow(TBandDef &band)
 {
-    const double contentWidth = (m_pageDef->paperMm.width() - m_pageDef->leftMargin - m_pageDef->rightMargin) * PxPerMm;
-    const double width = band.columnWidth > 0 ? band.columnWidth : contentWidth / band.columns;
+    const double contentWidth = (m_pageDef->PaperMm.width() - m_pageDef->LeftMargin - m_pageDef->RightMargin) * PxPerMm;
+    const double width = band.ColumnWidth > 0 ? band.ColumnWidth : contentWidth / band.Columns;
     const double h = evaluate(band);
     if (m_bandColumn == 0 && m_y + h > m_bottom + 0.01 && !m_fresh) {
         newPage();
         evaluate(band);
     }
-    place(band.views, m_pageDef->leftMargin * PxPerMm + m_bandColumn * (width + band.columnGap), m_y, h);
+    place(band.Views, m_pageDef->LeftMargin * PxPerMm + m_bandColumn * (width + band.ColumnGap), m_y, h);
     m_bandRowHeight = qMax(m_bandRowHeight, h);
     m_fresh = false;
-    if (++m_bandColumn == band.columns)
+    if (++m_bandColumn == band.Columns)
         flushColumns();
 }
 
 bool TReportEngine::runDataBand(TBandDef &band)
 {
-    if (!band.visible)
+    if (!band.Visible)
         return true;
-    const TReportData *data = dataNamed(band.dataSetName);
-    const int rows = data ? data->RowCount() : (band.dataSetName.isEmpty() ? band.rowCount : 0);
+    const TReportData *data = dataNamed(band.DataSetName);
+    const int rows = data ? data->RowCount() : (band.DataSetName.isEmpty() ? band.RowCount : 0);
     if (rows <= 0)
         return true;
-    if (band.header) {
-        printBand(*band.header);
-        resetAggregates(band.header);
+    if (band.Header) {
+        printBand(*band.Header);
+        resetAggregates(band.Header);
     }
     QStringList groupValues;
-    const size_t groups = band.groupHeaders.size();
+    const size_t groups = band.GroupHeaders.size();
     // headers printed again at the top of every new page: those of the bands around this one,
     // this band's header and the headers of its groups that are open
     const std::vector<TBandDef *> outer = m_reprint;
     std::vector<TBandDef *> open;
     auto setReprint = [&] {
         m_reprint = outer;
-        if (band.header && band.header->reprintOnNewPage)
-            m_reprint.push_back(band.header);
+        if (band.Header && band.Header->ReprintOnNewPage)
+            m_reprint.push_back(band.Header);
         for (TBandDef *g : open)
-            if (g->reprintOnNewPage)
+            if (g->ReprintOnNewPage)
                 m_reprint.push_back(g);
     };
     setReprint();
     auto printFooters = [&](size_t from) {
         for (size_t g = groups; g-- > from;) {
-            if (g < band.groupFooters.size()) {
-                printBand(*band.groupFooters[g]);
-                resetAggregates(band.groupFooters[g]);
+            if (g < band.GroupFooters.size()) {
+                printBand(*band.GroupFooters[g]);
+                resetAggregates(band.GroupFooters[g]);
             }
         }
         open.resize(from);
@@ -396,8 +396,8 @@ bool TReportEngine::runDataBand(TBandDef &band)
         m_line = row + 1;
         if (groups > 0) {
             QStringList values;
-            for (TBandDef *g : band.groupHeaders)
-                values << (g->condition ? ReportText(TReportExpr::Evaluate(*g->condition, *this)) : QString());
+            for (TBandDef *g : band.GroupHeaders)
+                values << (g->Condition ? ReportText(TReportExpr::Evaluate(*g->Condition, *this)) : QString());
             size_t changed = 0;
             if (!groupValues.isEmpty())
                 while (changed < groups && values[int(changed)] == groupValues[int(changed)])
@@ -414,22 +414,22 @@ bool TReportEngine::runDataBand(TBandDef &band)
                     m_line = row + 1;
                 }
                 for (size_t g = changed; g < groups; ++g) {
-                    printBand(*band.groupHeaders[g]);
-                    open.push_back(band.groupHeaders[g]);
+                    printBand(*band.GroupHeaders[g]);
+                    open.push_back(band.GroupHeaders[g]);
                     setReprint();
                 }
             }
             groupValues = values;
         }
-        if (band.columns > 1)
+        if (band.Columns > 1)
             printColumnRow(band);
         else
             printBand(band);
         accumulate(&band);
-        for (TBandDef *detail : band.details)
+        for (TBandDef *detail : band.Details)
             if (!runDataBand(*detail))
                 return false;
-        if (band.kind == TBandKind::MasterData && Progress && (++m_done & 255) == 0 && !Progress(m_done, m_total)) {
+        if (band.Kind == TBandKind::MasterData && Progress && (++m_done & 255) == 0 && !Progress(m_done, m_total)) {
             m_cancelled = true;
             return false;
         }
@@ -437,9 +437,9 @@ bool TReportEngine::runDataBand(TBandDef &band)
     flushColumns();
     printFooters(0);
     m_reprint = outer;
-    if (band.footer) {
-        printBand(*band.footer);
-        resetAggregates(band.footer);
+    if (band.Footer) {
+        printBand(*band.Footer);
+        resetAggregates(band.Footer);
     }
     if (data)
         m_current.insert(data, 0);
@@ -452,11 +452,11 @@ void TReportEngine::runPage(TPageDef &page)
     m_reprint.clear();
     m_firstOfPage = true;
     startPage();
-    for (TBandDef *master : page.masters)
+    for (TBandDef *master : page.Masters)
         if (!runDataBand(*master))
             return;
-    if (page.summary)
-        printBand(*page.summary);
+    if (page.Summary)
+        printBand(*page.Summary);
     finishPage();
 }
 
@@ -476,16 +476,16 @@ std::unique_ptr<TPreparedReport> TReportEngine::Prepare()
         a.count = 0;
         a.min = a.max = QVariant();
     }
-    for (auto &page : m_layout->pages)
-        for (TBandDef *master : page->masters)
-            if (const TReportData *d = dataNamed(master->dataSetName))
+    for (auto &page : m_layout->Pages)
+        for (TBandDef *master : page->Masters)
+            if (const TReportData *d = dataNamed(master->DataSetName))
                 m_total += d->RowCount();
-    for (auto &page : m_layout->pages) {
-        for (auto &band : page->bands)
-            for (auto &v : band->views)
-                m_out->styles.push_back(v.style);
-        for (auto &v : page->pageViews)
-            m_out->styles.push_back(v.style);
+    for (auto &page : m_layout->Pages) {
+        for (auto &band : page->Bands)
+            for (auto &v : band->Views)
+                m_out->styles.push_back(v.Style);
+        for (auto &v : page->PageViews)
+            m_out->styles.push_back(v.Style);
         runPage(*page);
         if (m_cancelled)
             return nullptr;

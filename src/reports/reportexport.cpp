@@ -159,7 +159,7 @@ void TReportExport::Xlsx(const TPreparedReport &report, const QString &path)
     std::set<long> lefts;
     for (const TPreparedPage &page : report.pages)
         for (const TPreparedItem &item : page.items)
-            if (!item.text.isEmpty() && item.style->kind == TViewKind::Memo)
+            if (!item.text.isEmpty() && item.style->Kind == TViewKind::Memo)
                 lefts.insert(std::lround(item.rect.left() / 4));
     QMap<long, int> columnOf;
     int column = 0;
@@ -181,7 +181,7 @@ void TReportExport::Xlsx(const TPreparedReport &report, const QString &path)
         // one row per line: the distinct tops of the texts on the page, in order
         QMap<long, std::vector<const TPreparedItem *>> lines;
         for (const TPreparedItem &item : page.items)
-            if (!item.text.isEmpty() && item.style->kind == TViewKind::Memo)
+            if (!item.text.isEmpty() && item.style->Kind == TViewKind::Memo)
                 lines[std::lround(item.rect.top() / 2)].push_back(&item);
         for (const auto &line : lines) {
             ++row;

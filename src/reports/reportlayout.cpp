@@ -93,19 +93,19 @@ bool containsName(TExprNode &node, const char *name)
 TViewDef viewOf(const TReportNode &node)
 {
     TViewDef v;
-    v.style = TReportLayout::StyleOf(node);
-    v.rect = QRectF(node.Number(QStringLiteral("Left")), node.Number(QStringLiteral("Top")), node.Number(QStringLiteral("Width")),
+    v.Style = TReportLayout::StyleOf(node);
+    v.Rect = QRectF(node.Number(QStringLiteral("Left")), node.Number(QStringLiteral("Top")), node.Number(QStringLiteral("Width")),
                     node.Number(QStringLiteral("Height")));
-    v.format = formatOf(node);
+    v.Format = formatOf(node);
     const QString stretch = node.Attr(QStringLiteral("StretchMode"));
-    v.stretchMode = stretch == QLatin1String("smActualHeight") ? 1 : (stretch == QLatin1String("smMaxHeight") ? 2 : 0);
+    v.StretchMode = stretch == QLatin1String("smActualHeight") ? 1 : (stretch == QLatin1String("smMaxHeight") ? 2 : 0);
     QString text;
-    if (v.style->kind == TViewKind::Memo) {
+    if (v.Style->Kind == TViewKind::Memo) {
         text = TReportLayout::MemoText(node);
         // a memo bound to a field with no text of its own shows the field
         if (text.isEmpty() && node.Has(QStringLiteral("DataField")))
             text = QStringLiteral("[%1.\"%2\"]").arg(node.Attr(QStringLiteral("DataSetName")), node.Attr(QStringLiteral("DataField")));
-    } else if (v.style->kind == TViewKind::BarCode) {
+    } else if (v.Style->Kind == TViewKind::BarCode) {
         const QString expr = node.Attr(QStringLiteral("Expression"));
         if (!expr.isEmpty())
             text = QLatin1Char('[') + expr + QLatin1Char(']');
@@ -115,19 +115,19 @@ TViewDef viewOf(const TReportNode &node)
             text = node.Attr(QStringLiteral("Text"));
     }
     try {
-        v.text = SplitMemoText(text);
+        v.Text = SplitMemoText(text);
     } catch (const Exception &e) {
         throw Exception(QStringLiteral("对象 %1 的%2.").arg(node.Name(), e.message()));
     }
-    for (TTextPart &p : v.text)
+    for (TTextPart &p : v.Text)
         if (p.expr) {
-            v.hasExpr = true;
+            v.HasExpr = true;
             if (containsName(*p.expr, "TotalPages#") || containsName(*p.expr, "TotalPages"))
-                v.usesTotalPages = true;
+                v.UsesTotalPages = true;
         }
-    if (!v.hasExpr)
-        for (const TTextPart &p : v.text)
-            v.staticText += p.literal;
+    if (!v.HasExpr)
+        for (const TTextPart &p : v.Text)
+            v.StaticText += p.literal;
     return v;
 }
 
@@ -175,29 +175,29 @@ std::shared_ptr<TViewStyle> TReportLayout::StyleOf(const TReportNode &node)
 {
     auto s = std::make_shared<TViewStyle>();
     const QString tag = node.Tag();
-    s->name = node.Name();
+    s->Name = node.Name();
     if (tag == QLatin1String("TfrxLineView"))
-        s->kind = TViewKind::Line;
+        s->Kind = TViewKind::Line;
     else if (tag == QLatin1String("TfrxShapeView"))
-        s->kind = TViewKind::Shape;
+        s->Kind = TViewKind::Shape;
     else if (tag == QLatin1String("TfrxPictureView"))
-        s->kind = TViewKind::Picture;
+        s->Kind = TViewKind::Picture;
     else if (tag == QLatin1String("TfrxBarCodeView") || tag == QLatin1String("TfrxBarcode2DView"))
-        s->kind = TViewKind::BarCode;
-    s->font = fontOf(node);
-    s->textColor = DelphiColor(node.Attr(QStringLiteral("Font.Color"), QStringLiteral("0")), Qt::black);
-    if (!s->textColor.isValid())
-        s->textColor = Qt::black;
-    s->fill = DelphiColor(node.Attr(QStringLiteral("Color"), QStringLiteral("536870911")), QColor());
-    if (s->kind == TViewKind::Line)
-        s->frameTyp = 0;
+        s->Kind = TViewKind::BarCode;
+    s->Font = fontOf(node);
+    s->TextColor = DelphiColor(node.Attr(QStringLiteral("Font.Color"), QStringLiteral("0")), Qt::black);
+    if (!s->TextColor.isValid())
+        s->TextColor = Qt::black;
+    s->Fill = DelphiColor(node.Attr(QStringLiteral("Color"), QStringLiteral("536870911")), QColor());
+    if (s->Kind == TViewKind::Line)
+        s->FrameTyp = 0;
     else
-        s->frameTyp = node.Integer(QStringLiteral("Frame.Typ"), 0);
-    s->frameColor = DelphiColor(node.Attr(QStringLiteral("Frame.Color"), QStringLiteral("0")), Qt::black);
-    if (!s->frameColor.isValid())
-        s->frameColor = Qt::black;
-    s->frameWidth = node.Number(QStringLiteral("Frame.Width"), 1);
-    s->frameStyle = penStyle(node.Attr(QStringLiteral("Frame.Style")));
+        s->FrameTyp = node.Integer(QStringLiteral("Frame.Typ"), 0);
+    s->FrameColor = DelphiColor(node.Attr(QStringLiteral("Frame.Color"), QStringLiteral("0")), Qt::black);
+    if (!s->FrameColor.isValid())
+        s->FrameColor = Qt::black;
+    s->FrameWidth = node.Number(QStringLiteral("Frame.Width"), 1);
+    s->FrameStyle = penStyle(node.Attr(QStringLiteral("Frame.Style")));
     Qt::Alignment align;
     const QString h = node.Attr(QStringLiteral("HAlign"), QStringLiteral("haLeft"));
     align |= h == QLatin1String("haRight") ? Qt::AlignRight
@@ -206,24 +206,24 @@ std::shared_ptr<TViewStyle> TReportLayout::StyleOf(const TReportNode &node)
                                               : Qt::AlignLeft;
     const QString v = node.Attr(QStringLiteral("VAlign"), QStringLiteral("vaTop"));
     align |= v == QLatin1String("vaBottom") ? Qt::AlignBottom : v == QLatin1String("vaCenter") ? Qt::AlignVCenter : Qt::AlignTop;
-    s->align = align;
-    s->wordWrap = node.Bool(QStringLiteral("WordWrap"), true);
-    s->gapX = node.Number(QStringLiteral("GapX"), 2);
-    s->gapY = node.Number(QStringLiteral("GapY"), 1);
-    s->rotation = node.Integer(QStringLiteral("Rotation"), 0);
+    s->Align = align;
+    s->WordWrap = node.Bool(QStringLiteral("WordWrap"), true);
+    s->GapX = node.Number(QStringLiteral("GapX"), 2);
+    s->GapY = node.Number(QStringLiteral("GapY"), 1);
+    s->Rotation = node.Integer(QStringLiteral("Rotation"), 0);
     static const QStringList shapes = {QStringLiteral("skRectangle"), QStringLiteral("skRoundRectangle"), QStringLiteral("skEllipse"),
                                        QStringLiteral("skTriangle"), QStringLiteral("skDiagonal1"), QStringLiteral("skDiagonal2")};
-    s->shape = qMax(0, int(shapes.indexOf(node.Attr(QStringLiteral("Shape")))));
-    if (s->kind == TViewKind::Picture) {
-        s->picture = DecodePicture(node.Attr(QStringLiteral("Picture.PropData")));
-        s->keepAspect = node.Bool(QStringLiteral("KeepAspectRatio"), true);
+    s->Shape = qMax(0, int(shapes.indexOf(node.Attr(QStringLiteral("Shape")))));
+    if (s->Kind == TViewKind::Picture) {
+        s->Picture = DecodePicture(node.Attr(QStringLiteral("Picture.PropData")));
+        s->KeepAspect = node.Bool(QStringLiteral("KeepAspectRatio"), true);
     }
-    if (s->kind == TViewKind::BarCode) {
-        s->symbology = TBarcode::Symbology(node.Attr(QStringLiteral("BarType"),
+    if (s->Kind == TViewKind::BarCode) {
+        s->Symbology = TBarcode::Symbology(node.Attr(QStringLiteral("BarType"),
                                                      tag == QLatin1String("TfrxBarcode2DView") ? QStringLiteral("bcCodeQR")
                                                                                                : QStringLiteral("bcCode39")));
-        s->showText = node.Bool(QStringLiteral("ShowText"), true);
-        s->calcChecksum = node.Bool(QStringLiteral("CalcCheckSum"), false);
+        s->ShowText = node.Bool(QStringLiteral("ShowText"), true);
+        s->CalcChecksum = node.Bool(QStringLiteral("CalcCheckSum"), false);
     }
     return s;
 }
@@ -259,46 +259,46 @@ TReportLayout::TReportLayout(const TReportNode &root)
         auto page = readPage(*pageNode);
         // bands belong together by their place on the page, top to bottom
         std::vector<TBandDef *> order;
-        for (auto &b : page->bands)
+        for (auto &b : page->Bands)
             order.push_back(b.get());
-        std::stable_sort(order.begin(), order.end(), [](const TBandDef *a, const TBandDef *b) { return a->top < b->top; });
+        std::stable_sort(order.begin(), order.end(), [](const TBandDef *a, const TBandDef *b) { return a->Top < b->Top; });
         linkPageBands(*page, order);
         linkChildren(order);
         for (size_t i = 0; i < order.size(); ++i)
             if (order[i]->IsData())
                 linkHeadersFooters(order, i);
         linkMasterDetail(*page, order);
-        pages.push_back(std::move(page));
+        Pages.push_back(std::move(page));
     }
 }
 
 std::unique_ptr<TPageDef> TReportLayout::readPage(const TReportNode &p)
 {
     auto page = std::make_unique<TPageDef>();
-    page->paperMm = QSizeF(p.Number(QStringLiteral("PaperWidth"), 210), p.Number(QStringLiteral("PaperHeight"), 297));
-    if (page->paperMm.width() <= 0 || page->paperMm.height() <= 0)
-        page->paperMm = QSizeF(210, 297);
-    page->leftMargin = p.Number(QStringLiteral("LeftMargin"), 10);
-    page->rightMargin = p.Number(QStringLiteral("RightMargin"), 10);
-    page->topMargin = p.Number(QStringLiteral("TopMargin"), 10);
-    page->bottomMargin = p.Number(QStringLiteral("BottomMargin"), 10);
-    page->columns = qMax(1, p.Integer(QStringLiteral("Columns"), 1));
-    page->columnWidthMm = p.Number(QStringLiteral("ColumnWidth"), 0);
+    page->PaperMm = QSizeF(p.Number(QStringLiteral("PaperWidth"), 210), p.Number(QStringLiteral("PaperHeight"), 297));
+    if (page->PaperMm.width() <= 0 || page->PaperMm.height() <= 0)
+        page->PaperMm = QSizeF(210, 297);
+    page->LeftMargin = p.Number(QStringLiteral("LeftMargin"), 10);
+    page->RightMargin = p.Number(QStringLiteral("RightMargin"), 10);
+    page->TopMargin = p.Number(QStringLiteral("TopMargin"), 10);
+    page->BottomMargin = p.Number(QStringLiteral("BottomMargin"), 10);
+    page->Columns = qMax(1, p.Integer(QStringLiteral("Columns"), 1));
+    page->ColumnWidthMm = p.Number(QStringLiteral("ColumnWidth"), 0);
     for (const QString &line : p.Attr(QStringLiteral("ColumnPositions.Text")).split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
         QString t = line.trimmed();
         t.replace(QLatin1Char(','), QLatin1Char('.'));
-        page->columnPositionsMm.push_back(t.toDouble());
+        page->ColumnPositionsMm.push_back(t.toDouble());
     }
     for (const auto &child : p.Children()) {
         const TReportNode &c = *child;
         if (IsViewTag(c.Tag())) {
             if (c.Bool(QStringLiteral("Visible"), true))
-                page->pageViews.push_back(viewOf(c));
+                page->PageViews.push_back(viewOf(c));
             continue;
         }
         const TBandKind kind = BandKind(c.Tag());
         if (kind != TBandKind::Other)
-            page->bands.push_back(readBand(c, kind));
+            page->Bands.push_back(readBand(c, kind));
     }
     return page;
 }
@@ -306,32 +306,32 @@ std::unique_ptr<TPageDef> TReportLayout::readPage(const TReportNode &p)
 std::unique_ptr<TBandDef> TReportLayout::readBand(const TReportNode &c, TBandKind kind)
 {
     auto band = std::make_unique<TBandDef>();
-    band->kind = kind;
-    band->name = c.Name();
-    band->top = c.Number(QStringLiteral("Top"));
-    band->height = c.Number(QStringLiteral("Height"));
-    band->stretched = c.Bool(QStringLiteral("Stretched"));
-    band->visible = c.Bool(QStringLiteral("Visible"), true);
-    band->reprintOnNewPage = c.Bool(QStringLiteral("ReprintOnNewPage"));
-    band->startNewPage = c.Bool(QStringLiteral("StartNewPage"));
-    band->printOnFirstPage = c.Bool(QStringLiteral("PrintOnFirstPage"), true);
-    band->printOnLastPage = c.Bool(QStringLiteral("PrintOnLastPage"), true);
-    band->childName = c.Attr(QStringLiteral("Child"));
-    band->dataSetName = c.Attr(QStringLiteral("DataSetName"));
-    band->rowCount = c.Integer(QStringLiteral("RowCount"), 0);
-    band->columns = qMax(1, c.Integer(QStringLiteral("Columns"), 1));
-    band->columnWidth = c.Number(QStringLiteral("ColumnWidth"), 0);
-    band->columnGap = c.Number(QStringLiteral("ColumnGap"), 0);
+    band->Kind = kind;
+    band->Name = c.Name();
+    band->Top = c.Number(QStringLiteral("Top"));
+    band->Height = c.Number(QStringLiteral("Height"));
+    band->Stretched = c.Bool(QStringLiteral("Stretched"));
+    band->Visible = c.Bool(QStringLiteral("Visible"), true);
+    band->ReprintOnNewPage = c.Bool(QStringLiteral("ReprintOnNewPage"));
+    band->StartNewPage = c.Bool(QStringLiteral("StartNewPage"));
+    band->PrintOnFirstPage = c.Bool(QStringLiteral("PrintOnFirstPage"), true);
+    band->PrintOnLastPage = c.Bool(QStringLiteral("PrintOnLastPage"), true);
+    band->ChildName = c.Attr(QStringLiteral("Child"));
+    band->DataSetName = c.Attr(QStringLiteral("DataSetName"));
+    band->RowCount = c.Integer(QStringLiteral("RowCount"), 0);
+    band->Columns = qMax(1, c.Integer(QStringLiteral("Columns"), 1));
+    band->ColumnWidth = c.Number(QStringLiteral("ColumnWidth"), 0);
+    band->ColumnGap = c.Number(QStringLiteral("ColumnGap"), 0);
     if (kind == TBandKind::GroupHeader) {
         try {
-            band->condition = TReportExpr::Parse(c.Attr(QStringLiteral("Condition")));
+            band->Condition = TReportExpr::Parse(c.Attr(QStringLiteral("Condition")));
         } catch (const Exception &e) {
-            throw Exception(QStringLiteral("分组 %1 的条件%2.").arg(band->name, e.message()));
+            throw Exception(QStringLiteral("分组 %1 的条件%2.").arg(band->Name, e.message()));
         }
     }
     for (const auto &v : c.Children())
         if (IsViewTag(v->Tag()) && v->Bool(QStringLiteral("Visible"), true))
-            band->views.push_back(viewOf(*v));
+            band->Views.push_back(viewOf(*v));
     return band;
 }
 
@@ -339,11 +339,11 @@ void TReportLayout::linkPageBands(TPageDef &page, const std::vector<TBandDef *> 
 {
     // the first of each kind counts
     for (TBandDef *b : order) {
-        switch (b->kind) {
-        case TBandKind::ReportTitle: if (!page.title) page.title = b; break;
-        case TBandKind::ReportSummary: if (!page.summary) page.summary = b; break;
-        case TBandKind::PageHeader: if (!page.pageHeader) page.pageHeader = b; break;
-        case TBandKind::PageFooter: if (!page.pageFooter) page.pageFooter = b; break;
+        switch (b->Kind) {
+        case TBandKind::ReportTitle: if (!page.Title) page.Title = b; break;
+        case TBandKind::ReportSummary: if (!page.Summary) page.Summary = b; break;
+        case TBandKind::PageHeader: if (!page.PageHeader) page.PageHeader = b; break;
+        case TBandKind::PageFooter: if (!page.PageFooter) page.PageFooter = b; break;
         default: break;
         }
     }
@@ -353,21 +353,21 @@ void TReportLayout::linkChildren(const std::vector<TBandDef *> &order)
 {
     QHash<QString, TBandDef *> byName;
     for (TBandDef *b : order)
-        byName.insert(b->name, b);
+        byName.insert(b->Name, b);
     for (TBandDef *b : order)
-        if (!b->childName.isEmpty() && byName.value(b->childName) != b)
-            b->child = byName.value(b->childName);
+        if (!b->ChildName.isEmpty() && byName.value(b->ChildName) != b)
+            b->Child = byName.value(b->ChildName);
     // a chain of child bands that comes back to itself is cut where it closes; every band
     // is walked once, however long the chains
     QSet<TBandDef *> done;
     for (TBandDef *b : order) {
         QSet<TBandDef *> path;
-        for (TBandDef *c = b; !done.contains(c); c = c->child) {
+        for (TBandDef *c = b; !done.contains(c); c = c->Child) {
             path.insert(c);
-            if (!c->child)
+            if (!c->Child)
                 break;
-            if (path.contains(c->child)) {
-                c->child = nullptr;
+            if (path.contains(c->Child)) {
+                c->Child = nullptr;
                 break;
             }
         }
@@ -381,33 +381,33 @@ void TReportLayout::linkHeadersFooters(const std::vector<TBandDef *> &order, siz
     // group headers and the header right above, group footers and the footer right below
     for (size_t j = i; j-- > 0;) {
         TBandDef *up = order[j];
-        if (up->kind == TBandKind::GroupHeader)
-            b->groupHeaders.push_back(up);
-        else if (up->kind == TBandKind::Child)
+        if (up->Kind == TBandKind::GroupHeader)
+            b->GroupHeaders.push_back(up);
+        else if (up->Kind == TBandKind::Child)
             continue;
         else {
-            if (up->kind == TBandKind::Header)
-                b->header = up;
+            if (up->Kind == TBandKind::Header)
+                b->Header = up;
             break;
         }
     }
-    std::reverse(b->groupHeaders.begin(), b->groupHeaders.end());
+    std::reverse(b->GroupHeaders.begin(), b->GroupHeaders.end());
     for (size_t j = i + 1; j < order.size(); ++j) {
         TBandDef *down = order[j];
-        if (down->kind == TBandKind::GroupFooter)
-            b->groupFooters.push_back(down);
-        else if (down->kind == TBandKind::Child)
+        if (down->Kind == TBandKind::GroupFooter)
+            b->GroupFooters.push_back(down);
+        else if (down->Kind == TBandKind::Child)
             continue;
         else {
-            if (down->kind == TBandKind::Footer)
-                b->footer = down;
+            if (down->Kind == TBandKind::Footer)
+                b->Footer = down;
             break;
         }
     }
-    std::reverse(b->groupFooters.begin(), b->groupFooters.end());
+    std::reverse(b->GroupFooters.begin(), b->GroupFooters.end());
     // the innermost group footer closes the innermost group: pair them by count
-    if (b->groupFooters.size() > b->groupHeaders.size())
-        b->groupFooters.erase(b->groupFooters.begin(), b->groupFooters.end() - qsizetype(b->groupHeaders.size()));
+    if (b->GroupFooters.size() > b->GroupHeaders.size())
+        b->GroupFooters.erase(b->GroupFooters.begin(), b->GroupFooters.end() - qsizetype(b->GroupHeaders.size()));
 }
 
 void TReportLayout::linkMasterDetail(TPageDef &page, const std::vector<TBandDef *> &order)
@@ -419,17 +419,17 @@ void TReportLayout::linkMasterDetail(TPageDef &page, const std::vector<TBandDef 
     for (TBandDef *b : order) {
         if (!b->IsData())
             continue;
-        if (b->kind == TBandKind::MasterData) {
-            page.masters.push_back(b);
+        if (b->Kind == TBandKind::MasterData) {
+            page.Masters.push_back(b);
             lastMaster = b;
             lastDetail = nullptr;
-        } else if (b->kind == TBandKind::DetailData && lastMaster) {
-            lastMaster->details.push_back(b);
+        } else if (b->Kind == TBandKind::DetailData && lastMaster) {
+            lastMaster->Details.push_back(b);
             lastDetail = b;
-        } else if (b->kind == TBandKind::SubdetailData && lastDetail) {
-            lastDetail->details.push_back(b);
+        } else if (b->Kind == TBandKind::SubdetailData && lastDetail) {
+            lastDetail->Details.push_back(b);
         } else {
-            page.masters.push_back(b);
+            page.Masters.push_back(b);
         }
     }
 }

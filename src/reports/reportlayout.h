@@ -18,42 +18,42 @@ enum class TViewKind { Memo, Line, Shape, Picture, BarCode };
 
 // How one object of the template looks; every printed copy of the object points to it.
 struct TViewStyle {
-    TViewKind kind = TViewKind::Memo;
-    QString name;
-    QFont font;
-    QColor textColor = Qt::black;
-    QColor fill; // invalid: transparent
-    int frameTyp = 0; // 1 left, 2 right, 4 top, 8 bottom
-    QColor frameColor = Qt::black;
-    double frameWidth = 1;
-    Qt::PenStyle frameStyle = Qt::SolidLine;
-    Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
-    bool wordWrap = true;
-    double gapX = 2;
-    double gapY = 1;
-    int rotation = 0;
+    TViewKind Kind = TViewKind::Memo;
+    QString Name;
+    QFont Font;
+    QColor TextColor = Qt::black;
+    QColor Fill; // invalid: transparent
+    int FrameTyp = 0; // 1 left, 2 right, 4 top, 8 bottom
+    QColor FrameColor = Qt::black;
+    double FrameWidth = 1;
+    Qt::PenStyle FrameStyle = Qt::SolidLine;
+    Qt::Alignment Align = Qt::AlignLeft | Qt::AlignTop;
+    bool WordWrap = true;
+    double GapX = 2;
+    double GapY = 1;
+    int Rotation = 0;
     // lines and shapes
-    int shape = 0; // 0 rectangle, 1 round rectangle, 2 ellipse, 3 triangle, 4/5 diagonals
+    int Shape = 0; // 0 rectangle, 1 round rectangle, 2 ellipse, 3 triangle, 4/5 diagonals
     // pictures
-    QImage picture;
-    bool keepAspect = true;
+    QImage Picture;
+    bool KeepAspect = true;
     // barcodes
-    int symbology = 0;
-    bool showText = true;
-    bool calcChecksum = false;
-    bool square = false;
+    int Symbology = 0;
+    bool ShowText = true;
+    bool CalcChecksum = false;
+    bool Square = false;
 };
 
 // One object of a band (or of the page) with what it prints.
 struct TViewDef {
-    std::shared_ptr<TViewStyle> style;
-    QRectF rect; // relative to the band
-    std::vector<TTextPart> text;
-    bool hasExpr = false;
-    bool usesTotalPages = false;
-    QString staticText; // when there is no expression
-    TDisplayFormat format;
-    int stretchMode = 0; // 0 none, 1 actual height, 2 max height
+    std::shared_ptr<TViewStyle> Style;
+    QRectF Rect; // relative to the band
+    std::vector<TTextPart> Text;
+    bool HasExpr = false;
+    bool UsesTotalPages = false;
+    QString StaticText; // when there is no expression
+    TDisplayFormat Format;
+    int StretchMode = 0; // 0 none, 1 actual height, 2 max height
 };
 
 enum class TBandKind {
@@ -62,54 +62,54 @@ enum class TBandKind {
 };
 
 struct TBandDef {
-    TBandKind kind = TBandKind::Other;
-    QString name;
-    double top = 0;
-    double height = 0;
-    std::vector<TViewDef> views;
-    bool stretched = false;
-    bool visible = true;
-    bool reprintOnNewPage = false;
-    bool startNewPage = false;
-    bool printOnFirstPage = true;
-    bool printOnLastPage = true;
-    QString childName;
-    TBandDef *child = nullptr;
+    TBandKind Kind = TBandKind::Other;
+    QString Name;
+    double Top = 0;
+    double Height = 0;
+    std::vector<TViewDef> Views;
+    bool Stretched = false;
+    bool Visible = true;
+    bool ReprintOnNewPage = false;
+    bool StartNewPage = false;
+    bool PrintOnFirstPage = true;
+    bool PrintOnLastPage = true;
+    QString ChildName;
+    TBandDef *Child = nullptr;
     // data bands
-    QString dataSetName;
-    int rowCount = 0;
-    int columns = 1;
-    double columnWidth = 0;
-    double columnGap = 0;
+    QString DataSetName;
+    int RowCount = 0;
+    int Columns = 1;
+    double ColumnWidth = 0;
+    double ColumnGap = 0;
     // group headers
-    std::unique_ptr<TExprNode> condition;
+    std::unique_ptr<TExprNode> Condition;
     // filled in when the page is laid out: what belongs to a data band
-    TBandDef *header = nullptr;
-    TBandDef *footer = nullptr;
-    std::vector<TBandDef *> groupHeaders; // outer first
-    std::vector<TBandDef *> groupFooters; // outer first
-    std::vector<TBandDef *> details;
+    TBandDef *Header = nullptr;
+    TBandDef *Footer = nullptr;
+    std::vector<TBandDef *> GroupHeaders; // outer first
+    std::vector<TBandDef *> GroupFooters; // outer first
+    std::vector<TBandDef *> Details;
 
-    bool IsData() const { return kind == TBandKind::MasterData || kind == TBandKind::DetailData || kind == TBandKind::SubdetailData; }
+    bool IsData() const { return Kind == TBandKind::MasterData || Kind == TBandKind::DetailData || Kind == TBandKind::SubdetailData; }
 };
 
 struct TPageDef {
-    QSizeF paperMm{210, 297};
-    double leftMargin = 10, topMargin = 10, rightMargin = 10, bottomMargin = 10; // mm
-    int columns = 1;
-    double columnWidthMm = 0;
-    std::vector<double> columnPositionsMm;
-    std::vector<std::unique_ptr<TBandDef>> bands;
-    std::vector<TViewDef> pageViews;
-    std::vector<TBandDef *> masters; // top-level data bands in order
-    TBandDef *title = nullptr, *summary = nullptr, *pageHeader = nullptr, *pageFooter = nullptr;
+    QSizeF PaperMm{210, 297};
+    double LeftMargin = 10, TopMargin = 10, RightMargin = 10, BottomMargin = 10; // mm
+    int Columns = 1;
+    double ColumnWidthMm = 0;
+    std::vector<double> ColumnPositionsMm;
+    std::vector<std::unique_ptr<TBandDef>> Bands;
+    std::vector<TViewDef> PageViews;
+    std::vector<TBandDef *> Masters; // top-level data bands in order
+    TBandDef *Title = nullptr, *Summary = nullptr, *PageHeader = nullptr, *PageFooter = nullptr;
 };
 
 // The template read into what the engine needs; nodes it does not know are skipped.
 class TReportLayout {
 public:
     explicit TReportLayout(const TReportNode &root);
-    std::vector<std::unique_ptr<TPageDef>> pages;
+    std::vector<std::unique_ptr<TPageDef>> Pages;
 
     static bool IsBandTag(const QString &tag);
     static bool IsViewTag(const QString &tag);

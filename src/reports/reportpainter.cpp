@@ -11,28 +11,28 @@ namespace {
 
 QPen framePen(const TViewStyle &s)
 {
-    QPen pen(s.frameColor, s.frameWidth, s.frameStyle);
+    QPen pen(s.FrameColor, s.FrameWidth, s.FrameStyle);
     pen.setCapStyle(Qt::FlatCap);
     return pen;
 }
 
 void drawFrame(QPainter &p, const TViewStyle &s, const QRectF &r)
 {
-    if (s.frameTyp == 0)
+    if (s.FrameTyp == 0)
         return;
     p.setPen(framePen(s));
-    if ((s.frameTyp & 15) == 15) {
+    if ((s.FrameTyp & 15) == 15) {
         p.setBrush(Qt::NoBrush);
         p.drawRect(r);
         return;
     }
-    if (s.frameTyp & 1)
+    if (s.FrameTyp & 1)
         p.drawLine(r.topLeft(), r.bottomLeft());
-    if (s.frameTyp & 2)
+    if (s.FrameTyp & 2)
         p.drawLine(r.topRight(), r.bottomRight());
-    if (s.frameTyp & 4)
+    if (s.FrameTyp & 4)
         p.drawLine(r.topLeft(), r.topRight());
-    if (s.frameTyp & 8)
+    if (s.FrameTyp & 8)
         p.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
@@ -47,17 +47,17 @@ void drawBody(QPainter &p, const TPreparedItem &item)
 {
     const TViewStyle &s = *item.style;
     const QRectF &r = item.rect;
-    switch (s.kind) {
+    switch (s.Kind) {
     case TViewKind::Memo:
-        if (s.fill.isValid())
-            p.fillRect(r, s.fill);
+        if (s.Fill.isValid())
+            p.fillRect(r, s.Fill);
         break;
     case TViewKind::Line:
         break;
     case TViewKind::Shape:
         p.setPen(framePen(s));
-        p.setBrush(s.fill.isValid() ? QBrush(s.fill) : Qt::NoBrush);
-        switch (s.shape) {
+        p.setBrush(s.Fill.isValid() ? QBrush(s.Fill) : Qt::NoBrush);
+        switch (s.Shape) {
         case 1: p.drawRoundedRect(r, qMin(r.width(), r.height()) / 8, qMin(r.width(), r.height()) / 8); break;
         case 2: p.drawEllipse(r); break;
         case 3: p.drawPolygon(QPolygonF({QPointF(r.center().x(), r.top()), r.bottomRight(), r.bottomLeft()})); break;
@@ -69,18 +69,18 @@ void drawBody(QPainter &p, const TPreparedItem &item)
         break;
     case TViewKind::Picture: {
         QRectF target = r;
-        if (s.keepAspect) {
-            const QSizeF size = QSizeF(s.picture.size()).scaled(r.size(), Qt::KeepAspectRatio);
+        if (s.KeepAspect) {
+            const QSizeF size = QSizeF(s.Picture.size()).scaled(r.size(), Qt::KeepAspectRatio);
             target = QRectF(r.left() + (r.width() - size.width()) / 2, r.top() + (r.height() - size.height()) / 2, size.width(),
                             size.height());
         }
-        p.drawImage(target, s.picture);
+        p.drawImage(target, s.Picture);
         break;
     }
     case TViewKind::BarCode:
-        if (s.fill.isValid())
-            p.fillRect(r, s.fill);
-        TBarcode::Draw(p, r, s.symbology, item.text, s.calcChecksum, s.showText);
+        if (s.Fill.isValid())
+            p.fillRect(r, s.Fill);
+        TBarcode::Draw(p, r, s.Symbology, item.text, s.CalcChecksum, s.ShowText);
         break;
     }
 }
@@ -104,14 +104,14 @@ TReportPainter::TLaidOutText TReportPainter::layOut(const QString &source, const
     QTextLayout &layout = *kept;
     // keeps the shaped glyphs after the layout, so that drawing need not shape again
     layout.setCacheEnabled(true);
-    const Qt::Alignment horizontal = s.align & Qt::AlignHorizontal_Mask;
+    const Qt::Alignment horizontal = s.Align & Qt::AlignHorizontal_Mask;
     const bool justify = horizontal == Qt::AlignJustify;
     QTextOption option;
     option.setAlignment(justify ? Qt::AlignJustify : Qt::AlignLeft);
-    if (!s.wordWrap)
+    if (!s.WordWrap)
         option.setFlags(QTextOption::IncludeTrailingSpaces);
     layout.setTextOption(option);
-    const double lineWidth = s.wordWrap || justify ? qMax(0.0, inner.width()) : double(0x01000000);
+    const double lineWidth = s.WordWrap || justify ? qMax(0.0, inner.width()) : double(0x01000000);
     const double leading = font.leading;
     double height = -leading;
     double width = 0;
@@ -135,9 +135,9 @@ TReportPainter::TLaidOutText TReportPainter::layOut(const QString &source, const
     }
     layout.endLayout();
     double top = 0;
-    if (s.align & Qt::AlignBottom)
+    if (s.Align & Qt::AlignBottom)
         top = inner.height() - height;
-    else if (s.align & Qt::AlignVCenter)
+    else if (s.Align & Qt::AlignVCenter)
         top = (inner.height() - height) / 2;
     double left = 0;
     if (horizontal & Qt::AlignRight)
@@ -160,14 +160,14 @@ void drawRotated(QPainter &p, const TPreparedItem &item)
 {
     const TViewStyle &s = *item.style;
     const QRectF &r = item.rect;
-    const QRectF inner = r.adjusted(s.gapX, s.gapY, -s.gapX, -s.gapY);
-    int flags = int(s.align);
-    if (s.wordWrap)
+    const QRectF inner = r.adjusted(s.GapX, s.GapY, -s.GapX, -s.GapY);
+    int flags = int(s.Align);
+    if (s.WordWrap)
         flags |= Qt::TextWordWrap;
-    p.setFont(s.font);
+    p.setFont(s.Font);
     p.save();
     p.translate(r.center());
-    p.rotate(-s.rotation);
+    p.rotate(-s.Rotation);
     p.drawText(QRectF(-inner.height() / 2, -inner.width() / 2, inner.height(), inner.width()), flags, item.text);
     p.restore();
 }
@@ -176,11 +176,11 @@ void drawLines(QPainter &p, const TPreparedItem &item)
 {
     const TViewStyle &s = *item.style;
     const QRectF &r = item.rect;
-    if (s.kind == TViewKind::Line) {
+    if (s.Kind == TViewKind::Line) {
         // a line runs from its corner by its width and height: one of them is 0 unless it is diagonal
         p.setPen(framePen(s));
         p.drawLine(r.topLeft(), QPointF(r.left() + r.width(), r.top() + r.height()));
-    } else if (s.kind != TViewKind::Shape) {
+    } else if (s.Kind != TViewKind::Shape) {
         drawFrame(p, s, r);
     }
 }
@@ -209,24 +209,24 @@ const TReportPainter::TLaidOutText &TReportPainter::laidOut(QPainter &p, const T
         return *it;
     auto font = m_fonts.find(&s);
     if (font == m_fonts.end()) {
-        const QFont resolved(s.font, m_device);
+        const QFont resolved(s.Font, m_device);
         font = m_fonts.insert(&s, {resolved, QFontMetricsF(resolved, m_device).leading()});
     }
-    return *m_texts.insert(key, layOut(item.text, s, *font, m_device, r.adjusted(s.gapX, s.gapY, -s.gapX, -s.gapY), r));
+    return *m_texts.insert(key, layOut(item.text, s, *font, m_device, r.adjusted(s.GapX, s.GapY, -s.GapX, -s.GapY), r));
 }
 
 void TReportPainter::drawText(QPainter &p, const TPreparedItem &item)
 {
     const TViewStyle &s = *item.style;
-    if (s.kind != TViewKind::Memo || item.text.isEmpty())
+    if (s.Kind != TViewKind::Memo || item.text.isEmpty())
         return;
-    p.setPen(s.textColor);
-    if (s.rotation == 90 || s.rotation == 270) {
+    p.setPen(s.TextColor);
+    if (s.Rotation == 90 || s.Rotation == 270) {
         drawRotated(p, item);
         return;
     }
     const TLaidOutText &text = laidOut(p, item);
-    const QPointF at = item.rect.topLeft() + QPointF(s.gapX, s.gapY) + text.origin;
+    const QPointF at = item.rect.topLeft() + QPointF(s.GapX, s.GapY) + text.origin;
     if (text.overflows)
         p.setClipRect(item.rect);
     text.layout->draw(&p, at);

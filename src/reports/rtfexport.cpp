@@ -113,7 +113,7 @@ void TRtfExport::page(const TPreparedPage &page, bool first, const TPreparedPage
         m_body += "\\pagebb";
     m_body += "\\fs2 ";
     for (const TPreparedItem &item : page.items) {
-        switch (item.style->kind) {
+        switch (item.style->Kind) {
         case TViewKind::Memo:
             memo(item);
             frame(item);
@@ -156,42 +156,42 @@ void TRtfExport::property(const char *name, const QByteArray &value)
 void TRtfExport::memo(const TPreparedItem &item)
 {
     const TViewStyle &s = *item.style;
-    if (item.text.isEmpty() && !s.fill.isValid())
+    if (item.text.isEmpty() && !s.Fill.isValid())
         return;
     beginShape(item.rect);
     property("shapeType", "202");
-    property("fFilled", s.fill.isValid() ? "1" : "0");
-    if (s.fill.isValid())
-        property("fillColor", shapeColor(s.fill));
+    property("fFilled", s.Fill.isValid() ? "1" : "0");
+    if (s.Fill.isValid())
+        property("fillColor", shapeColor(s.Fill));
     property("fLine", "0");
-    property("dxTextLeft", emu(s.gapX));
-    property("dxTextRight", emu(s.gapX));
-    property("dyTextTop", emu(s.gapY));
-    property("dyTextBottom", emu(s.gapY));
-    property("anchorText", (s.align & Qt::AlignBottom) ? "2" : (s.align & Qt::AlignVCenter) ? "1" : "0");
-    property("WrapText", s.wordWrap ? "0" : "2");
-    if (s.rotation == 90)
+    property("dxTextLeft", emu(s.GapX));
+    property("dxTextRight", emu(s.GapX));
+    property("dyTextTop", emu(s.GapY));
+    property("dyTextBottom", emu(s.GapY));
+    property("anchorText", (s.Align & Qt::AlignBottom) ? "2" : (s.Align & Qt::AlignVCenter) ? "1" : "0");
+    property("WrapText", s.WordWrap ? "0" : "2");
+    if (s.Rotation == 90)
         property("txflTextFlow", "2");
-    else if (s.rotation == 270)
+    else if (s.Rotation == 270)
         property("txflTextFlow", "1");
     // the pages draw the old system's Chinese faces with faces of this machine; the document
     // names the old faces, which Word has and LibreOffice replaces by its own
-    const QString first = s.font.families().value(0, s.font.family());
-    const bool sans = s.font.families().join(QLatin1Char(',')).contains(QLatin1String("Sans CJK"));
+    const QString first = s.Font.families().value(0, s.Font.family());
+    const bool sans = s.Font.families().join(QLatin1Char(',')).contains(QLatin1String("Sans CJK"));
     const QByteArray chinese = QByteArray::number(fontIndex(sans ? QStringLiteral("黑体") : QStringLiteral("宋体")));
     const QByteArray latin = first.startsWith(QLatin1String("DejaVu")) ? chinese : QByteArray::number(fontIndex(first));
-    const double points = s.font.pointSizeF() > 0 ? s.font.pointSizeF() : s.font.pixelSize() * 72.0 / 96;
+    const double points = s.Font.pointSizeF() > 0 ? s.Font.pointSizeF() : s.Font.pixelSize() * 72.0 / 96;
     QByteArray run = "\\f" + latin + "\\hich\\af" + latin + "\\dbch\\af" + chinese + "\\loch\\f" + latin + "\\fs" +
-                     QByteArray::number(std::lround(qMax(1.0, points) * 2)) + "\\cf" + QByteArray::number(colorIndex(s.textColor));
-    if (s.font.bold())
+                     QByteArray::number(std::lround(qMax(1.0, points) * 2)) + "\\cf" + QByteArray::number(colorIndex(s.TextColor));
+    if (s.Font.bold())
         run += "\\b";
-    if (s.font.italic())
+    if (s.Font.italic())
         run += "\\i";
-    if (s.font.underline())
+    if (s.Font.underline())
         run += "\\ul";
-    if (s.font.strikeOut())
+    if (s.Font.strikeOut())
         run += "\\strike";
-    const Qt::Alignment h = s.align & Qt::AlignHorizontal_Mask;
+    const Qt::Alignment h = s.Align & Qt::AlignHorizontal_Mask;
     const char *align = h == Qt::AlignJustify ? "\\qj" : (h & Qt::AlignRight) ? "\\qr" : (h & Qt::AlignHCenter) ? "\\qc" : "\\ql";
     // as the pages show it: a carriage return is a space, a line feed breaks the line
     QString text = item.text;
@@ -201,7 +201,7 @@ void TRtfExport::memo(const TPreparedItem &item)
 
 void TRtfExport::frame(const TPreparedItem &item)
 {
-    const int typ = item.style->frameTyp;
+    const int typ = item.style->FrameTyp;
     const QRectF &r = item.rect;
     if (typ & 1)
         line(r.topLeft(), r.bottomLeft(), item);
@@ -221,10 +221,10 @@ void TRtfExport::line(QPointF from, QPointF to, const TPreparedItem &item)
     // a box from corner to corner: a line rising to the right is the box's other diagonal
     if ((to.x() - from.x()) * (to.y() - from.y()) < 0)
         property("fFlipV", "1");
-    property("lineColor", shapeColor(s.frameColor));
-    property("lineWidth", emu(s.frameWidth));
+    property("lineColor", shapeColor(s.FrameColor));
+    property("lineWidth", emu(s.FrameWidth));
     const char *dashing = "0";
-    switch (s.frameStyle) {
+    switch (s.FrameStyle) {
     case Qt::DashLine: dashing = "1"; break;
     case Qt::DotLine: dashing = "2"; break;
     case Qt::DashDotLine: dashing = "3"; break;
@@ -239,7 +239,7 @@ void TRtfExport::picture(const TPreparedItem &item)
 {
     // drawn with room for the outline of a shape; the frame of a picture is a line shape
     const TViewStyle &s = *item.style;
-    const double pad = s.kind == TViewKind::Shape ? s.frameWidth / 2 + 1 : 0;
+    const double pad = s.Kind == TViewKind::Shape ? s.FrameWidth / 2 + 1 : 0;
     const QRectF place = item.rect.adjusted(-pad, -pad, pad, pad);
     if (place.width() < 1 || place.height() < 1)
         return;
@@ -252,8 +252,8 @@ void TRtfExport::picture(const TPreparedItem &item)
         image.fill(Qt::transparent);
         {
             TViewStyle unframed = s;
-            if (s.kind != TViewKind::Shape)
-                unframed.frameTyp = 0;
+            if (s.Kind != TViewKind::Shape)
+                unframed.FrameTyp = 0;
             const TPreparedItem alone{&unframed, QRectF(QPointF(pad, pad), item.rect.size()), item.text};
             QPainter painter(&image);
             painter.setRenderHint(QPainter::Antialiasing);

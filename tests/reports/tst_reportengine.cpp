@@ -422,10 +422,10 @@ std::pair<int, int> inkColumns(const QImage &image, const QRect &area)
 void TestReportEngine::textsStayInTheirMemos()
 {
     TViewStyle style;
-    style.font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")});
-    style.font.setPixelSize(14);
-    style.align = Qt::AlignRight | Qt::AlignVCenter;
-    style.wordWrap = false;
+    style.Font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")});
+    style.Font.setPixelSize(14);
+    style.Align = Qt::AlignRight | Qt::AlignVCenter;
+    style.WordWrap = false;
     TPreparedPage page;
     page.sizeMm = QSizeF(100, 80);
     const QString longText = QStringLiteral("设备编号 E0000001 使用部门");
@@ -472,8 +472,8 @@ void TestReportEngine::copiedTextHasTheIdeographs()
     TPreparedReport report;
     for (const char *family : {"DejaVu Serif", "DejaVu Sans"}) {
         auto style = std::make_shared<TViewStyle>();
-        style->font.setFamilies({QLatin1String(family), QStringLiteral("Noto Sans CJK SC")});
-        style->font.setPixelSize(14);
+        style->Font.setFamilies({QLatin1String(family), QStringLiteral("Noto Sans CJK SC")});
+        style->Font.setPixelSize(14);
         report.styles.push_back(style);
     }
     const QString text = QStringLiteral("一号厂房车间使用部门第二页用户");

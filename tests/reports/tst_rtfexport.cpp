@@ -25,12 +25,12 @@ std::unique_ptr<TPreparedReport> mixedPages()
 {
     auto report = std::make_unique<TPreparedReport>();
     auto memo = std::make_shared<TViewStyle>();
-    memo->font = QFont(QStringLiteral("宋体"), 10);
-    memo->frameTyp = 15;
+    memo->Font = QFont(QStringLiteral("宋体"), 10);
+    memo->FrameTyp = 15;
     auto picture = std::make_shared<TViewStyle>();
-    picture->kind = TViewKind::Picture;
-    picture->picture = QImage(8, 8, QImage::Format_RGB32);
-    picture->picture.fill(Qt::red);
+    picture->Kind = TViewKind::Picture;
+    picture->Picture = QImage(8, 8, QImage::Format_RGB32);
+    picture->Picture.fill(Qt::red);
     report->styles = {memo, picture};
     const QSizeF upright(210, 297);
     report->pages.push_back({upright, QMarginsF(10, 10, 10, 10), {{memo.get(), QRectF(38, 40, 200, 20), QStringLiteral("设备台账 {a\\b}")}}});
@@ -64,7 +64,7 @@ private Q_SLOTS:
         QStringList expected, written;
         for (int p = 0; p < report->PageCount(); ++p)
             for (const TPreparedItem &item : report->pages[size_t(p)].items)
-                if (item.style->kind == TViewKind::Memo && !item.text.isEmpty())
+                if (item.style->Kind == TViewKind::Memo && !item.text.isEmpty())
                     expected << QStringLiteral("%1 %2 %3 %4 %5 %6")
                                     .arg(p)
                                     .arg(twips(item.rect.left()))
