@@ -89,3 +89,18 @@ MessageBoxes::Answer TMessageBoxes::Show(Kind kind, Buttons buttons, const QStri
     box.setEscapeButton(row.escape);
     return answerOf(box.exec());
 }
+
+int TMessageBoxes::Choose(Kind kind, const QString &text, const QStringList &choices)
+{
+    QMessageBox box(iconOf(kind), Title(kind), DisplayText(text), QMessageBox::NoButton, QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("MessageBox"));
+    box.setTextFormat(Qt::PlainText);
+    QList<QAbstractButton *> buttons;
+    for (const QString &choice : choices)
+        buttons << box.addButton(choice, QMessageBox::ActionRole);
+    // Esc and the close button choose nothing
+    box.setEscapeButton(box.addButton(QMessageBox::Cancel));
+    box.escapeButton()->hide();
+    box.exec();
+    return int(buttons.indexOf(box.clickedButton()));
+}

@@ -7,6 +7,7 @@
 class TMessageBoxes : public MessageBoxes {
 public:
     Answer Show(Kind kind, Buttons buttons, const QString &text) override;
+    int Choose(Kind kind, const QString &text, const QStringList &choices) override;
 
     // The title a box of that kind carries.
     static QString Title(Kind kind);

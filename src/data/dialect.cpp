@@ -7,6 +7,7 @@
 #include "resultreader.h"
 
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -122,33 +123,12 @@ QString TSqlDialect::valueLiteral(const QVariant &value) const
     return QStringLiteral("\n  ") + parts.join(op + QStringLiteral("\n  "));
 }
 
-QString TSqlDialect::columnDefinition(const TDbColumn &c) const
+QString TSqlDialect::ColumnDefinition(const TDbColumn &c) const
 {
-    QString line = ddlName(c.Name) + QLatin1Char(' ') + columnDdl(c);
+    QString line = DdlName(c.Name) + QLatin1Char(' ') + columnDdl(c);
     if (!c.Default.isNull())
         line += QStringLiteral(" default ") + (c.Kind == TColumnKind::Boolean ? booleanLiteral(c.Default.toBool()) : c.Default.toString());
     return line;
-}
-
-QString TSqlDialect::CreateTableSql(const TDbTable &table) const
-{
-    QStringList columns;
-    for (const TDbColumn &c : table.Columns)
-        columns << QStringLiteral("  ") + columnDefinition(c);
-    return QStringLiteral("create table %1(\n%2\n)").arg(ddlName(table.Name), columns.join(QStringLiteral(",\n")));
-}
-
-QString TSqlDialect::CreateIndexSql(const TDbIndex &index) const
-{
-    QStringList columns;
-    for (const QString &c : index.Columns)
-        columns << ddlName(c);
-    return QStringLiteral("create index %1 on %2(%3)").arg(ddlName(index.Name), ddlName(index.Table), columns.join(QStringLiteral(", ")));
-}
-
-QString TSqlDialect::AddColumnSql(const QString &table, const TDbColumn &column) const
-{
-    return QStringLiteral("alter table %1 add %2").arg(ddlName(table), columnDefinition(column));
 }
 
 QString TSqlDialect::InsertStatement(const TStartingRow &row) const
@@ -384,6 +364,11 @@ QString TSqliteDialect::ColumnType(TAccountFieldType fldType) const
     case TAccountFieldType::YesNo: return QStringLiteral("yesno");
     default: return badType(fldType);
     }
+}
+
+QString TSqliteDialect::DatabaseFile(const QString &connStr) const
+{
+    return QFileInfo(ConnStrValue(connStr + QLatin1Char(';'), QStringLiteral("Data Source"))).absoluteFilePath();
 }
 
 QString TSqliteDialect::columnDdl(const TDbColumn &c) const

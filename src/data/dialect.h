@@ -65,6 +65,8 @@ public:
     // Where a connection string's data lives, as the user reads it: the embedded engine's file,
     // a server's host, port and database.
     virtual QString Location(const QString &connStr) const;
+    // The file an engine that keeps its data in one file reads; a null text for a server.
+    virtual QString DatabaseFile(const QString &) const { return QString(); }
 
     // ---- blobs
     // The statement that gives the key of the row the connection inserted last.
@@ -75,10 +77,10 @@ public:
     virtual bool ReadBlob(TDatabase &db, const TBlobCell &cell, QIODevice &target, const TBlobProgress &progress) const;
 
     // ---- the shipped database
-    // The statements that create a table, an index, and add a column, written for this engine.
-    QString CreateTableSql(const TDbTable &table) const;
-    QString CreateIndexSql(const TDbIndex &index) const;
-    QString AddColumnSql(const QString &table, const TDbColumn &column) const;
+    // How the table definitions (TSchema) write, on this engine, a name of the program's own and
+    // a column: name, type, key and default.
+    virtual QString DdlName(const QString &name) const { return QLatin1Char('[') + name + QLatin1Char(']'); }
+    QString ColumnDefinition(const TDbColumn &column) const;
     // The insert statement of a starting row, written for this engine.
     QString InsertStatement(const TStartingRow &row) const;
 
@@ -137,10 +139,6 @@ protected:
     QString valueLiteral(const QVariant &value) const;
     // A column's type with its key clause, as a table definition writes it.
     virtual QString columnDdl(const TDbColumn &column) const = 0;
-    // name, type, key and default of a column
-    QString columnDefinition(const TDbColumn &column) const;
-    // a name of the program's own, quoted for a table definition
-    virtual QString ddlName(const QString &name) const { return QLatin1Char('[') + name + QLatin1Char(']'); }
     virtual QString quoteName(const QString &bracketed) const { return bracketed; }
     virtual QString textLiteral(const QString &text) const;
     virtual QString booleanLiteral(bool value) const { return value ? QStringLiteral("1") : QStringLiteral("0"); }
@@ -157,6 +155,7 @@ public:
     QString ServerNowSql() const override;
     QVariant BindValue(const QVariant &value) const override;
     QString ColumnType(TAccountFieldType fldType) const override;
+    QString DatabaseFile(const QString &connStr) const override;
     QString LastInsertIdSql() const override { return QStringLiteral("select last_insert_rowid()"); }
     // The engine's incremental blob I/O: the value goes straight between the device and the
     // file's pages, a chunk at a time.
@@ -208,7 +207,7 @@ protected:
     QString charCode(int code) const override { return QStringLiteral("chr(%1)").arg(code); }
     QString columnDdl(const TDbColumn &column) const override;
     // tables and columns are made with lower-case names, which the program's statements reach
-    QString ddlName(const QString &name) const override { return QLatin1Char('"') + name.toLower() + QLatin1Char('"'); }
+    QString DdlName(const QString &name) const override { return QLatin1Char('"') + name.toLower() + QLatin1Char('"'); }
 };
 
 class TSqlServerDialect : public TSqlDialect {

@@ -42,6 +42,14 @@ MessageBoxes::Answer AskYesNo(const QString &text, MessageBoxes::Kind kind)
     return showBox(kind, MessageBoxes::Buttons::YesNo, text);
 }
 
+int Choose(MessageBoxes::Kind kind, const QString &text, const QStringList &choices)
+{
+    if (g_boxes)
+        return g_boxes->Choose(kind, text, choices);
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    return -1;
+}
+
 void ShowHint(const QString &text) { showBox(MessageBoxes::Kind::Hint, MessageBoxes::Buttons::Ok, text); }
 
 void InfoBox(const QString &text) { Inform(QStringLiteral("\r\n") + text + QLatin1Char('\t')); }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 // Standard message boxes shared by every layer. The boxes themselves are drawn by whoever
 // installs a MessageBoxes implementation (the application at start-up, tests with a recorder);
@@ -14,6 +15,9 @@ public:
     // Shows Text exactly as given in a box of that kind with those buttons; returns the button
     // chosen (closing the box chooses Cancel, or No where there is no Cancel).
     virtual Answer Show(Kind kind, Buttons buttons, const QString &text) = 0;
+    // Shows Text with a button for each of Choices, in order; returns the index of the one
+    // chosen, or -1 when the box is closed without a choice.
+    virtual int Choose(Kind kind, const QString &text, const QStringList &choices) = 0;
 };
 
 void InstallMessageBoxes(MessageBoxes *boxes);
@@ -29,6 +33,8 @@ bool ConfirmOkCancel(const QString &text, MessageBoxes::Kind kind = MessageBoxes
 MessageBoxes::Answer AskYesNoCancel(const QString &text);
 // Yes and No with Kind's icon; Esc means No.
 MessageBoxes::Answer AskYesNo(const QString &text, MessageBoxes::Kind kind);
+// A button for each choice; the index chosen, -1 when closed (or with no boxes installed).
+int Choose(MessageBoxes::Kind kind, const QString &text, const QStringList &choices);
 
 // The same as Inform, captioned "提示".
 void ShowHint(const QString &text);

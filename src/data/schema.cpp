@@ -46,13 +46,24 @@ void recordVersion(TDatabase &db, int version)
 
 QStringList TSchema::StepStatements(const TSchemaStep &step, const TSqlDialect &dialect)
 {
+    // the only statements of the program that define tables: every table, column and index
+    // comes from the definitions, step by step
+    const auto name = [&dialect](const QString &n) { return dialect.DdlName(n); };
     QStringList statements;
-    for (const TDbTable &table : step.Tables)
-        statements << dialect.CreateTableSql(table);
+    for (const TDbTable &table : step.Tables) {
+        QStringList columns;
+        for (const TDbColumn &c : table.Columns)
+            columns << QStringLiteral("  ") + dialect.ColumnDefinition(c);
+        statements << QStringLiteral("create table %1(\n%2\n)").arg(name(table.Name), columns.join(QStringLiteral(",\n")));
+    }
     for (const TDbAddedColumn &added : step.Columns)
-        statements << dialect.AddColumnSql(added.Table, added.Column);
-    for (const TDbIndex &index : step.Indexes)
-        statements << dialect.CreateIndexSql(index);
+        statements << QStringLiteral("alter table %1 add %2").arg(name(added.Table), dialect.ColumnDefinition(added.Column));
+    for (const TDbIndex &index : step.Indexes) {
+        QStringList columns;
+        for (const QString &c : index.Columns)
+            columns << name(c);
+        statements << QStringLiteral("create index %1 on %2(%3)").arg(name(index.Name), name(index.Table), columns.join(QStringLiteral(", ")));
+    }
     return statements;
 }
 

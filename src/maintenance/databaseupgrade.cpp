@@ -12,13 +12,13 @@
 #include "data/messagebox.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 QString TDatabaseUpgrade::BackupFile(const QDateTime &when)
 {
     const QString stamp = when.toString(QStringLiteral("yyyyMMdd-hhmmss"));
-    if (Database().Engine() == TSqlEngine::Sqlite)
-        return QFileInfo(Database().DataSource()).absoluteFilePath() + QStringLiteral(".before-upgrade-") + stamp;
+    const QString file = Database().Dialect().DatabaseFile(Database().ConnectionString());
+    if (!file.isNull())
+        return file + QStringLiteral(".before-upgrade-") + stamp;
     QString folder = TBackupPlan::Load(Database()).BackDir;
     if (folder.isEmpty())
         folder = AppHome::Dir();

@@ -13,7 +13,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolBar>
@@ -132,23 +131,15 @@ void TReporterFrm::unreadable(const EUnreadableReport &error)
         ShowError(text);
         return;
     }
-    QMessageBox box(QMessageBox::Warning, windowTitle(),
-                    text + QStringLiteral("\r\n\r\n可以用文件中的模板替换它, 把它原样保存到文件, 或者删除它."), QMessageBox::NoButton, this);
-    box.setObjectName(QStringLiteral("UnreadableBox"));
-    QPushButton *replace = box.addButton(QStringLiteral("从文件替换..."), QMessageBox::ActionRole);
-    replace->setObjectName(QStringLiteral("ReplaceBtn"));
-    QPushButton *save = box.addButton(QStringLiteral("保存到文件..."), QMessageBox::ActionRole);
-    save->setObjectName(QStringLiteral("SaveRawBtn"));
-    QPushButton *remove = box.addButton(QStringLiteral("删除"), QMessageBox::DestructiveRole);
-    remove->setObjectName(QStringLiteral("DeleteBtn"));
-    box.addButton(QStringLiteral("关闭"), QMessageBox::RejectRole);
-    box.exec();
-    if (box.clickedButton() == remove) {
+    enum { Replace, SaveRaw, Delete };
+    const int choice = Choose(MessageBoxes::Kind::Warning, text + QStringLiteral("\r\n\r\n可以用文件中的模板替换它, 把它原样保存到文件, 或者删除它."),
+                              {QStringLiteral("从文件替换..."), QStringLiteral("保存到文件..."), QStringLiteral("删除"), QStringLiteral("关闭")});
+    if (choice == Delete) {
         DeleteClick();
         return;
     }
     TCommandRoute::RunPlainCommand([&] {
-        if (box.clickedButton() == replace) {
+        if (choice == Replace) {
             const QString path = TDesignerFrm::AskFile(this, false);
             if (path.isEmpty())
                 return;
@@ -157,7 +148,7 @@ void TReporterFrm::unreadable(const EUnreadableReport &error)
             rep.SetTag(error.Id());
             rep.LoadFromBytes(TReportFile::ReadFile(path));
             rep.SaveToDatabase();
-        } else if (box.clickedButton() == save) {
+        } else if (choice == SaveRaw) {
             const QString path = TDesignerFrm::AskFile(this, true);
             if (!path.isEmpty())
                 TReportFile::WriteFile(TRep::StoredBytes(error.Id()), path);

@@ -861,14 +861,8 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(TwoPages);
         file.close();
-        auto choose = [](const char *button) {
-            return [button](QDialog *d) {
-                auto *box = qobject_cast<QMessageBox *>(d);
-                QVERIFY(box);
-                QVERIFY2(box->text().startsWith(QStringLiteral("报表模板\"坏\"无法读取:\r\n报表模板已损坏")), qPrintable(box->text()));
-                Child<QPushButton>(box, button)->click();
-            };
-        };
+        // the box offers "从文件替换...", "保存到文件...", "删除", "关闭": first save, then replace
+        boxes.choices = {1, 0};
         DialogDriver driver({
             [&](QDialog *d) {
                 auto *frm = qobject_cast<TReporterFrm *>(d);
@@ -881,9 +875,7 @@ private Q_SLOTS:
                 clickTool(frm->ToolBar1(), frm->DesignAction());
                 frm->reject();
             },
-            choose("SaveRawBtn"),
             ChooseFile(raw),
-            choose("ReplaceBtn"),
             ChooseFile(good),
             [](QDialog *d) {
                 auto *designer = qobject_cast<TDesignerFrm *>(d);
@@ -895,7 +887,11 @@ private Q_SLOTS:
         TProjRep::Print({}, 1);
         QCOMPARE(driver.remaining(), 0);
         QCOMPARE(driver.unexpected, 0);
-        QCOMPARE(boxes.texts(), QStringList());
+        // the two boxes, and no other
+        QCOMPARE(boxes.texts().size(), 2);
+        for (const QString &text : boxes.texts())
+            QVERIFY2(text.startsWith(QStringLiteral("报表模板\"坏\"无法读取:\r\n报表模板已损坏")), qPrintable(text));
+        QVERIFY(boxes.choices.isEmpty());
     }
 };
 

@@ -18,6 +18,12 @@ MessageBoxes::Answer MessageRecorder::Show(Kind kind, Buttons buttons, const QSt
     }
 }
 
+int MessageRecorder::Choose(Kind kind, const QString &text, const QStringList &)
+{
+    shown.append({kind, text, true, Buttons::Ok});
+    return choices.isEmpty() ? -1 : choices.takeFirst();
+}
+
 QStringList MessageRecorder::texts() const
 {
     QStringList out;

@@ -24,6 +24,8 @@ public:
     MessageRecorder &operator=(const MessageRecorder &) = delete;
 
     Answer Show(Kind kind, Buttons buttons, const QString &text) override;
+    // Answers with the next of `choices`, or -1 (closed) when none is left.
+    int Choose(Kind kind, const QString &text, const QStringList &choices) override;
 
     // Just the texts, in the order they appeared.
     QStringList texts() const;
@@ -32,6 +34,7 @@ public:
     QList<Shown> shown;
     bool answer = true;
     QList<Answer> answers;
+    QList<int> choices;
 
 private:
     MessageBoxes *m_previous;
