@@ -1,6 +1,7 @@
 // A sub-ledger end to end on a fresh embedded database: defined through "子台账设置" with two
 // fields, opened from the navigation list, an equipment added with its values and found with
 // the finder, a field moved, and the sub-ledger dropped; each step checked in the database.
+#include "records.h"
 #include "app/mainfrm.h"
 #include "childwidget.h"
 #include "data/database.h"
@@ -95,26 +96,6 @@ QPoint rowCenter(TzwGridcx *grid, int row)
 }
 
 } // namespace
-
-// A sub-ledger with one text field "证书编号", as the settings dialog makes it.
-RAccount defineSubLedger(const QString &name)
-{
-    RAccount account;
-    account.AcountName = name;
-    TAccountSet accounts;
-    accounts.OpenAll();
-    if (!accounts.SaveRec(account))
-        qFatal("no sub-ledger");
-    TAccountfieldsSet fields;
-    fields.OpenFields(account.Id);
-    RAccountfield field;
-    field.AcountId = account.Id;
-    field.FldType = TAccountFieldType::Text;
-    field.FldLabel = QStringLiteral("证书编号");
-    if (!fields.SaveRec(field))
-        qFatal("no field");
-    return account;
-}
 
 // Clicks the navigation entry of that caption.
 void openFromNavigation(TmainFrm &main, const QString &caption)
@@ -320,8 +301,8 @@ class E2eSubledger : public QObject {
     void dropAnother(TmainFrm &main)
     {
         MessageRecorder boxes;
-        const RAccount kept = defineSubLedger(QStringLiteral("计量器具"));
-        const RAccount dropped = defineSubLedger(QStringLiteral("压力容器"));
+        const RAccount kept = StoreSubLedger(QStringLiteral("计量器具"), {QStringLiteral("证书编号")});
+        const RAccount dropped = StoreSubLedger(QStringLiteral("压力容器"), {QStringLiteral("证书编号")});
         LoadAccountDefs();
         main.LoadNavigation();
         REquipment eqi;

@@ -4,6 +4,7 @@
 #include "actioncaptions.h"
 #include "messagerecorder.h"
 #include "queryrows.h"
+#include "records.h"
 #include "databasetest.h"
 
 #include "admin/operator.h"
@@ -37,22 +38,7 @@ QStringList codes(const TAccountableFrm &window)
 
 RAccount newAccount(const QString &name, int fields)
 {
-    RAccount acc;
-    acc.AcountName = name;
-    TAccountSet accounts;
-    accounts.OpenAll();
-    if (!accounts.SaveRec(acc))
-        qFatal("no sub-ledger");
-    TAccountfieldsSet set;
-    set.OpenFields(acc.Id);
-    for (int i = 0; i < fields; ++i) {
-        RAccountfield f;
-        f.AcountId = acc.Id;
-        f.FldType = TAccountFieldType::Text;
-        f.FldLabel = QStringLiteral("项目");
-        if (!set.SaveRec(f))
-            qFatal("no field");
-    }
+    const RAccount acc = StoreSubLedger(name, QStringList(fields, QStringLiteral("项目")));
     LoadAccountDefs();
     return acc;
 }
