@@ -45,8 +45,18 @@ struct TNavRegistration {
     TmainFrm::TWindowFactory Create;
 };
 
+struct TModuleRegistration {
+    QString Caption;
+    int ImageIndex = 0;
+    int Right = Rights::None;
+    // a list window, or else a command
+    TNavRegistration Window;
+    TmainFrm::TCommandAction Action;
+};
+
 struct TRegistry {
     QMap<TmainFrm::TNavWindow, TNavRegistration> Windows;
+    QList<TModuleRegistration> Modules;
     QMap<TmainFrm::TCommand, TmainFrm::TCommandAction> Commands;
     QMap<TmainFrm::TFilledMenu, TmainFrm::TMenuFiller> Fillers;
     TzwListboxNavItem2::ShowHandler ShowAccount;
@@ -110,6 +120,22 @@ void TmainFrm::RegisterAccountWindows(TzwListboxNavItem2::ShowHandler show, TzwL
 {
     registry().ShowAccount = std::move(show);
     registry().CreateAccount = std::move(create);
+}
+
+void TmainFrm::RegisterModuleWindow(const QString &caption, int imageIndex, int right, const QMetaObject *windowClass,
+                                    TWindowFactory create)
+{
+    TWindowFactory checked = [right, create = std::move(create)] {
+        if (right != Rights::None)
+            CheckRight(right);
+        return create();
+    };
+    registry().Modules.append({caption, imageIndex, right, {windowClass, std::move(checked)}, {}});
+}
+
+void TmainFrm::RegisterModuleCommand(const QString &caption, int right, TCommandAction action)
+{
+    registry().Modules.append({caption, 0, right, {}, std::move(action)});
 }
 
 bool TmainFrm::IsRegistered(TNavWindow which) { return registry().Windows.contains(which); }
@@ -331,6 +357,21 @@ void TmainFrm::buildMenus()
         m_docKept = int(m_docMenu->actions().size());
     }
 
+    if (!registry().Modules.isEmpty()) {
+        QMenu *modules = bar->addMenu(QStringLiteral("管理(&M)"));
+        for (const TModuleRegistration &module : std::as_const(registry().Modules)) {
+            if (module.Window.Create) {
+                addCommand(modules, module.Caption, [this, caption = module.Caption] { OpenModuleWindow(caption); });
+            } else {
+                addCommand(modules, module.Caption, [this, right = module.Right, action = module.Action] {
+                    if (right != Rights::None)
+                        CheckRight(right);
+                    action(*this);
+                });
+            }
+        }
+    }
+
     m_windowMenu = bar->addMenu(QStringLiteral("窗口(&W)"));
     m_titleItem = addCommand(m_windowMenu, QStringLiteral("标题栏"), [this] { m_titlePanel->setVisible(!m_titlePanel->isVisible()); });
     m_navItem = addCommand(m_windowMenu, QStringLiteral("导航栏"), [this] {
@@ -478,6 +519,20 @@ void TmainFrm::LoadNavigation()
         }
     addWindow(TNavWindow::Repairs, QStringLiteral("维修台账"), 2);
     addWindow(TNavWindow::Moves, QStringLiteral("调拨台账"), 3);
+    for (const TModuleRegistration &module : std::as_const(r.Modules))
+        if (module.Window.Create)
+            m_listBox->AddFormItem(module.Caption, module.ImageIndex, module.Window.WindowClass, module.Window.Create);
+}
+
+void TmainFrm::OpenModuleWindow(const QString &caption)
+{
+    for (int row = 0; row < m_listBox->count(); ++row) {
+        if (m_listBox->item(row)->text() == caption && m_listBox->Item(row)->FormClass) {
+            m_listBox->setCurrentRow(row);
+            m_listBox->OpenSelected();
+            return;
+        }
+    }
 }
 
 void TmainFrm::OpenNavigationWindow(TNavWindow which)

@@ -51,6 +51,12 @@ public:
     static void RegisterMenuFiller(TFilledMenu which, TMenuFiller filler);
     // The sub-ledger window: brings an open one to the front, or creates one for a definition.
     static void RegisterAccountWindows(TzwListboxNavItem2::ShowHandler show, TzwListboxNavItem2::CreateHandler create);
+    // A module's list window: a navigation entry after the ledger's own and an item of the
+    // "管理(&M)" menu, both opening it after checking the right (Rights::None: anyone may).
+    static void RegisterModuleWindow(const QString &caption, int imageIndex, int right, const QMetaObject *windowClass,
+                                     TWindowFactory create);
+    // A module's command without a list window: an item of the "管理(&M)" menu.
+    static void RegisterModuleCommand(const QString &caption, int right, TCommandAction action);
     static bool IsRegistered(TNavWindow which);
     static bool IsRegistered(TCommand which);
     static void ClearRegistrations();
@@ -71,6 +77,8 @@ public:
     void LoadDocMenu();
     // Opens a registered list window as its navigation entry does.
     void OpenNavigationWindow(TNavWindow which);
+    // Opens a module's list window as its navigation entry does.
+    void OpenModuleWindow(const QString &caption);
 
     QMdiArea *MdiArea() const { return m_mdiArea; }
     TzwListboxNav *ListBox1() const { return m_listBox; }

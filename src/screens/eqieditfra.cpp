@@ -1,4 +1,5 @@
 #include "eqieditfra.h"
+#include "eqipage.h"
 
 #include "widgets/commandroute.h"
 #include "deptpickfrm.h"
@@ -236,6 +237,11 @@ void TEqiEditFra::buildControls()
     addDataControl(m_memo);
     m_tabs->addTab(m_otherPage, QStringLiteral("其他定义"));
     m_tabs->addTab(m_memo, QStringLiteral("备注"));
+    for (const EqiPages::TEntry &entry : EqiPages::Registered()) {
+        TEqiPage *page = entry.Create(m_tabs);
+        m_modulePages.push_back(page);
+        m_tabs->addTab(page, entry.Caption);
+    }
     column->addWidget(m_tabs, 1);
 }
 
@@ -338,6 +344,8 @@ void TEqiEditFra::ShowRecord(const REquipment &rec, const RAccountDatas &datas)
 
         m_record = rec;
         m_datas = datas;
+        for (TEqiPage *page : m_modulePages)
+            page->SetEquipment(rec);
     }
     setModified(false);
     setReadOnly(false);

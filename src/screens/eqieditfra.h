@@ -9,6 +9,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QTabWidget;
+class TEqiPage;
 class TScrollBoxX;
 class TzwComboBox;
 class TzwDateTimePicker;
@@ -108,6 +109,8 @@ private:
     QMenu *m_accountMenu;
     QTabWidget *m_tabs;
     QWidget *m_otherPage;
+    // the pages the modules registered, after the editor's own
+    std::vector<TEqiPage *> m_modulePages;
 
     TzwEdit *m_id;
     TzwEdit *m_code;

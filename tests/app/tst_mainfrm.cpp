@@ -232,6 +232,37 @@ private slots:
         QTEST(messages.texts(), "messages");
     }
 
+    // A module's window is a navigation entry after the ledger's own and an item of the
+    // "管理(&M)" menu; both check the module's right before the window is made.
+    void moduleWindowsAndCommands()
+    {
+        TOperatorSet().Insert(QStringLiteral("clerk"), QString(), QString(), QString(), QString(), QStringLiteral(",10000,"));
+        registerWindows();
+        int runs = 0;
+        TmainFrm::RegisterModuleWindow(QStringLiteral("统计"), 1, 109, &RepairListFrm::staticMetaObject, [this] {
+            ++m_created;
+            return new RepairListFrm;
+        });
+        TmainFrm::RegisterModuleCommand(QStringLiteral("计提折旧"), 123, [&runs](TmainFrm &) { ++runs; });
+        CurrentOperator().Load(QStringLiteral("clerk"));
+        TmainFrm main;
+        QCOMPARE(navCaptions(main.ListBox1()).last(), QStringLiteral("统计"));
+        QCOMPARE(captions(menuOf(main, QStringLiteral("管理(&M)"))), (QStringList{"统计", "计提折旧"}));
+        MessageRecorder messages;
+        m_created = 0;
+        main.MenuItem(QStringLiteral("统计"))->trigger();
+        main.MenuItem(QStringLiteral("计提折旧"))->trigger();
+        QCOMPARE(m_created, 0);
+        QCOMPARE(runs, 0);
+        QCOMPARE(messages.texts().size(), 2);
+        CurrentOperator().Load(QStringLiteral("sa"));
+        main.MenuItem(QStringLiteral("统计"))->trigger();
+        main.MenuItem(QStringLiteral("计提折旧"))->trigger();
+        QCOMPARE(m_created, 1);
+        QCOMPARE(runs, 1);
+        QVERIFY(qobject_cast<RepairListFrm *>(main.MdiArea()->activeSubWindow()->widget()));
+    }
+
     // The windows of the other layers open from their menu items.
     void registeredWindows()
     {

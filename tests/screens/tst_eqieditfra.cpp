@@ -1,5 +1,6 @@
 // engines: sqlite postgres
 #include "screens/eqieditfra.h"
+#include "screens/eqipage.h"
 #include "screens/scrollboxx.h"
 #include "widgets/zwedit.h"
 
@@ -79,6 +80,16 @@ QStringList enabledCommands(const TEqiEditFra &editor)
             out << a->text();
     return out;
 }
+
+// A module's page that counts the equipment it was asked to read.
+class CountingPage : public TEqiPage {
+public:
+    using TEqiPage::TEqiPage;
+    QList<int> Loaded;
+
+protected:
+    void LoadEquipment(const REquipment &rec) override { Loaded.append(rec.Id); }
+};
 
 } // namespace
 
@@ -351,6 +362,30 @@ private Q_SLOTS:
         QVERIFY(editor.AccountPanel(upkeep.Id));
         editor.NewRecord();
         QVERIFY(!editor.AccountPanel(upkeep.Id));
+    }
+
+    // A module's page reads only when it is in front, once per equipment shown, and is
+    // disabled for an equipment not stored yet.
+    void modulePageReadsWhenInFront()
+    {
+        CountingPage *page = nullptr;
+        EqiPages::Register(QStringLiteral("图片"), [&page](QWidget *parent) { return page = new CountingPage(parent); });
+        TEqiEditFra editor;
+        EqiPages::Clear();
+        editor.show();
+        QVERIFY(page);
+        REquipment first = storedEquipment(QStringLiteral("A01"), QStringLiteral("车床"));
+        REquipment second = storedEquipment(QStringLiteral("A02"), QStringLiteral("铣床"));
+        editor.ShowRecord(first, {});
+        editor.ShowRecord(second, {});
+        QVERIFY(page->Loaded.isEmpty());
+        editor.TabControl1()->setCurrentWidget(page);
+        QCOMPARE(page->Loaded, QList<int>{second.Id});
+        editor.ShowRecord(first, {});
+        QCOMPARE(page->Loaded, (QList<int>{second.Id, first.Id}));
+        QVERIFY(page->isEnabled());
+        editor.NewRecord();
+        QVERIFY(!page->isEnabled());
     }
 };
 
