@@ -236,6 +236,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    Session();
     if (argc < 3) {
         std::fprintf(stderr, "usage: tavlo_bench NAME FILE|CONNECTION [REPEAT [FILTER]]\n"
                              "  FILTER: a regular expression; only the figures whose names it finds are measured\n");

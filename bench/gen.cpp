@@ -4,6 +4,7 @@
 // third of the equipment. The same seed gives the same data. The target is an embedded file,
 // made anew, or the connection string of an empty server database, which gets the shipped schema.
 #include "data/database.h"
+#include "ledger/session.h"
 #include "data/errors.h"
 #include "data/schema.h"
 
@@ -45,6 +46,7 @@ void exec(QSqlQuery &q)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    Session();
     if (argc < 3) {
         std::fprintf(stderr, "usage: tavlo_bengen N FILE|CONNECTION [SEED]\n");
         return 2;

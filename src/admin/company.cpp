@@ -1,4 +1,5 @@
 #include "company.h"
+#include "data/sessionslot.h"
 
 #include "keyvalue.h"
 
@@ -64,8 +65,4 @@ void TCompany::Save()
 
 bool TCompany::IsFilled() const { return AnsiLength(CompanyName) > 7; }
 
-TCompany &Company()
-{
-    static TCompany company;
-    return company;
-}
+TCompany &Company() { return TSessionSlot<TCompany>::Get("Company()"); }

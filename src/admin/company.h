@@ -27,6 +27,7 @@ public:
     bool IsFilled() const;
 };
 
+// The company profile, owned by the session.
 TCompany &Company();
 
 // A text of the company that its column limits: the caption and input of the company dialog and

@@ -1,4 +1,5 @@
 #include "keyvalue.h"
+#include "data/sessionslot.h"
 
 #include "data/errors.h"
 
@@ -48,9 +49,5 @@ void TKeyValue::SetValue(int keyId, const QVariant &value)
         m_db->Execute(QStringLiteral("insert into keyvalue(KeyId, [Value]) values (:KeyId, :Value)"), params);
 }
 
-TKeyValue &KeyValue()
-{
-    static TKeyValue store;
-    return store;
-}
+TKeyValue &KeyValue() { return TSessionSlot<TKeyValue>::Get("KeyValue()"); }
 

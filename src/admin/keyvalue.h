@@ -24,5 +24,6 @@ private:
     TDatabase *m_db;
 };
 
+// The database's key values, owned by the session.
 TKeyValue &KeyValue();
 

@@ -1,4 +1,5 @@
 #include "operator.h"
+#include "data/sessionslot.h"
 
 #include "rights.h"
 
@@ -90,11 +91,7 @@ void TOperator::SetPassword(const QString &password)
     m_password = hash;
 }
 
-TOperator &CurrentOperator()
-{
-    static TOperator op;
-    return op;
-}
+TOperator &CurrentOperator() { return TSessionSlot<TOperator>::Get("CurrentOperator()"); }
 
 // ---- TOperatorSet ----------------------------------------------------------------------------
 

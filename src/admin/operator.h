@@ -47,7 +47,7 @@ private:
     QString m_rights;
 };
 
-// The signed-in operator; empty until the first successful sign-in.
+// The signed-in operator, owned by the session; empty until the first successful sign-in.
 TOperator &CurrentOperator();
 
 // Every operator except "sa", cached, with the table and the cache changed together.

@@ -1,4 +1,5 @@
 #include "options.h"
+#include "data/sessionslot.h"
 
 #include "data/errors.h"
 
@@ -44,11 +45,7 @@ void TOptions::Save()
     transaction.Commit();
 }
 
-TOptions &Options()
-{
-    static TOptions options;
-    return options;
-}
+TOptions &Options() { return TSessionSlot<TOptions>::Get("Options()"); }
 
 // ---- TPickListSet ----------------------------------------------------------------------------
 
@@ -92,8 +89,4 @@ void TPickListSet::SetCount(int count)
     m_options.Load();
 }
 
-TPickListSet &PickLists()
-{
-    static TPickListSet lists;
-    return lists;
-}
+TPickListSet &PickLists() { return TSessionSlot<TPickListSet>::Get("PickLists()"); }

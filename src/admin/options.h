@@ -27,7 +27,7 @@ private:
     TField *m_list;
 };
 
-// The process-wide option lists, the one copy of the table the program reads: loaded after
+// The program's option lists, owned by the session: the one copy of the table the program reads: loaded after
 // connecting and again whenever the options window saves, so the editors' lists and the field
 // captions follow the saved rows at once.
 TOptions &Options();
@@ -49,4 +49,5 @@ private:
     TOptions &m_options;
 };
 
+// The editors' drop-down lists over Options(), owned by the session.
 TPickListSet &PickLists();

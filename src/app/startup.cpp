@@ -106,6 +106,7 @@ int TStartup::Run(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
     const TCommandLine commandLine(args);
+    Session();
     auto homeFolder = [&commandLine] {
         if (commandLine.Home.isEmpty())
             AppHome::Init({});

@@ -1,4 +1,5 @@
 #include "database.h"
+#include "sessionslot.h"
 
 #include "batchstatement.h"
 
@@ -41,13 +42,7 @@ QString EngineText(const QSqlError &error)
     return text;
 }
 
-TDatabase &Database()
-{
-    // Never destroyed: Qt's registry of connections may be gone by the time static objects are
-    // torn down, and the close steps of the program disconnect explicitly.
-    static TDatabase *db = new TDatabase;
-    return *db;
-}
+TDatabase &Database() { return TSessionSlot<TDatabase>::Get("Database()"); }
 
 TDatabase::TDatabase(const QString &connectionName) : m_name(connectionName) {}
 

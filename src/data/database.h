@@ -135,7 +135,7 @@ private:
     std::vector<TPendingRead *> m_pendingReads;
 };
 
-// The process-wide connection.
+// The program's connection, owned by the session (TSession).
 TDatabase &Database();
 
 // Rolls back unless committed; every change of several statements uses one.

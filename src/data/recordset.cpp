@@ -1,4 +1,5 @@
 #include "recordset.h"
+#include "sessionslot.h"
 
 QString TRecordSet::JoinValues(const TField *field, const QString &separator) const
 {
@@ -26,8 +27,4 @@ void TRecordSet::DeleteAll()
         DataSet().Delete();
 }
 
-TRecordSet &ScratchSet()
-{
-    static TRecordSet set;
-    return set;
-}
+TRecordSet &ScratchSet() { return TSessionSlot<TRecordSet>::Get("ScratchSet()"); }

@@ -15,5 +15,6 @@ public:
     virtual void DeleteAll();
 };
 
-// The shared set for one-off look-ups; each use replaces the previous result.
+// The shared set for one-off look-ups, owned by the session; each use replaces the previous
+// result.
 TRecordSet &ScratchSet();

@@ -2,13 +2,40 @@
 
 #include "admin/optionlist.h"
 #include "data/errors.h"
+#include "data/sessionslot.h"
 
 #include <QSqlQuery>
 
-TSession::TSession()
-    : Db(::Database()), Scratch(::ScratchSet()), Operator(::CurrentOperator()), Options(::Options()), PickLists(::PickLists()),
-      KeyValue(::KeyValue()), Company(::Company()), DeptList(Db)
+namespace {
+
+template <typename T>
+void fill(T *object)
 {
+    TSessionSlot<T>::Fill(object);
+}
+
+} // namespace
+
+TSession::TSession() : Scratch(Db), Options(Db), PickLists(Options), KeyValue(Db), DeptList(Db)
+{
+    fill(&Db);
+    fill(&Scratch);
+    fill(&Operator);
+    fill(&Options);
+    fill(&PickLists);
+    fill(&KeyValue);
+    fill(&Company);
+}
+
+TSession::~TSession()
+{
+    fill<TDatabase>(nullptr);
+    fill<TRecordSet>(nullptr);
+    fill<TOperator>(nullptr);
+    fill<TOptions>(nullptr);
+    fill<TPickListSet>(nullptr);
+    fill<TKeyValue>(nullptr);
+    fill<TCompany>(nullptr);
 }
 
 void TSession::Load()
@@ -38,7 +65,8 @@ void TSession::Load()
 
 TSession &Session()
 {
-    // never destroyed, like the connection it refers to
+    // never destroyed: Qt's registry of connections may be gone by the time static objects are
+    // torn down, and the close steps of the program disconnect explicitly
     static TSession *session = new TSession;
     return *session;
 }

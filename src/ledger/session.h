@@ -23,12 +23,13 @@ struct TSupportSettings {
 // the operator and his data rights, and the reference data read from the database once (option
 // lists, captions, departments, sub-ledger definitions, company, key values). A class given a
 // database takes the session instead when it needs more of it; the free functions of the same
-// names (Database(), DeptList(), ...) return the members of the program's one session.
-// The objects the data and admin layers reach themselves are kept by those layers, which
-// cannot see this class; the session refers to them.
+// names (Database(), DeptList(), ...) return the members of the program's one session, also in
+// the data and admin layers, which cannot see this class: the session puts its members in their
+// slots (data/sessionslot.h) when it is made.
 class TSession {
 public:
     TSession();
+    ~TSession();
     TSession(const TSession &) = delete;
     TSession &operator=(const TSession &) = delete;
 
@@ -37,13 +38,13 @@ public:
     // read them again on their next use. Throws when the database is not one of this program.
     void Load();
 
-    TDatabase &Db;
-    TRecordSet &Scratch;
-    TOperator &Operator;
-    TOptions &Options;
-    TPickListSet &PickLists;
-    TKeyValue &KeyValue;
-    TCompany &Company;
+    TDatabase Db;
+    TRecordSet Scratch;
+    TOperator Operator;
+    TOptions Options;
+    TPickListSet PickLists;
+    TKeyValue KeyValue;
+    TCompany Company;
 
     TDataRights DataRights;
     TDeptSet DeptList;
@@ -52,5 +53,6 @@ public:
     TSupportSettings SupportSettings;
 };
 
-// The program's session.
+// The program's session, made on the first call: the program and the tests call it before
+// anything reaches the database.
 TSession &Session();

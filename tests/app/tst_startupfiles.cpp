@@ -2,6 +2,7 @@
 #include "admin/operator.h"
 #include "admin/product.h"
 #include "app/dbconfiger.h"
+#include "ledger/session.h"
 #include "app/dbconfigfrm.h"
 #include "app/inifile.h"
 #include "app/mainfrm.h"
@@ -73,6 +74,8 @@ private:
     QString dbFile() const { return TDBConfiger::DefaultDatabaseFile(); }
 
 private slots:
+    // the session the program makes when it starts
+    void initTestCase() { Session(); }
     void init()
     {
         m_home = std::make_unique<QTemporaryDir>();

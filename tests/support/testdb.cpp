@@ -54,7 +54,11 @@ QString TestDatabase::EngineName()
     return e.isEmpty() ? QStringLiteral("sqlite") : e;
 }
 
-TestDatabase::TestDatabase() { Recreate(); }
+TestDatabase::TestDatabase()
+{
+    Session();
+    Recreate();
+}
 
 TestDatabase::~TestDatabase()
 {
