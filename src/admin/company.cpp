@@ -1,5 +1,7 @@
 #include "company.h"
 
+#include "data/audittrail.h"
+
 #include "keyvalue.h"
 
 #include "data/errors.h"
@@ -52,6 +54,9 @@ void TCompany::Save()
         DBParam(QStringLiteral("Zip"), Zip),         DBParam(QStringLiteral("Profile"), Profile),
         DBParam(QStringLiteral("Updated"), Updated),
     };
+    TTransaction transaction;
+    TAuditTrail audit;
+    const TAuditRow stored = audit.Read(QStringLiteral("Company"), Id);
     if (Exists())
         Database().Execute(QStringLiteral("update Company set CompanyName=:CompanyName,Manager=:Manager,Tel=:Tel,Fax=:Fax,"
                                           "Address=:Address,Zip=:Zip,Profile=:Profile,Updated=:Updated where Id=:Id"),
@@ -60,6 +65,11 @@ void TCompany::Save()
         Database().Execute(QStringLiteral("insert into Company(Id,CompanyName,Manager,Tel,Fax,Address,Zip,Profile,Updated) "
                                           "values (:Id,:CompanyName,:Manager,:Tel,:Fax,:Address,:Zip,:Profile,:Updated)"),
                            params);
+    if (stored.Found)
+        audit.Updated(stored);
+    else
+        audit.Added(QStringLiteral("Company"), Id);
+    transaction.Commit();
 }
 
 bool TCompany::IsFilled() const { return AnsiLength(CompanyName) > 7; }
