@@ -165,20 +165,23 @@ void TAuditTrail::Log(const QString &table, const QVariant &recId, const QString
 {
     if (!m_enabled)
         return;
-    if (!m_insert)
+    if (!m_insert) {
         m_insert = m_db.CreateBatch(insertSql(m_db));
+        int *position = m_positions;
+        for (const char *name : {"LoginId", "Host", "Tbl", "RecId", "RecCode", "Action", "Field", "OldValue", "NewValue"})
+            *position++ = m_insert->Position(QLatin1String(name));
+    }
     TBatchStatement &s = *m_insert;
-    // the statement's parameters in their order
-    int i = 0;
-    s.BindText(i++, loginId());
-    s.BindText(i++, host());
-    s.BindText(i++, table);
-    s.Bind(i++, recId);
-    s.BindText(i++, recCode);
-    s.BindText(i++, action(actionName));
-    s.BindText(i++, field);
-    s.BindText(i++, oldValue);
-    s.BindText(i++, newValue);
+    const int *p = m_positions;
+    s.BindText(p[0], loginId());
+    s.BindText(p[1], host());
+    s.BindText(p[2], table);
+    s.Bind(p[3], recId);
+    s.BindText(p[4], recCode);
+    s.BindText(p[5], action(actionName));
+    s.BindText(p[6], field);
+    s.BindText(p[7], oldValue);
+    s.BindText(p[8], newValue);
     s.Exec();
 }
 
@@ -226,7 +229,7 @@ QString TAuditTrail::RecCode(const TAuditRow &row)
     for (const char *owner : OwnerColumns) {
         if (!hasField(row, owner))
             continue;
-        auto query = m_db.OpenQuery(QStringLiteral("select Code from equipments where Id=:Id"), {DBParam(QStringLiteral("Id"), row.Value(QLatin1String(owner)))});
+        auto query = m_db.OpenQuery(QStringLiteral("select Code from equipments where Id=:Id"), {DBParam(QStringLiteral("Id"), row.Value(QLatin1String(owner)).toLongLong())});
         return query->next() ? query->value(0).toString() : QString();
     }
     const QString name = findValue(row, NameColumns, std::size(NameColumns));
