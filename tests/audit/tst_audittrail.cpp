@@ -8,6 +8,7 @@
 #include "admin/operator.h"
 #include "data/audittrail.h"
 #include "data/schema.h"
+#include "ledger/accountable.h"
 #include "ledger/cleardata.h"
 #include "ledger/department.h"
 #include "ledger/equipmentimport.h"
@@ -15,6 +16,7 @@
 #include "ledger/importtable.h"
 #include "ledger/move.h"
 #include "ledger/session.h"
+#include "maintenance/link.h"
 #include "reports/rep.h"
 
 #include <QTest>
@@ -115,6 +117,28 @@ private Q_SLOTS:
             StoreEquipment(QStringLiteral("I1"));
             import(QStringLiteral("设备编号,设备名称\nI1,镗床\nI2,刨床\n"));
         }) << QStringList{"equipments|I1|添加|||I1名", "equipments|I1|导入|EqiName|I1名|镗床", "equipments|I2|导入|||刨床"};
+        QTest::newRow("sub-ledger: definition, field, an equipment's row") << Action([] {
+            const RAccount account = StoreSubLedger(QStringLiteral("保养"), {QStringLiteral("周期")});
+            LoadAccountDefs();
+            const REquipment eqi = stored(StoreEquipment(QStringLiteral("S1")));
+            RAccountData data;
+            for (const RAccountX &def : AccountDefs())
+                if (def.Id == account.Id)
+                    static_cast<RAccountX &>(data) = def;
+            data.RowId = 0;
+            data.Values = {DBParam(data.Fields.value(0).FieldName, QStringLiteral("每月"))};
+            QVERIFY(TAccountableSet::InsertData(eqi, data));
+            data.Values = {DBParam(data.Fields.value(0).FieldName, QStringLiteral("每季"))};
+            QVERIFY(TAccountableSet::UpdateData(data));
+            QVERIFY(TAccountableSet::DeleteData(eqi, data));
+        }) << QStringList{"accounts|保养|添加|||保养",          "accountfields|周期|添加|||周期",    "equipments|S1|添加|||S1名",
+                          "accountable1|S1|添加|||",           "accountable1|S1|修改|f1|每月|每季", "accountable1|S1|删除|||"};
+        QTest::newRow("link") << Action([] {
+            TLink link;
+            link.Title = QStringLiteral("手册");
+            link.lpFile = QStringLiteral("IEXPLORE.EXE");
+            link.InsertLink();
+        }) << QStringList{"link|手册|添加|||手册"};
         QTest::newRow("clearing: one row, the log stays") << Action([] { TClearData::Clear(TClearData::Scope::Business); })
                                                           << QStringList{"||清除数据|||move, repair, checkup, partfixs, partrepairs"};
     }
