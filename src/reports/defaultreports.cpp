@@ -76,7 +76,7 @@ int TDefaultReports::EnsureAll(TDatabase &db)
 {
     int stored = 0;
     for (int group : {ReportGroup::EquipmentList, ReportGroup::MoveList, ReportGroup::RepairList, ReportGroup::EquipmentCard,
-                      ReportGroup::RepairForm, ReportGroup::MoveForm, ReportGroup::AuditLog})
+                      ReportGroup::RepairForm, ReportGroup::MoveForm})
         stored += EnsureGroup(group, db);
     return stored;
 }
