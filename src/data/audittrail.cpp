@@ -101,6 +101,35 @@ QString columnName(const QString &name)
     return names.value(name.toLower(), name);
 }
 
+// The columns a row is logged by: all but the blobs (documents, templates, pictures), which are
+// never read whole for the log. A table without blobs is read whole, so that columns a later
+// step adds are logged too.
+QString loggedColumns(const QString &table)
+{
+    static const QHash<QString, QString> lists = [] {
+        QHash<QString, QString> h;
+        auto add = [&h](const TSchemaStep &step) {
+            for (const TDbTable &t : step.Tables) {
+                QStringList names;
+                bool blob = false;
+                for (const TDbColumn &c : t.Columns) {
+                    if (c.Kind == TColumnKind::Blob)
+                        blob = true;
+                    else
+                        names << QLatin1Char('[') + c.Name + QLatin1Char(']');
+                }
+                if (blob)
+                    h.insert(t.Name.toLower(), names.join(QStringLiteral(", ")));
+            }
+        };
+        add(TDbDef::Base());
+        for (const TSchemaStep &step : TDbDef::Upgrades())
+            add(step);
+        return h;
+    }();
+    return lists.value(table.toLower(), QStringLiteral("*"));
+}
+
 } // namespace
 
 QString TAuditRow::Value(const QString &field) const
@@ -211,7 +240,8 @@ TAuditRow TAuditTrail::Read(const QString &table, const QVariant &key, const QSt
     TAuditRow row{table, keyColumn, key, false, {}};
     if (!m_enabled)
         return row;
-    auto query = m_db.OpenQuery(QStringLiteral("select * from %1 where [%2]=:Key").arg(table, keyColumn), {DBParam(QStringLiteral("Key"), key)});
+    auto query = m_db.OpenQuery(QStringLiteral("select %1 from %2 where [%3]=:Key").arg(loggedColumns(table), table, keyColumn),
+                                {DBParam(QStringLiteral("Key"), key)});
     if (!query->next())
         return row;
     row.Found = true;

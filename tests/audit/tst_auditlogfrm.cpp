@@ -121,6 +121,17 @@ private Q_SLOTS:
         QCOMPARE(shown(frm.Grid()).size(), 5);
     }
 
+    // the list template goes in once: a group the user emptied stays empty
+    void shipsItsListTemplateOnce()
+    {
+        const QString titles = QStringLiteral("select Title from report where GrpId=117");
+        TAuditLogFrm{};
+        QCOMPARE(QueryRows(titles), QStringList{"操作日志清单"});
+        Database().Execute(QStringLiteral("delete from report where GrpId=117"));
+        TAuditLogFrm{};
+        QCOMPARE(QueryRows(titles), QStringList());
+    }
+
     void historyPageListsTheEquipmentNewestFirst()
     {
         REquipment rec;
