@@ -47,6 +47,11 @@
 #include <utility>
 #include <vector>
 
+void BenchAudit(const QString &name, const QString &file, const std::function<bool(const QByteArray &)> &wanted,
+                const std::function<double(const std::function<void()> &, const std::function<void()> &)> &timeMs,
+                const std::function<double(const QString &, const QString &)> &shellMs,
+                const std::function<void(const char *, double, const char *, double, double)> &figure);
+
 namespace {
 
 int g_repeat = 5;
@@ -414,6 +419,7 @@ int main(int argc, char *argv[])
             std::printf("figure report_preview_rss_10k ours %ld MB baseline 300 MB ratio %.2f target 1.0\n", peakRssMb(),
                         double(peakRssMb()) / 300.0);
         }
+        BenchAudit(name, file, wanted, timeMs, [](const QString &f, const QString &sql) { return shellMs(f, {}, sql); }, figure);
         if (name == QLatin1String("100k") && wanted("import_csv_100k")) {
             // the exported rows imported again into an empty copy of the ledger, against the
             // shell's .import of the same file into a fresh table; one repetition each: a run

@@ -1,6 +1,8 @@
 #include "company.h"
 #include "data/sessionslot.h"
 
+#include "data/audittrail.h"
+
 #include "keyvalue.h"
 
 #include "data/errors.h"
@@ -53,6 +55,9 @@ void TCompany::Save()
         DBParam(QStringLiteral("Zip"), Zip),         DBParam(QStringLiteral("Profile"), Profile),
         DBParam(QStringLiteral("Updated"), Updated),
     };
+    TTransaction transaction;
+    TAuditTrail audit;
+    const TAuditRow stored = audit.Read(QStringLiteral("Company"), Id);
     if (Exists())
         Database().Execute(QStringLiteral("update Company set CompanyName=:CompanyName,Manager=:Manager,Tel=:Tel,Fax=:Fax,"
                                           "Address=:Address,Zip=:Zip,Profile=:Profile,Updated=:Updated where Id=:Id"),
@@ -61,6 +66,11 @@ void TCompany::Save()
         Database().Execute(QStringLiteral("insert into Company(Id,CompanyName,Manager,Tel,Fax,Address,Zip,Profile,Updated) "
                                           "values (:Id,:CompanyName,:Manager,:Tel,:Fax,:Address,:Zip,:Profile,:Updated)"),
                            params);
+    if (stored.Found)
+        audit.Updated(stored);
+    else
+        audit.Added(QStringLiteral("Company"), Id);
+    transaction.Commit();
 }
 
 bool TCompany::IsFilled() const { return AnsiLength(CompanyName) > 7; }

@@ -3,6 +3,7 @@
 
 #include "rights.h"
 
+#include "data/audittrail.h"
 #include "data/errors.h"
 #include "data/textlimits.h"
 
@@ -63,9 +64,16 @@ void TOperator::Load(const QString &loginId)
         m_rights = ds.FieldByName(QStringLiteral("Rights"))->AsString();
     }
     set.DataSet().Close();
+    if (this == &CurrentOperator())
+        TAuditTrail::SetLoginId(m_loginId);
 }
 
-void TOperator::Clear() { *this = TOperator(); }
+void TOperator::Clear()
+{
+    *this = TOperator();
+    if (this == &CurrentOperator())
+        TAuditTrail::SetLoginId(QString());
+}
 
 bool TOperator::CheckPassword(const QString &password) const
 {
@@ -86,8 +94,13 @@ void TOperator::CheckRight(int right) const
 void TOperator::SetPassword(const QString &password)
 {
     const QString hash = TPasswordHasher::Hash(password);
+    TTransaction transaction;
+    TAuditTrail audit;
+    const TAuditRow stored = audit.Read(QStringLiteral("operator"), m_loginId, QStringLiteral("LoginId"));
     Database().Execute(QStringLiteral("update operator set [Password]=:Password where LoginId=:LoginId"),
                        {DBParam(QStringLiteral("Password"), hash), DBParam(QStringLiteral("LoginId"), m_loginId)});
+    audit.Updated(stored);
+    transaction.Commit();
     m_password = hash;
 }
 
@@ -119,11 +132,14 @@ void TOperatorSet::Insert(const QString &loginId, const QString &password, const
 {
     checkLengths(loginId, name, contact, note);
     const QString hash = TPasswordHasher::Hash(password);
+    TTransaction transaction(Db());
     Db().Execute(QStringLiteral("insert into operator(LoginId,[Password],Name,Contact,[Note],Rights)"
                                 "values(:LoginId,:Password,:Name,:Contact,:Note,:Rights)"),
                  {DBParam(QStringLiteral("LoginId"), loginId), DBParam(QStringLiteral("Password"), hash),
                   DBParam(QStringLiteral("Name"), name), DBParam(QStringLiteral("Contact"), contact),
                   DBParam(QStringLiteral("Note"), note), DBParam(QStringLiteral("Rights"), rights)});
+    TAuditTrail(Db()).Added(QStringLiteral("operator"), loginId, QStringLiteral("LoginId"));
+    transaction.Commit();
     TDataSet &ds = DataSet();
     ds.Append();
     m_userId->SetValue(loginId);
@@ -143,6 +159,9 @@ void TOperatorSet::Update(const QString &loginId, const QString &password, const
                             DBParam(QStringLiteral("Note"), note), DBParam(QStringLiteral("Rights"), rights),
                             DBParam(QStringLiteral("LoginId"), loginId)};
     QString hash;
+    TTransaction transaction(Db());
+    TAuditTrail audit(Db());
+    const TAuditRow stored = audit.Read(QStringLiteral("operator"), loginId, QStringLiteral("LoginId"));
     if (password.isEmpty()) {
         Db().Execute(QStringLiteral("update operator set Name=:Name,Contact=:Contact,[Note]=:Note,Rights=:Rights where LoginId=:LoginId"),
                      params);
@@ -153,6 +172,8 @@ void TOperatorSet::Update(const QString &loginId, const QString &password, const
                                     "Rights=:Rights where LoginId=:LoginId"),
                      params);
     }
+    audit.Updated(stored);
+    transaction.Commit();
     TDataSet &ds = DataSet();
     if (!ds.Locate(m_userId->FieldName(), loginId))
         return;
@@ -167,7 +188,10 @@ void TOperatorSet::Update(const QString &loginId, const QString &password, const
 
 void TOperatorSet::Remove(const QString &loginId)
 {
+    TTransaction transaction(Db());
+    TAuditTrail(Db()).Deleting(QStringLiteral("operator"), loginId, QStringLiteral("LoginId"));
     Db().Execute(QStringLiteral("delete from operator where LoginId=:LoginId"), {DBParam(QStringLiteral("LoginId"), loginId)});
+    transaction.Commit();
     if (DataSet().Locate(m_userId->FieldName(), loginId))
         DataSet().Delete();
 }

@@ -1,6 +1,8 @@
 #include "options.h"
 #include "data/sessionslot.h"
 
+#include "data/audittrail.h"
+
 #include "data/errors.h"
 
 // ---- TOptions --------------------------------------------------------------------------------
@@ -39,9 +41,13 @@ void TOptions::Save()
     const TDataSet &ds = DataSet();
     const int count = ds.RecordCount();
     TTransaction transaction(Db());
-    for (int row = 0; row < count; ++row)
+    TAuditTrail audit(Db());
+    for (int row = 0; row < count; ++row) {
+        const TAuditRow stored = audit.Read(QStringLiteral("options"), row, QStringLiteral("Key"));
         Db().Execute(QStringLiteral("update options set List=:List where [Key]=:Id"),
                      {DBParam(QStringLiteral("List"), ds.CellValue(row, ListField())), DBParam(QStringLiteral("Id"), row)});
+        audit.Updated(stored);
+    }
     transaction.Commit();
 }
 

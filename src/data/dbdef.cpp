@@ -170,6 +170,21 @@ std::vector<TSchemaStep> upgrades()
                       {QStringLiteral("checkup_EqiId"), QStringLiteral("checkup"), {QStringLiteral("EqiId")}},
                       {QStringLiteral("partfixs_PartId"), QStringLiteral("partfixs"), {QStringLiteral("PartId")}},
                       {QStringLiteral("partrepairs_PartId"), QStringLiteral("partrepairs"), {QStringLiteral("PartId")}}}});
+    // who changed what: one row per change, written in the change's transaction and never
+    // changed afterwards; At is the server's clock, Host the workstation
+    {
+        TSchemaStep s{int(steps.size()) + 2, QStringLiteral("操作日志"), {}, {}, {}};
+        s.Tables.push_back({QStringLiteral("auditlog"),
+                            {autoId(QStringLiteral("Id")), col(QStringLiteral("At"), K::DateTime), text(QStringLiteral("LoginId"), 50),
+                             text(QStringLiteral("Host"), 100), text(QStringLiteral("Tbl"), 50), col(QStringLiteral("RecId"), K::Integer),
+                             text(QStringLiteral("RecCode"), 100), text(QStringLiteral("Action"), 20), text(QStringLiteral("Field"), 50),
+                             col(QStringLiteral("OldValue"), K::Memo), col(QStringLiteral("NewValue"), K::Memo)}});
+        s.Indexes = {{QStringLiteral("auditlog_Tbl_RecId"), QStringLiteral("auditlog"), {QStringLiteral("Tbl"), QStringLiteral("RecId")}},
+                     {QStringLiteral("auditlog_RecCode"), QStringLiteral("auditlog"), {QStringLiteral("RecCode")}},
+                     {QStringLiteral("auditlog_At"), QStringLiteral("auditlog"), {QStringLiteral("At")}},
+                     {QStringLiteral("auditlog_LoginId"), QStringLiteral("auditlog"), {QStringLiteral("LoginId")}}};
+        steps.push_back(s);
+    }
     return steps;
 }
 

@@ -1,5 +1,6 @@
 #include "schema.h"
 
+#include "audittrail.h"
 #include "errors.h"
 #include "keyvaluekeys.h"
 #include "startingrows.h"
@@ -108,6 +109,7 @@ void TSchema::Create(TDatabase &db)
     run(db, Statements(db.Dialect()));
     recordVersion(db, TDbDef::NewestVersion());
     transaction.Commit();
+    TAuditTrail::Forget(db);
 }
 
 bool TSchema::CreateEmbedded(const QString &file)
@@ -170,5 +172,6 @@ QStringList TSchema::Upgrade(TDatabase &db)
             run(db, StepStatements(step, db.Dialect()));
     recordVersion(db, TDbDef::NewestVersion());
     transaction.Commit();
+    TAuditTrail::Forget(db);
     return pending;
 }

@@ -1,5 +1,7 @@
 #include "account.h"
 
+#include "data/audittrail.h"
+
 #include "accountfields.h"
 #include "fieldvalues.h"
 #include "newid.h"
@@ -75,18 +77,23 @@ bool TAccountSet::SaveCurrent()
     const int id = IdFld->IsNull() ? 0 : IdFld->AsInteger();
     if (id != 0) {
         TTransaction t(Db());
+        TAuditTrail audit(Db());
+        const TAuditRow stored = audit.Read(QStringLiteral("accounts"), id);
         const int rows = Db().Execute(QStringLiteral("update accounts set AcountName=:AcountName,AcountNotes=:AcountNotes  where Id=:Id"),
                                       {DBParam(QStringLiteral("AcountName"), Text(AcountNameFld)),
                                        DBParam(QStringLiteral("AcountNotes"), Text(AcountNotesFld)), DBParam(QStringLiteral("Id"), id)});
+        audit.Updated(stored);
         t.Commit();
         return rows == 1;
     }
     const TNewIdResult r = InsertWithNewId(Db(), QStringLiteral("accounts"), [&](int n) {
         Db().Execute(QStringLiteral("create table %1(  Id int PRIMARY KEY,  MsrId int CONSTRAINT %1_MsrId_constraint1 REFERENCES equipments)")
                          .arg(AccountTableName(n)));
-        return Db().Execute(QStringLiteral("insert into accounts(AcountName, AcountNotes, Id)values(:AcountName,:AcountNotes,:Id)"),
-                            {DBParam(QStringLiteral("AcountName"), Text(AcountNameFld)),
-                             DBParam(QStringLiteral("AcountNotes"), Text(AcountNotesFld)), DBParam(QStringLiteral("Id"), n)});
+        const int rows = Db().Execute(QStringLiteral("insert into accounts(AcountName, AcountNotes, Id)values(:AcountName,:AcountNotes,:Id)"),
+                                      {DBParam(QStringLiteral("AcountName"), Text(AcountNameFld)),
+                                       DBParam(QStringLiteral("AcountNotes"), Text(AcountNotesFld)), DBParam(QStringLiteral("Id"), n)});
+        TAuditTrail(Db()).Added(QStringLiteral("accounts"), n);
+        return rows;
     });
     if (r.RowsAffected == 1)
         StoreUsedId(IdFld, r.Id);
@@ -101,6 +108,7 @@ bool TAccountSet::DropAccount(const RAccount &rec, TDatabase &db)
     // a sub-ledger whose table is already gone can still be removed
     db.Execute(QStringLiteral("drop table if exists %1").arg(AccountTableName(rec.Id)));
     const TDBParameters p = {DBParam(QStringLiteral("AcountId"), rec.Id)};
+    TAuditTrail(db).Deleting(QStringLiteral("accounts"), rec.Id);
     db.Execute(QStringLiteral("delete from accountfields where AcountId=:AcountId"), p);
     db.Execute(QStringLiteral("delete from accounts where Id=:AcountId"), p);
     t.Commit();

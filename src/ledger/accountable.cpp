@@ -1,5 +1,7 @@
 #include "accountable.h"
 
+#include "data/audittrail.h"
+
 #include "eqicolumns.h"
 #include "coderight.h"
 #include "criteria.h"
@@ -230,7 +232,9 @@ bool TAccountableSet::InsertData(const REquipment &eqi, RAccountData &data, TDat
             columns = QStringLiteral("%1, %2").arg(columns, v.Name);
             params = QStringLiteral("%1, :%2").arg(params, v.Name);
         }
-        return db.Execute(QStringLiteral("insert into %1 (%2)values(%3)").arg(table, columns, params), values);
+        const int rows = db.Execute(QStringLiteral("insert into %1 (%2)values(%3)").arg(table, columns, params), values);
+        TAuditTrail(db).Added(table, m);
+        return rows;
     });
     if (r.RowsAffected == 1)
         data.RowId = r.Id;
@@ -246,11 +250,20 @@ bool TAccountableSet::UpdateData(const RAccountData &data, TDatabase &db)
     for (const TDBParameter &v : values)
         sets = QStringLiteral("%1, %2=:%3").arg(sets, v.Name, v.Name);
     sets.remove(0, 1);
-    return db.Execute(QStringLiteral("update %1 set %2 where Id=%3").arg(AccountTableName(data.Id), sets).arg(data.RowId), values) == 1;
+    TTransaction t(db);
+    TAuditTrail audit(db);
+    const TAuditRow stored = audit.Read(AccountTableName(data.Id), data.RowId);
+    const bool updated = db.Execute(QStringLiteral("update %1 set %2 where Id=%3").arg(AccountTableName(data.Id), sets).arg(data.RowId), values) == 1;
+    audit.Updated(stored);
+    t.Commit();
+    return updated;
 }
 
 bool TAccountableSet::DeleteData(const REquipment &eqi, const RAccountData &data, TDatabase &db)
 {
+    TTransaction t(db);
+    TAuditTrail(db).Log(AccountTableName(data.Id), QVariant(), eqi.Code, AuditAction::Deleted);
     db.Execute(QStringLiteral("delete from %1 where MsrId=%2").arg(AccountTableName(data.Id)).arg(eqi.Id));
+    t.Commit();
     return true;
 }

@@ -1,5 +1,7 @@
 #include "accountfields.h"
 
+#include "data/audittrail.h"
+
 #include "fieldvalues.h"
 #include "newid.h"
 #include "setops.h"
@@ -57,9 +59,12 @@ bool TAccountfieldsSet::SaveCurrent()
     };
     if (id != 0) {
         TTransaction t(Db());
+        TAuditTrail audit(Db());
+        const TAuditRow stored = audit.Read(QStringLiteral("accountfields"), id);
         const int rows = Db().Execute(QStringLiteral("update accountfields set AcountId=:AcountId, FldType=:FldType, FldLabel=:FldLabel, "
                                                      "FldIndex=:FldIndex, FldNote=:FldNote  where Id=:Id"),
                                       params(id, FldIndexFld->AsInteger()));
+        audit.Updated(stored);
         t.Commit();
         return rows == 1;
     }
@@ -76,9 +81,11 @@ bool TAccountfieldsSet::SaveCurrent()
         ddl.replace(QStringLiteral("%s_fieldname"), QStringLiteral("f%1").arg(n));
         ddl.replace(QStringLiteral("%s_fieldtype"), columnType);
         Db().Execute(ddl);
-        return Db().Execute(QStringLiteral("insert into accountfields(AcountId, FldType, FldLabel, FldIndex, FldNote, Id)"
-                                           "values(:AcountId,:FldType,:FldLabel,:FldIndex,:FldNote,:Id)"),
-                            params(n, fldIndex));
+        const int rows = Db().Execute(QStringLiteral("insert into accountfields(AcountId, FldType, FldLabel, FldIndex, FldNote, Id)"
+                                                     "values(:AcountId,:FldType,:FldLabel,:FldIndex,:FldNote,:Id)"),
+                                      params(n, fldIndex));
+        TAuditTrail(Db()).Added(QStringLiteral("accountfields"), n);
+        return rows;
     });
     if (r.RowsAffected == 1) {
         FldIndexFld->SetValue(fldIndex);
@@ -98,6 +105,7 @@ bool TAccountfieldsSet::DropField(const RAccountfield &rec)
         TTransaction t(Db());
         // "drop column": SQL Server reads "drop f7" as dropping a constraint
         Db().Execute(QStringLiteral("alter table %1 drop column f%2").arg(AccountTableName(rec.AcountId)).arg(rec.Id));
+        TAuditTrail(Db()).Deleting(QStringLiteral("accountfields"), rec.Id);
         Db().Execute(QStringLiteral("delete from accountfields where Id=:Id"), {DBParam(QStringLiteral("Id"), rec.Id)});
         t.Commit();
     }
@@ -108,8 +116,11 @@ bool TAccountfieldsSet::DropField(const RAccountfield &rec)
 bool TAccountfieldsSet::MoveUp(const RAccountfield &rec)
 {
     TTransaction t(Db());
+    TAuditTrail audit(Db());
+    const TAuditRow stored = audit.Read(QStringLiteral("accountfields"), rec.Id);
     Db().Execute(QStringLiteral("update accountfields set FldIndex=FldIndex+1 where FldIndex=%1-1 and AcountId=%2").arg(rec.FldIndex).arg(rec.AcountId));
     const bool moved = Db().Execute(QStringLiteral("update accountfields set FldIndex=FldIndex-1 where Id=%1").arg(rec.Id)) == 1;
+    audit.Updated(stored);
     // the neighbour's shift stands only together with the row's own move
     if (moved)
         t.Commit();
@@ -119,8 +130,11 @@ bool TAccountfieldsSet::MoveUp(const RAccountfield &rec)
 bool TAccountfieldsSet::MoveDown(const RAccountfield &rec)
 {
     TTransaction t(Db());
+    TAuditTrail audit(Db());
+    const TAuditRow stored = audit.Read(QStringLiteral("accountfields"), rec.Id);
     Db().Execute(QStringLiteral("update accountfields set FldIndex=FldIndex-1 where FldIndex=%1+1 and AcountId=%2").arg(rec.FldIndex).arg(rec.AcountId));
     const bool moved = Db().Execute(QStringLiteral("update accountfields set FldIndex=FldIndex+1 where Id=%1").arg(rec.Id)) == 1;
+    audit.Updated(stored);
     // the neighbour's shift stands only together with the row's own move
     if (moved)
         t.Commit();

@@ -1,5 +1,7 @@
 #include "cleardata.h"
 
+#include "data/audittrail.h"
+
 QStringList TClearData::Statements(Scope scope, const RAccountXs &defs)
 {
     QStringList sql = {QStringLiteral("delete from move"), QStringLiteral("delete from repair"), QStringLiteral("delete from checkup"),
@@ -16,7 +18,12 @@ QStringList TClearData::Statements(Scope scope, const RAccountXs &defs)
 void TClearData::Clear(Scope scope, const RAccountXs &defs, TDatabase &db)
 {
     TTransaction t(db);
-    for (const QString &sql : Statements(scope, defs))
+    QStringList tables;
+    for (const QString &sql : Statements(scope, defs)) {
         db.Execute(sql);
+        tables << sql.section(QLatin1Char(' '), 2);
+    }
+    // the log itself is never cleared: it says what went
+    TAuditTrail(db).Log(QString(), QVariant(), QString(), AuditAction::Cleared, QString(), QString(), tables.join(QStringLiteral(", ")));
     t.Commit();
 }

@@ -1,5 +1,7 @@
 #include "department.h"
 
+#include "data/audittrail.h"
+
 #include "session.h"
 
 #include "data/errors.h"
@@ -127,6 +129,7 @@ QString TDeptSet::AddChild(const QString &fatherCode, const QString &name)
         m_db.Execute(QStringLiteral("insert into department(Code,Name,[Note])values(:Code,:Name,:Note)"),
                      {DBParam(QStringLiteral("Code"), code), DBParam(QStringLiteral("Name"), name),
                       DBParam(QStringLiteral("Note"), QVariant())});
+        TAuditTrail(m_db).Added(QStringLiteral("department"), code, QStringLiteral("Code"));
         t.Commit();
     }
     Load();
@@ -140,8 +143,13 @@ void TDeptSet::Rename(const QString &code, const QString &name)
     TRecordSet current(m_db);
     current.Open(QStringLiteral("select [Note] from department where Code=:Code"), {DBParam(QStringLiteral("Code"), code)});
     const QVariant note = current.DataSet().IsEmpty() ? QVariant() : current.DataSet().Fields(0)->Value();
+    TTransaction t(m_db);
+    TAuditTrail audit(m_db);
+    const TAuditRow stored = audit.Read(QStringLiteral("department"), code, QStringLiteral("Code"));
     m_db.Execute(QStringLiteral("update department set Name=:Name,[Note]=:Note where Code=:Code"),
                  {DBParam(QStringLiteral("Code"), code), DBParam(QStringLiteral("Name"), name), DBParam(QStringLiteral("Note"), note)});
+    audit.Updated(stored);
+    t.Commit();
     Load();
 }
 
@@ -150,7 +158,11 @@ void TDeptSet::DeleteBranch(const QString &code)
     // an empty code would match every department
     if (Levels(code) == 0)
         throw Exception(QStringLiteral("没有指定要删除的部门."));
+    TTransaction t(m_db);
+    // the branch's departments go with it: the log names the branch
+    TAuditTrail(m_db).Deleting(QStringLiteral("department"), code, QStringLiteral("Code"));
     m_db.Execute(QStringLiteral("delete from department where Code like :Code"), {DBParam(QStringLiteral("Code"), code + QStringLiteral("%"))});
+    t.Commit();
     Load();
 }
 

@@ -1,5 +1,7 @@
 #include "equipmentimport.h"
 
+#include "data/audittrail.h"
+
 #include "admin/rights.h"
 #include "coderight.h"
 #include "data/batchstatement.h"
@@ -532,6 +534,7 @@ TEquipmentImport::TResult TEquipmentImport::Write(const std::function<bool(int d
     TResult result;
     result.Skipped = BadCount();
     QHash<QString, QString> created;
+    const TAuditTrail::TActionScope importing(m_db, AuditAction::Imported);
     try {
         // New equipment takes the numbers after the largest Id, all in one transaction; when
         // another workstation took one of them meanwhile, everything is done again afresh.
@@ -619,6 +622,7 @@ QList<int> TEquipmentImport::storeRows(int firstId, QHash<QString, QString> &cre
     }
     if (progress && !progress(int(ids.size()), total))
         throw EAbort();
+    TAuditTrail(m_db).AddedRange(QStringLiteral("equipments"), QStringLiteral("Code"), QStringLiteral("EqiName"), firstId, nextId);
     return ids;
 }
 

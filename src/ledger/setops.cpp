@@ -1,5 +1,6 @@
 #include "setops.h"
 
+#include "data/audittrail.h"
 #include "data/textlimits.h"
 #include "newid.h"
 
@@ -18,7 +19,10 @@ bool SaveCurrentById(TQuerySet &set, TField *idField, const TSaveStatements &sql
     int rows;
     if (id != 0) {
         TTransaction t(db);
+        TAuditTrail audit(db);
+        const TAuditRow stored = audit.Read(sql.Table, id);
         rows = db.Execute(sql.Update, params(id));
+        audit.Updated(stored);
         if (rows == 1 && then && !then(id))
             return false;
         t.Commit();
@@ -28,6 +32,7 @@ bool SaveCurrentById(TQuerySet &set, TField *idField, const TSaveStatements &sql
         try {
             const TNewIdResult r = InsertWithNewId(db, sql.Table, [&](int newId) {
                 const int written = db.Execute(sql.Insert, params(newId));
+                TAuditTrail(db).Added(sql.Table, newId);
                 if (written == 1 && then && !then(newId))
                     throw EStepFailed();
                 return written;
@@ -50,7 +55,12 @@ void StoreUsedId(TField *idField, int id)
 
 bool DeleteById(TDatabase &db, const QString &table, int id)
 {
-    return db.Execute(QStringLiteral("delete from %1 where Id=:Id").arg(table), {DBParam(QStringLiteral("Id"), id)}) == 1;
+    TTransaction t(db);
+    TAuditTrail(db).Deleting(table, id);
+    const bool deleted = db.Execute(QStringLiteral("delete from %1 where Id=:Id").arg(table), {DBParam(QStringLiteral("Id"), id)}) == 1;
+    if (deleted)
+        t.Commit();
+    return deleted;
 }
 
 bool DeleteCurrentById(TQuerySet &set, const QString &table)

@@ -1,5 +1,7 @@
 #include "backup.h"
 
+#include "data/audittrail.h"
+
 #include "backupplan.h"
 #include "pgtools.h"
 #include "sqlserverbackup.h"
@@ -195,7 +197,15 @@ const TEngineBackup &engineBackup()
 
 void TBackup::BackupTo(const QString &fileName, const Progress &progress) { engineBackup().Backup(fileName, progress); }
 
-QString TBackup::RestoreFrom(const QString &fileName, const Progress &progress) { return engineBackup().Restore(fileName, progress); }
+QString TBackup::RestoreFrom(const QString &fileName, const Progress &progress)
+{
+    const QString safety = engineBackup().Restore(fileName, progress);
+    // the restored database holds the log as the backup had it; the restore itself is its
+    // newest row
+    TAuditTrail::Forget(Database());
+    TAuditTrail().Log(QString(), QVariant(), QString(), AuditAction::Restored, QString(), QString(), fileName);
+    return safety;
+}
 
 bool TBackup::FilesOnServer() { return engineBackup().FilesOnServer(); }
 

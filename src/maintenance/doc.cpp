@@ -1,5 +1,7 @@
 #include "doc.h"
 
+#include "data/audittrail.h"
+
 #include "shell.h"
 
 #include "data/errors.h"
@@ -71,17 +73,29 @@ void TDoc::InsertDoc(const TBlobProgress &progress)
     const int id = int(Database().LastInsertId());
     if (file.isOpen())
         Database().WriteBlob(blobCell(id), file, file.size(), progress);
+    TAuditTrail().Added(QStringLiteral("doc"), id);
     transaction.Commit();
     Id = id;
 }
 
 void TDoc::UpdateDoc()
 {
+    TTransaction transaction;
+    TAuditTrail audit;
+    const TAuditRow stored = audit.Read(QStringLiteral("doc"), Id);
     Database().Execute(QStringLiteral("update doc set Title=:Title,[Note]=:Note where Id=:Id"),
                        {DBParam(QStringLiteral("Title"), Title), DBParam(QStringLiteral("Note"), Note), DBParam(QStringLiteral("Id"), Id)});
+    audit.Updated(stored);
+    transaction.Commit();
 }
 
-void TDoc::DeleteDoc() { Database().Execute(QStringLiteral("delete from doc where Id=:Id"), {DBParam(QStringLiteral("Id"), Id)}); }
+void TDoc::DeleteDoc()
+{
+    TTransaction transaction;
+    TAuditTrail().Deleting(QStringLiteral("doc"), Id);
+    Database().Execute(QStringLiteral("delete from doc where Id=:Id"), {DBParam(QStringLiteral("Id"), Id)});
+    transaction.Commit();
+}
 
 QString TDoc::TempFileName(const QString &source)
 {

@@ -1,5 +1,7 @@
 #include "link.h"
 
+#include "data/audittrail.h"
+
 #include "shell.h"
 
 #include "data/errors.h"
@@ -98,21 +100,35 @@ bool TLink::LoadById(int id)
 
 void TLink::InsertLink()
 {
+    TTransaction transaction;
     Database().Execute(QStringLiteral("insert into link(GroupId,Title,lpFile,lpParameters,[Note])values(:GroupId,:Title,:lpFile,:lpParameters,:Note)"),
                        {DBParam(QStringLiteral("GroupId"), GroupId), DBParam(QStringLiteral("Title"), Title),
                         DBParam(QStringLiteral("lpFile"), lpFile), DBParam(QStringLiteral("lpParameters"), lpParameters),
                         DBParam(QStringLiteral("Note"), Note)});
+    TAuditTrail().Added(QStringLiteral("link"), Database().LastInsertId());
+    transaction.Commit();
 }
 
 void TLink::UpdateLink()
 {
+    TTransaction transaction;
+    TAuditTrail audit;
+    const TAuditRow stored = audit.Read(QStringLiteral("link"), Id);
     Database().Execute(QStringLiteral("update link set GroupId=:GroupId,Title=:Title,lpFile=:lpFile,lpParameters=:lpParameters,[Note]=:Note where Id=:Id"),
                        {DBParam(QStringLiteral("GroupId"), GroupId), DBParam(QStringLiteral("Title"), Title),
                         DBParam(QStringLiteral("lpFile"), lpFile), DBParam(QStringLiteral("lpParameters"), lpParameters),
                         DBParam(QStringLiteral("Note"), Note), DBParam(QStringLiteral("Id"), Id)});
+    audit.Updated(stored);
+    transaction.Commit();
 }
 
-void TLink::DeleteLink() { Database().Execute(QStringLiteral("delete from link where Id=:Id"), {DBParam(QStringLiteral("Id"), Id)}); }
+void TLink::DeleteLink()
+{
+    TTransaction transaction;
+    TAuditTrail().Deleting(QStringLiteral("link"), Id);
+    Database().Execute(QStringLiteral("delete from link where Id=:Id"), {DBParam(QStringLiteral("Id"), Id)});
+    transaction.Commit();
+}
 
 void TLink::Run(QWidget *) const
 {

@@ -1,5 +1,7 @@
 #include "rep.h"
 
+#include "data/audittrail.h"
+
 #include "admin/company.h"
 #include "admin/operator.h"
 #include "admin/rights.h"
@@ -125,27 +127,44 @@ void TRep::SaveToDatabase()
     TRecordSet &scratch = ScratchSet();
     scratch.Open(QStringLiteral("select 1 from report where Id=:Id"), {DBParam(QStringLiteral("Id"), m_tag)});
     const bool exists = !scratch.DataSet().IsEmpty();
+    TTransaction transaction;
     Database().Execute(exists ? QStringLiteral("update report set Fr3File=:Fr3File where Id=:Id")
                               : QStringLiteral("insert into report (Fr3File,Id)values(:Fr3File,:Id)"),
                        {DBParam(QStringLiteral("Id"), m_tag)}, {{QStringLiteral("Fr3File"), &stream}});
+    TAuditTrail().Log(QStringLiteral("report"), m_tag, m_title, AuditAction::TemplateSaved, QStringLiteral("Fr3File"), QString(),
+                      TAuditTrail::Text(bytes));
+    transaction.Commit();
 }
 
 int TRep::AddReport(const QString &title, int groupId)
 {
     return InsertWithNewId(Database(), QStringLiteral("report"), [&](int id) {
-               return Database().Execute(QStringLiteral("insert into report(Id,GrpId,Title)values(:Id,:GroupId,:Title)"),
-                                         {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("GroupId"), groupId),
-                                          DBParam(QStringLiteral("Title"), title)});
+               const int rows = Database().Execute(QStringLiteral("insert into report(Id,GrpId,Title)values(:Id,:GroupId,:Title)"),
+                                                   {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("GroupId"), groupId),
+                                                    DBParam(QStringLiteral("Title"), title)});
+               TAuditTrail().Added(QStringLiteral("report"), id);
+               return rows;
            })
         .Id;
 }
 
-void TRep::DeleteReport(int id) { Database().Execute(QStringLiteral("delete from report where Id=:Id"), {DBParam(QStringLiteral("Id"), id)}); }
+void TRep::DeleteReport(int id)
+{
+    TTransaction transaction;
+    TAuditTrail().Deleting(QStringLiteral("report"), id);
+    Database().Execute(QStringLiteral("delete from report where Id=:Id"), {DBParam(QStringLiteral("Id"), id)});
+    transaction.Commit();
+}
 
 void TRep::RenameReport(int id, const QString &title)
 {
+    TTransaction transaction;
+    TAuditTrail audit;
+    const TAuditRow stored = audit.Read(QStringLiteral("report"), id);
     Database().Execute(QStringLiteral("update report set Title=:Title where Id=:Id"),
                        {DBParam(QStringLiteral("Title"), title), DBParam(QStringLiteral("Id"), id)});
+    audit.Updated(stored);
+    transaction.Commit();
 }
 
 QVariant TRep::Value(const QString &name) const

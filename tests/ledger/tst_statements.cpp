@@ -1,3 +1,4 @@
+#include "data/audittrail.h"
 #include "data/recordset.h"
 #include "ledger/account.h"
 #include "ledger/accountable.h"
@@ -84,6 +85,10 @@ private Q_SLOTS:
     {
         DatabaseTest::init();
         m_db->Recreate();
+        // the statements of the log of changes are its own tests' business: without the log
+        // the trace holds the ledger's statements alone
+        Database().Execute(QStringLiteral("drop table auditlog"));
+        TAuditTrail::Forget(Database());
         DataRights() = TDataRights();
     }
 
