@@ -2,6 +2,7 @@
 #include "data/clientdataset.h"
 #include "data/queryset.h"
 #include "eqicolumns.h"
+#include "rowcheck.h"
 
 #include <QStringList>
 
@@ -54,9 +55,11 @@ public:
     void GetRec(RRepair &rec) const;
     void SetRec(const RRepair &rec);
     bool SaveCurrent();
-    bool SaveRec(RRepair &rec);
-    bool DeleteCurrent();
-    static bool DeleteRec(const RRepair &rec, TDatabase &db = Database());
+    // A stored record is written, or deleted, only once it passes the check (ERowConflict
+    // otherwise).
+    bool SaveRec(RRepair &rec, const TStoredCheck &check = {});
+    bool DeleteCurrent(const TStoredCheck &check = {});
+    static bool DeleteRec(const RRepair &rec, TDatabase &db = Database(), const TStoredCheck &check = {});
     static bool FindRec(int id, RRepair &rec, TDatabase &db = Database());
 
     TEqiColumnFields Eqi;
@@ -72,4 +75,7 @@ public:
     TField *HandmanFld;
     TField *SanctionmanFld;
     TField *RemarkFld;
+
+private:
+    bool saveCurrent(const TStoredCheck &check);
 };

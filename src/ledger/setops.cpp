@@ -10,7 +10,7 @@ struct EStepFailed {};
 
 bool SaveCurrentById(TQuerySet &set, TField *idField, const TSaveStatements &sql,
                      const std::function<TDBParameters(int id)> &params, const std::function<void()> &beforeInsert,
-                     const TSaveStep &then)
+                     const TSaveStep &then, const TStoredCheck &check)
 {
     CheckTextLengths(set.Query());
     TDatabase &db = set.Db();
@@ -18,7 +18,11 @@ bool SaveCurrentById(TQuerySet &set, TField *idField, const TSaveStatements &sql
     int rows;
     if (id != 0) {
         TTransaction t(db);
+        if (check)
+            check(db);
         rows = db.Execute(sql.Update, params(id));
+        if (rows == 1)
+            db.NoteChange(sql.Table, id);
         if (rows == 1 && then && !then(id))
             return false;
         t.Commit();
@@ -28,6 +32,8 @@ bool SaveCurrentById(TQuerySet &set, TField *idField, const TSaveStatements &sql
         try {
             const TNewIdResult r = InsertWithNewId(db, sql.Table, [&](int newId) {
                 const int written = db.Execute(sql.Insert, params(newId));
+                if (written == 1)
+                    db.NoteChange(sql.Table, newId);
                 if (written == 1 && then && !then(newId))
                     throw EStepFailed();
                 return written;
@@ -50,16 +56,23 @@ void StoreUsedId(TField *idField, int id)
 
 bool DeleteById(TDatabase &db, const QString &table, int id)
 {
-    return db.Execute(QStringLiteral("delete from %1 where Id=:Id").arg(table), {DBParam(QStringLiteral("Id"), id)}) == 1;
+    if (db.Execute(QStringLiteral("delete from %1 where Id=:Id").arg(table), {DBParam(QStringLiteral("Id"), id)}) != 1)
+        return false;
+    db.NoteChange(table, id);
+    return true;
 }
 
-bool DeleteCurrentById(TQuerySet &set, const QString &table)
+bool DeleteCurrentById(TQuerySet &set, const QString &table, const TStoredCheck &check)
 {
     TDataSet &q = set.Query();
     if (!q.Active() || q.RecNo() < 0)
         return false;
+    TTransaction t(set.Db());
+    if (check)
+        check(set.Db());
     if (!DeleteById(set.Db(), table, q.FieldByName(QStringLiteral("Id"))->AsInteger()))
         return false;
+    t.Commit();
     q.Delete();
     return true;
 }
