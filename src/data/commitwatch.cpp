@@ -14,22 +14,46 @@ TCommitWatch &CommitWatch()
 TCommitWatch::TCommitWatch(TDatabase &db, QObject *parent) : QObject(parent), m_db(db)
 {
     m_timer.setInterval(IntervalMs);
-    connect(&m_timer, &QTimer::timeout, this, &TCommitWatch::check);
+    connect(&m_timer, &QTimer::timeout, this, [this] { check(true); });
 }
+
+namespace {
+// The engine's own handle of an open connection, which a connection opened again does not share.
+const void *engineHandle(const QSqlDatabase &db)
+{
+    const QVariant v = db.driver()->handle();
+    return v.isValid() ? *static_cast<void *const *>(v.constData()) : nullptr;
+}
+} // namespace
 
 void TCommitWatch::Watch()
 {
     if (!m_timer.isActive())
         m_timer.start();
-    check();
+    // listening, or the counter read, before the caller reads its rows: nothing committed
+    // after them goes unheard, and nothing before them needs telling
+    if (m_db.Connected() && !sameConnection(m_db.Handle()))
+        check(false);
 }
 
-void TCommitWatch::check()
+bool TCommitWatch::sameConnection(const QSqlDatabase &db) const
+{
+    // a connection made anew has a driver of its own, one opened again a handle of its own
+    return m_driver == db.driver() && m_connection == engineHandle(db);
+}
+
+void TCommitWatch::check(bool tell)
 {
     // a connection being written by this program, or closed, has nothing to tell
     if (!m_db.Connected() || m_db.InTransaction())
         return;
     QSqlDatabase handle = m_db.Handle();
+    // the counter of one connection means nothing on another
+    if (!sameConnection(handle)) {
+        m_driver = handle.driver();
+        m_connection = engineHandle(handle);
+        m_counter = -1;
+    }
     if (m_db.Dialect().ListenForChanges(handle)) {
         QSqlDriver *driver = handle.driver();
         if (driver != m_listening) {
@@ -47,7 +71,7 @@ void TCommitWatch::check()
     const qint64 counter = query.value(0).toLongLong();
     const bool changed = m_counter >= 0 && counter != m_counter;
     m_counter = counter;
-    if (changed)
+    if (changed && tell)
         Q_EMIT committed(QString(), {});
 }
 

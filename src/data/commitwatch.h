@@ -2,6 +2,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QTimer>
 
@@ -18,8 +19,8 @@ public:
     static constexpr int IntervalMs = 500;
 
     explicit TCommitWatch(TDatabase &db, QObject *parent = nullptr);
-    // Starts watching the connection; idempotent, and it follows the connection when it is
-    // opened again.
+    // Starts watching the connection, telling nothing yet; it follows the connection when it
+    // is opened again.
     void Watch();
 
 Q_SIGNALS:
@@ -28,13 +29,20 @@ Q_SIGNALS:
     void committed(const QString &table, const QList<qint64> &ids);
 
 private:
-    void check();
+    // Listens, or reads the counter, telling of a commit only when tell is true.
+    void check(bool tell);
     void notified(const QString &name, QSqlDriver::NotificationSource source, const QVariant &payload);
 
     TDatabase &m_db;
     QTimer m_timer;
     // the driver whose notifications come here; a connection made anew has another
     QPointer<QSqlDriver> m_listening;
+    bool sameConnection(const QSqlDatabase &db) const;
+
+    // the connection watched: its driver (gone when the connection is made anew) and the
+    // engine's handle
+    QPointer<QSqlDriver> m_driver;
+    const void *m_connection = nullptr;
     qint64 m_counter = -1;
 };
 

@@ -147,7 +147,7 @@ bool TMoveSet::saveCurrent(const TStoredCheck &check)
             DBParam(QStringLiteral("Remark"), Text(RemarkFld)),
         };
     };
-    return SaveCurrentById(*this, IdFld, {QStringLiteral("move"), InsertSql, UpdateSql}, params, {}, {}, check);
+    return SaveCurrentById(*this, IdFld, {TableName, InsertSql, UpdateSql}, params, {}, {}, check);
 }
 
 bool TMoveSet::SaveRec(RMove &rec, const TStoredCheck &check)
@@ -155,14 +155,14 @@ bool TMoveSet::SaveRec(RMove &rec, const TStoredCheck &check)
     return SaveRecThrough(*this, rec, [&] { return saveCurrent(check); });
 }
 
-bool TMoveSet::DeleteCurrent(const TStoredCheck &check) { return DeleteCurrentById(*this, QStringLiteral("move"), check); }
+bool TMoveSet::DeleteCurrent(const TStoredCheck &check) { return DeleteCurrentById(*this, TableName, check); }
 
 bool TMoveSet::DeleteRec(const RMove &rec, TDatabase &db, const TStoredCheck &check)
 {
     TTransaction t(db);
     if (check)
         check(db);
-    if (!DeleteById(db, QStringLiteral("move"), rec.Id))
+    if (!DeleteById(db, TableName, rec.Id))
         return false;
     t.Commit();
     return true;

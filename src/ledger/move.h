@@ -54,6 +54,8 @@ private:
 // The moves, each joined with its equipment, in the order they were recorded.
 class TMoveSet : public TQuerySet {
 public:
+    static inline const QString TableName = QStringLiteral("move");
+
     explicit TMoveSet(TDatabase &db = Database());
 
     void Search(const TMoveWhere &where);

@@ -195,7 +195,7 @@ bool TRepairSet::saveCurrent(const TStoredCheck &check)
             DBParam(QStringLiteral("Id"), useId),
         };
     };
-    return SaveCurrentById(*this, IdFld, {QStringLiteral("repair"), InsertSql, UpdateSql}, params, {}, {}, check);
+    return SaveCurrentById(*this, IdFld, {TableName, InsertSql, UpdateSql}, params, {}, {}, check);
 }
 
 bool TRepairSet::SaveRec(RRepair &rec, const TStoredCheck &check)
@@ -203,14 +203,14 @@ bool TRepairSet::SaveRec(RRepair &rec, const TStoredCheck &check)
     return SaveRecThrough(*this, rec, [&] { return saveCurrent(check); });
 }
 
-bool TRepairSet::DeleteCurrent(const TStoredCheck &check) { return DeleteCurrentById(*this, QStringLiteral("repair"), check); }
+bool TRepairSet::DeleteCurrent(const TStoredCheck &check) { return DeleteCurrentById(*this, TableName, check); }
 
 bool TRepairSet::DeleteRec(const RRepair &rec, TDatabase &db, const TStoredCheck &check)
 {
     TTransaction t(db);
     if (check)
         check(db);
-    if (!DeleteById(db, QStringLiteral("repair"), rec.Id))
+    if (!DeleteById(db, TableName, rec.Id))
         return false;
     t.Commit();
     return true;

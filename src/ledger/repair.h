@@ -48,6 +48,8 @@ public:
 // The repairs, each joined with its equipment, in the order they were recorded.
 class TRepairSet : public TQuerySet {
 public:
+    static inline const QString TableName = QStringLiteral("repair");
+
     explicit TRepairSet(TDatabase &db = Database());
 
     // Opens the matching repairs and describes the criteria in lines for the list window.

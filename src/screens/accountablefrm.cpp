@@ -104,11 +104,34 @@ QWidget *TAccountableFrm::buildFinder()
 
 TQuerySet &TAccountableFrm::listSet() const { return ResultSet(); }
 
+// the sub-ledger's changes are announced by the equipment they belong to
+QList<TListWindowFrm::TFollowed> TAccountableFrm::followedTables() const
+{
+    return {{AccountTableName(m_account.Id), QStringLiteral("MsrId")}, {QStringLiteral("equipments"), QStringLiteral("MsrId")}};
+}
+
 void TAccountableFrm::clearCriteria() { ResultSet().Where().Clear(); }
 
 void TAccountableFrm::search() { ResultSet().Search(); }
 
-void TAccountableFrm::getRec(REquipment &rec) const { ResultSet().GetRec(rec); }
+void TAccountableFrm::getRec(REquipment &rec) const
+{
+    ResultSet().GetRec(rec);
+    // the editor compares the whole record with the stored one before it saves
+    readUnlisted(rec);
+}
+
+void TAccountableFrm::readUnlisted(REquipment &rec)
+{
+    REquipment stored;
+    if (rec.Id > 0 && TEquipmentCustomSet::FindRec(rec.Id, stored)) {
+        rec.Weight = stored.Weight;
+        rec.Power = stored.Power;
+        rec.Jcoefficient = stored.Jcoefficient;
+        rec.Dcoefficient = stored.Dcoefficient;
+        rec.Rcoefficient = stored.Rcoefficient;
+    }
+}
 
 void TAccountableFrm::changeEvent(QEvent *event)
 {
@@ -163,20 +186,13 @@ void TAccountableFrm::PrintAction1Execute()
 
 // ---- the editor's hooks -------------------------------------------------------------------------
 
-bool TAccountableFrm::PostEquipment(REquipment &rec, RAccountDatas &datas)
+bool TAccountableFrm::PostEquipment(REquipment &rec, RAccountDatas &datas, const TStoredCheck &check)
 {
     // the rows of this list do not carry these columns: keep what is stored
-    REquipment stored;
-    if (rec.Id > 0 && TEquipmentCustomSet::FindRec(rec.Id, stored)) {
-        rec.Weight = stored.Weight;
-        rec.Power = stored.Power;
-        rec.Jcoefficient = stored.Jcoefficient;
-        rec.Dcoefficient = stored.Dcoefficient;
-        rec.Rcoefficient = stored.Rcoefficient;
-    }
+    readUnlisted(rec);
     TEquipmentCustomSet equipment;
     equipment.OpenById(rec.Id);
-    if (!equipment.SaveRec(rec, datas))
+    if (!equipment.SaveRec(rec, datas, check))
         return false;
     showStored(rec, datas);
     return true;

@@ -5,6 +5,8 @@
 #include "zwgridcx.h"
 #include "widgets/zwmenu.h"
 
+#include "conflictprompt.h"
+#include "data/commitwatch.h"
 #include "data/queryset.h"
 
 #include <QAction>
@@ -66,6 +68,9 @@ TListWindowFrm::TListWindowFrm(QWidget *parent) : TBasicFrm(parent)
     m_mainMenu = new QMenuBar(this);
     m_mainMenu->setObjectName(QStringLiteral("MainMenu1"));
     m_mainMenu->hide();
+
+    connect(&CommitWatch(), &TCommitWatch::committed, this, &TListWindowFrm::followCommit);
+    CommitWatch().Watch();
 }
 
 TListWindowFrm::~TListWindowFrm() = default;
@@ -237,4 +242,41 @@ void TListWindowFrm::closeEvent(QCloseEvent *event)
         return;
     }
     TBasicFrm::closeEvent(event);
+}
+
+void TListWindowFrm::deleteListed(const std::function<void(const TStoredCheck &check)> &remove, const TStoredCheck &check)
+{
+    try {
+        remove(check);
+    } catch (const ERowConflict &e) {
+        const int id = e.Conflict().Id;
+        switch (AskDeleteConflict(e.Conflict())) {
+        case TConflictAnswer::Reload:
+            listSet().RefreshRows(QStringLiteral("Id"), {id});
+            break;
+        case TConflictAnswer::Overwrite:
+            remove({});
+            break;
+        case TConflictAnswer::Edit:
+            break;
+        }
+    }
+}
+
+// ---- other workstations -----------------------------------------------------------------------
+
+void TListWindowFrm::followCommit(const QString &table, const QList<qint64> &ids)
+{
+    TQuerySet &set = listSet();
+    if (!set.Query().Active())
+        return;
+    TCommandRoute::RunCommand([&] {
+        if (table.isEmpty()) {
+            set.RefreshRows(QString(), {});
+            return;
+        }
+        for (const TFollowed &followed : followedTables())
+            if (followed.Table.compare(table, Qt::CaseInsensitive) == 0)
+                set.RefreshRows(followed.KeyField, ids);
+    });
 }
