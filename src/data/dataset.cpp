@@ -5,7 +5,6 @@
 
 #include <QElapsedTimer>
 #include <QHash>
-#include <QSet>
 #include <QTimerEvent>
 #include <algorithm>
 #include <charconv>
@@ -627,9 +626,20 @@ void TDataSet::MergeRows(const TDataSet &fresh, const QString &identityField, co
     FetchAll();
     const int idColumn = FieldByName(identityField)->Column();
     const int scopeColumn = keys.isEmpty() ? -1 : FieldByName(scopeField)->Column();
-    QSet<QByteArray> scope;
+    // the keys as the store holds them, sorted: a row is looked up without making a copy of it
+    std::vector<QByteArray> scope;
     for (const qint64 key : keys)
-        scope.insert(QByteArray::number(key));
+        scope.push_back(QByteArray::number(key));
+    std::sort(scope.begin(), scope.end());
+    auto inScope = [&](int row) {
+        if (scopeColumn < 0)
+            return true;
+        if (m_store.isNull(row, scopeColumn))
+            return false;
+        const QByteArrayView cell = m_store.cell(row, scopeColumn);
+        return std::binary_search(scope.begin(), scope.end(), cell,
+                                  [](QByteArrayView a, QByteArrayView b) { return a < b; });
+    };
     const TRowStore &rows = fresh.m_store;
     QHash<QByteArray, int> freshRows;
     for (int r = 0; r < rows.rows(); ++r)
@@ -666,7 +676,7 @@ void TDataSet::MergeRows(const TDataSet &fresh, const QString &identityField, co
     const int before = m_current;
     bool currentGone = false;
     for (int row = m_store.rows() - 1; row >= 0; --row) {
-        if (scopeColumn >= 0 && (m_store.isNull(row, scopeColumn) || !scope.contains(m_store.cell(row, scopeColumn).toByteArray())))
+        if (!inScope(row))
             continue;
         const auto found = freshRows.constFind(m_store.cell(row, idColumn).toByteArray());
         if (found != freshRows.cend()) {
