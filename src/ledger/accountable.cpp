@@ -252,9 +252,13 @@ bool TAccountableSet::UpdateData(const RAccountData &data, TDatabase &db)
     return db.Execute(QStringLiteral("update %1 set %2 where Id=%3").arg(AccountTableName(data.Id), sets).arg(data.RowId), values) == 1;
 }
 
-bool TAccountableSet::DeleteData(const REquipment &eqi, const RAccountData &data, TDatabase &db)
+bool TAccountableSet::DeleteData(const REquipment &eqi, const RAccountData &data, TDatabase &db, const TStoredCheck &check)
 {
+    TTransaction t(db);
+    if (check)
+        check(db);
     if (db.Execute(QStringLiteral("delete from %1 where MsrId=%2").arg(AccountTableName(data.Id)).arg(eqi.Id)) > 0)
         db.NoteChange(AccountTableName(data.Id), eqi.Id);
+    t.Commit();
     return true;
 }

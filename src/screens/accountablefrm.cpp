@@ -173,10 +173,22 @@ void TAccountableFrm::DeleteAction1Execute()
                              .arg(rec.Code, rec.EqiName, m_account.AcountName),
                          MessageBoxes::Kind::Warning))
         return;
-    RAccountData data;
-    static_cast<RAccount &>(data) = m_account;
-    TAccountableSet::DeleteData(rec, data);
-    set.Query().Delete();
+    // the row as listed, to compare with the stored one
+    RAccountData read;
+    for (const RAccountX &def : AccountDefs())
+        if (def.Id == m_account.Id)
+            static_cast<RAccountX &>(read) = def;
+    static_cast<RAccount &>(read) = m_account;
+    read.RowId = set.IdFld->AsInteger();
+    for (const RAccountfield &f : read.Fields)
+        if (const TField *value = set.Query().FindField(f.FieldName))
+            read.Values.push_back(DBParam(f.FieldName, value->Value()));
+    deleteListed(
+        [&](const TStoredCheck &check) {
+            TAccountableSet::DeleteData(rec, read, Database(), check);
+            set.Query().Delete();
+        },
+        [rec, read](TDatabase &db) { TRowCheck::AccountData(db, rec, read); });
 }
 
 void TAccountableFrm::PrintAction1Execute()
