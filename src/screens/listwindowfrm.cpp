@@ -10,6 +10,7 @@
 #include "data/queryset.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -18,6 +19,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -270,6 +272,11 @@ void TListWindowFrm::followCommit(const QString &table, const QList<qint64> &ids
     TQuerySet &set = listSet();
     if (!set.Query().Active())
         return;
+    if (QApplication::activeModalWidget()) {
+        // a question on screen (delete this row?) is about the rows as they are: later
+        QTimer::singleShot(TCommitWatch::IntervalMs, this, [this, table, ids] { followCommit(table, ids); });
+        return;
+    }
     TCommandRoute::RunCommand([&] {
         if (table.isEmpty()) {
             set.RefreshRows(QString(), {});
