@@ -1,6 +1,8 @@
 // Times the ledger's data work on a generated database against the sqlite3 shell doing the
 // same work on the same file (psql on the same server, for a server database), and prints one
 // "figure" line per measurement.
+#include "concurrency.h"
+
 #include "admin/operator.h"
 #include "admin/options.h"
 #include "data/connstr.h"
@@ -271,6 +273,7 @@ int main(int argc, char *argv[])
         TCodeRightSet::LoadCodeRights(QStringLiteral("sa"));
         if (server) {
             measureServer(name, file, wanted);
+            MeasureRefresh(name, file, wanted);
             return 0;
         }
         CurrentOperator().Load(QStringLiteral("sa"));

@@ -123,6 +123,7 @@ void TDatabase::SetConnected(bool connected)
         QSqlDatabase::database(m_name, false).close();
     m_inTransaction = false;
     m_depth = 0;
+    m_changes.Clear();
 }
 
 void TDatabase::AddPendingRead(TPendingRead *read) { m_pendingReads.push_back(read); }
@@ -273,6 +274,13 @@ bool TDatabase::ReadBlob(const TBlobCell &cell, QIODevice &target, const TBlobPr
     return Dialect().ReadBlob(*this, cell, target, progress);
 }
 
+void TDatabase::NoteChange(const QString &table, qint64 id)
+{
+    m_changes.Add(table, id);
+    if (m_depth == 0)
+        m_dialect->AnnounceChanges(*this, m_changes.Take());
+}
+
 void TDatabase::BeginTrans()
 {
     EnsureOpen();
@@ -293,6 +301,11 @@ void TDatabase::CommitTrans()
 {
     if (m_depth == 0)
         throw EDatabaseError(QStringLiteral("没有活动的事务可以提交."));
+    if (m_depth == 1 && !m_changes.IsEmpty()) {
+        // sent inside the transaction, so that they go out with its commit and not without it
+        const QStringList notes = m_changes.Take();
+        m_dialect->AnnounceChanges(*this, notes);
+    }
     if (--m_depth > 0)
         return;
     m_inTransaction = false;
@@ -306,6 +319,7 @@ void TDatabase::CommitTrans()
 void TDatabase::RollbackTrans()
 {
     // a rollback at any depth undoes the whole transaction
+    m_changes.Clear();
     if (m_depth == 0)
         return;
     m_depth = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include "changenotes.h"
 #include "dialect.h"
 
 #include <QDateTime>
@@ -103,6 +104,11 @@ public:
     void RollbackTrans();
     bool InTransaction() const { return m_inTransaction; }
 
+    // Notes that a row of a table was written or deleted: the other workstations hear of it
+    // when the transaction under way commits (at once outside a transaction); a rollback
+    // forgets it.
+    void NoteChange(const QString &table, qint64 id);
+
     // The underlying Qt connection.
     QSqlDatabase Handle() const;
     // Opens the connection again with the current string if it was closed.
@@ -133,6 +139,7 @@ private:
     bool m_readOnly = false;
     int m_depth = 0;
     std::vector<TPendingRead *> m_pendingReads;
+    TChangeNotes m_changes;
 };
 
 // The program's connection, owned by the session (TSession).

@@ -4,6 +4,7 @@
 #include "sortkeys.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QTimerEvent>
 #include <algorithm>
 #include <charconv>
@@ -604,6 +605,121 @@ void TDataSet::SetSort(const QString &sortText)
             newCurrent = i;
     m_current = newCurrent;
     announceReset();
+}
+
+// ---- following the database ------------------------------------------------------------------
+
+std::unique_ptr<TDataSet> TDataSet::CloneFields() const
+{
+    // data fields take their columns in the order they are added, lookups none
+    auto clone = std::make_unique<TDataSet>();
+    for (const auto &f : m_fields)
+        if (f->Column() >= 0)
+            clone->AddField(f->Kind(), f->FieldName());
+    return clone;
+}
+
+void TDataSet::MergeRows(const TDataSet &fresh, const QString &identityField, const QString &scopeField, const QList<qint64> &keys)
+{
+    if (m_state != State::Browse)
+        return;
+    FetchAll();
+    const int idColumn = FieldByName(identityField)->Column();
+    const int scopeColumn = keys.isEmpty() ? -1 : FieldByName(scopeField)->Column();
+    // the keys as the store holds them, sorted: a row is looked up without making a copy of it
+    std::vector<QByteArray> scope;
+    for (const qint64 key : keys)
+        scope.push_back(QByteArray::number(key));
+    std::sort(scope.begin(), scope.end());
+    auto inScope = [&](int row) {
+        if (scopeColumn < 0)
+            return true;
+        if (m_store.isNull(row, scopeColumn))
+            return false;
+        const QByteArrayView cell = m_store.cell(row, scopeColumn);
+        return std::binary_search(scope.begin(), scope.end(), cell,
+                                  [](QByteArrayView a, QByteArrayView b) { return a < b; });
+    };
+    const TRowStore &rows = fresh.m_store;
+    QHash<QByteArray, int> freshRows;
+    for (int r = 0; r < rows.rows(); ++r)
+        freshRows.insert(rows.cell(r, idColumn).toByteArray(), r);
+    std::vector<bool> placed(size_t(rows.rows()), false);
+
+    auto same = [&](int row, int from) {
+        for (int c = 0; c < m_dataColumns; ++c) {
+            const bool isNull = m_store.isNull(row, c);
+            if (isNull != rows.isNull(from, c) || (!isNull && m_store.cell(row, c) != rows.cell(from, c)))
+                return false;
+        }
+        return true;
+    };
+    auto copy = [&](int from) {
+        std::vector<std::pair<bool, QByteArray>> cells(static_cast<size_t>(m_dataColumns));
+        for (int c = 0; c < m_dataColumns; ++c) {
+            const bool isNull = rows.isNull(from, c);
+            cells[size_t(c)] = {isNull, isNull ? QByteArray() : rows.cell(from, c).toByteArray()};
+        }
+        return m_store.storeRow(cells);
+    };
+    const bool announce = !ControlsDisabled();
+    bool changed = false;
+    auto update = [&](int row, int from) {
+        if (same(row, from))
+            return;
+        m_store.replaceRow(row, copy(from));
+        changed = true;
+        if (announce)
+            Q_EMIT rowChanged(row);
+    };
+
+    const int before = m_current;
+    bool currentGone = false;
+    for (int row = m_store.rows() - 1; row >= 0; --row) {
+        if (!inScope(row))
+            continue;
+        const auto found = freshRows.constFind(m_store.cell(row, idColumn).toByteArray());
+        if (found != freshRows.cend()) {
+            placed[size_t(*found)] = true;
+            update(row, *found);
+            continue;
+        }
+        m_store.removeRow(row);
+        changed = true;
+        if (row < m_current)
+            --m_current;
+        else if (row == m_current)
+            currentGone = true;
+        if (announce)
+            Q_EMIT rowRemoved(row);
+    }
+    // a fresh row may be cached outside the scope: one whose scope field has just changed
+    QHash<QByteArray, int> cached;
+    for (int from = 0; from < rows.rows(); ++from) {
+        if (placed[size_t(from)])
+            continue;
+        if (cached.isEmpty())
+            for (int row = 0; row < m_store.rows(); ++row)
+                cached.insert(m_store.cell(row, idColumn).toByteArray(), row);
+        const QByteArray id = rows.cell(from, idColumn).toByteArray();
+        if (const auto found = cached.constFind(id); found != cached.cend()) {
+            update(*found, from);
+            continue;
+        }
+        const int at = m_store.rows();
+        m_store.insertRow(at, copy(from));
+        cached.insert(id, at);
+        changed = true;
+        if (announce)
+            Q_EMIT rowInserted(at);
+    }
+
+    m_current = m_store.rows() == 0 ? -1 : std::clamp(m_current, 0, m_store.rows() - 1);
+    m_eof = m_store.rows() == 0;
+    if (announce && (currentGone || m_current != before))
+        Q_EMIT currentChanged(m_current);
+    if (changed && !m_sort.isEmpty())
+        SetSort(m_sort);
 }
 
 void TDataSet::EnableControls()

@@ -88,6 +88,17 @@ public:
     QVariant CurrentValue(const TField *field) const;
     void SetCurrentValue(TField *field, const QVariant &value);
 
+    // ---- following the database
+    // An inactive set with the same data fields, to read rows into for MergeRows.
+    std::unique_ptr<TDataSet> CloneFields() const;
+    // Brings the cached rows in line with rows of the same statement read again (fresh, a set
+    // made by CloneFields), rows being the same when their identity field is: within scope
+    // (the rows whose scope field holds one of keys; every row when keys is empty) a row fresh
+    // also holds takes its values, one it lacks goes; a fresh row the cache lacks comes at the
+    // end. The current row stays on the same row, and a sorted set is sorted again. Changes
+    // are announced row by row; nothing happens while a row is edited.
+    void MergeRows(const TDataSet &fresh, const QString &identityField, const QString &scopeField, const QList<qint64> &keys);
+
     // While disabled, changes are not announced; enabling announces one reset.
     void DisableControls() { ++m_disabled; }
     void EnableControls();

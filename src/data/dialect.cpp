@@ -152,6 +152,19 @@ void TSqlDialect::Prepare(QSqlDatabase &) const {}
 
 bool TSqlDialect::ReadOnlySession(QSqlDatabase &) const { return false; }
 
+const QString TSqlDialect::ChangeChannel = QStringLiteral("tavlo_changes");
+
+QString TSqlDialect::LockRowSql(const QString &table) const { return QStringLiteral("select * from %1 where Id=:Id").arg(table); }
+
+void TSqlDialect::AnnounceChanges(TDatabase &, const QStringList &) const {}
+
+bool TSqlDialect::ListenForChanges(QSqlDatabase &) const { return false; }
+
+QString TSqlServerDialect::LockRowSql(const QString &table) const
+{
+    return QStringLiteral("select * from %1 with (updlock, rowlock) where Id=:Id").arg(table);
+}
+
 namespace {
 // Whether the first value a server gives for Sql reads ReadOnly (case ignored).
 bool serverSays(QSqlDatabase &db, const QString &sql, const QString &readOnly)

@@ -108,6 +108,24 @@ public:
     virtual std::unique_ptr<TResultReader> OpenResult(TDatabase &db, const QString &sql, const TDBParameters &params,
                                                       TResultSink &sink) const;
 
+    // ---- other workstations
+    // The statement that reads the row of a table whose Id is ":Id" and keeps other connections
+    // from changing it until the transaction ends. An engine whose transactions take the write
+    // lock as they begin reads the row plainly.
+    virtual QString LockRowSql(const QString &table) const;
+    // Sends the notes (each a short text naming a table and rows) to every connection that
+    // listens, as the transaction running this commits; an engine without messages between
+    // connections sends nothing.
+    virtual void AnnounceChanges(TDatabase &db, const QStringList &notes) const;
+    // Has the open connection receive the notes of the other connections (QSqlDriver's
+    // notification signal on ChangeChannel); false for an engine without such messages.
+    virtual bool ListenForChanges(QSqlDatabase &db) const;
+    // For an engine without messages: the statement giving a number that changes whenever
+    // another connection commits; empty for one that announces its changes.
+    virtual QString CommitCounterSql() const { return QString(); }
+    // The channel the notes travel on.
+    static const QString ChangeChannel;
+
     // Chosen by the connection string's provider: the Jet provider selects the embedded engine,
     // "PostgreSQL" the server engine, anything else SQL Server.
     static std::unique_ptr<TSqlDialect> ForProvider(const QString &provider);
@@ -166,6 +184,8 @@ public:
     void Prepare(QSqlDatabase &db) const override;
     void BeginTransaction(QSqlDatabase &db) const override;
     bool IsBusy(const QString &engineText) const override;
+    // the file's counter of other connections' commits
+    QString CommitCounterSql() const override { return QStringLiteral("pragma data_version"); }
     void ReadResult(TDatabase &db, const QString &sql, const TDBParameters &params, TResultSink &sink) const override;
     std::unique_ptr<TBatchStatement> CreateBatch(TDatabase &db, const QString &sql) const override;
     std::unique_ptr<TResultReader> OpenResult(TDatabase &db, const QString &sql, const TDBParameters &params,
@@ -195,6 +215,11 @@ public:
     bool ReadOnlySession(QSqlDatabase &db) const override;
     bool FailureAbortsTransaction() const override { return true; }
     void ReadResult(TDatabase &db, const QString &sql, const TDBParameters &params, TResultSink &sink) const override;
+    QString LockRowSql(const QString &table) const override;
+    // NOTIFY: the server delivers the notes when the transaction commits, and drops them when
+    // it rolls back
+    void AnnounceChanges(TDatabase &db, const QStringList &notes) const override;
+    bool ListenForChanges(QSqlDatabase &db) const override;
 
 protected:
     // Through the client library with the value in binary: the Qt driver would spell it out
@@ -222,6 +247,7 @@ public:
     QString LastInsertIdSql() const override { return QStringLiteral("select @@IDENTITY"); }
     void Configure(QSqlDatabase &db, const QString &connStr, bool readOnly) const override;
     bool ReadOnlySession(QSqlDatabase &db) const override;
+    QString LockRowSql(const QString &table) const override;
     // ODBC connection string for the FreeTDS driver built from an SQLOLEDB one. A server
     // written "host,port" gives that port; otherwise FreeTDS's alias of that name applies.
     static QString OdbcConnectString(const QString &oledb);

@@ -5,6 +5,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <libpq-fe.h>
 #include <memory>
 
@@ -65,5 +66,26 @@ bool TPostgresDialect::fetchBlob(TDatabase &db, const TBlobCell &cell, const TBl
         return false;
     // the value is used where the client library holds it
     use(PQgetvalue(result.get(), 0, 0), PQgetisnull(result.get(), 0, 0) ? 0 : PQgetlength(result.get(), 0, 0));
+    return true;
+}
+
+QString TPostgresDialect::LockRowSql(const QString &table) const
+{
+    return QStringLiteral("select * from %1 where Id=:Id for update").arg(table);
+}
+
+void TPostgresDialect::AnnounceChanges(TDatabase &db, const QStringList &notes) const
+{
+    for (const QString &note : notes)
+        db.Execute(QStringLiteral("select pg_notify(:Channel, :Note)"),
+                   {DBParam(QStringLiteral("Channel"), ChangeChannel), DBParam(QStringLiteral("Note"), note)});
+}
+
+bool TPostgresDialect::ListenForChanges(QSqlDatabase &db) const
+{
+    QSqlDriver *driver = db.driver();
+    // closing the connection ends its subscriptions
+    if (!driver->subscribedToNotifications().contains(ChangeChannel) && !driver->subscribeToNotification(ChangeChannel))
+        throw EDatabaseError(EngineText(driver->lastError()));
     return true;
 }

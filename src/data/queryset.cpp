@@ -49,3 +49,24 @@ void TQuerySet::Requery(const QString &keyField)
         m_query->EnableControls();
     }
 }
+
+void TQuerySet::RefreshRows(const QString &scopeField, const QList<qint64> &keys)
+{
+    if (!m_query->Active() || m_query->state() != TDataSet::State::Browse)
+        return;
+    QString sql = m_sql;
+    TDBParameters params = m_params;
+    if (!keys.isEmpty()) {
+        // the statement's own criteria, and so the operator's data rights, still apply
+        QStringList marks;
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            const QString name = QStringLiteral("RefreshKey%1").arg(i);
+            marks << QLatin1Char(':') + name;
+            params.push_back(DBParam(name, keys[i]));
+        }
+        sql = QStringLiteral("select * from (%1) q where q.%2 in (%3)").arg(m_sql, scopeField, marks.join(QLatin1Char(',')));
+    }
+    const std::unique_ptr<TDataSet> fresh = m_query->CloneFields();
+    fresh->OpenQuery(m_db, sql, params);
+    m_query->MergeRows(*fresh, QStringLiteral("Id"), scopeField, keys);
+}

@@ -24,6 +24,11 @@ public:
     // when that row is gone).
     void Requery(const QString &keyField = QString());
 
+    // Reads again the rows of the last statement whose field scopeField holds one of keys (every
+    // row when keys is empty) and brings the cached rows in line with them, rows being the same
+    // when their Ids are (TDataSet::MergeRows).
+    void RefreshRows(const QString &scopeField, const QList<qint64> &keys);
+
     void UpdateRecord() {}
     void Cancel() { m_query->Cancel(); }
     void Post() { m_query->Post(); }

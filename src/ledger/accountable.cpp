@@ -197,8 +197,8 @@ bool TAccountableSet::SaveAccountDatas(const REquipment &eqi, RAccountDatas &dat
             ok = DeleteData(eqi, data, db);
         else if (data.RowId == 0)
             ok = InsertData(eqi, data, db);
-        else
-            ok = UpdateData(data, db);
+        else if ((ok = UpdateData(data, db)))
+            db.NoteChange(AccountTableName(data.Id), eqi.Id);
         if (!ok)
             return false;
     }
@@ -236,9 +236,12 @@ bool TAccountableSet::InsertData(const REquipment &eqi, RAccountData &data, TDat
         TAuditTrail(db).Added(table, m);
         return rows;
     });
-    if (r.RowsAffected == 1)
-        data.RowId = r.Id;
-    return r.RowsAffected == 1;
+    if (r.RowsAffected != 1)
+        return false;
+    data.RowId = r.Id;
+    // the other workstations' sub-ledger lists know their rows by the equipment
+    db.NoteChange(table, eqi.Id);
+    return true;
 }
 
 bool TAccountableSet::UpdateData(const RAccountData &data, TDatabase &db)
@@ -259,11 +262,14 @@ bool TAccountableSet::UpdateData(const RAccountData &data, TDatabase &db)
     return updated;
 }
 
-bool TAccountableSet::DeleteData(const REquipment &eqi, const RAccountData &data, TDatabase &db)
+bool TAccountableSet::DeleteData(const REquipment &eqi, const RAccountData &data, TDatabase &db, const TStoredCheck &check)
 {
     TTransaction t(db);
+    if (check)
+        check(db);
     TAuditTrail(db).Log(AccountTableName(data.Id), QVariant(), eqi.Code, AuditAction::Deleted);
-    db.Execute(QStringLiteral("delete from %1 where MsrId=%2").arg(AccountTableName(data.Id)).arg(eqi.Id));
+    if (db.Execute(QStringLiteral("delete from %1 where MsrId=%2").arg(AccountTableName(data.Id)).arg(eqi.Id)) > 0)
+        db.NoteChange(AccountTableName(data.Id), eqi.Id);
     t.Commit();
     return true;
 }

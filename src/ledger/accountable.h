@@ -3,6 +3,7 @@
 #include "data/clientdataset.h"
 #include "department.h"
 #include "equipmentrec.h"
+#include "rowcheck.h"
 
 #include <memory>
 
@@ -43,7 +44,8 @@ public:
     static bool SaveAccountDatas(const REquipment &eqi, RAccountDatas &datas, TDatabase &db = Database());
     static bool InsertData(const REquipment &eqi, RAccountData &data, TDatabase &db = Database());
     static bool UpdateData(const RAccountData &data, TDatabase &db = Database());
-    static bool DeleteData(const REquipment &eqi, const RAccountData &data, TDatabase &db = Database());
+    // Deletes the equipment's row of the sub-ledger once the check passes, in one transaction.
+    static bool DeleteData(const REquipment &eqi, const RAccountData &data, TDatabase &db = Database(), const TStoredCheck &check = {});
 
     // Why nothing of the sub-ledger can be read or stored: its data table is missing, or a field
     // has no column in it. The message names the sub-ledger and its table (and the field and

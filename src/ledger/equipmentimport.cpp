@@ -547,6 +547,8 @@ TEquipmentImport::TResult TEquipmentImport::Write(const std::function<bool(int d
             // departments have changed since, nothing he could not see is stored either
             if (!outsideLimit(result.Ids).isEmpty())
                 throw Exception(QStringLiteral("有设备不在您的部门权限之内, 请重新检查后再导入."));
+            for (const int id : std::as_const(result.Ids))
+                m_db.NoteChange(QStringLiteral("equipments"), id);
             return int(result.Ids.size());
         });
     } catch (...) {

@@ -84,7 +84,7 @@ void TEquipmentCustomSet::SetRec(const REquipment &rec)
 
 bool TEquipmentCustomSet::SaveCurrent() { return saveCurrent({}); }
 
-bool TEquipmentCustomSet::saveCurrent(const TSaveStep &then)
+bool TEquipmentCustomSet::saveCurrent(const TSaveStep &then, const TStoredCheck &check)
 {
     TDataSet &q = Query();
     if (!isEditing(q))
@@ -93,12 +93,12 @@ bool TEquipmentCustomSet::saveCurrent(const TSaveStep &then)
         UpdateRecord();
     return SaveCurrentById(*this, IdFld, {QStringLiteral("equipments"), InsertSql, UpdateSql},
                            [&](int id) { return EquipmentParams(q, id); },
-                           [&] { AddTimeFld->SetValue(Db().ServerNow()); }, then);
+                           [&] { AddTimeFld->SetValue(Db().ServerNow()); }, then, check);
 }
 
 bool TEquipmentCustomSet::SaveRec(REquipment &rec) { return SaveRecThrough(*this, rec); }
 
-bool TEquipmentCustomSet::SaveRec(REquipment &rec, RAccountDatas &datas)
+bool TEquipmentCustomSet::SaveRec(REquipment &rec, RAccountDatas &datas, const TStoredCheck &check)
 {
     RAccountDatas stored;
     const bool saved = SaveRecThrough(*this, rec, [&] {
@@ -108,7 +108,7 @@ bool TEquipmentCustomSet::SaveRec(REquipment &rec, RAccountDatas &datas)
             REquipment eqi;
             eqi.Id = id;
             return TAccountableSet::SaveAccountDatas(eqi, stored, Db());
-        });
+        }, check);
     });
     if (saved)
         datas = stored;
@@ -169,7 +169,7 @@ void TEquipmentCustomSet::Search(const TEquipmentWhere &where)
     }
 }
 
-bool TEquipmentSet::DeleteCurrent()
+bool TEquipmentSet::DeleteCurrent(const TStoredCheck &check)
 {
     TDataSet &q = Query();
     if (!q.Active() || q.RecNo() < 0)
@@ -177,6 +177,8 @@ bool TEquipmentSet::DeleteCurrent()
     const int id = IdFld->AsInteger();
     try {
         TTransaction t(Db());
+        if (check)
+            check(Db());
         const TDBParameters eqi = {DBParam(QStringLiteral("EqiId"), id)};
         for (const char *table : {"eqifile", "eqimages", "accessories", "checkup", "repair", "move"})
             Db().Execute(QStringLiteral("delete from %1 where EqiId=:EqiId").arg(QLatin1String(table)), eqi);
@@ -186,6 +188,8 @@ bool TEquipmentSet::DeleteCurrent()
             return false;
         t.Commit();
     } catch (const EAbort &) {
+        throw;
+    } catch (const ERowConflict &) {
         throw;
     } catch (const Exception &e) {
         throw EInformation(e.message());

@@ -31,8 +31,9 @@ public:
     // Stores a record through this set's query and hands back the stored values.
     bool SaveRec(REquipment &rec);
     // The same with the equipment's sub-ledger rows, all in one transaction: either the equipment
-    // and every entry are stored (and the new Ids handed back) or nothing is.
-    bool SaveRec(REquipment &rec, RAccountDatas &datas);
+    // and every entry are stored (and the new Ids handed back) or nothing is. A stored equipment
+    // is written only once it passes the check (ERowConflict otherwise).
+    bool SaveRec(REquipment &rec, RAccountDatas &datas, const TStoredCheck &check = {});
     // The same through a temporary set.
     static bool StoreRec(REquipment &rec, TDatabase &db = Database());
     // Reads one equipment; the caller initialises rec.
@@ -51,7 +52,7 @@ public:
     TField *AddTimeFld;
 
 private:
-    bool saveCurrent(const TSaveStep &then);
+    bool saveCurrent(const TSaveStep &then, const TStoredCheck &check = {});
 };
 
 // The equipment ledger's list: adds the delete with everything that belongs to the equipment
@@ -61,8 +62,9 @@ public:
     using TEquipmentCustomSet::TEquipmentCustomSet;
 
     // Deletes the current equipment with its moves, repairs, attachments and sub-ledger rows
-    // in one transaction; an error is shown and rolls everything back.
-    bool DeleteCurrent();
+    // in one transaction, once it passes the check (ERowConflict otherwise); an error is shown
+    // and rolls everything back.
+    bool DeleteCurrent(const TStoredCheck &check = {});
     // Equipment with at least one move / repair matching the criteria; the operator's code
     // prefix and department condition do not apply.
     void SearchByMove(const TMoveWhere &where);

@@ -124,7 +124,9 @@ void TMoveSet::SetRec(const RMove &rec)
     RemarkFld->SetValue(rec.Remark);
 }
 
-bool TMoveSet::SaveCurrent()
+bool TMoveSet::SaveCurrent() { return saveCurrent({}); }
+
+bool TMoveSet::saveCurrent(const TStoredCheck &check)
 {
     UpdateRecord();
     auto params = [&](int useId) {
@@ -145,16 +147,25 @@ bool TMoveSet::SaveCurrent()
             DBParam(QStringLiteral("Remark"), Text(RemarkFld)),
         };
     };
-    return SaveCurrentById(*this, IdFld, {QStringLiteral("move"), InsertSql, UpdateSql}, params);
+    return SaveCurrentById(*this, IdFld, {TableName, InsertSql, UpdateSql}, params, {}, {}, check);
 }
 
-bool TMoveSet::SaveRec(RMove &rec) { return SaveRecThrough(*this, rec); }
-
-bool TMoveSet::DeleteCurrent() { return DeleteCurrentById(*this, QStringLiteral("move")); }
-
-bool TMoveSet::DeleteRec(const RMove &rec, TDatabase &db)
+bool TMoveSet::SaveRec(RMove &rec, const TStoredCheck &check)
 {
-    return DeleteById(db, QStringLiteral("move"), rec.Id);
+    return SaveRecThrough(*this, rec, [&] { return saveCurrent(check); });
+}
+
+bool TMoveSet::DeleteCurrent(const TStoredCheck &check) { return DeleteCurrentById(*this, TableName, check); }
+
+bool TMoveSet::DeleteRec(const RMove &rec, TDatabase &db, const TStoredCheck &check)
+{
+    TTransaction t(db);
+    if (check)
+        check(db);
+    if (!DeleteById(db, TableName, rec.Id))
+        return false;
+    t.Commit();
+    return true;
 }
 
 bool TMoveSet::FindRec(int id, RMove &rec, TDatabase &db)

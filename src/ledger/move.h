@@ -2,6 +2,7 @@
 #include "data/clientdataset.h"
 #include "data/queryset.h"
 #include "eqicolumns.h"
+#include "rowcheck.h"
 
 #include <vector>
 
@@ -53,15 +54,19 @@ private:
 // The moves, each joined with its equipment, in the order they were recorded.
 class TMoveSet : public TQuerySet {
 public:
+    static inline const QString TableName = QStringLiteral("move");
+
     explicit TMoveSet(TDatabase &db = Database());
 
     void Search(const TMoveWhere &where);
     void GetRec(RMove &rec) const;
     void SetRec(const RMove &rec);
     bool SaveCurrent();
-    bool SaveRec(RMove &rec);
-    bool DeleteCurrent();
-    static bool DeleteRec(const RMove &rec, TDatabase &db = Database());
+    // A stored record is written, or deleted, only once it passes the check (ERowConflict
+    // otherwise).
+    bool SaveRec(RMove &rec, const TStoredCheck &check = {});
+    bool DeleteCurrent(const TStoredCheck &check = {});
+    static bool DeleteRec(const RMove &rec, TDatabase &db = Database(), const TStoredCheck &check = {});
     static bool FindRec(int id, RMove &rec, TDatabase &db = Database());
 
     TEqiColumnFields Eqi;
@@ -79,4 +84,7 @@ public:
     TField *RemarkFld;
     TField *FormerStr1Fld;
     TField *CurrentStr1Fld;
+
+private:
+    bool saveCurrent(const TStoredCheck &check);
 };

@@ -174,7 +174,9 @@ void TRepairSet::SetRec(const RRepair &rec)
     RemarkFld->SetValue(rec.Remark);
 }
 
-bool TRepairSet::SaveCurrent()
+bool TRepairSet::SaveCurrent() { return saveCurrent({}); }
+
+bool TRepairSet::saveCurrent(const TStoredCheck &check)
 {
     UpdateRecord();
     auto params = [&](int useId) {
@@ -193,16 +195,25 @@ bool TRepairSet::SaveCurrent()
             DBParam(QStringLiteral("Id"), useId),
         };
     };
-    return SaveCurrentById(*this, IdFld, {QStringLiteral("repair"), InsertSql, UpdateSql}, params);
+    return SaveCurrentById(*this, IdFld, {TableName, InsertSql, UpdateSql}, params, {}, {}, check);
 }
 
-bool TRepairSet::SaveRec(RRepair &rec) { return SaveRecThrough(*this, rec); }
-
-bool TRepairSet::DeleteCurrent() { return DeleteCurrentById(*this, QStringLiteral("repair")); }
-
-bool TRepairSet::DeleteRec(const RRepair &rec, TDatabase &db)
+bool TRepairSet::SaveRec(RRepair &rec, const TStoredCheck &check)
 {
-    return DeleteById(db, QStringLiteral("repair"), rec.Id);
+    return SaveRecThrough(*this, rec, [&] { return saveCurrent(check); });
+}
+
+bool TRepairSet::DeleteCurrent(const TStoredCheck &check) { return DeleteCurrentById(*this, TableName, check); }
+
+bool TRepairSet::DeleteRec(const RRepair &rec, TDatabase &db, const TStoredCheck &check)
+{
+    TTransaction t(db);
+    if (check)
+        check(db);
+    if (!DeleteById(db, TableName, rec.Id))
+        return false;
+    t.Commit();
+    return true;
 }
 
 bool TRepairSet::FindRec(int id, RRepair &rec, TDatabase &db)

@@ -2,6 +2,7 @@
 #include "data/clientdataset.h"
 #include "data/queryset.h"
 #include "eqicolumns.h"
+#include "rowcheck.h"
 
 #include <QStringList>
 
@@ -47,6 +48,8 @@ public:
 // The repairs, each joined with its equipment, in the order they were recorded.
 class TRepairSet : public TQuerySet {
 public:
+    static inline const QString TableName = QStringLiteral("repair");
+
     explicit TRepairSet(TDatabase &db = Database());
 
     // Opens the matching repairs and describes the criteria in lines for the list window.
@@ -54,9 +57,11 @@ public:
     void GetRec(RRepair &rec) const;
     void SetRec(const RRepair &rec);
     bool SaveCurrent();
-    bool SaveRec(RRepair &rec);
-    bool DeleteCurrent();
-    static bool DeleteRec(const RRepair &rec, TDatabase &db = Database());
+    // A stored record is written, or deleted, only once it passes the check (ERowConflict
+    // otherwise).
+    bool SaveRec(RRepair &rec, const TStoredCheck &check = {});
+    bool DeleteCurrent(const TStoredCheck &check = {});
+    static bool DeleteRec(const RRepair &rec, TDatabase &db = Database(), const TStoredCheck &check = {});
     static bool FindRec(int id, RRepair &rec, TDatabase &db = Database());
 
     TEqiColumnFields Eqi;
@@ -72,4 +77,7 @@ public:
     TField *HandmanFld;
     TField *SanctionmanFld;
     TField *RemarkFld;
+
+private:
+    bool saveCurrent(const TStoredCheck &check);
 };

@@ -11,7 +11,7 @@ struct EStepFailed {};
 
 bool SaveCurrentById(TQuerySet &set, TField *idField, const TSaveStatements &sql,
                      const std::function<TDBParameters(int id)> &params, const std::function<void()> &beforeInsert,
-                     const TSaveStep &then)
+                     const TSaveStep &then, const TStoredCheck &check)
 {
     CheckTextLengths(set.Query());
     TDatabase &db = set.Db();
@@ -19,10 +19,14 @@ bool SaveCurrentById(TQuerySet &set, TField *idField, const TSaveStatements &sql
     int rows;
     if (id != 0) {
         TTransaction t(db);
+        if (check)
+            check(db);
         TAuditTrail audit(db);
         const TAuditRow stored = audit.Read(sql.Table, id);
         rows = db.Execute(sql.Update, params(id));
         audit.Updated(stored);
+        if (rows == 1)
+            db.NoteChange(sql.Table, id);
         if (rows == 1 && then && !then(id))
             return false;
         t.Commit();
@@ -33,6 +37,8 @@ bool SaveCurrentById(TQuerySet &set, TField *idField, const TSaveStatements &sql
             const TNewIdResult r = InsertWithNewId(db, sql.Table, [&](int newId) {
                 const int written = db.Execute(sql.Insert, params(newId));
                 TAuditTrail(db).Added(sql.Table, newId);
+                if (written == 1)
+                    db.NoteChange(sql.Table, newId);
                 if (written == 1 && then && !then(newId))
                     throw EStepFailed();
                 return written;
@@ -57,19 +63,24 @@ bool DeleteById(TDatabase &db, const QString &table, int id)
 {
     TTransaction t(db);
     TAuditTrail(db).Deleting(table, id);
-    const bool deleted = db.Execute(QStringLiteral("delete from %1 where Id=:Id").arg(table), {DBParam(QStringLiteral("Id"), id)}) == 1;
-    if (deleted)
-        t.Commit();
-    return deleted;
+    if (db.Execute(QStringLiteral("delete from %1 where Id=:Id").arg(table), {DBParam(QStringLiteral("Id"), id)}) != 1)
+        return false;
+    db.NoteChange(table, id);
+    t.Commit();
+    return true;
 }
 
-bool DeleteCurrentById(TQuerySet &set, const QString &table)
+bool DeleteCurrentById(TQuerySet &set, const QString &table, const TStoredCheck &check)
 {
     TDataSet &q = set.Query();
     if (!q.Active() || q.RecNo() < 0)
         return false;
+    TTransaction t(set.Db());
+    if (check)
+        check(set.Db());
     if (!DeleteById(set.Db(), table, q.FieldByName(QStringLiteral("Id"))->AsInteger()))
         return false;
+    t.Commit();
     q.Delete();
     return true;
 }

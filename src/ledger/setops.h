@@ -1,6 +1,7 @@
 #pragma once
 #include "data/errors.h"
 #include "data/queryset.h"
+#include "rowcheck.h"
 
 #include <functional>
 
@@ -52,10 +53,11 @@ using TSaveStep = std::function<bool(int id)>;
 
 // Writes the current row of a set: an update of its Id, or an insert under a new Id when the Id
 // field is empty or 0 (beforeInsert runs first). The row and the step are stored together or not
-// at all. The Id field gets the Id used; true when one row was written and the step succeeded.
+// at all; an update first passes the check, in the same transaction. The Id field gets the Id
+// used; true when one row was written and the step succeeded.
 bool SaveCurrentById(TQuerySet &set, TField *idField, const TSaveStatements &sql,
                      const std::function<TDBParameters(int id)> &params, const std::function<void()> &beforeInsert = {},
-                     const TSaveStep &then = {});
+                     const TSaveStep &then = {}, const TStoredCheck &check = {});
 
 // Sets the row's Id field to the Id a save used, leaving the row's state alone when it holds
 // that Id already.
@@ -64,8 +66,9 @@ void StoreUsedId(TField *idField, int id);
 // "delete from <table> where Id=:Id"; true when one row went.
 bool DeleteById(TDatabase &db, const QString &table, int id);
 
-// The same for the current row; when one row went, the cached row goes too.
-bool DeleteCurrentById(TQuerySet &set, const QString &table);
+// The same for the current row, after the check in the same transaction; when one row went,
+// the cached row goes too.
+bool DeleteCurrentById(TQuerySet &set, const QString &table, const TStoredCheck &check = {});
 
 // Reads the record of one Id through a new set opened with sql (a statement with ":Id").
 template <typename Set, typename Rec>

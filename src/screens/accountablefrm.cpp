@@ -104,11 +104,34 @@ QWidget *TAccountableFrm::buildFinder()
 
 TQuerySet &TAccountableFrm::listSet() const { return ResultSet(); }
 
+// the sub-ledger's changes are announced by the equipment they belong to
+QList<TListWindowFrm::TFollowed> TAccountableFrm::followedTables() const
+{
+    return {{AccountTableName(m_account.Id), QStringLiteral("MsrId")}, {QStringLiteral("equipments"), QStringLiteral("MsrId")}};
+}
+
 void TAccountableFrm::clearCriteria() { ResultSet().Where().Clear(); }
 
 void TAccountableFrm::search() { ResultSet().Search(); }
 
-void TAccountableFrm::getRec(REquipment &rec) const { ResultSet().GetRec(rec); }
+void TAccountableFrm::getRec(REquipment &rec) const
+{
+    ResultSet().GetRec(rec);
+    // the editor compares the whole record with the stored one before it saves
+    readUnlisted(rec);
+}
+
+void TAccountableFrm::readUnlisted(REquipment &rec)
+{
+    REquipment stored;
+    if (rec.Id > 0 && TEquipmentCustomSet::FindRec(rec.Id, stored)) {
+        rec.Weight = stored.Weight;
+        rec.Power = stored.Power;
+        rec.Jcoefficient = stored.Jcoefficient;
+        rec.Dcoefficient = stored.Dcoefficient;
+        rec.Rcoefficient = stored.Rcoefficient;
+    }
+}
 
 void TAccountableFrm::changeEvent(QEvent *event)
 {
@@ -150,10 +173,22 @@ void TAccountableFrm::DeleteAction1Execute()
                              .arg(rec.Code, rec.EqiName, m_account.AcountName),
                          MessageBoxes::Kind::Warning))
         return;
-    RAccountData data;
-    static_cast<RAccount &>(data) = m_account;
-    TAccountableSet::DeleteData(rec, data);
-    set.Query().Delete();
+    // the row as listed, to compare with the stored one
+    RAccountData read;
+    for (const RAccountX &def : AccountDefs())
+        if (def.Id == m_account.Id)
+            static_cast<RAccountX &>(read) = def;
+    static_cast<RAccount &>(read) = m_account;
+    read.RowId = set.IdFld->AsInteger();
+    for (const RAccountfield &f : read.Fields)
+        if (const TField *value = set.Query().FindField(f.FieldName))
+            read.Values.push_back(DBParam(f.FieldName, value->Value()));
+    deleteListed(
+        [&](const TStoredCheck &check) {
+            TAccountableSet::DeleteData(rec, read, Database(), check);
+            set.Query().Delete();
+        },
+        [rec, read](TDatabase &db) { TRowCheck::AccountData(db, rec, read); });
 }
 
 void TAccountableFrm::PrintAction1Execute()
@@ -163,20 +198,13 @@ void TAccountableFrm::PrintAction1Execute()
 
 // ---- the editor's hooks -------------------------------------------------------------------------
 
-bool TAccountableFrm::PostEquipment(REquipment &rec, RAccountDatas &datas)
+bool TAccountableFrm::PostEquipment(REquipment &rec, RAccountDatas &datas, const TStoredCheck &check)
 {
     // the rows of this list do not carry these columns: keep what is stored
-    REquipment stored;
-    if (rec.Id > 0 && TEquipmentCustomSet::FindRec(rec.Id, stored)) {
-        rec.Weight = stored.Weight;
-        rec.Power = stored.Power;
-        rec.Jcoefficient = stored.Jcoefficient;
-        rec.Dcoefficient = stored.Dcoefficient;
-        rec.Rcoefficient = stored.Rcoefficient;
-    }
+    readUnlisted(rec);
     TEquipmentCustomSet equipment;
     equipment.OpenById(rec.Id);
-    if (!equipment.SaveRec(rec, datas))
+    if (!equipment.SaveRec(rec, datas, check))
         return false;
     showStored(rec, datas);
     return true;

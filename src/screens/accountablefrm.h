@@ -46,10 +46,11 @@ public:
     // "..." of 使用部门.
     void btnDept1Click();
 
-    bool PostEquipment(REquipment &rec, RAccountDatas &datas) override;
+    bool PostEquipment(REquipment &rec, RAccountDatas &datas, const TStoredCheck &check) override;
 
 protected:
     TQuerySet &listSet() const override;
+    QList<TFollowed> followedTables() const override;
     void clearCriteria() override;
     void search() override;
     void getRec(REquipment &rec) const override;
@@ -61,6 +62,9 @@ private:
     // Shows the stored equipment in its row of the list, or in a new row; it stays listed until
     // the list is read again, also when it does not belong to this sub-ledger (any more).
     void showStored(const REquipment &rec, const RAccountDatas &datas);
+    // The columns of a stored equipment that the rows of this list do not carry, from the
+    // database.
+    static void readUnlisted(REquipment &rec);
 
     RAccount m_account;
     TGrid *m_grid;

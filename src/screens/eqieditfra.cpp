@@ -1,4 +1,6 @@
 #include "eqieditfra.h"
+
+#include "conflictprompt.h"
 #include "eqipage.h"
 
 #include "widgets/commandroute.h"
@@ -448,11 +450,39 @@ void TEqiEditFra::SaveClick()
             }
         }
     }
-    if (OnPost && OnPost(rec, datas)) {
+    bool answered = false;
+    bool saved;
+    try {
+        saved = post(rec, datas);
+    } catch (const EAbort &) {
+        answered = true;
+        saved = false;
+    }
+    if (saved) {
         ShowRecord(rec, datas);
         DoClose();
-    } else {
+    } else if (!answered) {
         Inform(QStringLiteral("保存失败, 记录不存在或被删除"));
+    }
+}
+
+bool TEqiEditFra::post(REquipment &rec, RAccountDatas &datas)
+{
+    if (!OnPost)
+        return false;
+    try {
+        return OnPost(rec, datas, m_record.Id > 0 ? TRowCheck::AsRead(m_record, m_datas) : TStoredCheck());
+    } catch (const ERowConflict &e) {
+        switch (AskSaveConflict(e.Conflict())) {
+        case TConflictAnswer::Overwrite:
+            return OnPost(rec, datas, {});
+        case TConflictAnswer::Reload:
+            RefreshClick();
+            break;
+        case TConflictAnswer::Edit:
+            break;
+        }
+        throw EAbort();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "ledger/account.h"
 #include "ledger/equipmentrec.h"
+#include "ledger/rowcheck.h"
 #include "recordeditfra.h"
 
 #include <vector>
@@ -25,8 +26,9 @@ class TEqiEditFra : public TRecordEditFra {
     Q_OBJECT
 public:
     // Stores record and sub-ledger data, handing back the stored values (a new Id, the Ids of
-    // inserted sub-ledger rows); true on success.
-    using TPostEvent = std::function<bool(REquipment &rec, RAccountDatas &datas)>;
+    // inserted sub-ledger rows); true on success. A stored equipment is written only once it
+    // passes the check (ERowConflict otherwise); an empty check writes it all the same.
+    using TPostEvent = std::function<bool(REquipment &rec, RAccountDatas &datas, const TStoredCheck &check)>;
     // Replaces the record by its neighbour in the host's list, with its sub-ledger data; false
     // when the host has no record to deliver.
     using TStepEvent = std::function<bool(REquipment &rec, RAccountDatas &datas)>;
@@ -97,6 +99,10 @@ private:
     void selectTab(int index);
     void markAccountMenu();
     void showEmpty();
+    // Stores through OnPost, first comparing the stored rows with the ones shown; when another
+    // workstation changed them the user chooses: reload (false, nothing saved), overwrite or
+    // go on editing (false).
+    bool post(REquipment &rec, RAccountDatas &datas);
 
     RAccountXs m_accounts;
     int m_homeAccount = 0;

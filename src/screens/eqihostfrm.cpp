@@ -15,7 +15,9 @@ const RAccountXs &TEqiHostFrm::accounts() const { return Editor() ? Editor()->Ac
 TRecordEditFra *TEqiHostFrm::createEditor()
 {
     auto *editor = new TEqiEditFra(this);
-    editor->OnPost = [this](REquipment &rec, RAccountDatas &datas) { return PostEquipment(rec, datas); };
+    editor->OnPost = [this](REquipment &rec, RAccountDatas &datas, const TStoredCheck &check) {
+        return PostEquipment(rec, datas, check);
+    };
     editor->OnPrior = [this](REquipment &rec, RAccountDatas &datas) { return ViewPrior(rec, datas); };
     editor->OnNext = [this](REquipment &rec, RAccountDatas &datas) { return ViewNext(rec, datas); };
     editor->SetAccounts(AccountDefs());

@@ -3,6 +3,7 @@
 
 #include "ledger/account.h"
 #include "ledger/equipmentrec.h"
+#include "ledger/rowcheck.h"
 
 class TEqiEditFra;
 
@@ -19,7 +20,7 @@ public:
     void EditAction1Execute() override;
 
     // The editor's hooks: storing the equipment edited, and the one before or after it.
-    virtual bool PostEquipment(REquipment &rec, RAccountDatas &datas) = 0;
+    virtual bool PostEquipment(REquipment &rec, RAccountDatas &datas, const TStoredCheck &check) = 0;
     bool ViewPrior(REquipment &rec, RAccountDatas &datas);
     bool ViewNext(REquipment &rec, RAccountDatas &datas);
 

@@ -99,6 +99,8 @@ void TEqiListFrm::PrintAction1Execute() { TProjRep::Print(printData(), ReportGro
 
 TQuerySet &TEqiListFrm::listSet() const { return *m_set; }
 
+QList<TListWindowFrm::TFollowed> TEqiListFrm::followedTables() const { return {{QStringLiteral("equipments"), QStringLiteral("Id")}}; }
+
 void TEqiListFrm::clearCriteria() { m_finder->Clear(); }
 
 void TEqiListFrm::search() { m_finder->Search(*m_set); }
@@ -137,9 +139,12 @@ void TEqiListFrm::DeleteAction1Execute()
         return;
     const QString what = m_set->CodeFld->AsString() + m_set->EqiNameFld->AsString() + m_set->PartNoFld->AsString();
     if (ConfirmOkCancel(QStringLiteral("\r\n确定要删除 ") + what + QStringLiteral(" 吗?\t"), MessageBoxes::Kind::Warning))
-        m_set->DeleteCurrent();
+        deleteListed([this](const TStoredCheck &check) { m_set->DeleteCurrent(check); }, TRowCheck::AsRead(m_set->AsData()));
 }
 
 // ---- the editor's hooks ---------------------------------------------------------------------
 
-bool TEqiListFrm::PostEquipment(REquipment &rec, RAccountDatas &datas) { return m_set->SaveRec(rec, datas); }
+bool TEqiListFrm::PostEquipment(REquipment &rec, RAccountDatas &datas, const TStoredCheck &check)
+{
+    return m_set->SaveRec(rec, datas, check);
+}

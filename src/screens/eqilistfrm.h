@@ -45,10 +45,11 @@ public:
     // After an import: the list again, on the first imported equipment.
     void ShowImported(const QList<int> &ids);
 
-    bool PostEquipment(REquipment &rec, RAccountDatas &datas) override;
+    bool PostEquipment(REquipment &rec, RAccountDatas &datas, const TStoredCheck &check) override;
 
 protected:
     TQuerySet &listSet() const override;
+    QList<TFollowed> followedTables() const override;
     void clearCriteria() override;
     // The search of the finder's page in front.
     void search() override;

@@ -1,4 +1,5 @@
 #pragma once
+#include "conflictprompt.h"
 #include "recordeditfra.h"
 
 #include "admin/rights.h"
@@ -64,8 +65,10 @@ private:
 template <typename Rec, typename Set>
 class TLedgerForm : public TLedgerEditFra {
 public:
-    // Stores the record through the host's list, handing back the stored values (a new Id).
-    using TPostEvent = std::function<bool(Rec &rec)>;
+    // Stores the record through the host's list, handing back the stored values (a new Id); a
+    // stored record is written only once it passes the check (ERowConflict otherwise), an empty
+    // check writes it all the same.
+    using TPostEvent = std::function<bool(Rec &rec, const TStoredCheck &check)>;
     // Replaces the record by its neighbour in the host's list; false when there is none.
     using TStepEvent = std::function<bool(Rec &rec)>;
 
@@ -113,7 +116,24 @@ public:
             missing->setFocus();
             return;
         }
-        if (OnPost && OnPost(rec)) {
+        if (!OnPost)
+            return;
+        bool saved = false;
+        try {
+            saved = OnPost(rec, m_record.Id > 0 ? TRowCheck::AsRead(m_record) : TStoredCheck());
+        } catch (const ERowConflict &e) {
+            switch (AskSaveConflict(e.Conflict())) {
+            case TConflictAnswer::Overwrite:
+                saved = OnPost(rec, {});
+                break;
+            case TConflictAnswer::Reload:
+                RefreshClick();
+                return;
+            case TConflictAnswer::Edit:
+                return;
+            }
+        }
+        if (saved) {
             ShowRecord(rec);
             DoClose();
         } else {
@@ -158,7 +178,27 @@ public:
         CheckRight(m_deleteRight);
         if (!ConfirmDelete())
             return;
-        if (!Set::DeleteRec(m_record)) {
+        bool deleted = false;
+        try {
+            deleted = Set::DeleteRec(m_record, Database(), TRowCheck::AsRead(m_record));
+        } catch (const ERowConflict &e) {
+            switch (AskDeleteConflict(e.Conflict())) {
+            case TConflictAnswer::Overwrite:
+                deleted = Set::DeleteRec(m_record);
+                break;
+            case TConflictAnswer::Reload:
+                // a record already deleted is gone from the form as from the database
+                deleted = e.Conflict().Deleted;
+                if (!deleted) {
+                    RefreshClick();
+                    return;
+                }
+                break;
+            case TConflictAnswer::Edit:
+                return;
+            }
+        }
+        if (!deleted) {
             Inform(QStringLiteral("没有成功撤消该记录"));
             return;
         }

@@ -54,8 +54,11 @@ public:
         if (!listHasRows())
             return;
         CheckRight(TForm::DeleteRight);
-        if (ConfirmDelete())
-            m_set->DeleteCurrent();
+        if (!ConfirmDelete())
+            return;
+        Rec rec;
+        m_set->GetRec(rec);
+        deleteListed([this](const TStoredCheck &check) { m_set->DeleteCurrent(check); }, TRowCheck::AsRead(rec));
     }
 
 protected:
@@ -86,12 +89,17 @@ protected:
     }
 
     TQuerySet &listSet() const override { return *m_set; }
+    // the records themselves, and the columns of their equipment
+    QList<TFollowed> followedTables() const override
+    {
+        return {{Set::TableName, QStringLiteral("Id")}, {QStringLiteral("equipments"), QStringLiteral("EqiId")}};
+    }
     void clearCriteria() override { m_where->Clear(); }
 
     TRecordEditFra *createEditor() override
     {
         auto *form = new TForm(this);
-        form->OnPost = [this](Rec &rec) { return m_set->SaveRec(rec); };
+        form->OnPost = [this](Rec &rec, const TStoredCheck &check) { return m_set->SaveRec(rec, check); };
         form->OnPrior = [this](Rec &rec) { return step(rec, false); };
         form->OnNext = [this](Rec &rec) { return step(rec, true); };
         form->OnNew = [this] { pickEquipment(); };

@@ -5,9 +5,12 @@
 #include "zwgridcx.h"
 #include "widgets/zwmenu.h"
 
+#include "conflictprompt.h"
+#include "data/commitwatch.h"
 #include "data/queryset.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -16,6 +19,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -66,6 +70,9 @@ TListWindowFrm::TListWindowFrm(QWidget *parent) : TBasicFrm(parent)
     m_mainMenu = new QMenuBar(this);
     m_mainMenu->setObjectName(QStringLiteral("MainMenu1"));
     m_mainMenu->hide();
+
+    connect(&CommitWatch(), &TCommitWatch::committed, this, &TListWindowFrm::followCommit);
+    CommitWatch().Watch();
 }
 
 TListWindowFrm::~TListWindowFrm() = default;
@@ -237,4 +244,46 @@ void TListWindowFrm::closeEvent(QCloseEvent *event)
         return;
     }
     TBasicFrm::closeEvent(event);
+}
+
+void TListWindowFrm::deleteListed(const std::function<void(const TStoredCheck &check)> &remove, const TStoredCheck &check)
+{
+    try {
+        remove(check);
+    } catch (const ERowConflict &e) {
+        const int id = e.Conflict().Id;
+        switch (AskDeleteConflict(e.Conflict())) {
+        case TConflictAnswer::Reload:
+            listSet().RefreshRows(QStringLiteral("Id"), {id});
+            break;
+        case TConflictAnswer::Overwrite:
+            remove({});
+            break;
+        case TConflictAnswer::Edit:
+            break;
+        }
+    }
+}
+
+// ---- other workstations -----------------------------------------------------------------------
+
+void TListWindowFrm::followCommit(const QString &table, const QList<qint64> &ids)
+{
+    TQuerySet &set = listSet();
+    if (!set.Query().Active())
+        return;
+    if (QApplication::activeModalWidget()) {
+        // a question on screen (delete this row?) is about the rows as they are: later
+        QTimer::singleShot(TCommitWatch::IntervalMs, this, [this, table, ids] { followCommit(table, ids); });
+        return;
+    }
+    TCommandRoute::RunCommand([&] {
+        if (table.isEmpty()) {
+            set.RefreshRows(QString(), {});
+            return;
+        }
+        for (const TFollowed &followed : followedTables())
+            if (followed.Table.compare(table, Qt::CaseInsensitive) == 0)
+                set.RefreshRows(followed.KeyField, ids);
+    });
 }

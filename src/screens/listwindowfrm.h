@@ -1,6 +1,8 @@
 #pragma once
 #include "widgets/forms.h"
 
+#include "ledger/rowcheck.h"
+
 #include <functional>
 
 class QAction;
@@ -72,6 +74,15 @@ protected:
 
     // The set the grid shows, which refreshing reads again.
     virtual TQuerySet &listSet() const = 0;
+    // A table whose rows other workstations change, and the field of the list's rows that holds
+    // the Ids of those rows.
+    struct TFollowed {
+        QString Table;
+        QString KeyField;
+    };
+    // The tables the list shows rows of; their changes by other workstations are brought into
+    // the list in place, within two seconds.
+    virtual QList<TFollowed> followedTables() const = 0;
     virtual void clearCriteria() = 0;
     virtual void search() = 0;
     // A new form for the window; it is made once.
@@ -88,6 +99,10 @@ protected:
     void openEditor();
     TRecordEditFra *editor() const { return m_editor; }
     bool listHasRows() const;
+    // Deletes the list's current record by remove, first comparing it with the stored one
+    // (check); when another workstation has changed or deleted it meanwhile the user chooses to
+    // see the stored record, delete all the same or leave it.
+    void deleteListed(const std::function<void(const TStoredCheck &check)> &remove, const TStoredCheck &check);
     // Asks the form before the window goes with unsaved edits.
     void closeEvent(QCloseEvent *event) override;
 
@@ -95,6 +110,9 @@ private:
     void openFinder(std::function<void()> findReturn);
     void showView(QWidget *view, QMenuBar *menu);
     void updateMenuBar();
+    // Another workstation's commit: the list's rows of those Ids (all rows when no Ids or no
+    // table are known) are read again under the list's criteria.
+    void followCommit(const QString &table, const QList<qint64> &ids);
 
     QMenuBar *m_menuBar;
     QMenuBar *m_mainMenu;

@@ -241,6 +241,48 @@ private Q_SLOTS:
         q.Query().Close();
         QCOMPARE(model.rowCount(), 0);
     }
+
+    // Rows read again are merged in place within their scope: a changed row takes its values,
+    // a deleted one goes (also one before the current row), a new one comes; rows outside the
+    // scope keep what they showed, the current row stays and so does the sort.
+    void refreshRowsInPlace_data()
+    {
+        QTest::addColumn<QList<qint64>>("groups");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("group 1") << QList<qint64>{1} << QStringList{"6 戊", "5 丁", "2 乙乙", "1 甲"};
+        QTest::newRow("every row") << QList<qint64>{} << QStringList{"6 戊", "5 丁丁", "2 乙乙", "1 甲"};
+    }
+    void refreshRowsInPlace()
+    {
+        QFETCH(QList<qint64>, groups);
+        QFETCH(QStringList, rows);
+        Database().Execute("create table follow(Id int primary key, Grp int, Name varchar(20))");
+        const char *names[] = {"甲", "乙", "丙", "丁"};
+        for (int id = 1; id <= 4; ++id)
+            Database().Execute("insert into follow(Id, Grp, Name) values (:Id, :Grp, :Name)",
+                               {DBParam("Id", id + (id == 4)), DBParam("Grp", id == 4 ? 2 : 1), DBParam("Name", names[id - 1])});
+        TQuerySet q;
+        TField *id = q.AddField(TFieldKind::Integer, "Id", "");
+        q.AddField(TFieldKind::Integer, "Grp", "");
+        TField *name = q.AddField(TFieldKind::WideString, "Name", "");
+        TDataSetModel model(&q.Query());
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        q.Open("select * from follow order by Id");
+        q.Query().SetSort("Id DESC");
+        QVERIFY(q.Query().Locate("Id", 2));
+
+        Database().Execute("update follow set Name='乙乙' where Id=2");
+        Database().Execute("update follow set Name='丁丁' where Id=5");
+        Database().Execute("delete from follow where Id=3");
+        Database().Execute("insert into follow(Id, Grp, Name) values (6, 1, '戊')");
+        q.RefreshRows("Grp", groups);
+        QStringList shown;
+        for (int row = 0; row < model.rowCount(); ++row)
+            shown << q.Query().CellText(row, id) + " " + q.Query().CellText(row, name);
+        QCOMPARE(shown, rows);
+        QCOMPARE(id->AsInteger(), 2);
+        Database().Execute("drop table follow");
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDataSet)

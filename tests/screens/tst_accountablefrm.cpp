@@ -138,12 +138,12 @@ private Q_SLOTS:
         // detached in the editor: it stays listed; saved with its row: the row shows the values
         datas = TAccountableSet::LoadAccountDatas(AccountDefs(), rec);
         datas[0].RowId = -1;
-        QVERIFY(window.PostEquipment(rec, datas));
+        QVERIFY(window.PostEquipment(rec, datas, {}));
         QCOMPARE(codes(window), (QStringList{"A-1", "C-3"}));
         QCOMPARE(QueryRows("select MsrId from accountable1"), QStringList{QString::number(third)});
         datas[0].RowId = 0;
         datas[0].Values.front().Value = QStringLiteral("乙");
-        QVERIFY(window.PostEquipment(rec, datas));
+        QVERIFY(window.PostEquipment(rec, datas, {}));
         QCOMPARE(codes(window), (QStringList{"A-1", "C-3"}));
         QCOMPARE(window.ResultSet().Query().FieldByName(QStringLiteral("f1"))->AsString(), QStringLiteral("乙"));
         QCOMPARE(window.ResultSet().IdFld->AsInteger(), datas[0].RowId);
@@ -152,7 +152,7 @@ private Q_SLOTS:
         outside.Code = QStringLiteral("D-4");
         outside.EqiName = QStringLiteral("D-4");
         RAccountDatas none = TAccountableSet::LoadAccountDatas(AccountDefs(), outside);
-        QVERIFY(window.PostEquipment(outside, none));
+        QVERIFY(window.PostEquipment(outside, none, {}));
         QCOMPARE(codes(window), (QStringList{"A-1", "C-3", "D-4"}));
         window.RefreshAction1Execute();
         // A-1 came back into the sub-ledger with a new row

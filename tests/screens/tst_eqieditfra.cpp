@@ -145,7 +145,7 @@ private Q_SLOTS:
         MessageRecorder boxes;
         TEqiEditFra editor;
         int posts = 0;
-        editor.OnPost = [&posts](REquipment &, RAccountDatas &) { return ++posts, true; };
+        editor.OnPost = [&posts](REquipment &, RAccountDatas &, const TStoredCheck &) { return ++posts, true; };
         editor.show();
         QVERIFY(QTest::qWaitForWindowActive(&editor));
         editor.NewRecord();
@@ -166,7 +166,7 @@ private Q_SLOTS:
         TEqiEditFra editor;
         REquipment posted;
         int closes = 0;
-        editor.OnPost = [&posted](REquipment &rec, RAccountDatas &) {
+        editor.OnPost = [&posted](REquipment &rec, RAccountDatas &, const TStoredCheck &) {
             rec.Code = QStringLiteral("A01-stored");
             posted = rec;
             return true;
@@ -201,7 +201,7 @@ private Q_SLOTS:
         MessageRecorder boxes;
         TEqiEditFra editor;
         int posts = 0;
-        editor.OnPost = [&posts](REquipment &, RAccountDatas &) { return ++posts, false; };
+        editor.OnPost = [&posts](REquipment &, RAccountDatas &, const TStoredCheck &) { return ++posts, false; };
         editor.NewRecord();
         child<QComboBox>(editor, "edtEqiName1")->setEditText(QStringLiteral("车床"));
 
@@ -271,7 +271,7 @@ private Q_SLOTS:
         QFETCH(int, closes);
         TEqiEditFra editor;
         int posted = 0, closed = 0;
-        editor.OnPost = [&posted](REquipment &, RAccountDatas &) { return ++posted, true; };
+        editor.OnPost = [&posted](REquipment &, RAccountDatas &, const TStoredCheck &) { return ++posted, true; };
         editor.OnClose = [&closed] { ++closed; };
         REquipment rec;
         rec.Id = 3;
@@ -311,7 +311,7 @@ private Q_SLOTS:
         const QString rows = QStringLiteral("select count(*) from accountable%1 where MsrId=%2").arg(upkeep.Id).arg(rec.Id);
         TEqiEditFra editor;
         editor.SetAccounts(AccountDefs());
-        editor.OnPost = [](REquipment &r, RAccountDatas &datas) {
+        editor.OnPost = [](REquipment &r, RAccountDatas &datas, const TStoredCheck &) {
             return TEquipmentCustomSet::StoreRec(r) && TAccountableSet::SaveAccountDatas(r, datas);
         };
         QCOMPARE(editor.PopupMenu1()->actions().size(), 1);
@@ -343,7 +343,7 @@ private Q_SLOTS:
         REquipment rec = storedEquipment(QStringLiteral("A01"), QStringLiteral("车床"));
         TEqiEditFra editor;
         editor.SetAccounts(AccountDefs());
-        editor.OnPost = [](REquipment &r, RAccountDatas &datas) {
+        editor.OnPost = [](REquipment &r, RAccountDatas &datas, const TStoredCheck &) {
             return TEquipmentCustomSet::StoreRec(r) && TAccountableSet::SaveAccountDatas(r, datas);
         };
         editor.ShowRecord(rec, TAccountableSet::LoadAccountDatas(AccountDefs(), rec));

@@ -145,6 +145,14 @@ void TestDatabase::Recreate(Schema schema)
     }
 }
 
+std::unique_ptr<TDatabase> TestDatabase::OpenSecond() const
+{
+    static int made = 0;
+    auto second = std::make_unique<TDatabase>(QStringLiteral("tavlo-second-%1").arg(++made));
+    second->Open(m_connStr);
+    return second;
+}
+
 void LoadSession(const QString &login)
 {
     TSession &session = Session();

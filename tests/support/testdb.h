@@ -27,6 +27,8 @@ public:
     static QStringList FirstVersionScript(const QString &engine);
     // Connection string of the current test database (for a second connection).
     const QString &ConnectionString() const { return m_connStr; }
+    // A connection of its own to the current test database, as another workstation has one.
+    std::unique_ptr<TDatabase> OpenSecond() const;
     static QString EngineName();
     static bool IsPostgres() { return EngineName() == QLatin1String("postgres"); }
 

@@ -1,0 +1,57 @@
+#include "changenotes.h"
+
+namespace {
+// Under the 8000 bytes of a PostgreSQL notification, with room for the table's name.
+constexpr qsizetype NoteChars = 7000;
+const QString AllRows = QStringLiteral("*");
+}
+
+void TChangeNotes::Add(const QString &table, qint64 id) { m_rows[table.toLower()].insert(id); }
+
+QStringList TChangeNotes::Take()
+{
+    QStringList notes;
+    for (const auto &[table, ids] : m_rows) {
+        const QString head = table + QLatin1Char(':');
+        if (ids.size() > size_t(MostIds)) {
+            notes << head + AllRows;
+            continue;
+        }
+        QString note = head;
+        for (const qint64 id : ids) {
+            const QString number = QString::number(id);
+            if (note.size() + number.size() + 1 > NoteChars) {
+                notes << note;
+                note = head;
+            }
+            if (note.size() > head.size())
+                note += QLatin1Char(',');
+            note += number;
+        }
+        notes << note;
+    }
+    m_rows.clear();
+    return notes;
+}
+
+TChangeNotes::RNote TChangeNotes::Parse(const QString &note)
+{
+    const qsizetype colon = note.indexOf(QLatin1Char(':'));
+    if (colon <= 0)
+        return {};
+    RNote parsed{note.left(colon), {}};
+    const QString rows = note.mid(colon + 1);
+    if (rows == AllRows)
+        return parsed;
+    for (const QString &part : rows.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qint64 id = part.toLongLong(&ok);
+        if (!ok)
+            return {};
+        parsed.Ids << id;
+    }
+    // a note naming no row at all names nothing
+    if (parsed.Ids.isEmpty())
+        return {};
+    return parsed;
+}
