@@ -21,6 +21,7 @@
 #include "data/temppath.h"
 #include "ledger/account.h"
 #include "ledger/coderight.h"
+#include "screens/modulewindows.h"
 #include "screens/signinnotice.h"
 
 #include <QApplication>
@@ -45,18 +46,8 @@ struct TNavRegistration {
     TmainFrm::TWindowFactory Create;
 };
 
-struct TModuleRegistration {
-    QString Caption;
-    int ImageIndex = 0;
-    int Right = Rights::None;
-    // a list window, or else a command
-    TNavRegistration Window;
-    TmainFrm::TCommandAction Action;
-};
-
 struct TRegistry {
     QMap<TmainFrm::TNavWindow, TNavRegistration> Windows;
-    QList<TModuleRegistration> Modules;
     QMap<TmainFrm::TCommand, TmainFrm::TCommandAction> Commands;
     QMap<TmainFrm::TFilledMenu, TmainFrm::TMenuFiller> Fillers;
     TzwListboxNavItem2::ShowHandler ShowAccount;
@@ -122,27 +113,15 @@ void TmainFrm::RegisterAccountWindows(TzwListboxNavItem2::ShowHandler show, TzwL
     registry().CreateAccount = std::move(create);
 }
 
-void TmainFrm::RegisterModuleWindow(const QString &caption, int imageIndex, int right, const QMetaObject *windowClass,
-                                    TWindowFactory create)
-{
-    TWindowFactory checked = [right, create = std::move(create)] {
-        if (right != Rights::None)
-            CheckRight(right);
-        return create();
-    };
-    registry().Modules.append({caption, imageIndex, right, {windowClass, std::move(checked)}, {}});
-}
-
-void TmainFrm::RegisterModuleCommand(const QString &caption, int right, TCommandAction action)
-{
-    registry().Modules.append({caption, 0, right, {}, std::move(action)});
-}
-
 bool TmainFrm::IsRegistered(TNavWindow which) { return registry().Windows.contains(which); }
 
 bool TmainFrm::IsRegistered(TCommand which) { return registry().Commands.contains(which); }
 
-void TmainFrm::ClearRegistrations() { registry() = TRegistry(); }
+void TmainFrm::ClearRegistrations()
+{
+    registry() = TRegistry();
+    ModuleWindows::Clear();
+}
 
 const QStringList &TmainFrm::DailyTips()
 {
@@ -357,16 +336,16 @@ void TmainFrm::buildMenus()
         m_docKept = int(m_docMenu->actions().size());
     }
 
-    if (!registry().Modules.isEmpty()) {
+    if (!ModuleWindows::Registered().isEmpty()) {
         QMenu *modules = bar->addMenu(QStringLiteral("管理(&M)"));
-        for (const TModuleRegistration &module : std::as_const(registry().Modules)) {
-            if (module.Window.Create) {
+        for (const ModuleWindows::TEntry &module : ModuleWindows::Registered()) {
+            if (module.Create) {
                 addCommand(modules, module.Caption, [this, caption = module.Caption] { OpenModuleWindow(caption); });
             } else {
-                addCommand(modules, module.Caption, [this, right = module.Right, action = module.Action] {
+                addCommand(modules, module.Caption, [this, right = module.Right, run = module.Run] {
                     if (right != Rights::None)
                         CheckRight(right);
-                    action(*this);
+                    run(this);
                 });
             }
         }
@@ -519,9 +498,13 @@ void TmainFrm::LoadNavigation()
         }
     addWindow(TNavWindow::Repairs, QStringLiteral("维修台账"), 2);
     addWindow(TNavWindow::Moves, QStringLiteral("调拨台账"), 3);
-    for (const TModuleRegistration &module : std::as_const(r.Modules))
-        if (module.Window.Create)
-            m_listBox->AddFormItem(module.Caption, module.ImageIndex, module.Window.WindowClass, module.Window.Create);
+    for (const ModuleWindows::TEntry &module : ModuleWindows::Registered())
+        if (module.Create)
+            m_listBox->AddFormItem(module.Caption, module.ImageIndex, module.WindowClass, [right = module.Right, create = module.Create] {
+                if (right != Rights::None)
+                    CheckRight(right);
+                return create();
+            });
 }
 
 void TmainFrm::OpenModuleWindow(const QString &caption)

@@ -21,7 +21,8 @@ class QMenu;
 // Windows written apart from the main window plug in through the static Register... calls,
 // made before the main window is created: the list windows of the navigation list, the menu
 // commands that open their windows, the fillers of the tools and documents menus and the
-// close steps. A command that nobody registered has no menu item.
+// close steps. A command that nobody registered has no menu item. The modules' windows and
+// commands come from ModuleWindows (screens/modulewindows.h).
 class TmainFrm : public QMainWindow, public TaFrm {
     Q_OBJECT
 public:
@@ -51,12 +52,6 @@ public:
     static void RegisterMenuFiller(TFilledMenu which, TMenuFiller filler);
     // The sub-ledger window: brings an open one to the front, or creates one for a definition.
     static void RegisterAccountWindows(TzwListboxNavItem2::ShowHandler show, TzwListboxNavItem2::CreateHandler create);
-    // A module's list window: a navigation entry after the ledger's own and an item of the
-    // "管理(&M)" menu, both opening it after checking the right (Rights::None: anyone may).
-    static void RegisterModuleWindow(const QString &caption, int imageIndex, int right, const QMetaObject *windowClass,
-                                     TWindowFactory create);
-    // A module's command without a list window: an item of the "管理(&M)" menu.
-    static void RegisterModuleCommand(const QString &caption, int right, TCommandAction action);
     static bool IsRegistered(TNavWindow which);
     static bool IsRegistered(TCommand which);
     static void ClearRegistrations();

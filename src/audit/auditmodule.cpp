@@ -4,11 +4,11 @@
 #include "eqihistorypage.h"
 
 #include "admin/rights.h"
-#include "app/mainfrm.h"
+#include "screens/modulewindows.h"
 
 void RegisterAuditModule()
 {
-    TmainFrm::RegisterModuleWindow(QStringLiteral("操作日志"), 0, Rights::AuditLog, &TAuditLogFrm::staticMetaObject,
-                                   [] { return new TAuditLogFrm; });
+    ModuleWindows::RegisterWindow(QStringLiteral("操作日志"), 0, Rights::AuditLog, &TAuditLogFrm::staticMetaObject,
+                                  [] { return new TAuditLogFrm; });
     EqiPages::Register(QStringLiteral("历史"), [](QWidget *parent) { return new TEqiHistoryPage(parent); });
 }

@@ -8,6 +8,7 @@
 #include "app/inifile.h"
 #include "app/mainfrm.h"
 #include "app/tipsfrm.h"
+#include "screens/modulewindows.h"
 #include "data/apphome.h"
 #include "ledger/account.h"
 #include "messagerecorder.h"
@@ -239,11 +240,11 @@ private slots:
         TOperatorSet().Insert(QStringLiteral("clerk"), QString(), QString(), QString(), QString(), QStringLiteral(",10000,"));
         registerWindows();
         int runs = 0;
-        TmainFrm::RegisterModuleWindow(QStringLiteral("统计"), 1, 109, &RepairListFrm::staticMetaObject, [this] {
+        ModuleWindows::RegisterWindow(QStringLiteral("统计"), 1, 109, &RepairListFrm::staticMetaObject, [this] {
             ++m_created;
             return new RepairListFrm;
         });
-        TmainFrm::RegisterModuleCommand(QStringLiteral("计提折旧"), 123, [&runs](TmainFrm &) { ++runs; });
+        ModuleWindows::RegisterCommand(QStringLiteral("计提折旧"), 123, [&runs](QWidget *) { ++runs; });
         CurrentOperator().Load(QStringLiteral("clerk"));
         TmainFrm main;
         QCOMPARE(navCaptions(main.ListBox1()).last(), QStringLiteral("统计"));
