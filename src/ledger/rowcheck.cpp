@@ -83,7 +83,7 @@ QString RRowConflict::Describe() const
     if (!ChangedBy.isEmpty())
         who = QStringLiteral("(%1, %2)").arg(ChangedBy, ChangedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     if (Deleted)
-        return QStringLiteral("%1 在您读取之后已被其他用户删除%2.").arg(Title, who);
+        return QStringLiteral("%1 在您读取之后已被删除%2.").arg(Title, who);
     QString text = QStringLiteral("%1 在您读取之后已被其他用户修改%2:").arg(Title, who);
     for (const RFieldChange &c : Changes)
         text += QStringLiteral("\r\n    %1: %2 → %3").arg(c.Caption.isEmpty() ? c.Field : c.Caption, quoted(c.Read), quoted(c.Stored));

@@ -250,10 +250,10 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("select count(*) from move")), 0);
         QCOMPARE(form->CurrentRecord().MoveReason, QStringLiteral("甲"));
 
-        // nothing left to delete: the message, and the record stays
+        // nothing left to delete: the record is told gone
         boxes.clear();
         form->DeleteClick();
-        QCOMPARE(boxes.texts().value(1), QStringLiteral("没有成功撤消该记录"));
+        QCOMPARE(boxes.texts().value(1), QStringLiteral("调拨记录 1 (设备 A01 车床) 在您读取之后已被删除."));
 
         window.RefreshAction1()->trigger();
         QVERIFY(window.ResultSet().Query().IsEmpty());
@@ -367,7 +367,7 @@ private Q_SLOTS:
         Database().Execute(QStringLiteral("delete from move where Id=2"));
         TypeText(field<QLineEdit>(form, "edtRemark1"), QStringLiteral("x"));
         form->SaveAction1()->trigger();
-        QCOMPARE(boxes.texts(), QStringList{"保存失败, 记录不存在或被删除"});
+        QCOMPARE(boxes.texts(), QStringList{"调拨记录 2 (设备 A01 车床) 在您读取之后已被删除.\r\n\r\n您的修改还没有保存."});
         QVERIFY(form->Modified());
         QCOMPARE(window.CurrentView(), form);
         QCOMPARE(count(QStringLiteral("select count(*) from move")), 2);

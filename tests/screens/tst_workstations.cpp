@@ -149,7 +149,7 @@ private Q_SLOTS:
         set.Query().Locate(QStringLiteral("Id"), gone);
         m_boxes.clear();
         window.DeleteAction1()->trigger();
-        QVERIFY2(m_boxes.texts().last().contains(QStringLiteral("已被其他用户删除")), qPrintable(m_boxes.texts().last()));
+        QVERIFY2(m_boxes.texts().last().contains(QStringLiteral("已被删除")), qPrintable(m_boxes.texts().last()));
         QCOMPARE(set.Query().RecordCount(), 0);
     }
 
