@@ -28,6 +28,7 @@ const ShippedTemplate shipped[] = {
     {ReportGroup::EquipmentCard, "设备卡片", "equipment-card.fr3"},
     {ReportGroup::RepairForm, "设备维修单", "repair-form.fr3"},
     {ReportGroup::MoveForm, "设备调拨单", "move-form.fr3"},
+    {ReportGroup::Statistics, "设备统计表", "statistics.fr3"},
 };
 
 QByteArray templateBytes(const char *file)
@@ -75,7 +76,7 @@ int TDefaultReports::EnsureAll(TDatabase &db)
 {
     int stored = 0;
     for (int group : {ReportGroup::EquipmentList, ReportGroup::MoveList, ReportGroup::RepairList, ReportGroup::EquipmentCard,
-                      ReportGroup::RepairForm, ReportGroup::MoveForm})
+                      ReportGroup::RepairForm, ReportGroup::MoveForm, ReportGroup::Statistics})
         stored += EnsureGroup(group, db);
     return stored;
 }
