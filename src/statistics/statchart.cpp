@@ -81,7 +81,8 @@ void TStatChartView::Show(const TStatResult &r, int measure, TKind kind)
     Clear();
     QChart *c = chart();
     m_categories = categoriesOf(r);
-    const QString caption = StatMeasure(r.Measures[measure]).Caption;
+    const TStatMeasure &def = StatMeasure(r.Measures[measure]);
+    const QString caption = def.Caption;
     c->setTitle(QStringLiteral("%1(按%2)").arg(caption, TStatDimensions::Caption(r.Dimensions[0])));
     c->legend()->setVisible(true);
     c->legend()->setAlignment(Qt::AlignBottom);
@@ -91,7 +92,7 @@ void TStatChartView::Show(const TStatResult &r, int measure, TKind kind)
         for (int i = 0; i < m_categories.size(); ++i) {
             const int node = m_categories[i];
             const double value = r.Value(node, -1, measure);
-            QPieSlice *slice = pie->append(QStringLiteral("%1 %2").arg(plainLabel(r, node)).arg(value), value);
+            QPieSlice *slice = pie->append(QStringLiteral("%1 %2").arg(plainLabel(r, node), QString::number(value, 'f', def.Decimals)), value);
             slice->setBrush(StatBrush(i));
             slice->setPen(QPen(Qt::black, 0.8));
             slice->setLabelVisible(value > 0);
@@ -128,7 +129,7 @@ void TStatChartView::Show(const TStatResult &r, int measure, TKind kind)
     c->addAxis(x, Qt::AlignBottom);
     bars->attachAxis(x);
     auto *y = new QValueAxis(c);
-    y->setLabelFormat(QStringLiteral("%.0f"));
+    y->setLabelFormat(QStringLiteral("%.") + QString::number(def.Decimals) + QLatin1Char('f'));
     c->addAxis(y, Qt::AlignLeft);
     bars->attachAxis(y);
     y->applyNiceNumbers();

@@ -16,11 +16,12 @@ using TLeafKey = std::pair<QString, QString>;
 using TLeaves = std::map<TLeafKey, std::vector<double>>;
 
 // The equipment in scope on the as-of date: those added later are left out (a row without its
-// time of adding is kept).
+// time of adding is kept). Nothing can have been added after today, and the clause would cost a
+// look at every row.
 TSqlCriteria scopeOnDate(const RStatRequest &r)
 {
     TSqlCriteria c = r.Scope;
-    if (r.AsOf.isValid())
+    if (r.AsOf.isValid() && r.AsOf < QDate::currentDate())
         c.Append(QStringLiteral(" and (AddTime is null or AddTime<%1)").arg(c.Bind(r.AsOf.addDays(1))));
     return c;
 }
@@ -35,9 +36,9 @@ TLeaves readLeaves(const RStatRequest &r, const QStringList &measures, TDatabase
     QStringList keys;
     for (TStatDimension d : r.Dimensions)
         keys << TStatDimensions::Expression(d);
-    // the equipment's own statement always runs: it gives every group, those without repairs or
-    // moves too
-    QStringList sources = {QStringLiteral(".")};
+    // one statement per table read; the groups are those that hold what is counted (with a
+    // measure of the equipment itself, every group of the equipment in scope)
+    QStringList sources;
     for (const QString &name : measures) {
         const TStatMeasure &m = StatMeasure(name);
         const QString source = m.Table + QLatin1Char('.') + m.DateColumn;
@@ -76,8 +77,6 @@ TLeaves readLeaves(const RStatRequest &r, const QStringList &measures, TDatabase
             from = QStringLiteral("equipments inner join (select EqiId, %1 from %2 where 1=1%3 group by EqiId) x on x.EqiId=Id")
                        .arg(own.join(QStringLiteral(", ")), table, range);
         }
-        if (aggregates.isEmpty())
-            aggregates << QStringLiteral("count(*)");
         const QString sql = QStringLiteral("select %1, %2 from %3 %4 group by %1")
                                 .arg(keys.join(QStringLiteral(", ")), aggregates.join(QStringLiteral(", ")), from, c.Text());
         std::unique_ptr<QSqlQuery> q = db.OpenQuery(sql, c.Params());

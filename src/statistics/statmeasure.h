@@ -13,7 +13,7 @@ struct TStatMeasure {
     QString DateColumn; // of Table: only its rows in the date range count
     QString Aggregate;  // over the group's equipment, or over Table's rows of one equipment
     bool Value;         // a sum of money: absent for an operator who may not see values
-    int Decimals;
+    int Decimals;       // shown in the chart
 };
 
 // Every measure, in the order offered.

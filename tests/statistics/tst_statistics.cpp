@@ -129,12 +129,14 @@ void TestStatistics::groupings_data()
                                       << sorted({"01=4", "01!=1", "0100=2", "0101=1", "02=1", "=1", "*=6"});
     QTest::newRow("department value") << QList{D::Department} << "OriginalValue"
                                       << sorted({"01=200", "01!=20", "0100=150", "0101=30", "02=7.5", "=0", "*=207.5"});
-    QTest::newRow("department repairs in range") << QList{D::Department} << "RepairCost"
-                                                 << sorted({"01=15", "01!=0", "0100=15", "0101=0", "02=0", "=0", "*=15"});
-    QTest::newRow("department repair count") << QList{D::Department} << "RepairCount"
-                                             << sorted({"01=2", "01!=0", "0100=2", "0101=0", "02=0", "=0", "*=2"});
-    QTest::newRow("department moves in range") << QList{D::Department} << "MoveCount"
-                                               << sorted({"01=1", "01!=0", "0100=1", "0101=0", "02=0", "=0", "*=1"});
+    // groups without a repair or move in the range are there only when the equipment is counted too
+    QTest::newRow("department repairs in range") << QList{D::Department} << "RepairCost" << sorted({"01=15", "0100=15", "*=15"});
+    QTest::newRow("department repair count") << QList{D::Department} << "RepairCount" << sorted({"01=2", "0100=2", "*=2"});
+    QTest::newRow("department moves in range") << QList{D::Department} << "MoveCount" << sorted({"01=1", "0100=1", "*=1"});
+    QTest::newRow("department count and moves")
+        << QList{D::Department, D::Status} << "MoveCount"
+        << sorted({"01|*=1", "01!|*=0", "01!|在用=0", "0100|*=1", "0100|在用=0", "0100|停用=1", "0101|*=0", "0101|在用=0", "02|*=0",
+                   "02|在用=0", "|*=0", "|在用=0", "*|*=1", "*|在用=0", "*|停用=1"});
     QTest::newRow("class") << QList{D::ClassA} << "EqiCount" << sorted({"机床=3", "仪表=2", "(空)=1", "*=6"});
     QTest::newRow("status by class") << QList{D::Status, D::ClassA} << "EqiCount"
                                      << sorted({"在用|*=5", "在用|机床=2", "在用|仪表=2", "在用|(空)=1", "停用|*=1", "停用|机床=1",
@@ -153,7 +155,11 @@ void TestStatistics::groupings()
     QFETCH(QList<TStatDimension>, dims);
     QFETCH(QString, measure);
     QFETCH(QStringList, expected);
-    const TStatResult r = TStatistics::Compute(request(dims, measure));
+    RStatRequest req = request(dims, measure);
+    // the moves beside the count, which brings every group of the equipment
+    if (dims.size() > 1 && measure == QLatin1String("MoveCount"))
+        req.Measures << QStringLiteral("EqiCount");
+    const TStatResult r = TStatistics::Compute(req);
     QCOMPARE(figures(r, 0), expected);
 }
 
