@@ -5,7 +5,9 @@
 #include "data/errors.h"
 #include "ledger/equipmentcriteria.h"
 #include "ledger/equipmentset.h"
+#include "screens/eqifindfra.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
 #include <map>
@@ -179,11 +181,11 @@ TSqlCriteria RStatRequest::StatScope(int findPage, const TEquipmentWhere &equipm
     TSqlCriteria c = EquipmentRightsCriteria();
     // the move and repair pages pick the equipment with at least one matching row, as the ledger
     // does, but within the operator's rights
-    if (findPage == 1) {
+    if (findPage == TEqiFindFra::MovePage) {
         c.Append(QStringLiteral(" and Id in (select EqiId from move where 1=1"));
         AppendMoveCriteria(c, move);
         c.Append(QStringLiteral(")"));
-    } else if (findPage == 2) {
+    } else if (findPage == TEqiFindFra::RepairPage) {
         c.Append(QStringLiteral(" and Id in (select EqiId from repair where 1=1"));
         AppendRepairCriteria(c, repair);
         c.Append(QStringLiteral(")"));

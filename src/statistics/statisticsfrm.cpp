@@ -93,6 +93,8 @@ TStatisticsFrm::TStatisticsFrm(QWidget *parent) : TBasicFrm(parent)
 
     // figures and measures follow the operator's data rights: a new sign-in starts afresh
     connect(&TSignInNotice::Instance(), &TSignInNotice::signedIn, this, [this] {
+        fillDimensions(m_group1, false);
+        fillDimensions(m_group2, true);
         fillMeasures();
         clearResult();
     });

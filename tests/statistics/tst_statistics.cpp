@@ -6,6 +6,10 @@
 #include "ledger/coderight.h"
 #include "ledger/department.h"
 #include "ledger/equipmentset.h"
+#include "ledger/equipmentwhere.h"
+#include "ledger/move.h"
+#include "ledger/repair.h"
+#include "screens/eqifindfra.h"
 #include "databasetest.h"
 #include "records.h"
 
@@ -64,6 +68,7 @@ private Q_SLOTS:
     void valuesHiddenAreAbsent();
     void figureOpensItsRows();
     void scopeKeepsTheOperatorsRights();
+    void finderPagesPickTheirEquipment();
     void ageBands();
 };
 
@@ -236,6 +241,27 @@ void TestStatistics::scopeKeepsTheOperatorsRights()
     DataRights().DeptRestriction = QStringLiteral(" and UseDeptId like '01%'");
     req.Scope = RStatRequest::StatScope();
     QCOMPARE(TStatistics::Compute(req).Value(-1, -1, 0), 4.0);
+    DataRights() = saved;
+}
+
+// The move and repair pages count the equipment with a matching move or repair, within the
+// operator's rights (which the ledger's own move and repair searches do not apply).
+void TestStatistics::finderPagesPickTheirEquipment()
+{
+    const TDataRights saved = DataRights();
+    TEquipmentWhere equipment;
+    TMoveWhere move;
+    TRepairWhere repair;
+    move.MoveDate1Fld->SetValue(QDate(2024, 1, 1));
+    repair.RepairDate2Fld->SetValue(QDate(2024, 1, 31));
+    RStatRequest req = request({D::ClassA}, QStringLiteral("EqiCount"));
+    req.Scope = RStatRequest::StatScope(TEqiFindFra::MovePage, equipment, move, repair);
+    QCOMPARE(figures(TStatistics::Compute(req), 0), (QStringList{"*=1", "机床=1"}));
+    req.Scope = RStatRequest::StatScope(TEqiFindFra::RepairPage, equipment, move, repair);
+    QCOMPARE(figures(TStatistics::Compute(req), 0), (QStringList{"*=1", "机床=1"}));
+    DataRights().CodePrefix = QStringLiteral("A");
+    req.Scope = RStatRequest::StatScope(TEqiFindFra::RepairPage, equipment, move, repair);
+    QCOMPARE(figures(TStatistics::Compute(req), 0), QStringList{"*=0"});
     DataRights() = saved;
 }
 
