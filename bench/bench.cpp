@@ -29,6 +29,7 @@
 #include "screens/eqilistfrm.h"
 #include "screens/equipmentgrid.h"
 #include "screens/signinnotice.h"
+#include "statistics.h"
 
 #include <QApplication>
 #include <QImage>
@@ -277,6 +278,8 @@ int main(int argc, char *argv[])
             return 0;
         }
         CurrentOperator().Load(QStringLiteral("sa"));
+        MeasureStatistics(name, {[](const std::function<void()> &work) { return timeMs(work); },
+                                 [&](const QString &sql) { return shellMs(file, {}, sql); }, figure, wanted});
 
         // the time to the window's first screen, which must not grow with the ledger
         if (wanted(tag("first_paint")))

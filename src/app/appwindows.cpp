@@ -28,6 +28,7 @@
 #include "screens/movelistfrm.h"
 #include "screens/repairlistfrm.h"
 #include "screens/zwlistboxnav.h"
+#include "statistics/statisticsmodule.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -99,6 +100,7 @@ void RegisterWindows()
     TmainFrm::RegisterCommand(TmainFrm::TCommand::ToolsConfig, [](TmainFrm &main) { TToolsFrm::Execute(&main); });
     TmainFrm::RegisterMenuFiller(TmainFrm::TFilledMenu::Tools, [](QMenu *menu, TmainFrm &main) { TToolsFrm::FillMenu(menu, &main); });
     TmainFrm::RegisterCommand(TmainFrm::TCommand::Feedback, [](TmainFrm &main) { TFeedbackFrm::Execute(&main); });
+    RegisterStatisticsModule();
     TErrorHandler::SetReporter([](const QString &message, const QString &className) { TBuggerFrm::Report(message, className); });
     ReadSupportSettings();
     RegisterAuditModule();

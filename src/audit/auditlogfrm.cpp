@@ -24,20 +24,6 @@ const QString TAuditLogFrm::DefaultLayout = QStringLiteral(
     "At=True130\r\nLoginId=True70\r\nHost=True90\r\nTbl=True80\r\nRecCode=True100\r\nAction=True60\r\nField=True90\r\n"
     "OldValue=True200\r\nNewValue=True200\r\nId=False60\r\nRecId=False60\r\n");
 
-namespace {
-
-// The log's list template goes into a database once, also into one made before the log.
-void shipTemplateOnce()
-{
-    TKeyValue keys(Database());
-    if (Database().IsReadOnly() || keys.GetBool(KeyValueKey::AuditTemplates))
-        return;
-    TDefaultReports::EnsureGroup(ReportGroup::AuditLog, Database());
-    keys.SetValue(KeyValueKey::AuditTemplates, true);
-}
-
-} // namespace
-
 TAuditLogFrm::TAuditLogFrm(QWidget *parent)
     : TBasicFrm(parent), m_set(std::make_unique<TAuditLogSet>()), m_where(std::make_unique<TAuditLogWhere>())
 {
@@ -117,7 +103,7 @@ TAuditLogFrm::TAuditLogFrm(QWidget *parent)
 
     if (!m_grid->LoadLayout(LayoutKey))
         m_grid->SetLayout(DefaultLayout);
-    shipTemplateOnce();
+    TDefaultReports::ShipGroupOnce(ReportGroup::AuditLog, KeyValueKey::AuditTemplates, Database());
     QueryBtnClick();
 }
 

@@ -3,14 +3,11 @@
 #include "eqicolumns.h"
 #include "account.h"
 #include "accountable.h"
-#include "coderight.h"
 #include "criteria.h"
+#include "equipmentcriteria.h"
 #include "data/errors.h"
-#include "equipmentwhere.h"
 #include "fieldcaptions.h"
 #include "fieldvalues.h"
-#include "move.h"
-#include "repair.h"
 #include "setops.h"
 
 using namespace FieldValues;
@@ -131,35 +128,8 @@ bool TEquipmentCustomSet::FindRec(int id, REquipment &rec, TDatabase &db)
 
 void TEquipmentCustomSet::Search(const TEquipmentWhere &where)
 {
-    const TDataRights &rights = DataRights();
-    TSqlCriteria c;
-    // the prefix clause comes first and also leaves out equipment without a code
-    const QString prefix = c.Bind(TSqlCriteria::EscapeLike(rights.CodePrefix) + QLatin1Char('%'));
-    c.Append(QStringLiteral("where Code like ") + prefix + TSqlCriteria::LikeEscape + QLatin1Char(' ') + rights.DeptRestriction);
-    auto text = [](const TField *f) { return f->AsString(); };
-    for (const TField *f : {where.ClassAFld, where.ClassBFld, where.ClassCFld, where.ClassDFld, where.ClassEFld, where.ClassFFld})
-        if (!text(f).isEmpty())
-            c.Equals(f->FieldName(), text(f));
-    if (!text(where.UseDeptFld.Field).isEmpty())
-        c.StartsWith(QStringLiteral("UseDeptId"), text(where.UseDeptFld.Field));
-    if (!text(where.StatusFld).isEmpty())
-        c.Equals(QStringLiteral("Status"), text(where.StatusFld));
-    if (!where.BuyDate1Fld->IsNull())
-        c.OnOrAfter(QStringLiteral("BuyDate"), where.BuyDate1Fld->AsDateTime().date());
-    if (!where.BuyDate2Fld->IsNull())
-        c.OnOrBefore(QStringLiteral("BuyDate"), where.BuyDate2Fld->AsDateTime().date());
-    const std::pair<const TField *, const char *> containsCriteria[] = {
-        {where.CodeFld, "Code"}, {where.MainCodeFld, "Maincode"}, {where.PartNoFld, "Partno"},
-        {where.EqiNameFld, "EqiName"}, {where.ManufactoryFld, "Manufactory"}};
-    for (const auto &[f, column] : containsCriteria)
-        if (!text(f).isEmpty())
-            c.Contains(QLatin1String(column), text(f));
-    if (!text(where.ChkAcptFld).isEmpty())
-        c.Equals(QStringLiteral("ChkAcpt"), text(where.ChkAcptFld));
-    if (!text(where.FundSourceFld).isEmpty())
-        c.Equals(QStringLiteral("FundSource"), text(where.FundSourceFld));
-    if (!text(where.FixPlaceFld).isEmpty())
-        c.Contains(QStringLiteral("FixPlace"), text(where.FixPlaceFld));
+    TSqlCriteria c = EquipmentRightsCriteria();
+    AppendEquipmentCriteria(c, where);
     try {
         Run(QStringLiteral("select * from equipments ") + c.Text(), c.Params());
     } catch (const EAbort &) {
@@ -201,13 +171,7 @@ bool TEquipmentSet::DeleteCurrent(const TStoredCheck &check)
 void TEquipmentSet::SearchByMove(const TMoveWhere &where)
 {
     TSqlCriteria c;
-    if (!where.MoveDate1Fld->IsNull())
-        c.OnOrAfter(QStringLiteral("MoveDate"), where.MoveDate1Fld->AsDateTime().date());
-    if (!where.MoveDate2Fld->IsNull())
-        c.OnOrBefore(QStringLiteral("MoveDate"), where.MoveDate2Fld->AsDateTime().date());
-    for (const TField *f : where.TextCriteria())
-        if (!f->AsString().isEmpty())
-            c.Contains(f->FieldName(), f->AsString());
+    AppendMoveCriteria(c, where);
     Run(QStringLiteral("select * from equipments where Id in (select distinct EqiId from move where 1=1 ") + c.Text()
              + QLatin1Char(')'),
          c.Params());
@@ -216,22 +180,7 @@ void TEquipmentSet::SearchByMove(const TMoveWhere &where)
 void TEquipmentSet::SearchByRepair(const TRepairWhere &where)
 {
     TSqlCriteria c;
-    if (!where.RepairDate1Fld->IsNull())
-        c.OnOrAfter(QStringLiteral("RepairDate"), where.RepairDate1Fld->AsDateTime().date());
-    if (!where.RepairDate2Fld->IsNull())
-        c.OnOrBefore(QStringLiteral("RepairDate"), where.RepairDate2Fld->AsDateTime().date());
-    if (!where.SendDate1Fld->IsNull())
-        c.OnOrAfter(QStringLiteral("SendDate"), where.SendDate1Fld->AsDateTime().date());
-    if (!where.SendDate2Fld->IsNull())
-        c.OnOrBefore(QStringLiteral("SendDate"), where.SendDate2Fld->AsDateTime().date());
-    const std::pair<const TField *, const char *> texts[] = {{where.RepairClassFld, "RepairClass"},
-                                                            {where.RepairFactoryFld, "RepairFactory"},
-                                                            {where.HandmanFld, "Handman"},
-                                                            {where.SanctionmanFld, "Sanctionman"},
-                                                            {where.RemarkFld, "Remark"}};
-    for (const auto &[f, column] : texts)
-        if (!f->AsString().isEmpty())
-            c.Contains(QLatin1String(column), f->AsString());
+    AppendRepairCriteria(c, where);
     Run(QStringLiteral("select * from equipments where Id in (select distinct EqiId from repair where 1=1 ") + c.Text()
              + QLatin1Char(')'),
          c.Params());

@@ -29,6 +29,7 @@ const ShippedTemplate shipped[] = {
     {ReportGroup::RepairForm, "设备维修单", "repair-form.fr3"},
     {ReportGroup::MoveForm, "设备调拨单", "move-form.fr3"},
     {ReportGroup::AuditLog, "操作日志清单", "audit-log.fr3"},
+    {ReportGroup::Statistics, "设备统计表", "statistics.fr3"},
 };
 
 QByteArray templateBytes(const char *file)
@@ -76,8 +77,18 @@ int TDefaultReports::EnsureAll(TDatabase &db)
 {
     int stored = 0;
     for (int group : {ReportGroup::EquipmentList, ReportGroup::MoveList, ReportGroup::RepairList, ReportGroup::EquipmentCard,
-                      ReportGroup::RepairForm, ReportGroup::MoveForm})
+                      ReportGroup::RepairForm, ReportGroup::MoveForm, ReportGroup::Statistics})
         stored += EnsureGroup(group, db);
+    return stored;
+}
+
+int TDefaultReports::ShipGroupOnce(int groupId, int key, TDatabase &db)
+{
+    TKeyValue keys(db);
+    if (db.IsReadOnly() || keys.GetBool(key))
+        return 0;
+    const int stored = EnsureGroup(groupId, db);
+    keys.SetValue(key, true);
     return stored;
 }
 

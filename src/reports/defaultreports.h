@@ -6,7 +6,7 @@ class TDatabase;
 
 // The templates that ship with the program: for the equipment list (group 1) "设备台账清单"
 // and "设备标签", for one equipment (114) "设备卡片", lists of moves (100) and repairs (101),
-// and the blank repair (115) and move (116) forms.
+// the blank repair (115) and move (116) forms, and the statistics (150) with their chart.
 class TDefaultReports {
 public:
     // Stores the shipped templates of a group that holds no template at all; a group with
@@ -18,6 +18,9 @@ public:
     // group the user emptied stays empty. A database that can only be read is left alone.
     // Returns how many were stored.
     static int ShipOnce(TDatabase &db);
+    // The same for the group of a module, remembered under its own key value: its templates also
+    // reach a database whose templates were shipped before the module was.
+    static int ShipGroupOnce(int groupId, int key, TDatabase &db);
     // The shipped template of a group by its title; empty when there is none.
     static QByteArray Shipped(int groupId, const QString &title);
 };

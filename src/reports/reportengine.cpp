@@ -187,6 +187,16 @@ double TReportEngine::contentLeft() const
     return x;
 }
 
+namespace {
+
+// memos and barcodes show their text; a picture bound to a field carries the image's hex bytes
+bool carriesText(const TViewDef &v)
+{
+    return v.Style->Kind == TViewKind::Memo || v.Style->Kind == TViewKind::BarCode || v.Style->Kind == TViewKind::Picture;
+}
+
+} // namespace
+
 double TReportEngine::evaluate(TBandDef &band)
 {
     m_texts.resize(band.Views.size());
@@ -194,7 +204,7 @@ double TReportEngine::evaluate(TBandDef &band)
     double height = band.Height;
     for (size_t i = 0; i < band.Views.size(); ++i) {
         const TViewDef &v = band.Views[i];
-        m_texts[i] = v.Style->Kind == TViewKind::Memo || v.Style->Kind == TViewKind::BarCode ? textOf(v) : QString();
+        m_texts[i] = carriesText(v) ? textOf(v) : QString();
         m_heights[i] = v.Rect.height();
         if (v.StretchMode == 0 || v.Style->Kind != TViewKind::Memo || m_texts[i].isEmpty())
             continue;
@@ -228,7 +238,7 @@ void TReportEngine::place(const std::vector<TViewDef> &views, double x, double y
                 continue;
             break;
         case TViewKind::Picture:
-            if (s->Picture.isNull())
+            if (s->Picture.isNull() && text.isEmpty())
                 continue;
             break;
         default:
@@ -262,7 +272,7 @@ void TReportEngine::startPage()
         m_heights.resize(m_pageDef->PageViews.size());
         for (size_t i = 0; i < m_pageDef->PageViews.size(); ++i) {
             const TViewDef &v = m_pageDef->PageViews[i];
-            m_texts[i] = v.Style->Kind == TViewKind::Memo || v.Style->Kind == TViewKind::BarCode ? textOf(v) : QString();
+            m_texts[i] = carriesText(v) ? textOf(v) : QString();
             m_heights[i] = v.Rect.height();
         }
         place(m_pageDef->PageViews, m_pageDef->LeftMargin * PxPerMm, m_pageDef->TopMargin * PxPerMm, 0);

@@ -1,6 +1,7 @@
 #include "reportpainter.h"
 
 #include "barcode.h"
+#include "reportlayout.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -68,13 +69,14 @@ void drawBody(QPainter &p, const TPreparedItem &item)
         p.setBrush(Qt::NoBrush);
         break;
     case TViewKind::Picture: {
+        const QImage image = item.text.isEmpty() ? s.Picture : TReportLayout::DecodePicture(item.text);
         QRectF target = r;
         if (s.KeepAspect) {
-            const QSizeF size = QSizeF(s.Picture.size()).scaled(r.size(), Qt::KeepAspectRatio);
+            const QSizeF size = QSizeF(image.size()).scaled(r.size(), Qt::KeepAspectRatio);
             target = QRectF(r.left() + (r.width() - size.width()) / 2, r.top() + (r.height() - size.height()) / 2, size.width(),
                             size.height());
         }
-        p.drawImage(target, s.Picture);
+        p.drawImage(target, image);
         break;
     }
     case TViewKind::BarCode:

@@ -93,6 +93,13 @@ void TEqiListFrm::ShowImported(const QList<int> &ids)
     m_set->Query().Locate(QStringLiteral("Id"), ids.first());
 }
 
+void TEqiListFrm::ShowSelection(const std::function<void(TEquipmentSet &)> &open)
+{
+    resetResultSet();
+    open(*m_set);
+    ShowList();
+}
+
 void TEqiListFrm::PrintAction1Execute() { TProjRep::Print(printData(), ReportGroup::EquipmentList, this); }
 
 // ---- views ----------------------------------------------------------------------------------

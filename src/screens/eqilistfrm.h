@@ -3,6 +3,7 @@
 
 #include "reports/rep.h"
 
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -44,6 +45,9 @@ public:
     void PrintReportClick(int id);
     // After an import: the list again, on the first imported equipment.
     void ShowImported(const QList<int> &ids);
+    // The rows another window chose (the equipment behind a figure of the statistics): open
+    // runs the search on a fresh result set, and the list comes to the front.
+    void ShowSelection(const std::function<void(TEquipmentSet &)> &open);
 
     bool PostEquipment(REquipment &rec, RAccountDatas &datas, const TStoredCheck &check) override;
 

@@ -1,0 +1,4 @@
+#pragma once
+
+// The navigation entry and menu item "统计" (right 109).
+void RegisterStatisticsModule();

@@ -1,0 +1,24 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+// One figure the statistics can show for a group of equipment. A measure either aggregates a
+// column of the equipment itself, or the rows of another table that belong to the equipment
+// (column EqiId), those dated within the chosen range; a new measure is one more entry of
+// StatMeasures().
+struct TStatMeasure {
+    QString Name;       // the result column
+    QString Caption;
+    QString Table;      // empty: over the equipment itself
+    QString DateColumn; // of Table: only its rows in the date range count
+    QString Aggregate;  // over the group's equipment, or over Table's rows of one equipment
+    bool Value;         // a sum of money: absent for an operator who may not see values
+    int Decimals;       // shown in the chart
+};
+
+// Every measure, in the order offered.
+const QList<TStatMeasure> &StatMeasures();
+// The measure of a name; throws when there is none.
+const TStatMeasure &StatMeasure(const QString &name);
+// The names the signed-in operator may see.
+QStringList AvailableMeasures();
