@@ -9,6 +9,10 @@ inline constexpr int RepairList = 101;   // the repair list: the rows and the se
 inline constexpr int EquipmentCard = 114; // one equipment with its customised captions
 inline constexpr int RepairForm = 115;   // the blank repair form
 inline constexpr int MoveForm = 116;     // the blank move form
+// a stock-take: the count sheet of its expected equipment, its differences, its summary by department
+inline constexpr int StockTakeSheet = 140;
+inline constexpr int StockTakeDifferences = 141;
+inline constexpr int StockTakeSummary = 142;
 // a sub-ledger's list prints in the group SubLedgerBase + the sub-ledger's Id
 inline constexpr int SubLedgerBase = 10000;
 } // namespace ReportGroup
