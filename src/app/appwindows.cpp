@@ -27,6 +27,7 @@
 #include "screens/movelistfrm.h"
 #include "screens/repairlistfrm.h"
 #include "screens/zwlistboxnav.h"
+#include "stocktake/stocktakemodule.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -99,5 +100,6 @@ void RegisterWindows()
     TmainFrm::RegisterMenuFiller(TmainFrm::TFilledMenu::Tools, [](QMenu *menu, TmainFrm &main) { TToolsFrm::FillMenu(menu, &main); });
     TmainFrm::RegisterCommand(TmainFrm::TCommand::Feedback, [](TmainFrm &main) { TFeedbackFrm::Execute(&main); });
     TErrorHandler::SetReporter([](const QString &message, const QString &className) { TBuggerFrm::Report(message, className); });
+    RegisterStockTakeModule();
     ReadSupportSettings();
 }

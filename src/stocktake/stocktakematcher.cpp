@@ -13,7 +13,7 @@ QString ScanResultCaption(TScanResult result)
 }
 
 TStockTakeMatcher::TStockTakeMatcher(std::vector<RStockTakeExpected> expected, TMatchOptions options)
-    : m_expected(std::move(expected)), m_options(options), m_state(m_expected.size(), TScanResult::None)
+    : m_expected(std::move(expected)), m_options(options), m_state(m_expected.size(), TScanResult::None), m_firstScan(m_expected.size(), -1)
 {
     m_byCode.reserve(qsizetype(m_expected.size()));
     auto add = [](QHash<QString, std::vector<int>> &index, const QString &code, int i) {
@@ -85,9 +85,11 @@ TStockTakeMatcher::TMatch TStockTakeMatcher::Record(RStockTakeScan &scan)
         m_unknown.insert(Key(scan.Text), true);
     if (m.Result == TScanResult::Found || m.Result == TScanResult::Moved) {
         m_state[size_t(m.Index)] = m.Result;
+        m_firstScan[size_t(m.Index)] = int(m_scans.size());
         --m_counts[int(TScanResult::None)];
     }
     ++m_counts[int(m.Result)];
     m_scans.push_back(scan);
+    m_scanExpected.push_back(m.Index);
     return m;
 }

@@ -37,6 +37,10 @@ public:
     TScanResult State(int index) const { return m_state[size_t(index)]; }
     // Scans as recorded, in order.
     const std::vector<RStockTakeScan> &Scans() const { return m_scans; }
+    // The expected equipment a scan matched (-1: none), and the scan that found an expected
+    // equipment (-1: none yet), as positions in Expected() and Scans().
+    int ExpectedOf(int scan) const { return m_scanExpected[size_t(scan)]; }
+    int FirstScan(int expected) const { return m_firstScan[size_t(expected)]; }
 
     // Expected equipment found (Found, Moved) or not scanned (None); distinct unknown codes
     // (Unknown); repeated scans (Duplicate).
@@ -54,5 +58,7 @@ private:
     std::vector<TScanResult> m_state;
     QHash<QString, bool> m_unknown;
     std::vector<RStockTakeScan> m_scans;
+    std::vector<int> m_scanExpected;
+    std::vector<int> m_firstScan;
     int m_counts[5] = {};
 };

@@ -1,0 +1,16 @@
+#include "stocktakemodule.h"
+
+#include "stocktakefrm.h"
+#include "stocktakereader.h"
+
+#include "admin/rights.h"
+#include "app/mainfrm.h"
+
+void RegisterStockTakeModule()
+{
+    // the equipment's picture: a stock-take counts equipment
+    TmainFrm::RegisterModuleWindow(QStringLiteral("盘点管理"), 1, Rights::StockTake, &TStockTakeFrm::staticMetaObject, [] {
+        TStockTakeReader().CheckTables();
+        return new TStockTakeFrm;
+    });
+}
