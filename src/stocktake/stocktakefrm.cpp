@@ -42,6 +42,8 @@ namespace {
 
 // the others' scans are read this often while a stock-take is open
 constexpr int RefreshMs = 3000;
+// the button group's id of "全部" (the others' ids are their results)
+constexpr int AllRows = 100;
 
 const TScanResult FilterKinds[] = {TScanResult::Found, TScanResult::Moved, TScanResult::None, TScanResult::Unknown, TScanResult::Duplicate};
 
@@ -137,7 +139,7 @@ TStockTakeFrm::TStockTakeFrm(QWidget *parent)
     all->setObjectName(QStringLiteral("btnAll1"));
     all->setCheckable(true);
     all->setChecked(true);
-    m_filters->addButton(all, -1);
+    m_filters->addButton(all, AllRows);
     counts->addWidget(all);
     for (TScanResult kind : FilterKinds) {
         auto *b = new QPushButton;
@@ -164,7 +166,7 @@ TStockTakeFrm::TStockTakeFrm(QWidget *parent)
     layout->addWidget(m_grid, 1);
 
     TCommandRoute::Connect(m_filters, &QButtonGroup::idClicked, this, [this](int id) {
-        m_model->SetFilter(id < 0 ? std::nullopt : std::optional<TScanResult>(TScanResult(id)));
+        m_model->SetFilter(id == AllRows ? std::nullopt : std::optional<TScanResult>(TScanResult(id)));
     });
     TCommandRoute::Connect(m_takes, &QComboBox::activated, this, [this](int index) { ShowStockTake(m_takes->itemData(index).toInt()); });
     TCommandRoute::Connect(m_byFactoryCode, &QCheckBox::toggled, this, [this] { rebuildMatcher(); });
@@ -211,10 +213,8 @@ void TStockTakeFrm::ShowStockTake(int id)
         m_takes->setCurrentIndex(index);
     m_result->clear();
     m_result->setPalette(palette());
-    if (id)
-        RefreshScans();
-    else
-        showCounts();
+    RefreshScans();
+    showCounts();
     enableCommands();
 }
 
@@ -260,7 +260,7 @@ void TStockTakeFrm::RefreshScans()
 void TStockTakeFrm::showCounts()
 {
     const TStockTakeMatcher &m = *m_matcher;
-    m_filters->button(-1)->setText(QStringLiteral("全部 %1").arg(m.Expected().size()));
+    m_filters->button(AllRows)->setText(QStringLiteral("全部 %1").arg(m.Expected().size()));
     for (TScanResult kind : FilterKinds)
         m_filters->button(int(kind))->setText(QStringLiteral("%1 %2").arg(ScanResultCaption(kind)).arg(m.Count(kind)));
 }
