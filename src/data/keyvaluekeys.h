@@ -10,5 +10,6 @@ enum : int {
     ImportColumns = 4,   // the import's last column mapping
     SchemaVersion = 5,   // the version of the database's tables (none: the first)
     ShippedTemplates = 6, // the shipped report templates have been put in once
+    StockTakeTemplates = 11, // the stock-take's templates have been put into a database shipped before them
 };
 }

@@ -28,6 +28,9 @@ const ShippedTemplate shipped[] = {
     {ReportGroup::EquipmentCard, "设备卡片", "equipment-card.fr3"},
     {ReportGroup::RepairForm, "设备维修单", "repair-form.fr3"},
     {ReportGroup::MoveForm, "设备调拨单", "move-form.fr3"},
+    {ReportGroup::StockTakeSheet, "盘点表", "stocktake-sheet.fr3"},
+    {ReportGroup::StockTakeDifferences, "盘点差异表", "stocktake-differences.fr3"},
+    {ReportGroup::StockTakeSummary, "盘点汇总", "stocktake-summary.fr3"},
 };
 
 QByteArray templateBytes(const char *file)
@@ -75,7 +78,8 @@ int TDefaultReports::EnsureAll(TDatabase &db)
 {
     int stored = 0;
     for (int group : {ReportGroup::EquipmentList, ReportGroup::MoveList, ReportGroup::RepairList, ReportGroup::EquipmentCard,
-                      ReportGroup::RepairForm, ReportGroup::MoveForm})
+                      ReportGroup::RepairForm, ReportGroup::MoveForm, ReportGroup::StockTakeSheet,
+                      ReportGroup::StockTakeDifferences, ReportGroup::StockTakeSummary})
         stored += EnsureGroup(group, db);
     return stored;
 }

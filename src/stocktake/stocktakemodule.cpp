@@ -2,6 +2,7 @@
 
 #include "stocktakefrm.h"
 #include "stocktakereader.h"
+#include "stocktakereport.h"
 
 #include "admin/rights.h"
 #include "app/mainfrm.h"
@@ -11,6 +12,7 @@ void RegisterStockTakeModule()
     // the equipment's picture: a stock-take counts equipment
     TmainFrm::RegisterModuleWindow(QStringLiteral("盘点管理"), 1, Rights::StockTake, &TStockTakeFrm::staticMetaObject, [] {
         TStockTakeReader().CheckTables();
+        ShipStockTakeTemplates(Database());
         return new TStockTakeFrm;
     });
 }

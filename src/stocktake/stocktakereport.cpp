@@ -1,6 +1,9 @@
 #include "stocktakereport.h"
 
+#include "admin/keyvalue.h"
+#include "data/keyvaluekeys.h"
 #include "ledger/department.h"
+#include "reports/defaultreports.h"
 #include "reports/reportdata.h"
 #include "reports/reportgroup.h"
 
@@ -71,4 +74,14 @@ TReportDataSets StockTakeReportData(int reportGroup, const RStockTake &take, con
             std::make_shared<TTableReportData>(QStringList{"Title", "Responsible", "StartDate", "EndDate", "Scope", "Expected", "Found",
                                                            "Moved", "Missing", "Unknown", "Duplicate"},
                                                std::vector<QVariantList>{header})};
+}
+
+void ShipStockTakeTemplates(TDatabase &db)
+{
+    TKeyValue keys(db);
+    if (db.IsReadOnly() || keys.GetBool(KeyValueKey::StockTakeTemplates))
+        return;
+    for (int group : {ReportGroup::StockTakeSheet, ReportGroup::StockTakeDifferences, ReportGroup::StockTakeSummary})
+        TDefaultReports::EnsureGroup(group, db);
+    keys.SetValue(KeyValueKey::StockTakeTemplates, true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "stocktakematcher.h"
 
+#include "data/database.h"
 #include "reports/rep.h"
 
 // The data a stock-take's reports print: d0 the rows of the group's report, d1 one row about
@@ -11,3 +12,8 @@
 // UseDept, FixPlace, ScanText, ScanDept, ScanPlace, ScanTime); StockTakeSummary: per
 // department (UseDept, Expected, Found, Moved, Missing), departments in code order.
 TReportDataSets StockTakeReportData(int reportGroup, const RStockTake &take, const TStockTakeMatcher &matcher);
+
+// Puts the shipped templates of the three groups into a database whose templates were shipped
+// before them, once (key value StockTakeTemplates remembers it), so a group the user emptied
+// stays empty; a database that can only be read is left alone.
+void ShipStockTakeTemplates(TDatabase &db);
