@@ -183,6 +183,8 @@ TStockTakeFrm::TStockTakeFrm(QWidget *parent)
     });
     m_refresh->setInterval(RefreshMs);
 
+    // the scanner types into the scan field whenever the window is in front
+    setFocusProxy(m_scan);
     fillList();
     ShowStockTake(m_takes->count() ? m_takes->itemData(0).toInt() : 0);
 }
@@ -304,16 +306,22 @@ bool TStockTakeFrm::handleScan(const QString &text)
     try {
         scan.Result = m_matcher->Match(text, scan.DeptId, scan.Place).Result;
         TStockTakeStore().AddScan(m_take.Id, scan);
-        RefreshScans();
     } catch (const EInformation &e) {
-        // closed by another workstation: nothing more is taken
+        // closed (or deleted) by another workstation: nothing more is taken
         m_result->setText(e.message());
-        m_take = TStockTakeReader().Find(m_take.Id);
+        m_take.Closed = true;
         enableCommands();
         return true;
     } catch (const std::exception &e) {
         m_result->setText(QStringLiteral("扫描没有保存, 稍后重试: ") + QString::fromUtf8(e.what()));
         return false;
+    }
+    // stored: whatever happens now, the scan is not tried again
+    try {
+        RefreshScans();
+    } catch (const std::exception &e) {
+        m_result->setText(QStringLiteral("扫描已保存, 但读取结果失败: ") + QString::fromUtf8(e.what()));
+        return true;
     }
     const auto &scans = m_matcher->Scans();
     for (auto it = scans.rbegin(); it != scans.rend(); ++it)
