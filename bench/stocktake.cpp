@@ -2,9 +2,9 @@
 
 #include "data/database.h"
 #include "data/errors.h"
-#include "ledger/newid.h"
 #include "stocktake/scanfile.h"
 #include "stocktake/stocktakematcher.h"
+#include "stocktake/stocktakemodel.h"
 #include "stocktake/stocktakereader.h"
 #include "stocktake/stocktakestore.h"
 
@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <algorithm>
 
@@ -33,8 +32,8 @@ int openAll()
 }
 
 // A scan as the window handles it: matched, stored, the scans since the last read read back
-// and recorded.
-void handle(TStockTakeMatcher &m, int id, qint64 &lastId, const QString &text)
+// and recorded, the grid's rows made again.
+void handle(TStockTakeMatcher &m, TStockTakeModel &grid, int id, qint64 &lastId, const QString &text)
 {
     RStockTakeScan s;
     s.Text = text;
@@ -46,6 +45,7 @@ void handle(TStockTakeMatcher &m, int id, qint64 &lastId, const QString &text)
         m.Record(r);
     if (!scans.empty())
         lastId = scans.back().Id;
+    grid.Refresh();
 }
 
 } // namespace
@@ -66,6 +66,8 @@ void BenchStockTake(const TBenchTools &tools, const std::function<bool(const QBy
     const std::vector<RStockTakeExpected> expected = TStockTakeReader().Expected(id);
     if (wanted("scan_100k")) {
         TStockTakeMatcher m(expected);
+        TStockTakeModel grid;
+        grid.SetMatcher(&m);
         qint64 lastId = 0;
         std::vector<double> ms;
         for (int i = 0; i < 400; ++i) {
@@ -74,7 +76,7 @@ void BenchStockTake(const TBenchTools &tools, const std::function<bool(const QBy
                                              : expected[QRandomGenerator::global()->bounded(int(expected.size()))].Code;
             QElapsedTimer t;
             t.start();
-            handle(m, id, lastId, text);
+            handle(m, grid, id, lastId, text);
             ms.push_back(double(t.nsecsElapsed()) / 1e6);
         }
         std::sort(ms.begin(), ms.end());

@@ -171,7 +171,9 @@ TSchemaStep stockTake(int version)
                         col(QStringLiteral("EndDate"), K::DateTime), withDefault(QStringLiteral("Closed"), K::Boolean, false),
                         col(QStringLiteral("ClosedTime"), K::DateTime), text(QStringLiteral("Remark"), 250)})
         take.Columns.push_back(c);
-    // Kind 0: expected (the snapshot's columns), 1: a scan (its text, time, place and result)
+    // Kind 0: expected (the snapshot's columns), 1: a scan (its text exactly as read, time,
+    // place, workstation, and what it was for the workstation that stored it; the count is made
+    // again from every scan in the order of Id)
     TDbTable item{QStringLiteral("stocktakeitem"),
                   {autoId(QStringLiteral("Id")), col(QStringLiteral("StockTakeId"), K::Integer), withDefault(QStringLiteral("Kind"), K::SmallInt, 0),
                    col(QStringLiteral("EqiId"), K::Integer), text(QStringLiteral("Code"), 30), text(QStringLiteral("EqiName"), 50),

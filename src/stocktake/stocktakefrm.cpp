@@ -16,7 +16,6 @@
 #include "admin/rights.h"
 #include "data/errors.h"
 #include "data/messagebox.h"
-#include "ledger/department.h"
 #include "reports/rep.h"
 #include "reports/reportgroup.h"
 #include "screens/eqifindfra.h"

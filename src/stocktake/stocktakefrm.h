@@ -3,7 +3,6 @@
 
 #include "widgets/forms.h"
 
-#include <QSqlDatabase>
 #include <memory>
 
 class QAction;

@@ -18,9 +18,7 @@ public:
     void Refresh();
     // Shows only rows of that kind; none: every row.
     void SetFilter(std::optional<TScanResult> kind);
-    std::optional<TScanResult> Filter() const { return m_filter; }
 
-    TScanResult KindOf(int row) const { return m_rows[size_t(row)].Kind; }
     static QColor ColorOf(TScanResult kind);
 
     int rowCount(const QModelIndex &parent = {}) const override;

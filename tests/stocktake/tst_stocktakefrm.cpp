@@ -5,6 +5,8 @@
 #include "queryrows.h"
 #include "records.h"
 
+#include "app/appwindows.h"
+#include "app/mainfrm.h"
 #include "data/codepage.h"
 #include "ledger/newid.h"
 #include "ledger/session.h"
@@ -15,6 +17,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -78,6 +82,28 @@ private Q_SLOTS:
     {
         DatabaseTest::init();
         ledger();
+    }
+
+    // "盘点管理" of the "管理(&M)" menu opens the window, with its shipped report templates; on a
+    // database without its tables it says the database needs the upgrade.
+    void opensFromMainMenu()
+    {
+        RegisterWindows();
+        {
+            TmainFrm main;
+            main.MenuItem(QStringLiteral("盘点管理"))->trigger();
+            QVERIFY(main.MdiArea()->activeSubWindow());
+            QVERIFY(qobject_cast<TStockTakeFrm *>(main.MdiArea()->activeSubWindow()->widget()));
+            QCOMPARE(count("select count(*) from report where GrpId in (140, 141, 142)"), 3);
+            QCOMPARE(m_boxes.texts(), QStringList());
+        }
+        m_db->Recreate(TestDatabase::Schema::FirstVersion);
+        LoadSession();
+        TmainFrm main;
+        main.MenuItem(QStringLiteral("盘点管理"))->trigger();
+        QVERIFY(!main.MdiArea()->activeSubWindow());
+        QCOMPARE(m_boxes.texts().size(), 1);
+        QVERIFY(m_boxes.texts()[0].contains("数据库需要升级"));
     }
 
     // A scanner types a code in a few milliseconds and Enter; codes that arrive while the
