@@ -24,9 +24,18 @@ private Q_SLOTS:
         });
         queue = &q;
         q.Add(QStringList{"A", "B", "C"});
-        QTRY_COMPARE(handled, QStringList({"A"}));
+        q.Drain();
+        QCOMPARE(handled, QStringList({"A"}));
         QCOMPARE(q.Pending(), 3);
-        QTRY_COMPARE_WITH_TIMEOUT(handled, QStringList({"A", "B", "C", "D"}), 4 * TScanQueue::RetryMs);
+        q.Drain();
+        QCOMPARE(handled, QStringList({"A", "B", "C", "D"}));
+        QCOMPARE(q.Pending(), 0);
+
+        // left alone, the queue tries a refused code again by itself
+        handled.clear();
+        refusals = 1;
+        q.Add(QStringList{"B", "E"});
+        QTRY_COMPARE_WITH_TIMEOUT(handled, QStringList({"B", "E"}), 30000);
         QCOMPARE(q.Pending(), 0);
     }
 };
