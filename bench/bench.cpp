@@ -30,6 +30,7 @@
 #include "screens/equipmentgrid.h"
 #include "screens/signinnotice.h"
 #include "statistics.h"
+#include "stocktake.h"
 
 #include <QApplication>
 #include <QImage>
@@ -426,6 +427,8 @@ int main(int argc, char *argv[])
                         double(peakRssMb()) / 300.0);
         }
         BenchAudit(name, file, wanted, timeMs, [](const QString &f, const QString &sql) { return shellMs(f, {}, sql); }, figure);
+        if (name == QLatin1String("100k"))
+            BenchStockTake({timeMs, figure, [&] { return timeMs([&] { openLedger(set, where); }); }}, wanted);
         if (name == QLatin1String("100k") && wanted("import_csv_100k")) {
             // the exported rows imported again into an empty copy of the ledger, against the
             // shell's .import of the same file into a fresh table; one repetition each: a run

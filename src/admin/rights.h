@@ -22,6 +22,7 @@ inline constexpr int Documents = 105;
 inline constexpr int Options = 107;
 inline constexpr int Departments = 108;
 inline constexpr int Statistics = 109;
+inline constexpr int StockTake = 125;
 inline constexpr int ClearData = 0;
 inline constexpr int Backup = 9;
 // listed with the caption of Options but tested by no command

@@ -29,6 +29,7 @@
 #include "screens/repairlistfrm.h"
 #include "screens/zwlistboxnav.h"
 #include "statistics/statisticsmodule.h"
+#include "stocktake/stocktakemodule.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -102,6 +103,7 @@ void RegisterWindows()
     TmainFrm::RegisterCommand(TmainFrm::TCommand::Feedback, [](TmainFrm &main) { TFeedbackFrm::Execute(&main); });
     RegisterStatisticsModule();
     TErrorHandler::SetReporter([](const QString &message, const QString &className) { TBuggerFrm::Report(message, className); });
+    RegisterStockTakeModule();
     ReadSupportSettings();
     RegisterAuditModule();
 }

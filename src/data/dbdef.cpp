@@ -157,6 +157,34 @@ TSchemaStep base()
     return s;
 }
 
+// Stock-taking: a stock-take with its scope, and its items: the equipment expected when it
+// was opened (a snapshot, so later edits do not move the target) and every scan, each its own
+// row with a key the database assigns, so workstations scanning at once never collide.
+TSchemaStep stockTake(int version)
+{
+    TDbTable take{QStringLiteral("stocktake"),
+                  {key(QStringLiteral("Id")), text(QStringLiteral("Title"), 100), text(QStringLiteral("ScopeDeptId"), 50),
+                   text(QStringLiteral("ScopePlace"), 50), text(QStringLiteral("ScopeStatus"), 20)}};
+    for (const char *cls : {"ScopeClassA", "ScopeClassB", "ScopeClassC", "ScopeClassD", "ScopeClassE", "ScopeClassF"})
+        take.Columns.push_back(text(QLatin1String(cls), 30));
+    for (TDbColumn c : {text(QStringLiteral("Responsible"), 20), col(QStringLiteral("StartDate"), K::DateTime),
+                        col(QStringLiteral("EndDate"), K::DateTime), withDefault(QStringLiteral("Closed"), K::Boolean, false),
+                        col(QStringLiteral("ClosedTime"), K::DateTime), text(QStringLiteral("Remark"), 250)})
+        take.Columns.push_back(c);
+    // Kind 0: expected (the snapshot's columns), 1: a scan (its text exactly as read, time,
+    // place, workstation, and what it was for the workstation that stored it; the count is made
+    // again from every scan in the order of Id)
+    TDbTable item{QStringLiteral("stocktakeitem"),
+                  {autoId(QStringLiteral("Id")), col(QStringLiteral("StockTakeId"), K::Integer), withDefault(QStringLiteral("Kind"), K::SmallInt, 0),
+                   col(QStringLiteral("EqiId"), K::Integer), text(QStringLiteral("Code"), 30), text(QStringLiteral("EqiName"), 50),
+                   text(QStringLiteral("UseDeptId"), 50), text(QStringLiteral("FixPlace"), 50), text(QStringLiteral("Status"), 20),
+                   text(QStringLiteral("FactoryCode"), 50), text(QStringLiteral("MainCode"), 50), col(QStringLiteral("ScanText"), K::Memo),
+                   col(QStringLiteral("ScanTime"), K::DateTime), text(QStringLiteral("ScanDeptId"), 50), text(QStringLiteral("ScanPlace"), 50),
+                   text(QStringLiteral("Station"), 50), withDefault(QStringLiteral("Result"), K::SmallInt, 0)}};
+    return {version, QStringLiteral("盘点单及其盘点明细"), {take, item}, {},
+            {{QStringLiteral("stocktakeitem_StockTakeId"), QStringLiteral("stocktakeitem"), {QStringLiteral("StockTakeId"), QStringLiteral("Id")}}}};
+}
+
 std::vector<TSchemaStep> upgrades()
 {
     std::vector<TSchemaStep> steps;
@@ -185,6 +213,7 @@ std::vector<TSchemaStep> upgrades()
                      {QStringLiteral("auditlog_LoginId"), QStringLiteral("auditlog"), {QStringLiteral("LoginId")}}};
         steps.push_back(s);
     }
+    steps.push_back(stockTake(int(steps.size()) + 2));
     return steps;
 }
 

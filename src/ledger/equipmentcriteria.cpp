@@ -72,3 +72,10 @@ void AppendRepairCriteria(TSqlCriteria &c, const TRepairWhere &where)
         if (!f->AsString().isEmpty())
             c.Contains(QLatin1String(column), f->AsString());
 }
+
+TSqlCriteria EquipmentCriteria(const TEquipmentWhere &where)
+{
+    TSqlCriteria c = EquipmentRightsCriteria();
+    AppendEquipmentCriteria(c, where);
+    return c;
+}

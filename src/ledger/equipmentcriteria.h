@@ -16,3 +16,6 @@ void AppendEquipmentCriteria(TSqlCriteria &c, const TEquipmentWhere &where);
 // The clauses over the columns of move / repair, for a subquery on those tables.
 void AppendMoveCriteria(TSqlCriteria &c, const TMoveWhere &where);
 void AppendRepairCriteria(TSqlCriteria &c, const TRepairWhere &where);
+// Both: the criteria of the finder within the operator's data rights, as the ledger's list and
+// the stock-take's snapshot select the same equipment.
+TSqlCriteria EquipmentCriteria(const TEquipmentWhere &where);

@@ -1,5 +1,7 @@
 #include "equipmentset.h"
 
+#include "equipmentcriteria.h"
+
 #include "eqicolumns.h"
 #include "account.h"
 #include "accountable.h"
@@ -128,8 +130,7 @@ bool TEquipmentCustomSet::FindRec(int id, REquipment &rec, TDatabase &db)
 
 void TEquipmentCustomSet::Search(const TEquipmentWhere &where)
 {
-    TSqlCriteria c = EquipmentRightsCriteria();
-    AppendEquipmentCriteria(c, where);
+    const TSqlCriteria c = EquipmentCriteria(where);
     try {
         Run(QStringLiteral("select * from equipments ") + c.Text(), c.Params());
     } catch (const EAbort &) {

@@ -268,14 +268,16 @@ TImportTable ParseCsvText(const QString &text)
     return finish(std::move(rows));
 }
 
-TImportTable ReadCsvFile(const QString &fileName)
+QString ReadTextFile(const QString &fileName)
 {
     checkedFile(fileName);
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         refuse(QStringLiteral("无法打开文件 %1:\r\n%2").arg(fileName, f.errorString()));
-    return ParseCsvText(decodeText(f.readAll(), fileName));
+    return decodeText(f.readAll(), fileName);
 }
+
+TImportTable ReadCsvFile(const QString &fileName) { return ParseCsvText(ReadTextFile(fileName)); }
 
 // ---- .xlsx ------------------------------------------------------------------------------------
 

@@ -57,6 +57,11 @@ inline constexpr int MaxImportColumns = 1024;
 // a quote or a line break (RFC 4180); as it is otherwise.
 QString CsvField(const QString &text);
 
+// The text of a file: UTF-8 with or without its mark, UTF-16 with its mark, otherwise code
+// page 936. Throws with a message for the user when the file is missing, empty, too large or
+// not text.
+QString ReadTextFile(const QString &fileName);
+
 // Reads a comma-, semicolon- or tab-separated text file: UTF-8 with or without its mark,
 // UTF-16 with its mark, otherwise code page 936; the separator is the one the title line uses
 // most; quoted values may hold separators, doubled quotes and line breaks. Throws with a

@@ -30,6 +30,9 @@ const ShippedTemplate shipped[] = {
     {ReportGroup::MoveForm, "设备调拨单", "move-form.fr3"},
     {ReportGroup::AuditLog, "操作日志清单", "audit-log.fr3"},
     {ReportGroup::Statistics, "设备统计表", "statistics.fr3"},
+    {ReportGroup::StockTakeSheet, "盘点表", "stocktake-sheet.fr3"},
+    {ReportGroup::StockTakeDifferences, "盘点差异表", "stocktake-differences.fr3"},
+    {ReportGroup::StockTakeSummary, "盘点汇总", "stocktake-summary.fr3"},
 };
 
 QByteArray templateBytes(const char *file)
@@ -77,7 +80,8 @@ int TDefaultReports::EnsureAll(TDatabase &db)
 {
     int stored = 0;
     for (int group : {ReportGroup::EquipmentList, ReportGroup::MoveList, ReportGroup::RepairList, ReportGroup::EquipmentCard,
-                      ReportGroup::RepairForm, ReportGroup::MoveForm, ReportGroup::Statistics})
+                      ReportGroup::RepairForm, ReportGroup::MoveForm, ReportGroup::Statistics, ReportGroup::StockTakeSheet,
+                      ReportGroup::StockTakeDifferences, ReportGroup::StockTakeSummary})
         stored += EnsureGroup(group, db);
     return stored;
 }

@@ -6,7 +6,8 @@ class TDatabase;
 
 // The templates that ship with the program: for the equipment list (group 1) "设备台账清单"
 // and "设备标签", for one equipment (114) "设备卡片", lists of moves (100) and repairs (101),
-// the blank repair (115) and move (116) forms, and the statistics (150) with their chart.
+// the blank repair (115) and move (116) forms, the statistics (150) with their chart, and a
+// stock-take's count sheet, differences and summary (140 to 142).
 class TDefaultReports {
 public:
     // Stores the shipped templates of a group that holds no template at all; a group with

@@ -11,6 +11,10 @@ inline constexpr int RepairForm = 115;   // the blank repair form
 inline constexpr int MoveForm = 116;     // the blank move form
 inline constexpr int AuditLog = 117;     // the log of changes: the rows and the criteria
 inline constexpr int Statistics = 150;   // the statistics: the table and its chart
+// a stock-take: the count sheet of its expected equipment, its differences, its summary by department
+inline constexpr int StockTakeSheet = 140;
+inline constexpr int StockTakeDifferences = 141;
+inline constexpr int StockTakeSummary = 142;
 // a sub-ledger's list prints in the group SubLedgerBase + the sub-ledger's Id
 inline constexpr int SubLedgerBase = 10000;
 } // namespace ReportGroup

@@ -1,0 +1,64 @@
+#pragma once
+#include "stocktakerec.h"
+
+#include <QHash>
+#include <vector>
+
+// Which equipment codes a scan may carry besides the equipment code.
+struct TMatchOptions {
+    bool FactoryCode = false; // the serial number
+    bool MainCode = false;    // the main unit's code
+};
+
+// Matches scans against the equipment a stock-take expects, in the order they were scanned,
+// and keeps the live count. It holds everything in memory, indexed by code, so one scan costs
+// the same at a hundred thousand expected as at ten.
+class TStockTakeMatcher {
+public:
+    explicit TStockTakeMatcher(std::vector<RStockTakeExpected> expected = {}, TMatchOptions options = {});
+
+    struct TMatch {
+        TScanResult Result = TScanResult::Unknown;
+        int Index = -1; // the expected equipment, -1 for an unknown code
+    };
+    // What the scan would be, without recording it. The place or department counted (either
+    // may be empty) decides between found and found elsewhere: an equipment belongs to the
+    // department counted and every department below it.
+    TMatch Match(const QString &text, const QString &deptId, const QString &place) const;
+    // Matches and records the scan; its Result and EqiId are set.
+    TMatch Record(RStockTakeScan &scan);
+
+    // The text a code is compared by: control characters and surrounding blanks left out, letters
+    // in upper case. Scanners add a carriage return or tab; a person types in either case.
+    static QString Key(const QString &text);
+
+    const std::vector<RStockTakeExpected> &Expected() const { return m_expected; }
+    // The result of an expected equipment's first scan, None when not scanned.
+    TScanResult State(int index) const { return m_state[size_t(index)]; }
+    // Scans as recorded, in order.
+    const std::vector<RStockTakeScan> &Scans() const { return m_scans; }
+    // The expected equipment a scan matched (-1: none), and the scan that found an expected
+    // equipment (-1: none yet), as positions in Expected() and Scans().
+    int ExpectedOf(int scan) const { return m_scanExpected[size_t(scan)]; }
+    int FirstScan(int expected) const { return m_firstScan[size_t(expected)]; }
+
+    // Expected equipment found (Found, Moved) or not scanned (None); distinct unknown codes
+    // (Unknown); repeated scans (Duplicate).
+    int Count(TScanResult result) const { return m_counts[int(result)]; }
+
+private:
+    int find(const QHash<QString, std::vector<int>> &index, const QString &key) const;
+    bool inPlace(const RStockTakeExpected &e, const QString &deptId, const QString &place) const;
+
+    std::vector<RStockTakeExpected> m_expected;
+    TMatchOptions m_options;
+    QHash<QString, std::vector<int>> m_byCode;
+    QHash<QString, std::vector<int>> m_byFactoryCode;
+    QHash<QString, std::vector<int>> m_byMainCode;
+    std::vector<TScanResult> m_state;
+    QHash<QString, bool> m_unknown;
+    std::vector<RStockTakeScan> m_scans;
+    std::vector<int> m_scanExpected;
+    std::vector<int> m_firstScan;
+    int m_counts[5] = {};
+};

@@ -1,0 +1,91 @@
+#include "stocktakereader.h"
+
+#include "data/errors.h"
+#include "data/schema.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+const QString TakeColumns = QStringLiteral(
+    "Id, Title, ScopeDeptId, ScopePlace, ScopeStatus, ScopeClassA, ScopeClassB, ScopeClassC, ScopeClassD, ScopeClassE, "
+    "ScopeClassF, Responsible, StartDate, EndDate, Closed, ClosedTime, Remark");
+
+RStockTake takeOf(const QSqlQuery &q)
+{
+    RStockTake r;
+    int c = 0;
+    r.Id = q.value(c++).toInt();
+    r.Title = q.value(c++).toString();
+    r.ScopeDeptId = q.value(c++).toString();
+    r.ScopePlace = q.value(c++).toString();
+    r.ScopeStatus = q.value(c++).toString();
+    for (QString &cls : r.ScopeClass)
+        cls = q.value(c++).toString();
+    r.Responsible = q.value(c++).toString();
+    r.StartDate = q.value(c++);
+    r.EndDate = q.value(c++);
+    r.Closed = q.value(c++).toBool();
+    r.ClosedTime = q.value(c++);
+    r.Remark = q.value(c++).toString();
+    return r;
+}
+
+} // namespace
+
+TStockTakeReader::TStockTakeReader(TDatabase &db) : m_db(db) {}
+
+void TStockTakeReader::CheckTables()
+{
+    if (TSchema::NeedsUpgrade(m_db))
+        throw EInformation(QStringLiteral("数据库需要升级: 盘点所用的表还没有建立. 请由有操作员管理权限的操作员登录并升级数据库."));
+}
+
+std::vector<RStockTake> TStockTakeReader::List()
+{
+    std::vector<RStockTake> list;
+    auto q = m_db.OpenQuery(QStringLiteral("select ") + TakeColumns + QStringLiteral(" from stocktake order by Id desc"), {});
+    while (q->next())
+        list.push_back(takeOf(*q));
+    return list;
+}
+
+RStockTake TStockTakeReader::Find(int id)
+{
+    auto q = m_db.OpenQuery(QStringLiteral("select ") + TakeColumns + QStringLiteral(" from stocktake where Id=:Id"),
+                            {DBParam(QStringLiteral("Id"), id)});
+    if (!q->next())
+        throw EInformation(QStringLiteral("盘点单已经不存在."));
+    return takeOf(*q);
+}
+
+std::vector<RStockTakeExpected> TStockTakeReader::Expected(int stockTakeId)
+{
+    std::vector<RStockTakeExpected> list;
+    auto q = m_db.OpenQuery(QStringLiteral("select EqiId, Code, EqiName, UseDeptId, FixPlace, Status, FactoryCode, MainCode "
+                                           "from stocktakeitem where StockTakeId=:Id and Kind=0 order by Id"),
+                            {DBParam(QStringLiteral("Id"), stockTakeId)});
+    while (q->next())
+        list.push_back({q->value(0).toInt(), q->value(1).toString(), q->value(2).toString(), q->value(3).toString(),
+                        q->value(4).toString(), q->value(5).toString(), q->value(6).toString(), q->value(7).toString()});
+    return list;
+}
+
+std::vector<RStockTakeScan> TStockTakeReader::ScansAfter(int stockTakeId, qint64 afterId)
+{
+    std::vector<RStockTakeScan> list;
+    auto q = m_db.OpenQuery(QStringLiteral("select Id, ScanText, ScanTime, ScanDeptId, ScanPlace, Station from stocktakeitem "
+                                           "where StockTakeId=:Take and Kind=1 and Id>:After order by Id"),
+                            {DBParam(QStringLiteral("Take"), stockTakeId), DBParam(QStringLiteral("After"), afterId)});
+    while (q->next()) {
+        RStockTakeScan s;
+        s.Id = q->value(0).toLongLong();
+        s.Text = q->value(1).toString();
+        s.Time = q->value(2).toDateTime();
+        s.DeptId = q->value(3).toString();
+        s.Place = q->value(4).toString();
+        s.Station = q->value(5).toString();
+        list.push_back(s);
+    }
+    return list;
+}

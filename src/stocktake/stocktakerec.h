@@ -1,0 +1,56 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+// What one scan turned out to be. The numbers are stored with every scan.
+enum class TScanResult : int {
+    None = 0,      // an expected equipment not scanned yet (未盘)
+    Found = 1,     // expected, found where the ledger has it (已盘)
+    Moved = 2,     // expected, found in another department or place (位置不符)
+    Unknown = 3,   // not in the ledger or not in the scope (盘盈)
+    Duplicate = 4, // scanned before (重复)
+};
+
+QString ScanResultCaption(TScanResult result);
+
+// A stock-take: what is counted (the finder's criteria that chose its equipment), by whom, when.
+struct RStockTake {
+    int Id = 0;
+    QString Title;
+    QString ScopeDeptId;
+    QString ScopePlace;
+    QString ScopeStatus;
+    QString ScopeClass[6];
+    QString Responsible;
+    QVariant StartDate;
+    QVariant EndDate;
+    bool Closed = false;
+    QVariant ClosedTime;
+    QString Remark;
+};
+
+// An equipment as it was when the stock-take was opened.
+struct RStockTakeExpected {
+    int EqiId = 0;
+    QString Code;
+    QString EqiName;
+    QString UseDeptId;
+    QString FixPlace;
+    QString Status;
+    QString FactoryCode;
+    QString MainCode;
+};
+
+// One scan as read: the text exactly as it came, where and when it was scanned, and by which
+// workstation. Id is the row's key once stored; the stored order is the order of the scans.
+struct RStockTakeScan {
+    qint64 Id = 0;
+    QString Text;
+    QDateTime Time;
+    QString DeptId;
+    QString Place;
+    QString Station;
+    TScanResult Result = TScanResult::None;
+    int EqiId = 0;
+};

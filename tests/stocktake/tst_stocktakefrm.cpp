@@ -1,0 +1,224 @@
+// engines: sqlite postgres
+#include "childwidget.h"
+#include "databasetest.h"
+#include "dialogdriver.h"
+#include "queryrows.h"
+#include "records.h"
+
+#include "app/appwindows.h"
+#include "app/mainfrm.h"
+#include "data/codepage.h"
+#include "ledger/newid.h"
+#include "ledger/session.h"
+#include "stocktake/scanedit.h"
+#include "stocktake/stocktakefrm.h"
+#include "stocktake/stocktakemodel.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The stock-take window driven as a person with a scanner would.
+class tst_StockTakeFrm : public DatabaseTest {
+    Q_OBJECT
+
+    static int count(const QString &sql) { return ScalarValue(Database(), sql).toInt(); }
+
+    // Twenty equipment in 01 at 东厂房 (K00 .. K19) and two in 02 at 库房 (S0, S1).
+    void ledger()
+    {
+        m_db->Recreate();
+        for (const auto &[code, name] : {std::pair{"01", "一车间"}, {"02", "仓库"}})
+            Database().Execute("insert into department(Code, Name) values(:Code, :Name)",
+                               {DBParam("Code", QString(code)), DBParam("Name", QString::fromUtf8(name))});
+        Database().Execute("update options set List=:List where [Key]=1", {DBParam("List", QStringLiteral("在用\r\n丢失\r\n报废"))});
+        LoadSession();
+        for (int i = 0; i < 20; ++i)
+            StoreEquipment(QStringLiteral("K%1").arg(i, 2, 10, QLatin1Char('0')), [](REquipment &r) {
+                r.UseDeptId = QStringLiteral("01");
+                r.FixPlace = QStringLiteral("东厂房");
+                r.Status = QStringLiteral("在用");
+            });
+        for (const char *code : {"S0", "S1"})
+            StoreEquipment(QLatin1String(code), [](REquipment &r) {
+                r.UseDeptId = QStringLiteral("02");
+                r.FixPlace = QStringLiteral("库房");
+                r.Status = QStringLiteral("在用");
+            });
+    }
+
+    // Opens a stock-take of department 01 through "新建盘点...".
+    static void newStockTake(TStockTakeFrm &frm, const QString &title)
+    {
+        DialogDriver driver({[&](QDialog *dlg) {
+            Child<QLineEdit>(dlg, "edtTitle1")->setText(title);
+            auto *dept = Child<QComboBox>(dlg, "cbxDept1");
+            dept->setCurrentIndex(dept->findData(QStringLiteral("01")));
+            dlg->accept();
+        }});
+        Child<QAction>(&frm, "actNew")->trigger();
+        QCOMPARE(driver.remaining(), 0);
+    }
+
+    static void scan(TStockTakeFrm &frm, const QString &code)
+    {
+        QTest::keyClicks(Child<TScanEdit>(&frm, "edtScan1"), code);
+        QTest::keyClick(Child<TScanEdit>(&frm, "edtScan1"), Qt::Key_Return);
+        QTRY_COMPARE(frm.PendingScans(), 0);
+    }
+
+    static QString countText(TStockTakeFrm &frm, TScanResult kind)
+    {
+        return Child<QPushButton>(&frm, qPrintable(QStringLiteral("btnFilter%1").arg(int(kind))))->text();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        DatabaseTest::init();
+        ledger();
+    }
+
+    // "盘点管理" of the "管理(&M)" menu opens the window, with its shipped report templates; on a
+    // database without its tables it says the database needs the upgrade.
+    void opensFromMainMenu()
+    {
+        RegisterWindows();
+        {
+            TmainFrm main;
+            main.MenuItem(QStringLiteral("盘点管理"))->trigger();
+            QVERIFY(main.MdiArea()->activeSubWindow());
+            QVERIFY(qobject_cast<TStockTakeFrm *>(main.MdiArea()->activeSubWindow()->widget()));
+            QCOMPARE(count("select count(*) from report where GrpId in (140, 141, 142)"), 3);
+            QCOMPARE(m_boxes.texts(), QStringList());
+        }
+        m_db->Recreate(TestDatabase::Schema::FirstVersion);
+        LoadSession();
+        TmainFrm main;
+        main.MenuItem(QStringLiteral("盘点管理"))->trigger();
+        QVERIFY(!main.MdiArea()->activeSubWindow());
+        QCOMPARE(m_boxes.texts().size(), 1);
+        QVERIFY(m_boxes.texts()[0].contains("数据库需要升级"));
+    }
+
+    // A scanner types a code in a few milliseconds and Enter; codes that arrive while the
+    // window is storing the previous one wait in the event queue. None may be lost or run
+    // into the next.
+    void scannerKeysWhileBusy()
+    {
+        TStockTakeFrm frm;
+        frm.show();
+        newStockTake(frm, "扫描速度");
+        auto *field = Child<TScanEdit>(&frm, "edtScan1");
+        // all of these arrive before the window has handled the first
+        for (int i = 0; i < 20; ++i) {
+            for (QChar c : QStringLiteral("K%1").arg(i, 2, 10, QLatin1Char('0')))
+                QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, QString(c)));
+            QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
+        }
+        // and these at scanner speed, a couple of milliseconds apart, while the others are handled
+        for (const char *code : {"S0", "K00", "XX9"}) {
+            QTest::keyClicks(field, QLatin1String(code), Qt::NoModifier, 2);
+            QTest::keyClick(field, Qt::Key_Return, Qt::NoModifier, 2);
+        }
+        QTRY_COMPARE(int(frm.Matcher().Scans().size()), 23);
+        QCOMPARE(frm.PendingScans(), 0);
+        QCOMPARE(field->text(), QString());
+        QCOMPARE(frm.Matcher().Count(TScanResult::Found), 20);
+        QCOMPARE(frm.Matcher().Count(TScanResult::Duplicate), 1);
+        QCOMPARE(frm.Matcher().Count(TScanResult::Unknown), 2);
+        QCOMPARE(count("select count(*) from stocktakeitem where Kind=1"), 23);
+        QCOMPARE(QueryRows("select ScanText from stocktakeitem where Kind=1 and Result=3 order by Id"), QStringList({"S0", "XX9"}));
+    }
+
+    // Open, scan at a place, import a terminal's file, close with moves and statuses: the
+    // database after each step.
+    void stockTakeEndToEnd()
+    {
+        TStockTakeFrm frm;
+        frm.show();
+        newStockTake(frm, "一车间季度盘点");
+        QCOMPARE(QueryRows("select Title, ScopeDeptId, Closed from stocktake"), QStringList({"一车间季度盘点|01|否"}));
+        QCOMPARE(count("select count(*) from stocktakeitem where Kind=0"), 20);
+        QCOMPARE(m_boxes.texts(), QStringList({"盘点单 \"一车间季度盘点\" 已建立, 应盘设备 20 台."}));
+        QCOMPARE(countText(frm, TScanResult::None), QString("未盘 20"));
+
+        // counting at 东厂房 of 01: found; K05 turns up in 02's 库房: found elsewhere
+        auto *dept = Child<QComboBox>(&frm, "cbxDept1");
+        dept->setCurrentIndex(dept->findData(QStringLiteral("01")));
+        Child<QComboBox>(&frm, "cbxPlace1")->setCurrentText(QStringLiteral("东厂房"));
+        scan(frm, "K00");
+        QCOMPARE(frm.LastResult(), TScanResult::Found);
+        scan(frm, " k01 ");
+        scan(frm, "K00");
+        QCOMPARE(frm.LastResult(), TScanResult::Duplicate);
+        dept->setCurrentIndex(dept->findData(QStringLiteral("02")));
+        Child<QComboBox>(&frm, "cbxPlace1")->setCurrentText(QStringLiteral("库房"));
+        scan(frm, "K05");
+        QCOMPARE(frm.LastResult(), TScanResult::Moved);
+        QCOMPARE(QueryRows("select ScanText, ScanDeptId, ScanPlace, Result from stocktakeitem where Kind=1 order by Id"),
+                 QStringList({"K00|01|东厂房|1", " k01 |01|东厂房|1", "K00|01|东厂房|4", "K05|02|库房|2"}));
+
+        // a terminal's file in code page 936, read back in 01 at any place: CSV lines, a plain
+        // code, an unknown Chinese tag, a half code, a line of 10 MB
+        dept->setCurrentIndex(dept->findData(QStringLiteral("01")));
+        Child<QComboBox>(&frm, "cbxPlace1")->setCurrentText(QString());
+        QTemporaryDir dir;
+        const QString file = dir.filePath("terminal.txt");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(ToAnsi(QStringLiteral("K02,2026-03-01 09:15:00,东厂房\r\nK03\r\n\r\n标签甲\r\nK0\r\n")));
+            f.write(QByteArray(10 * 1024 * 1024, 'Z'));
+            f.write("\r\nK04,not a time\r\n");
+        }
+        frm.ImportFile(file);
+        QCOMPARE(m_boxes.texts().last(), QString("已导入 6 条: 已盘 2, 位置不符 0, 盘盈 4, 重复 0."));
+        QCOMPARE(QueryRows("select ScanText, ScanTime, ScanPlace from stocktakeitem where Kind=1 and ScanText='K02'"),
+                 QStringList({"K02|2026-03-01 09:15:00|东厂房"}));
+        QCOMPARE(count("select count(*) from stocktakeitem where Kind=1 and ScanText='标签甲'"), 1);
+        QCOMPARE(count("select count(*) from stocktakeitem where Kind=1 and ScanText='K04,not a time'"), 1);
+        QCOMPARE(count("select max(length(ScanText)) from stocktakeitem"), 10 * 1024 * 1024);
+        QCOMPARE(countText(frm, TScanResult::Found), QString("已盘 4"));
+        QCOMPARE(countText(frm, TScanResult::Moved), QString("位置不符 1"));
+        QCOMPARE(countText(frm, TScanResult::None), QString("未盘 15"));
+        QCOMPARE(countText(frm, TScanResult::Unknown), QString("盘盈 4"));
+        QCOMPARE(countText(frm, TScanResult::Duplicate), QString("重复 1"));
+
+        // the counts filter the grid
+        Child<QPushButton>(&frm, "btnFilter2")->click();
+        QCOMPARE(frm.Model()->rowCount(), 1);
+        QCOMPARE(frm.Model()->index(0, 1).data().toString(), QString("K05"));
+        Child<QPushButton>(&frm, "btnFilter0")->click();
+        QCOMPARE(frm.Model()->rowCount(), 15);
+        Child<QPushButton>(&frm, "btnAll1")->click();
+        QCOMPARE(frm.Model()->rowCount(), 20 + 4 + 1);
+
+        // closing: confirm, post the move, mark the missing as lost, list the unknown
+        m_boxes.clear();
+        m_boxes.choices = {1};
+        Child<QAction>(&frm, "actClose")->trigger();
+        QCOMPARE(m_boxes.texts().size(), 4);
+        QVERIFY(m_boxes.texts()[3].startsWith("盘盈 4 个编号"));
+        QVERIFY(m_boxes.texts()[3].contains("标签甲"));
+        QCOMPARE(QueryRows("select Closed from stocktake"), QStringList({"是"}));
+        QCOMPARE(QueryRows("select e.Code, m.CurrentPlace, m.MoveReason from move m, equipments e where e.Id=m.EqiId"),
+                 QStringList({"K05|库房|盘点: 一车间季度盘点"}));
+        QCOMPARE(QueryRows("select UseDeptId, FixPlace from equipments where Code='K05'"), QStringList({"02|库房"}));
+        QCOMPARE(count("select count(*) from equipments where Status='丢失'"), 15);
+        QCOMPARE(QueryRows("select Status from equipments where Code in ('K00', 'K05', 'S0') order by Code"),
+                 QStringList({"在用", "在用", "在用"}));
+
+        // a closed stock-take takes no more scans
+        QVERIFY(Child<TScanEdit>(&frm, "edtScan1")->isReadOnly());
+        QVERIFY(!Child<QAction>(&frm, "actClose")->isEnabled());
+    }
+};
+
+QTEST_MAIN(tst_StockTakeFrm)
+#include "tst_stocktakefrm.moc"

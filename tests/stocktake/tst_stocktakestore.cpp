@@ -1,0 +1,201 @@
+// engines: sqlite postgres
+#include "databasetest.h"
+#include "queryrows.h"
+#include "records.h"
+
+#include "data/errors.h"
+#include "ledger/newid.h"
+#include "ledger/session.h"
+#include "stocktake/stocktakematcher.h"
+#include "stocktake/stocktakereader.h"
+#include "stocktake/stocktakestore.h"
+
+#include <QtTest>
+#include <mutex>
+#include <thread>
+
+class tst_StockTakeStore : public DatabaseTest {
+    Q_OBJECT
+
+    static QString path(const QString &code) { return DeptList().PathOf(code); }
+    static int count(const QString &sql) { return ScalarValue(Database(), sql).toInt(); }
+
+    // 01 一车间 with 0101 工段, 02 仓库; E1 and E2 in 01, E3 below it in 0101, E4 in 02.
+    void ledger()
+    {
+        m_db->Recreate();
+        for (const auto &[code, name] : {std::pair{"01", "一车间"}, {"0101", "工段"}, {"02", "仓库"}})
+            Database().Execute("insert into department(Code, Name) values(:Code, :Name)",
+                               {DBParam("Code", QString(code)), DBParam("Name", QString::fromUtf8(name))});
+        LoadSession();
+        auto at = [](const char *dept, const char *place) {
+            return [=](REquipment &r) {
+                r.UseDeptId = QString::fromUtf8(dept);
+                r.FixPlace = QString::fromUtf8(place);
+                r.Status = QStringLiteral("在用");
+            };
+        };
+        m_ids = {StoreEquipment("E1", at("01", "东厂房")), StoreEquipment("E2", at("01", "东厂房")),
+                 StoreEquipment("E3", at("0101", "西厂房")), StoreEquipment("E4", at("02", "库房"))};
+    }
+
+    static RStockTakeScan scan(const QString &text, const QString &dept = QString())
+    {
+        RStockTakeScan s;
+        s.Text = text;
+        s.DeptId = dept;
+        s.Time = QDateTime::currentDateTime();
+        s.Station = QStringLiteral("sa");
+        return s;
+    }
+
+    std::vector<int> m_ids;
+
+private Q_SLOTS:
+    void init()
+    {
+        DatabaseTest::init();
+        ledger();
+    }
+
+    // The scope picks the department with those below it; the snapshot keeps the equipment as it
+    // was, whatever the ledger does later.
+    void openTakesSnapshot()
+    {
+        RStockTake take;
+        take.Title = QStringLiteral("一车间年度盘点");
+        take.ScopeDeptId = QStringLiteral("01");
+        TStockTakeStore store;
+        QCOMPARE(store.Open(take), 3);
+        QVERIFY(take.Id > 0);
+        Database().Execute("update equipments set EqiName='改名', UseDeptId='02' where Code='E1'");
+        StoreEquipment("E5", [](REquipment &r) { r.UseDeptId = QStringLiteral("01"); });
+        TStockTakeReader reader;
+        const std::vector<RStockTakeExpected> expected = reader.Expected(take.Id);
+        QCOMPARE(int(expected.size()), 3);
+        QCOMPARE(expected[0].Code, QString("E1"));
+        QCOMPARE(expected[0].EqiName, QString("E1名"));
+        QCOMPARE(expected[0].UseDeptId, QString("01"));
+        QCOMPARE(expected[2].Code, QString("E3"));
+        QCOMPARE(expected[2].FixPlace, QString("西厂房"));
+        const RStockTake back = reader.Find(take.Id);
+        QCOMPARE(back.Title, take.Title);
+        QCOMPARE(back.ScopeDeptId, QString("01"));
+        QVERIFY(!back.Closed);
+        QCOMPARE(back.StartDate.toDate(), QDate::currentDate());
+
+        // a second stock-take by place has its own snapshot
+        RStockTake byPlace;
+        byPlace.Title = QStringLiteral("库房");
+        byPlace.ScopePlace = QStringLiteral("库房");
+        QCOMPARE(store.Open(byPlace), 1);
+        QCOMPARE(int(reader.Expected(take.Id).size()), 3);
+        QCOMPARE(int(reader.List().size()), 2);
+        QCOMPARE(reader.List().front().Id, byPlace.Id);
+    }
+
+    // Scans keep their text exactly, in the order stored; a closed stock-take takes none.
+    void scansUntilClosed()
+    {
+        RStockTake take;
+        take.Title = QStringLiteral("全部");
+        TStockTakeStore store;
+        QCOMPARE(store.Open(take), 4);
+        RStockTakeScan first = scan(QStringLiteral("E1"), QStringLiteral("01"));
+        store.AddScan(take.Id, first);
+        RStockTakeScan odd = scan(QStringLiteral(" e\x01' 9;--\r"));
+        store.AddScan(take.Id, odd);
+        QVERIFY(odd.Id > first.Id);
+        store.AddScans(take.Id, {scan("E2"), scan("E2"), scan(QString(100000, u'码'))});
+        TStockTakeReader reader;
+        std::vector<RStockTakeScan> scans = reader.ScansAfter(take.Id, 0);
+        QCOMPARE(int(scans.size()), 5);
+        QCOMPARE(scans[0].Text, QString("E1"));
+        QCOMPARE(scans[0].DeptId, QString("01"));
+        QCOMPARE(scans[0].Station, QString("sa"));
+        QCOMPARE(scans[1].Text, odd.Text);
+        QCOMPARE(scans[4].Text.size(), 100000);
+        QCOMPARE(int(reader.ScansAfter(take.Id, odd.Id).size()), 3);
+
+        store.Close(take.Id);
+        QVERIFY(reader.Find(take.Id).Closed);
+        RStockTakeScan late = scan("E3");
+        QVERIFY_THROWS_EXCEPTION(EInformation, store.AddScan(take.Id, late));
+        QVERIFY_THROWS_EXCEPTION(EInformation, store.AddScans(take.Id, {scan("E3")}));
+        QVERIFY_THROWS_EXCEPTION(EInformation, store.Close(take.Id));
+        QCOMPARE(count("select count(*) from stocktakeitem where Kind=1"), 5);
+    }
+
+    // Two workstations scanning the same stock-take at once: every scan is its own row, and
+    // each reads the other's.
+    void twoWorkstationsScanAtOnce()
+    {
+        RStockTake take;
+        take.Title = QStringLiteral("两台同时");
+        QCOMPARE(TStockTakeStore().Open(take), 4);
+        constexpr int perStation = 40;
+        const QString connStr = m_db->ConnectionString();
+        QStringList errors;
+        std::mutex lock;
+        auto work = [&](int station) {
+            TDatabase db(QStringLiteral("station%1").arg(station));
+            try {
+                db.Open(connStr);
+                TStockTakeStore store(db);
+                for (int i = 0; i < perStation; ++i) {
+                    RStockTakeScan s = scan(QStringLiteral("E%1").arg(i % 4 + 1));
+                    s.Station = QStringLiteral("station%1").arg(station);
+                    if (i % 10 == 9)
+                        store.AddScans(take.Id, {s, s});
+                    else
+                        store.AddScan(take.Id, s);
+                }
+            } catch (const Exception &e) {
+                std::lock_guard<std::mutex> g(lock);
+                errors << e.message();
+            }
+        };
+        std::thread a(work, 1), b(work, 2);
+        a.join();
+        b.join();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join("\n")));
+        const int each = perStation + perStation / 10;
+        QCOMPARE(count("select count(*) from stocktakeitem where Kind=1 and Station='station1'"), each);
+        QCOMPARE(count("select count(*) from stocktakeitem where Kind=1 and Station='station2'"), each);
+        QCOMPARE(count("select count(distinct Id) from stocktakeitem where Kind=1"), 2 * each);
+
+        // what either station reads counts every equipment once
+        TStockTakeMatcher m(TStockTakeReader().Expected(take.Id));
+        for (RStockTakeScan &s : TStockTakeReader().ScansAfter(take.Id, 0))
+            m.Record(s);
+        QCOMPARE(m.Count(TScanResult::Found), 4);
+        QCOMPARE(m.Count(TScanResult::Duplicate), 2 * each - 4);
+    }
+
+    // Closing posts what was found: a move for each equipment found elsewhere, which then is
+    // where it was found, and a status for those not found.
+    void postsMovesAndStatuses()
+    {
+        TStockTakeStore store;
+        const std::vector<int> moves =
+            store.PostMoves({{m_ids[0], QStringLiteral("02"), QStringLiteral("库房")}, {m_ids[2], QString(), QStringLiteral("东厂房")}},
+                            QStringLiteral("盘点: 位置不符"));
+        QCOMPARE(int(moves.size()), 2);
+        QCOMPARE(QueryRows("select EqiId, FormerDept, CurrentDept, FormerPlace, CurrentPlace, MoveReason from move order by Id"),
+                 QStringList({QString("%1|%2|%3|东厂房|库房|盘点: 位置不符").arg(m_ids[0]).arg(path("01"), path("02")),
+                              QString("%1|%2|%2|西厂房|东厂房|盘点: 位置不符").arg(m_ids[2]).arg(path("0101"))}));
+        QCOMPARE(QueryRows("select Code, UseDeptId, FixPlace from equipments where Code in ('E1', 'E3') order by Code"),
+                 QStringList({"E1|02|库房", "E3|0101|东厂房"}));
+
+        store.SetStatus({m_ids[1], m_ids[3]}, QStringLiteral("丢失"));
+        QCOMPARE(QueryRows("select Code, Status from equipments order by Code"),
+                 QStringList({"E1|在用", "E2|丢失", "E3|在用", "E4|丢失"}));
+
+        // one that is gone posts nothing at all
+        QVERIFY_THROWS_EXCEPTION(EInformation, store.PostMoves({{m_ids[1], "02", ""}, {99999, "02", ""}}, "x"));
+        QCOMPARE(count("select count(*) from move"), 2);
+    }
+};
+
+QTEST_MAIN(tst_StockTakeStore)
+#include "tst_stocktakestore.moc"
