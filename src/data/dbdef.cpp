@@ -170,6 +170,14 @@ std::vector<TSchemaStep> upgrades()
                       {QStringLiteral("checkup_EqiId"), QStringLiteral("checkup"), {QStringLiteral("EqiId")}},
                       {QStringLiteral("partfixs_PartId"), QStringLiteral("partfixs"), {QStringLiteral("PartId")}},
                       {QStringLiteral("partrepairs_PartId"), QStringLiteral("partrepairs"), {QStringLiteral("PartId")}}}});
+    // the equipment file: one picture of an equipment is its cover, each picture keeps a small
+    // copy for lists, and a stored file may belong to further equipment besides its own
+    steps.push_back({3, QStringLiteral("设备图片的封面与缩略图, 多台设备共用的文件"),
+                     {{QStringLiteral("eqifilelink"), {col(QStringLiteral("FileId"), K::Integer), col(QStringLiteral("EqiId"), K::Integer)}}},
+                     {{QStringLiteral("eqimages"), withDefault(QStringLiteral("IsCover"), K::Boolean, false)},
+                      {QStringLiteral("eqimages"), col(QStringLiteral("Thumb"), K::Blob)}},
+                     {{QStringLiteral("eqifilelink_EqiId"), QStringLiteral("eqifilelink"), {QStringLiteral("EqiId")}},
+                      {QStringLiteral("eqifilelink_FileId"), QStringLiteral("eqifilelink"), {QStringLiteral("FileId")}}}});
     return steps;
 }
 

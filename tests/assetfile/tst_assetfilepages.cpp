@@ -1,0 +1,219 @@
+// engines: sqlite postgres
+#include "assetfile/accessorypage.h"
+#include "assetfile/assetfilestore.h"
+#include "assetfile/checkuppage.h"
+
+#include "admin/operator.h"
+#include "data/errors.h"
+#include "data/recordset.h"
+#include "ledger/equipmentset.h"
+#include "ledger/newid.h"
+#include "screens/zwgridcx.h"
+#include "childwidget.h"
+#include "databasetest.h"
+#include "dialogdriver.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QVariant scalar(const QString &sql) { return ScalarValue(Database(), sql); }
+
+REquipment storedEquipment(const QString &code)
+{
+    REquipment rec;
+    rec.Code = code;
+    rec.EqiName = QStringLiteral("车床");
+    rec.ChkAcpt = QStringLiteral("未验收");
+    if (!TEquipmentCustomSet::StoreRec(rec))
+        throw Exception(QStringLiteral("equipment not stored"));
+    return rec;
+}
+
+void setText(QDialog *dlg, const char *name, const QString &text)
+{
+    if (auto *edit = dlg->findChild<QLineEdit *>(QLatin1String(name)))
+        edit->setText(text);
+    else
+        Child<QComboBox>(dlg, name)->setEditText(text);
+}
+
+// One step that fills the named fields and presses OK.
+DialogDriver::Step fill(const QList<std::pair<const char *, QString>> &values)
+{
+    return [values](QDialog *dlg) {
+        for (const auto &[name, text] : values)
+            setText(dlg, name, text);
+        dlg->accept();
+    };
+}
+
+DialogDriver::Step checkOn(const QDate &date, const QString &result)
+{
+    return [date, result](QDialog *dlg) {
+        Child<QDateEdit>(dlg, "edtCheckDate")->setDate(date);
+        setText(dlg, "cbxChkAcpt", result);
+        dlg->accept();
+    };
+}
+
+} // namespace
+
+class TestAssetFilePages : public DatabaseTest {
+    Q_OBJECT
+    REquipment m_eqi;
+
+    void signInAs(const QString &rights)
+    {
+        Database().Execute(QStringLiteral("delete from operator where LoginId='ann'"));
+        Database().Execute(QStringLiteral("insert into operator(LoginId, Name, Rights) values('ann', 'Ann', :Rights)"),
+                           {DBParam(QStringLiteral("Rights"), rights)});
+        CurrentOperator().Load(QStringLiteral("ann"));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        DatabaseTest::initTestCase();
+        LoadSession();
+        m_eqi = storedEquipment(QStringLiteral("E0001"));
+    }
+    void init()
+    {
+        DatabaseTest::init();
+        CurrentOperator().Load(QStringLiteral("sa"));
+        Database().Execute(QStringLiteral("delete from accessories"));
+        Database().Execute(QStringLiteral("delete from checkup"));
+    }
+
+    // Add, change and delete through the page's buttons and editor, as a person would; a
+    // quantity that is no number keeps the dialog open and stores nothing.
+    void accessoryPage()
+    {
+        TAccessoryPage page;
+        page.SetEquipment(m_eqi);
+        page.show();
+        {
+            DialogDriver driver({[](QDialog *dlg) {
+                                     setText(dlg, "edtAccName", QStringLiteral("卡盘"));
+                                     setText(dlg, "edtQuantity", QStringLiteral("两个"));
+                                     dlg->accept();
+                                     QVERIFY(dlg->isVisible());
+                                     dlg->reject();
+                                 },
+                                 fill({{"edtAccName", QStringLiteral("卡盘")},
+                                       {"edtQuantity", QStringLiteral("2")},
+                                       {"cbxAccClass", QStringLiteral("工具")},
+                                       {"edtStr1", QStringLiteral("三爪")},
+                                       {"edtFloat2", QStringLiteral("12.5")}})});
+            page.AddBtn()->click();
+            QCOMPARE(m_boxes.shown.size(), 1);
+            QVERIFY(m_boxes.texts().constFirst().contains(QStringLiteral("\"数量\" 不是一个数字")));
+            QCOMPARE(scalar(QStringLiteral("select count(*) from accessories")).toInt(), 0);
+            page.AddBtn()->click();
+            QCOMPARE(driver.unexpected, 0);
+        }
+        QCOMPARE(page.Grid()->RowCount(), 1);
+        QCOMPARE(scalar(QStringLiteral("select AccName from accessories where EqiId=%1").arg(m_eqi.Id)).toString(), QStringLiteral("卡盘"));
+        QCOMPARE(scalar(QStringLiteral("select Float2 from accessories")).toDouble(), 12.5);
+        QCOMPARE(scalar(QStringLiteral("select Str1 from accessories")).toString(), QStringLiteral("三爪"));
+        QVERIFY(scalar(QStringLiteral("select Float1 from accessories")).isNull());
+        {
+            DialogDriver driver({fill({{"edtAccName", QStringLiteral("四爪卡盘")}, {"edtQuantity", QString()}})});
+            page.EditBtn()->click();
+        }
+        QCOMPARE(scalar(QStringLiteral("select AccName from accessories")).toString(), QStringLiteral("四爪卡盘"));
+        QVERIFY(scalar(QStringLiteral("select Quantity from accessories")).isNull());
+        QCOMPARE(page.Set().AccNameFld->AsString(), QStringLiteral("四爪卡盘"));
+        page.DeleteBtn()->click();
+        QCOMPARE(scalar(QStringLiteral("select count(*) from accessories")).toInt(), 0);
+        QCOMPARE(page.Grid()->RowCount(), 0);
+    }
+
+    // The equipment's acceptance state is the result of its newest check, whatever the order
+    // the checks are entered, changed or deleted in.
+    void checkupFollowsNewest()
+    {
+        TCheckupPage page;
+        page.SetEquipment(m_eqi);
+        page.show();
+        auto state = [this] { return scalar(QStringLiteral("select ChkAcpt from equipments where Id=%1").arg(m_eqi.Id)).toString(); };
+        {
+            DialogDriver driver({checkOn(QDate(2024, 5, 1), QStringLiteral("合格")), checkOn(QDate(2023, 1, 1), QStringLiteral("不合格"))});
+            page.AddBtn()->click();
+            QCOMPARE(state(), QStringLiteral("合格"));
+            page.AddBtn()->click();
+            QCOMPARE(state(), QStringLiteral("合格"));
+        }
+        QCOMPARE(page.Grid()->RowCount(), 2);
+        // the older one moved past the newer
+        page.Set().Query().Locate(QStringLiteral("ChkAcpt"), QStringLiteral("不合格"));
+        {
+            DialogDriver driver({checkOn(QDate(2025, 1, 1), QStringLiteral("不合格"))});
+            page.EditBtn()->click();
+        }
+        QCOMPARE(state(), QStringLiteral("不合格"));
+        page.Set().Query().Locate(QStringLiteral("ChkAcpt"), QStringLiteral("不合格"));
+        page.DeleteBtn()->click();
+        QCOMPARE(state(), QStringLiteral("合格"));
+        // the last check gone, the state stays as it was
+        page.DeleteBtn()->click();
+        QCOMPARE(state(), QStringLiteral("合格"));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from checkup")).toInt(), 0);
+    }
+
+    void rightsRefused_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("right");
+        QTest::newRow("accessory add") << 0 << "btnAdd" << 115;
+        QTest::newRow("accessory edit") << 0 << "btnEdit" << 116;
+        QTest::newRow("accessory delete") << 0 << "btnDelete" << 117;
+        QTest::newRow("checkup add") << 1 << "btnAdd" << 104;
+        QTest::newRow("checkup edit") << 1 << "btnEdit" << 104;
+        QTest::newRow("checkup delete") << 1 << "btnDelete" << 104;
+    }
+    // An operator without the page's right is told so and nothing changes; the other rights of
+    // the same page do not stand in for it.
+    void rightsRefused()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, button);
+        QFETCH(int, right);
+        RAccessory acc;
+        acc.EqiId = m_eqi.Id;
+        acc.AccName = QStringLiteral("卡盘");
+        TAssetFileStore::SaveAccessory(acc);
+        RCheckup chk;
+        chk.EqiId = m_eqi.Id;
+        chk.CheckDate = QDateTime(QDate(2024, 1, 1), QTime());
+        chk.ChkAcpt = QStringLiteral("合格");
+        TAssetFileStore::SaveCheckup(chk);
+        QString others;
+        for (int r : {104, 115, 116, 117})
+            if (r != right)
+                others += QStringLiteral(",%1").arg(r);
+        signInAs(others + QStringLiteral(","));
+        std::unique_ptr<TGridPage> shown;
+        if (page == 0)
+            shown = std::make_unique<TAccessoryPage>();
+        else
+            shown = std::make_unique<TCheckupPage>();
+        shown->SetEquipment(m_eqi);
+        shown->show();
+        DialogDriver driver({});
+        Child<QPushButton>(shown.get(), qPrintable(button))->click();
+        QCOMPARE(driver.unexpected, 0);
+        QCOMPARE(m_boxes.texts(), QStringList{QStringLiteral("\r\n对不起,您没有该功能的操作权限,请与管理员联系(%1).\t").arg(right)});
+        QCOMPARE(scalar(QStringLiteral("select count(*) from accessories")).toInt(), 1);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from checkup")).toInt(), 1);
+    }
+};
+
+QTEST_MAIN(TestAssetFilePages)
+#include "tst_assetfilepages.moc"
