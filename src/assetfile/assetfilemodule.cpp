@@ -1,11 +1,13 @@
 #include "assetfilemodule.h"
 #include "accessorypage.h"
 #include "checkuppage.h"
+#include "picturepage.h"
 
 #include "screens/eqipage.h"
 
 void RegisterAssetFileModule()
 {
+    EqiPages::Register(QStringLiteral("图片"), [](QWidget *parent) { return new TPicturePage(parent); });
     EqiPages::Register(QStringLiteral("附件"), [](QWidget *parent) { return new TAccessoryPage(parent); });
     EqiPages::Register(QStringLiteral("验收"), [](QWidget *parent) { return new TCheckupPage(parent); });
 }

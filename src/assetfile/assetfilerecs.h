@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 #include <array>
@@ -48,4 +49,11 @@ struct REqiFile {
     QString Source;
     QString Note;
     QVariant AddTime;
+};
+
+// A picture to be stored: the image file's bytes as they are, and what to call it.
+struct RNewPicture {
+    int EqiId = 0;
+    QString Title;
+    QByteArray Image;
 };

@@ -1,4 +1,5 @@
 #include "assetfilestore.h"
+#include "picturefile.h"
 
 #include "data/database.h"
 #include "data/errors.h"
@@ -144,6 +145,25 @@ void TAssetFileStore::AddPicture(RPicture &rec, const QByteArray &image, const Q
                                             DBParam(QStringLiteral("IsCover"), rec.IsCover), DBParam(QStringLiteral("Thumb"), thumb)});
              }).Id;
     t.Commit();
+}
+
+QList<RPicture> TAssetFileStore::AddPictures(const QList<RNewPicture> &pictures, const TBlobProgress &progress)
+{
+    QList<RPicture> stored;
+    TTransaction t;
+    for (const RNewPicture &picture : pictures) {
+        if (progress && !progress(stored.size(), pictures.size()))
+            throw EAbort();
+        RPicture rec;
+        rec.EqiId = picture.EqiId;
+        rec.Title = picture.Title;
+        AddPicture(rec, picture.Image, PictureFile::Thumbnail(picture.Image));
+        stored << rec;
+    }
+    if (progress && !progress(stored.size(), pictures.size()))
+        throw EAbort();
+    t.Commit();
+    return stored;
 }
 
 void TAssetFileStore::UpdatePicture(const RPicture &rec)

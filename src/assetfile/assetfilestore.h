@@ -25,6 +25,10 @@ public:
     // A new picture with the image file's bytes as they are and its small copy; the first
     // picture of an equipment becomes its cover.
     static void AddPicture(RPicture &rec, const QByteArray &image, const QByteArray &thumb);
+    // Several new pictures in one go, each with its small copy made here; all or nothing
+    // (progress, told each picture as it goes, returning false cancels with EAbort). Returns
+    // the pictures stored.
+    static QList<RPicture> AddPictures(const QList<RNewPicture> &pictures, const TBlobProgress &progress = {});
     // Title and note only.
     static void UpdatePicture(const RPicture &rec);
     static void SetCover(int eqiId, int pictureId);

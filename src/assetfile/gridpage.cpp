@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -29,10 +30,10 @@ void RequireUpgraded(const QString &what)
 TGridPage::TGridPage(QWidget *parent, int layoutKey, const QStringList &columns, bool needsUpgrade)
     : TEqiPage(parent), m_columns(columns), m_needsUpgrade(needsUpgrade)
 {
-    auto *layout = new QVBoxLayout(this);
+    m_layout = new QVBoxLayout(this);
     m_buttons = new QHBoxLayout;
     m_buttons->addStretch();
-    layout->addLayout(m_buttons);
+    m_layout->addLayout(m_buttons);
     m_add = AddButton(QStringLiteral("增加..."), QStringLiteral("btnAdd"), [this] { AddRow(); });
     m_edit = AddButton(QStringLiteral("修改..."), QStringLiteral("btnEdit"), [this] {
         if (HasCurrent())
@@ -42,7 +43,8 @@ TGridPage::TGridPage(QWidget *parent, int layoutKey, const QStringList &columns,
         if (HasCurrent())
             DeleteRow();
     });
-    m_stack = new QStackedWidget(this);
+    m_splitter = new QSplitter(this);
+    m_stack = new QStackedWidget(m_splitter);
     m_grid = new TzwGridcx(m_stack);
     m_grid->setObjectName(QStringLiteral("Grid1"));
     m_grid->SetTag(layoutKey);
@@ -56,7 +58,8 @@ TGridPage::TGridPage(QWidget *parent, int layoutKey, const QStringList &columns,
     m_notice->setAlignment(Qt::AlignCenter);
     m_stack->addWidget(m_grid);
     m_stack->addWidget(m_notice);
-    layout->addWidget(m_stack, 1);
+    m_splitter->addWidget(m_stack);
+    m_layout->addWidget(m_splitter, 1);
 }
 
 QPushButton *TGridPage::AddButton(const QString &caption, const QString &name, std::function<void()> command)
@@ -74,6 +77,10 @@ void TGridPage::BindSet(TQuerySet &set)
     m_set = &set;
     m_grid->SetDataSet(&set.Query());
 }
+
+void TGridPage::AddBeside(QWidget *widget) { m_splitter->addWidget(widget); }
+
+void TGridPage::AddAbove(QWidget *widget) { m_layout->insertWidget(1, widget); }
 
 QString TGridPage::Notice() const { return m_stack->currentWidget() == m_notice ? m_notice->text() : QString(); }
 

@@ -6,7 +6,9 @@
 class QLabel;
 class QPushButton;
 class QHBoxLayout;
+class QSplitter;
 class QStackedWidget;
+class QVBoxLayout;
 class TQuerySet;
 class TzwGridcx;
 
@@ -38,6 +40,10 @@ protected:
     virtual void DeleteRow() = 0;
     // More buttons after the three of every page.
     QPushButton *AddButton(const QString &caption, const QString &name, std::function<void()> command);
+    // A widget beside the grid, to its right.
+    void AddBeside(QWidget *widget);
+    // A widget between the buttons and the grid.
+    void AddAbove(QWidget *widget);
     // Opens the rows again and keeps the row with the Id current.
     void Reload(int currentId);
     // False with a hint when the grid has no current row.
@@ -47,6 +53,8 @@ private:
     TQuerySet *m_set = nullptr;
     TzwGridcx *m_grid;
     QStackedWidget *m_stack;
+    QSplitter *m_splitter;
+    QVBoxLayout *m_layout;
     QLabel *m_notice;
     QHBoxLayout *m_buttons;
     QPushButton *m_add;

@@ -44,14 +44,14 @@ void Check(const QByteArray &bytes, const QString &name)
 {
     if (bytes.size() > MaxBytes)
         refuse(name, QStringLiteral("文件有 %1 MB, 超过了图片的上限 %2 MB.").arg(megabytes(bytes.size()), megabytes(MaxBytes)));
+    if (truncatedJpeg(bytes))
+        refuse(name, QStringLiteral("图片文件不完整 (文件被截断)."));
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     if (!reader.canRead() || !reader.size().isValid())
         refuse(name, QStringLiteral("这不是可以识别的图片文件."));
-    if (truncatedJpeg(bytes))
-        refuse(name, QStringLiteral("图片文件不完整 (文件被截断)."));
     if (Decode(bytes, QSize(ThumbSide, ThumbSide)).isNull()) {
         const QSize size = reader.size();
         // a decoder that cannot scale while decoding would need the whole image in memory
