@@ -2,6 +2,7 @@
 #include "assetfile/accessorypage.h"
 #include "assetfile/assetfilestore.h"
 #include "assetfile/checkuppage.h"
+#include "assetfile/picturepage.h"
 
 #include "admin/operator.h"
 #include "data/errors.h"
@@ -13,10 +14,19 @@
 #include "databasetest.h"
 #include "dialogdriver.h"
 
+#include <QBuffer>
 #include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QTemporaryDir>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QApplication>
+#include <QClipboard>
 #include <QPushButton>
+#include "widgets/commandroute.h"
 #include <QTest>
 
 namespace {
@@ -61,11 +71,37 @@ DialogDriver::Step checkOn(const QDate &date, const QString &result)
     };
 }
 
+QByteArray encoded(const QSize &size, const char *format)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
 } // namespace
 
 class TestAssetFilePages : public DatabaseTest {
     Q_OBJECT
     REquipment m_eqi;
+    QTemporaryDir m_dir;
+
+    QString file(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(m_dir.filePath(name));
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            qFatal("fixture not written");
+        return f.fileName();
+    }
+    int pictures() { return scalar(QStringLiteral("select count(*) from eqimages")).toInt(); }
+    QString cover()
+    {
+        return ScalarValue(Database(), QStringLiteral("select Title from eqimages where IsCover=:Yes"), {DBParam(QStringLiteral("Yes"), true)})
+            .toString();
+    }
 
     void signInAs(const QString &rights)
     {
@@ -88,6 +124,7 @@ private Q_SLOTS:
         CurrentOperator().Load(QStringLiteral("sa"));
         Database().Execute(QStringLiteral("delete from accessories"));
         Database().Execute(QStringLiteral("delete from checkup"));
+        Database().Execute(QStringLiteral("delete from eqimages"));
     }
 
     // Add, change and delete through the page's buttons and editor, as a person would; a
@@ -166,6 +203,60 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("select count(*) from checkup")).toInt(), 0);
     }
 
+    // Several files go in at once, the first the cover, each with its bytes as they were and
+    // a small copy in the strip; a set with one bad file stores none of them. The cover can be
+    // chosen, goes on when its picture is deleted, and a pasted image comes in too.
+    void picturePage()
+    {
+        const QByteArray front = encoded(QSize(320, 240), "JPG");
+        const QString frontFile = file(QStringLiteral("正面.jpg"), front);
+        const QString sideFile = file(QStringLiteral("侧面.png"), encoded(QSize(50, 100), "PNG"));
+        TPicturePage page;
+        page.resize(800, 600);
+        page.SetEquipment(m_eqi);
+        page.show();
+        TCommandRoute::RunCommand([&] { page.AddFiles({frontFile, file(QStringLiteral("说明.jpg"), "not a picture")}); });
+        QCOMPARE(m_boxes.shown.size(), 1);
+        QVERIFY(m_boxes.texts().constFirst().contains(QStringLiteral("说明.jpg")));
+        QCOMPARE(pictures(), 0);
+        page.AddFiles({frontFile, sideFile});
+        QCOMPARE(pictures(), 2);
+        QCOMPARE(page.Grid()->RowCount(), 2);
+        QCOMPARE(cover(), QStringLiteral("正面"));
+        QCOMPARE(ScalarValue(Database(), QStringLiteral("select ImageData from eqimages where Title=:T"), {DBParam(QStringLiteral("T"), QStringLiteral("正面"))})
+                     .toByteArray(),
+                 front);
+        QCOMPARE(page.Strip()->count(), 2);
+        QCOMPARE(page.Strip()->item(0)->text(), QStringLiteral("正面 (封面)"));
+        QVERIFY(!page.Strip()->item(1)->icon().isNull());
+        // the last one added is shown large, no larger than the view
+        QCOMPARE(page.Set().TitleFld->AsString(), QStringLiteral("侧面"));
+        QVERIFY(!page.View()->pixmap().isNull());
+        QVERIFY(page.View()->pixmap().height() <= page.View()->height());
+
+        Child<QPushButton>(&page, "btnCover")->click();
+        QCOMPARE(cover(), QStringLiteral("侧面"));
+        {
+            DialogDriver driver({[](QDialog *dlg) {
+                setText(dlg, "edtTitle", QStringLiteral("左侧"));
+                setText(dlg, "edtNote", QStringLiteral("2024 年拍摄"));
+                dlg->accept();
+            }});
+            page.EditBtn()->click();
+        }
+        QCOMPARE(cover(), QStringLiteral("左侧"));
+        page.DeleteBtn()->click();
+        QCOMPARE(pictures(), 1);
+        QCOMPARE(cover(), QStringLiteral("正面"));
+
+        QMimeData clip;
+        clip.setImageData(QImage(QSize(20, 10), QImage::Format_RGB32));
+        page.Paste(&clip);
+        QCOMPARE(pictures(), 2);
+        QCOMPARE(cover(), QStringLiteral("正面"));
+        QCOMPARE(page.Strip()->count(), 2);
+    }
+
     void rightsRefused_data()
     {
         QTest::addColumn<int>("page");
@@ -177,6 +268,11 @@ private Q_SLOTS:
         QTest::newRow("checkup add") << 1 << "btnAdd" << 104;
         QTest::newRow("checkup edit") << 1 << "btnEdit" << 104;
         QTest::newRow("checkup delete") << 1 << "btnDelete" << 104;
+        QTest::newRow("picture add") << 2 << "btnAdd" << 113;
+        QTest::newRow("picture edit") << 2 << "btnEdit" << 114;
+        QTest::newRow("picture cover") << 2 << "btnCover" << 114;
+        QTest::newRow("picture paste") << 2 << "btnPaste" << 113;
+        QTest::newRow("picture delete") << 2 << "btnDelete" << 112;
     }
     // An operator without the page's right is told so and nothing changes; the other rights of
     // the same page do not stand in for it.
@@ -194,16 +290,25 @@ private Q_SLOTS:
         chk.CheckDate = QDateTime(QDate(2024, 1, 1), QTime());
         chk.ChkAcpt = QStringLiteral("合格");
         TAssetFileStore::SaveCheckup(chk);
+        RPicture picture;
+        picture.EqiId = m_eqi.Id;
+        picture.Title = QStringLiteral("正面");
+        TAssetFileStore::AddPicture(picture, encoded(QSize(8, 8), "PNG"), QByteArray());
         QString others;
-        for (int r : {104, 115, 116, 117})
+        for (int r : {104, 112, 113, 114, 115, 116, 117})
             if (r != right)
                 others += QStringLiteral(",%1").arg(r);
         signInAs(others + QStringLiteral(","));
         std::unique_ptr<TGridPage> shown;
         if (page == 0)
             shown = std::make_unique<TAccessoryPage>();
-        else
+        else if (page == 1)
             shown = std::make_unique<TCheckupPage>();
+        else
+            shown = std::make_unique<TPicturePage>();
+        QMimeData clip;
+        clip.setImageData(QImage(QSize(4, 4), QImage::Format_RGB32));
+        QApplication::clipboard()->setMimeData(&clip, QClipboard::Clipboard);
         shown->SetEquipment(m_eqi);
         shown->show();
         DialogDriver driver({});
@@ -212,6 +317,25 @@ private Q_SLOTS:
         QCOMPARE(m_boxes.texts(), QStringList{QStringLiteral("\r\n对不起,您没有该功能的操作权限,请与管理员联系(%1).\t").arg(right)});
         QCOMPARE(scalar(QStringLiteral("select count(*) from accessories")).toInt(), 1);
         QCOMPARE(scalar(QStringLiteral("select count(*) from checkup")).toInt(), 1);
+        QCOMPARE(pictures(), 1);
+        QCOMPARE(cover(), QStringLiteral("正面"));
+    }
+
+    // A database the upgrade has not seen keeps the pictures page to its message.
+    void pictureNeedsUpgrade()
+    {
+        m_db->Recreate(TestDatabase::Schema::FirstVersion);
+        LoadSession();
+        TPicturePage page;
+        REquipment rec = storedEquipment(QStringLiteral("E0002"));
+        page.SetEquipment(rec);
+        page.show();
+        QVERIFY(page.Notice().contains(QStringLiteral("数据库需要升级")));
+        QVERIFY(!page.AddBtn()->isEnabled());
+        QVERIFY(m_boxes.shown.isEmpty());
+        m_db->Recreate();
+        LoadSession();
+        m_eqi = storedEquipment(QStringLiteral("E0001"));
     }
 };
 
