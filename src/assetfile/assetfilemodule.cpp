@@ -1,6 +1,7 @@
 #include "assetfilemodule.h"
 #include "accessorypage.h"
 #include "checkuppage.h"
+#include "eqifilepage.h"
 #include "picturepage.h"
 
 #include "screens/eqipage.h"
@@ -9,5 +10,6 @@ void RegisterAssetFileModule()
 {
     EqiPages::Register(QStringLiteral("图片"), [](QWidget *parent) { return new TPicturePage(parent); });
     EqiPages::Register(QStringLiteral("附件"), [](QWidget *parent) { return new TAccessoryPage(parent); });
+    EqiPages::Register(QStringLiteral("文件"), [](QWidget *parent) { return new TEqiFilePage(parent); });
     EqiPages::Register(QStringLiteral("验收"), [](QWidget *parent) { return new TCheckupPage(parent); });
 }

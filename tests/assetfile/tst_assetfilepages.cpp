@@ -2,6 +2,7 @@
 #include "assetfile/accessorypage.h"
 #include "assetfile/assetfilestore.h"
 #include "assetfile/checkuppage.h"
+#include "assetfile/eqifilepage.h"
 #include "assetfile/picturepage.h"
 
 #include "admin/operator.h"
@@ -13,6 +14,7 @@
 #include "childwidget.h"
 #include "databasetest.h"
 #include "dialogdriver.h"
+#include "shellrecorder.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -125,6 +127,8 @@ private Q_SLOTS:
         Database().Execute(QStringLiteral("delete from accessories"));
         Database().Execute(QStringLiteral("delete from checkup"));
         Database().Execute(QStringLiteral("delete from eqimages"));
+        Database().Execute(QStringLiteral("delete from eqifile"));
+        Database().Execute(QStringLiteral("delete from eqifilelink"));
     }
 
     // Add, change and delete through the page's buttons and editor, as a person would; a
@@ -257,6 +261,63 @@ private Q_SLOTS:
         QCOMPARE(page.Strip()->count(), 2);
     }
 
+    // A document goes in whole (over several chunks), opens from the private temporary folder
+    // and saves out byte for byte; shared with a second equipment it is stored once, stays
+    // with the other when one lets it go, and goes with the last.
+    void filePage()
+    {
+        QByteArray manual(2500 * 1024, '\0');
+        for (int i = 0; i < manual.size(); ++i)
+            manual[i] = char(i * 7 % 251);
+        const QString source = file(QStringLiteral("说明书.pdf"), manual);
+        REquipment other = storedEquipment(QStringLiteral("E0009"));
+        TEqiFilePage page;
+        page.SetEquipment(m_eqi);
+        page.show();
+        {
+            DialogDriver driver({fill({{"edtNote", QStringLiteral("原厂")}})});
+            page.AddFile(source);
+        }
+        QCOMPARE(page.Grid()->RowCount(), 1);
+        QCOMPARE(page.Set().TitleFld->AsString(), QStringLiteral("说明书"));
+        QCOMPARE(scalar(QStringLiteral("select FileData from eqifile")).toByteArray(), manual);
+        {
+            ShellRecorder shell;
+            page.OpenClick();
+            QCOMPARE(shell.opened.size(), 1);
+            QFile opened(shell.opened.constFirst().toLocalFile());
+            QVERIFY(opened.fileName().endsWith(QStringLiteral("/说明书.pdf")));
+            QVERIFY(opened.open(QIODevice::ReadOnly));
+            QCOMPARE(opened.readAll(), manual);
+        }
+        const QString out = m_dir.filePath(QStringLiteral("copy.pdf"));
+        page.SaveAs(out);
+        QFile copy(out);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), manual);
+        {
+            DialogDriver driver({fill({{"edtTitle", QStringLiteral("使用说明书")}})});
+            page.EditBtn()->click();
+        }
+        QCOMPARE(scalar(QStringLiteral("select Title from eqifile")).toString(), QStringLiteral("使用说明书"));
+
+        TCommandRoute::RunCommand([&] { page.ShareWith(QStringLiteral("E9999")); });
+        QCOMPARE(m_boxes.texts().size(), 1);
+        page.ShareWith(QStringLiteral("E0009"));
+        page.ShareWith(QStringLiteral("E0009"));
+        TEqiFilePage otherPage;
+        otherPage.SetEquipment(other);
+        otherPage.show();
+        QCOMPARE(otherPage.Grid()->RowCount(), 1);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from eqifile")).toInt(), 1);
+        page.DeleteBtn()->click();
+        QCOMPARE(page.Grid()->RowCount(), 0);
+        QCOMPARE(scalar(QStringLiteral("select EqiId from eqifile")).toInt(), other.Id);
+        otherPage.DeleteBtn()->click();
+        QCOMPARE(scalar(QStringLiteral("select count(*) from eqifile")).toInt(), 0);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from eqifilelink")).toInt(), 0);
+    }
+
     void rightsRefused_data()
     {
         QTest::addColumn<int>("page");
@@ -273,6 +334,10 @@ private Q_SLOTS:
         QTest::newRow("picture cover") << 2 << "btnCover" << 114;
         QTest::newRow("picture paste") << 2 << "btnPaste" << 113;
         QTest::newRow("picture delete") << 2 << "btnDelete" << 112;
+        QTest::newRow("file add") << 3 << "btnAdd" << 105;
+        QTest::newRow("file edit") << 3 << "btnEdit" << 105;
+        QTest::newRow("file share") << 3 << "btnShare" << 105;
+        QTest::newRow("file delete") << 3 << "btnDelete" << 105;
     }
     // An operator without the page's right is told so and nothing changes; the other rights of
     // the same page do not stand in for it.
@@ -294,8 +359,15 @@ private Q_SLOTS:
         picture.EqiId = m_eqi.Id;
         picture.Title = QStringLiteral("正面");
         TAssetFileStore::AddPicture(picture, encoded(QSize(8, 8), "PNG"), QByteArray());
+        REqiFile doc;
+        doc.EqiId = m_eqi.Id;
+        doc.Title = QStringLiteral("发票");
+        QBuffer bytes;
+        bytes.setData("invoice");
+        bytes.open(QIODevice::ReadOnly);
+        TAssetFileStore::AddFile(doc, bytes, bytes.size());
         QString others;
-        for (int r : {104, 112, 113, 114, 115, 116, 117})
+        for (int r : {104, 105, 112, 113, 114, 115, 116, 117})
             if (r != right)
                 others += QStringLiteral(",%1").arg(r);
         signInAs(others + QStringLiteral(","));
@@ -304,8 +376,10 @@ private Q_SLOTS:
             shown = std::make_unique<TAccessoryPage>();
         else if (page == 1)
             shown = std::make_unique<TCheckupPage>();
-        else
+        else if (page == 2)
             shown = std::make_unique<TPicturePage>();
+        else
+            shown = std::make_unique<TEqiFilePage>();
         QMimeData clip;
         clip.setImageData(QImage(QSize(4, 4), QImage::Format_RGB32));
         QApplication::clipboard()->setMimeData(&clip, QClipboard::Clipboard);
@@ -319,6 +393,8 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("select count(*) from checkup")).toInt(), 1);
         QCOMPARE(pictures(), 1);
         QCOMPARE(cover(), QStringLiteral("正面"));
+        QCOMPARE(scalar(QStringLiteral("select Title from eqifile")).toString(), QStringLiteral("发票"));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from eqifilelink")).toInt(), 0);
     }
 
     // A database the upgrade has not seen keeps the pictures page to its message.
