@@ -1,9 +1,11 @@
 #include "assetfilemodule.h"
 #include "accessorypage.h"
+#include "assetfilereport.h"
 #include "checkuppage.h"
 #include "eqifilepage.h"
 #include "picturepage.h"
 
+#include "reports/eqicardfields.h"
 #include "screens/eqipage.h"
 
 void RegisterAssetFileModule()
@@ -12,4 +14,5 @@ void RegisterAssetFileModule()
     EqiPages::Register(QStringLiteral("附件"), [](QWidget *parent) { return new TAccessoryPage(parent); });
     EqiPages::Register(QStringLiteral("文件"), [](QWidget *parent) { return new TEqiFilePage(parent); });
     EqiPages::Register(QStringLiteral("验收"), [](QWidget *parent) { return new TCheckupPage(parent); });
+    AddEqiCardSets(AssetFileCardSets);
 }

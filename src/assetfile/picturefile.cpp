@@ -1,6 +1,7 @@
 #include "picturefile.h"
 
 #include "data/errors.h"
+#include "reports/imagedecode.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -32,12 +33,6 @@ bool truncatedJpeg(const QByteArray &bytes)
     return !tail.endsWith("\xFF\xD9");
 }
 
-QSize scaledWithin(QSize size, const QSize &bound)
-{
-    if (size.width() <= bound.width() && size.height() <= bound.height())
-        return size;
-    return size.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-}
 } // namespace
 
 void Check(const QByteArray &bytes, const QString &name)
@@ -78,23 +73,7 @@ QByteArray Read(const QString &fileName)
     return bytes;
 }
 
-QImage Decode(const QByteArray &bytes, const QSize &bound)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    QSize size = reader.size();
-    if (!size.isValid())
-        return {};
-    // the orientation turns the image after decoding: fit the turned size into the bound
-    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
-    const QSize target = scaledWithin(turned ? size.transposed() : size, bound);
-    // the decoder scales while it decodes (a JPEG by its DCT), so the full image is never made
-    reader.setScaledSize(turned ? target.transposed() : target);
-    return reader.read();
-}
+QImage Decode(const QByteArray &bytes, const QSize &bound) { return DecodeImageWithin(bytes, bound); }
 
 QByteArray Thumbnail(const QByteArray &bytes)
 {

@@ -1,4 +1,5 @@
 #include "reportengine.h"
+#include "imagedecode.h"
 
 #include "data/errors.h"
 #include "reportdata.h"
@@ -212,12 +213,35 @@ double TReportEngine::evaluate(TBandDef &band)
     return height;
 }
 
+const TViewStyle *TReportEngine::boundPicture(const TViewDef &view)
+{
+    QVariant value;
+    for (const TTextPart &part : view.Text)
+        if (part.expr)
+            value = TReportExpr::Evaluate(*part.expr, *this);
+    // decoded at print resolution for the object's size, never larger
+    constexpr double PrintScale = 300.0 / 96.0;
+    const QSize bound = (view.Rect.size() * PrintScale).toSize().expandedTo(QSize(1, 1));
+    QImage image = value.typeId() == QMetaType::QImage ? qvariant_cast<QImage>(value) : DecodeImageWithin(value.toByteArray(), bound);
+    if (image.isNull())
+        return nullptr;
+    auto style = std::make_shared<TViewStyle>(*view.Style);
+    style->Picture = std::move(image);
+    m_out->styles.push_back(style);
+    return style.get();
+}
+
 void TReportEngine::place(const std::vector<TViewDef> &views, double x, double y, double)
 {
     for (size_t i = 0; i < views.size(); ++i) {
         const TViewDef &v = views[i];
         const TViewStyle *s = v.Style.get();
         QString &text = m_texts[i];
+        if (s->Kind == TViewKind::Picture && v.HasExpr) {
+            s = boundPicture(v);
+            if (!s)
+                continue;
+        }
         switch (s->Kind) {
         case TViewKind::Memo:
             if (text.isEmpty() && !s->Fill.isValid() && s->FrameTyp == 0)

@@ -113,6 +113,9 @@ TViewDef viewOf(const TReportNode &node)
             text = QStringLiteral("[%1.\"%2\"]").arg(node.Attr(QStringLiteral("DataSetName")), node.Attr(QStringLiteral("DataField")));
         else
             text = node.Attr(QStringLiteral("Text"));
+    } else if (v.Style->Kind == TViewKind::Picture && !node.Attr(QStringLiteral("DataField")).isEmpty()) {
+        // a picture bound to a field shows the image the field holds in each row
+        text = QStringLiteral("[%1.\"%2\"]").arg(node.Attr(QStringLiteral("DataSetName")), node.Attr(QStringLiteral("DataField")));
     }
     try {
         v.Text = SplitMemoText(text);

@@ -139,7 +139,7 @@ private Q_SLOTS:
         QCOMPARE(card.remaining(), 0);
         QCOMPARE(card.unexpected, 0);
         QVERIFY(QFileInfo(xlsx).size() > 0);
-        QCOMPARE(count(QStringLiteral("select count(*) from report where GrpId=114")), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from report where GrpId=114")), 2);
         QCOMPARE(boxes.texts(), QStringList());
     }
 };
