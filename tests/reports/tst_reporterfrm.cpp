@@ -216,20 +216,20 @@ private Q_SLOTS:
 
                 clickTool(frm->ToolBar1(), frm->NewAction());
                 QCOMPARE(items(frm->ListBox1()), (QStringList{"月报", "设备台账清单", "设备标签"}));
-                QCOMPARE(catalogue()[7], QStringLiteral("8 1 月报"));
+                QCOMPARE(catalogue()[8], QStringLiteral("9 1 月报"));
 
                 selectItem(frm->ListBox1(), QStringLiteral("月报"));
                 clickTool(frm->ToolBar1(), frm->RenameAction());
-                QCOMPARE(catalogue()[7], QStringLiteral("8 1 季报"));
+                QCOMPARE(catalogue()[8], QStringLiteral("9 1 季报"));
 
                 selectItem(frm->ListBox1(), QStringLiteral("季报"));
                 boxes.answer = false;
                 clickTool(frm->ToolBar1(), frm->DeleteAction());
                 QCOMPARE(boxes.texts().last(), QStringLiteral("确定要删除季报吗?"));
-                QCOMPARE(catalogue().size(), 8);
+                QCOMPARE(catalogue().size(), 9);
                 boxes.answer = true;
                 clickTool(frm->ToolBar1(), frm->DeleteAction());
-                QCOMPARE(catalogue().size(), 7);
+                QCOMPARE(catalogue().size(), 8);
                 QCOMPARE(items(frm->ListBox1()), (QStringList{"设备台账清单", "设备标签"}));
 
                 frm->ListBox1()->clearSelection();
@@ -703,7 +703,7 @@ private Q_SLOTS:
     // The shipped templates are put in once: a group the user emptied shows an empty list.
     void emptiedGroupStaysEmpty()
     {
-        QCOMPARE(TDefaultReports::ShipOnce(Database()), 7);
+        QCOMPARE(TDefaultReports::ShipOnce(Database()), 8);
         TRep::DeleteReport(1);
         TRep::DeleteReport(2);
         DialogDriver driver({[](QDialog *d) {
@@ -714,7 +714,7 @@ private Q_SLOTS:
         }});
         TProjRep::Print({}, 1);
         QCOMPARE(driver.remaining(), 0);
-        QCOMPARE(catalogue().size(), 5);
+        QCOMPARE(catalogue().size(), 6);
     }
 
     // Esc and closing the window both ask about unsaved changes; cancelling keeps it open.
