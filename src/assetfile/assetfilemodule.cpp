@@ -3,8 +3,11 @@
 #include "assetfilereport.h"
 #include "checkuppage.h"
 #include "eqifilepage.h"
+#include "pictureimportfrm.h"
 #include "picturepage.h"
 
+#include "admin/rights.h"
+#include "app/mainfrm.h"
 #include "reports/eqicardfields.h"
 #include "screens/eqipage.h"
 
@@ -15,4 +18,5 @@ void RegisterAssetFileModule()
     EqiPages::Register(QStringLiteral("文件"), [](QWidget *parent) { return new TEqiFilePage(parent); });
     EqiPages::Register(QStringLiteral("验收"), [](QWidget *parent) { return new TCheckupPage(parent); });
     AddEqiCardSets(AssetFileCardSets);
+    TmainFrm::RegisterModuleCommand(QStringLiteral("导入图片..."), Rights::PictureAdd, [](TmainFrm &main) { TPictureImportFrm::Execute(&main); });
 }

@@ -149,18 +149,24 @@ void TAssetFileStore::AddPicture(RPicture &rec, const QByteArray &image, const Q
 
 QList<RPicture> TAssetFileStore::AddPictures(const QList<RNewPicture> &pictures, const TBlobProgress &progress)
 {
+    return AddPictures(int(pictures.size()), [&pictures](int i) { return pictures[i]; }, progress);
+}
+
+QList<RPicture> TAssetFileStore::AddPictures(int count, const std::function<RNewPicture(int index)> &picture, const TBlobProgress &progress)
+{
     QList<RPicture> stored;
     TTransaction t;
-    for (const RNewPicture &picture : pictures) {
-        if (progress && !progress(stored.size(), pictures.size()))
+    for (int i = 0; i < count; ++i) {
+        if (progress && !progress(i, count))
             throw EAbort();
+        const RNewPicture next = picture(i);
         RPicture rec;
-        rec.EqiId = picture.EqiId;
-        rec.Title = picture.Title;
-        AddPicture(rec, picture.Image, PictureFile::Thumbnail(picture.Image));
+        rec.EqiId = next.EqiId;
+        rec.Title = next.Title;
+        AddPicture(rec, next.Image, PictureFile::Thumbnail(next.Image));
         stored << rec;
     }
-    if (progress && !progress(stored.size(), pictures.size()))
+    if (progress && !progress(count, count))
         throw EAbort();
     t.Commit();
     return stored;

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <functional>
 
 class QIODevice;
 
@@ -29,6 +30,9 @@ public:
     // (progress, told each picture as it goes, returning false cancels with EAbort). Returns
     // the pictures stored.
     static QList<RPicture> AddPictures(const QList<RNewPicture> &pictures, const TBlobProgress &progress = {});
+    // The same for count pictures that picture(i) reads one at a time, so that only one is in
+    // memory; a picture that cannot be read throws and leaves none stored.
+    static QList<RPicture> AddPictures(int count, const std::function<RNewPicture(int index)> &picture, const TBlobProgress &progress = {});
     // Title and note only.
     static void UpdatePicture(const RPicture &rec);
     static void SetCover(int eqiId, int pictureId);
