@@ -2,10 +2,16 @@
 
 #include "admin/optionlist.h"
 #include "admin/options.h"
+#include "ledger/newid.h"
 
 namespace {
 QVariant valueOf(const TField *f) { return f->IsNull() ? QVariant() : f->Value(); }
 } // namespace
+
+QString StoredAcceptance(int eqiId)
+{
+    return ScalarValue(Database(), QStringLiteral("select ChkAcpt from equipments where Id=:Id"), {DBParam(QStringLiteral("Id"), eqiId)}).toString();
+}
 
 QString AccessoryFieldCaption(int index)
 {

@@ -46,5 +46,8 @@ public:
     TField *IdFld, *EqiIdFld, *TitleFld, *SourceFld, *NoteFld, *AddTimeFld;
 };
 
+// The equipment's acceptance state as stored.
+QString StoredAcceptance(int eqiId);
+
 // The caption the options window gives an accessory's spare field (0..2 text, 3..5 number).
 QString AccessoryFieldCaption(int index);

@@ -77,7 +77,7 @@ void TCheckupPage::AddRow()
     rec.EqiId = Equipment().Id;
     TCheckupEditFrm editor(rec, this);
     if (editor.exec() == QDialog::Accepted)
-        Reload(editor.Record().Id);
+        stored(editor.Record().Id);
 }
 
 void TCheckupPage::EditRow()
@@ -85,7 +85,7 @@ void TCheckupPage::EditRow()
     CurrentOperator().CheckRight(Rights::Acceptance);
     TCheckupEditFrm editor(m_set.Current(), this);
     if (editor.exec() == QDialog::Accepted)
-        Reload(editor.Record().Id);
+        stored(editor.Record().Id);
 }
 
 void TCheckupPage::DeleteRow()
@@ -95,5 +95,11 @@ void TCheckupPage::DeleteRow()
     if (!ConfirmDelete(rec.CheckDate.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + rec.ChkAcpt))
         return;
     TAssetFileStore::DeleteCheckup(rec);
-    Reload(0);
+    stored(0);
+}
+
+void TCheckupPage::stored(int currentId)
+{
+    Reload(currentId);
+    Q_EMIT equipmentStored(QStringLiteral("ChkAcpt"), StoredAcceptance(Equipment().Id));
 }

@@ -41,5 +41,7 @@ protected:
     void DeleteRow() override;
 
 private:
+    // After a change: the rows again, and the equipment's acceptance state to the editor.
+    void stored(int currentId);
     TCheckupSet m_set;
 };

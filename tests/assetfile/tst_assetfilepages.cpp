@@ -1,5 +1,6 @@
 // engines: sqlite postgres
 #include "assetfile/accessorypage.h"
+#include "assetfile/assetfilemodule.h"
 #include "assetfile/assetfilestore.h"
 #include "assetfile/checkuppage.h"
 #include "assetfile/eqifilepage.h"
@@ -10,7 +11,9 @@
 #include "data/recordset.h"
 #include "ledger/equipmentset.h"
 #include "ledger/newid.h"
+#include "screens/eqieditfra.h"
 #include "screens/zwgridcx.h"
+#include <QTabWidget>
 #include "childwidget.h"
 #include "databasetest.h"
 #include "dialogdriver.h"
@@ -318,6 +321,29 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("select count(*) from eqifilelink")).toInt(), 0);
     }
 
+    // A check added in the open editor shows its result there at once, without counting as an
+    // edit, so that saving the editor keeps it rather than the state it was opened with.
+    void editorKeepsTheNewAcceptance()
+    {
+        RegisterAssetFileModule();
+        TEqiEditFra editor;
+        EqiPages::Clear();
+        editor.show();
+        editor.ShowRecord(m_eqi, {});
+        auto *page = editor.findChild<TCheckupPage *>();
+        QVERIFY(page);
+        editor.TabControl1()->setCurrentWidget(page);
+        {
+            DialogDriver driver({checkOn(QDate(2024, 6, 1), QStringLiteral("合格"))});
+            page->AddBtn()->click();
+        }
+        QCOMPARE(Child<QComboBox>(&editor, "cmbChkAcpt1")->currentText(), QStringLiteral("合格"));
+        QVERIFY(!editor.Modified());
+        editor.SaveClick();
+        QCOMPARE(scalar(QStringLiteral("select ChkAcpt from equipments where Id=%1").arg(m_eqi.Id)).toString(), QStringLiteral("合格"));
+        Database().Execute(QStringLiteral("update equipments set ChkAcpt='未验收'"));
+    }
+
     void rightsRefused_data()
     {
         QTest::addColumn<int>("page");
@@ -380,9 +406,10 @@ private Q_SLOTS:
             shown = std::make_unique<TPicturePage>();
         else
             shown = std::make_unique<TEqiFilePage>();
-        QMimeData clip;
-        clip.setImageData(QImage(QSize(4, 4), QImage::Format_RGB32));
-        QApplication::clipboard()->setMimeData(&clip, QClipboard::Clipboard);
+        // the clipboard takes the data over
+        auto *clip = new QMimeData;
+        clip->setImageData(QImage(QSize(4, 4), QImage::Format_RGB32));
+        QApplication::clipboard()->setMimeData(clip, QClipboard::Clipboard);
         shown->SetEquipment(m_eqi);
         shown->show();
         DialogDriver driver({});
