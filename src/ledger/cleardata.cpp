@@ -1,5 +1,7 @@
 #include "cleardata.h"
 
+#include "data/schema.h"
+
 QStringList TClearData::Statements(Scope scope, const RAccountXs &defs)
 {
     QStringList sql = {QStringLiteral("delete from move"), QStringLiteral("delete from repair"), QStringLiteral("delete from checkup"),
@@ -18,5 +20,8 @@ void TClearData::Clear(Scope scope, const RAccountXs &defs, TDatabase &db)
     TTransaction t(db);
     for (const QString &sql : Statements(scope, defs))
         db.Execute(sql);
+    // the links of shared documents go with the documents, where the upgrade made them
+    if (scope == Scope::All && TSchema::ExistingTables(db).contains(QStringLiteral("eqifilelink"), Qt::CaseInsensitive))
+        db.Execute(QStringLiteral("delete from eqifilelink"));
     t.Commit();
 }

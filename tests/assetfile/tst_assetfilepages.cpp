@@ -9,6 +9,7 @@
 #include "admin/operator.h"
 #include "data/errors.h"
 #include "data/recordset.h"
+#include "ledger/cleardata.h"
 #include "ledger/equipmentset.h"
 #include "ledger/newid.h"
 #include "screens/eqieditfra.h"
@@ -342,6 +343,31 @@ private Q_SLOTS:
         editor.SaveClick();
         QCOMPARE(scalar(QStringLiteral("select ChkAcpt from equipments where Id=%1").arg(m_eqi.Id)).toString(), QStringLiteral("合格"));
         Database().Execute(QStringLiteral("update equipments set ChkAcpt='未验收'"));
+    }
+
+    // Deleting the equipment that added a shared document leaves it with the other one;
+    // clearing all data takes the links too.
+    void sharedFileOutlivesItsOwner()
+    {
+        REquipment owner = storedEquipment(QStringLiteral("E0007"));
+        REquipment other = storedEquipment(QStringLiteral("E0008"));
+        REqiFile doc;
+        doc.EqiId = owner.Id;
+        doc.Title = QStringLiteral("合格证");
+        QBuffer bytes;
+        bytes.setData("certificate");
+        bytes.open(QIODevice::ReadOnly);
+        TAssetFileStore::AddFile(doc, bytes, bytes.size());
+        TAssetFileStore::LinkFile(doc.Id, other.Id);
+        TEquipmentSet set;
+        set.OpenById(owner.Id);
+        QVERIFY(set.DeleteCurrent());
+        QCOMPARE(scalar(QStringLiteral("select EqiId from eqifile")).toInt(), other.Id);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from eqifilelink")).toInt(), 0);
+        TAssetFileStore::LinkFile(doc.Id, m_eqi.Id);
+        TClearData::Clear(TClearData::Scope::All);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from eqifilelink")).toInt(), 0);
+        m_eqi = storedEquipment(QStringLiteral("E0001"));
     }
 
     void rightsRefused_data()
