@@ -1,6 +1,8 @@
 // Times the ledger's data work on a generated database against the sqlite3 shell doing the
 // same work on the same file (psql on the same server, for a server database), and prints one
 // "figure" line per measurement.
+#include "assetfile.h"
+
 #include "admin/operator.h"
 #include "admin/options.h"
 #include "data/connstr.h"
@@ -452,6 +454,8 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "imported %d rows\n", imported);
             figure("import_csv_100k", import, "ms", shellImport, 3.0);
         }
+        if (name == QLatin1String("100k"))
+            MeasureAssetFile(file, {wanted, timeMs, figure, openLedger});
     } catch (const Exception &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
