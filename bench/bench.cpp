@@ -2,6 +2,7 @@
 // same work on the same file (psql on the same server, for a server database), and prints one
 // "figure" line per measurement.
 #include "concurrency.h"
+#include "assetfile.h"
 
 #include "admin/operator.h"
 #include "admin/options.h"
@@ -468,6 +469,8 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "imported %d rows\n", imported);
             figure("import_csv_100k", import, "ms", shellImport, 3.0);
         }
+        if (name == QLatin1String("100k"))
+            MeasureAssetFile(file, {wanted, timeMs, figure, openLedger});
     } catch (const Exception &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;

@@ -7,6 +7,7 @@
 
 #include "admin/operatorsfrm.h"
 #include "audit/auditmodule.h"
+#include "assetfile/assetfilemodule.h"
 #include "admin/optioneditorfrm.h"
 #include "admin/options.h"
 #include "screens/cleardatafrm.h"
@@ -106,4 +107,5 @@ void RegisterWindows()
     RegisterStockTakeModule();
     ReadSupportSettings();
     RegisterAuditModule();
+    RegisterAssetFileModule();
 }

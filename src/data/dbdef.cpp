@@ -214,6 +214,14 @@ std::vector<TSchemaStep> upgrades()
         steps.push_back(s);
     }
     steps.push_back(stockTake(int(steps.size()) + 2));
+    // the equipment file: one picture of an equipment is its cover, each picture keeps a small
+    // copy for lists, and a stored file may belong to further equipment besides its own
+    steps.push_back({int(steps.size()) + 2, QStringLiteral("设备图片的封面与缩略图, 多台设备共用的文件"),
+                     {{QStringLiteral("eqifilelink"), {col(QStringLiteral("FileId"), K::Integer), col(QStringLiteral("EqiId"), K::Integer)}}},
+                     {{QStringLiteral("eqimages"), withDefault(QStringLiteral("IsCover"), K::Boolean, false)},
+                      {QStringLiteral("eqimages"), col(QStringLiteral("Thumb"), K::Blob)}},
+                     {{QStringLiteral("eqifilelink_EqiId"), QStringLiteral("eqifilelink"), {QStringLiteral("EqiId")}},
+                      {QStringLiteral("eqifilelink_FileId"), QStringLiteral("eqifilelink"), {QStringLiteral("FileId")}}}});
     return steps;
 }
 

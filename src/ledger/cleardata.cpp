@@ -1,6 +1,7 @@
 #include "cleardata.h"
 
 #include "data/audittrail.h"
+#include "data/schema.h"
 
 QStringList TClearData::Statements(Scope scope, const RAccountXs &defs)
 {
@@ -21,6 +22,9 @@ void TClearData::Clear(Scope scope, const RAccountXs &defs, TDatabase &db)
     QStringList tables;
     for (const QString &sql : Statements(scope, defs)) {
         db.Execute(sql);
+    // the links of shared documents go with the documents, where the upgrade made them
+    if (scope == Scope::All && TSchema::ExistingTables(db).contains(QStringLiteral("eqifilelink"), Qt::CaseInsensitive))
+        db.Execute(QStringLiteral("delete from eqifilelink"));
         tables << sql.section(QLatin1Char(' '), 2);
     }
     // the log itself is never cleared: it says what went

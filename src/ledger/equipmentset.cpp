@@ -8,6 +8,8 @@
 #include "criteria.h"
 #include "equipmentcriteria.h"
 #include "data/errors.h"
+#include "data/schema.h"
+#include "equipmentwhere.h"
 #include "fieldcaptions.h"
 #include "fieldvalues.h"
 #include "setops.h"
@@ -140,6 +142,23 @@ void TEquipmentCustomSet::Search(const TEquipmentWhere &where)
     }
 }
 
+namespace {
+// A document the equipment shares with other equipment stays with one of them; the links of
+// the equipment go with it. Databases before the upgrade have no shared documents.
+void handOverSharedFiles(TDatabase &db, int id)
+{
+    if (!TSchema::ExistingTables(db).contains(QStringLiteral("eqifilelink"), Qt::CaseInsensitive))
+        return;
+    db.Execute(QStringLiteral("update eqifile set EqiId=(select min(l.EqiId) from eqifilelink l where l.FileId=eqifile.Id and l.EqiId<>:Heir) "
+                              "where EqiId=:Owner and Id in (select k.FileId from eqifilelink k where k.EqiId<>:Other)"),
+               {DBParam(QStringLiteral("Heir"), id), DBParam(QStringLiteral("Owner"), id), DBParam(QStringLiteral("Other"), id)});
+    db.Execute(QStringLiteral("delete from eqifilelink where EqiId=:EqiId"), {DBParam(QStringLiteral("EqiId"), id)});
+    // the equipment that took a document over holds it now as its own
+    db.Execute(QStringLiteral("delete from eqifilelink where exists (select 1 from eqifile f where f.Id=eqifilelink.FileId and "
+                              "f.EqiId=eqifilelink.EqiId)"));
+}
+} // namespace
+
 bool TEquipmentSet::DeleteCurrent(const TStoredCheck &check)
 {
     TDataSet &q = Query();
@@ -151,6 +170,7 @@ bool TEquipmentSet::DeleteCurrent(const TStoredCheck &check)
         if (check)
             check(Db());
         const TDBParameters eqi = {DBParam(QStringLiteral("EqiId"), id)};
+        handOverSharedFiles(Db(), id);
         for (const char *table : {"eqifile", "eqimages", "accessories", "checkup", "repair", "move"})
             Db().Execute(QStringLiteral("delete from %1 where EqiId=:EqiId").arg(QLatin1String(table)), eqi);
         for (const RAccountX &def : AccountDefs())

@@ -105,22 +105,26 @@ QString TDoc::TempFileName(const QString &source)
     return TempPath() + name;
 }
 
-void TDoc::ShellOpen(const TBlobProgress &progress) const
+void TDoc::ShellOpen(const TBlobProgress &progress) const { ShellOpenBlob(blobCell(Id), Title, Source, progress); }
+
+bool TDoc::SaveToFile(const QString &fileName, const TBlobProgress &progress) const { return SaveBlobToFile(blobCell(Id), fileName, progress); }
+
+void ShellOpenBlob(const TBlobCell &cell, const QString &title, const QString &source, const TBlobProgress &progress)
 {
-    const QString name = TempFileName(Source);
-    if (!SaveToFile(name, progress))
+    const QString name = TDoc::TempFileName(source);
+    if (!SaveBlobToFile(cell, name, progress))
         return;
     if (!TShell::OpenUrl(QUrl::fromLocalFile(name)))
-        throw EPlainError(QStringLiteral("不能打开文档 \"%1\": 没有找到可以打开文件 %2 的程序.").arg(Title, name));
+        throw EPlainError(QStringLiteral("不能打开文档 \"%1\": 没有找到可以打开文件 %2 的程序.").arg(title, name));
 }
 
-bool TDoc::SaveToFile(const QString &fileName, const TBlobProgress &progress) const
+bool SaveBlobToFile(const TBlobCell &cell, const QString &fileName, const TBlobProgress &progress)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         cannotWrite(file);
     // an unfinished file is discarded when it goes
-    if (!Database().ReadBlob(blobCell(Id), file, progress))
+    if (!Database().ReadBlob(cell, file, progress))
         return false;
     if (!file.commit())
         cannotWrite(file);

@@ -5,6 +5,14 @@
 
 class QWidget;
 
+// Writes a stored file's bytes to the file, which appears only when all of them are written;
+// false, with nothing written, when the row was deleted meanwhile.
+bool SaveBlobToFile(const TBlobCell &cell, const QString &fileName, const TBlobProgress &progress = {});
+// Writes the bytes to the program's temporary folder under the file name of source and opens
+// the copy with the desktop's program for its type; title names it in the message when no
+// program opens it. A row deleted meanwhile does nothing.
+void ShellOpenBlob(const TBlobCell &cell, const QString &title, const QString &source, const TBlobProgress &progress = {});
+
 // The documents of the library, in the order they were added.
 class TDocSet : public TRecordSet {
 public:

@@ -20,9 +20,13 @@
 namespace {
 const QString NoSelection = QStringLiteral("请先从列表中选中一项.");
 
-// Copies a document's bytes under a progress dialog the user may cancel; false when he did,
-// and then the copy has left nothing behind.
-bool copyWithProgress(QWidget *parent, const QString &label, const std::function<void(const TBlobProgress &)> &copy)
+void openDoc(const TDoc &doc, QWidget *parent)
+{
+    CopyWithProgress(parent, QStringLiteral("正在打开文档..."), [&doc](const TBlobProgress &progress) { doc.ShellOpen(progress); });
+}
+} // namespace
+
+bool CopyWithProgress(QWidget *parent, const QString &label, const std::function<void(const TBlobProgress &)> &copy)
 {
     TProgress progress(parent, QStringLiteral("请稍候"), label, QStringLiteral("取消"));
     try {
@@ -32,12 +36,6 @@ bool copyWithProgress(QWidget *parent, const QString &label, const std::function
     }
     return true;
 }
-
-void openDoc(const TDoc &doc, QWidget *parent)
-{
-    copyWithProgress(parent, QStringLiteral("正在打开文档..."), [&doc](const TBlobProgress &progress) { doc.ShellOpen(progress); });
-}
-} // namespace
 
 // ---- TDocEditorFrm ---------------------------------------------------------------------------
 
@@ -93,7 +91,7 @@ bool TDocEditorFrm::store()
         return true;
     }
     // cancelled while the file is read in: nothing is stored and the entries stay
-    return copyWithProgress(this, QStringLiteral("正在读入文档..."), [this](const TBlobProgress &progress) { m_doc.InsertDoc(progress); });
+    return CopyWithProgress(this, QStringLiteral("正在读入文档..."), [this](const TBlobProgress &progress) { m_doc.InsertDoc(progress); });
 }
 
 // ---- TDocsFrm --------------------------------------------------------------------------------
@@ -201,5 +199,5 @@ void TDocsFrm::SaveAsClick()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString file = dialog.selectedFiles().first();
-    copyWithProgress(this, QStringLiteral("正在导出文档..."), [&doc, &file](const TBlobProgress &progress) { doc.SaveToFile(file, progress); });
+    CopyWithProgress(this, QStringLiteral("正在导出文档..."), [&doc, &file](const TBlobProgress &progress) { doc.SaveToFile(file, progress); });
 }

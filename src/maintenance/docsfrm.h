@@ -7,6 +7,10 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 
+// Copies a stored file's bytes under a progress dialog the user may cancel; false when he did,
+// and then the copy has left nothing behind.
+bool CopyWithProgress(QWidget *parent, const QString &label, const std::function<void(const TBlobProgress &)> &copy);
+
 // "文档属性": title and description of one document; on OK it is stored.
 class TDocEditorFrm : public TADlgFrm {
     Q_OBJECT

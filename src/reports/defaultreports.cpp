@@ -26,6 +26,7 @@ const ShippedTemplate shipped[] = {
     {ReportGroup::MoveList, "设备调拨清单", "move-list.fr3"},
     {ReportGroup::RepairList, "设备维修清单", "repair-list.fr3"},
     {ReportGroup::EquipmentCard, "设备卡片", "equipment-card.fr3"},
+    {ReportGroup::EquipmentCard, "设备档案", "equipment-file.fr3"},
     {ReportGroup::RepairForm, "设备维修单", "repair-form.fr3"},
     {ReportGroup::MoveForm, "设备调拨单", "move-form.fr3"},
     {ReportGroup::AuditLog, "操作日志清单", "audit-log.fr3"},

@@ -1,4 +1,5 @@
 #include "eqicardfields.h"
+#include "rep.h"
 
 #include "data/dataset.h"
 #include "ledger/eqicolumns.h"
@@ -22,4 +23,25 @@ std::shared_ptr<TReportData> EqiCardFields(const TDataSet &equipment)
             rows.push_back({caption, value});
     }
     return std::make_shared<TTableReportData>(QStringList{QStringLiteral("Caption"), QStringLiteral("Value")}, std::move(rows));
+}
+
+namespace {
+std::vector<TEqiCardSets> &cardSets()
+{
+    static std::vector<TEqiCardSets> providers;
+    return providers;
+}
+} // namespace
+
+void AddEqiCardSets(TEqiCardSets sets) { cardSets().push_back(std::move(sets)); }
+
+std::vector<std::shared_ptr<TReportData>> EqiCardDataSets(const TDataSet &equipment)
+{
+    std::vector<std::shared_ptr<TReportData>> out{ReportData(equipment), EqiCardFields(equipment)};
+    const TField *id = equipment.FindField(QStringLiteral("Id"));
+    const int equipmentId = id && equipment.Active() && equipment.RecordCount() > 0 ? equipment.CellValue(0, id).toInt() : 0;
+    for (const TEqiCardSets &sets : cardSets())
+        for (auto &data : sets(equipmentId))
+            out.push_back(std::move(data));
+    return out;
 }

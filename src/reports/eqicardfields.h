@@ -1,7 +1,9 @@
 #pragma once
 #include "reportdata.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class TDataSet;
 
@@ -11,3 +13,10 @@ class TDataSet;
 // The six classifications always come, as the equipment editor shows them; a spare field comes
 // when the customer has named it or it holds a value.
 std::shared_ptr<TReportData> EqiCardFields(const TDataSet &equipment);
+
+// What the equipment card prints of one equipment: d0 the equipment in the set's first row,
+// d1 its fields (EqiCardFields), then the sets the modules add for it, in the order they were
+// added (the equipment file: its cover, accessories, checks, moves, repairs, pictures).
+std::vector<std::shared_ptr<TReportData>> EqiCardDataSets(const TDataSet &equipment);
+using TEqiCardSets = std::function<std::vector<std::shared_ptr<TReportData>>(int equipmentId)>;
+void AddEqiCardSets(TEqiCardSets sets);

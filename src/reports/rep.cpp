@@ -251,5 +251,5 @@ void TProjRep::PrintRec(int equipmentId, QWidget *parent)
 {
     TEquipmentCustomSet set;
     set.OpenById(equipmentId);
-    Print({ReportData(set.Query()), EqiCardFields(set.Query())}, ReportGroup::EquipmentCard, parent);
+    Print(EqiCardDataSets(set.Query()), ReportGroup::EquipmentCard, parent);
 }

@@ -111,7 +111,7 @@ int TReportCommand::Run() const
         equipment.OpenById(Id);
         if (equipment.Query().IsEmpty())
             throw Exception(QStringLiteral("没有 Id 为 %1 的设备.").arg(Id));
-        rep.AddDataSets({ReportData(equipment.Query()), EqiCardFields(equipment.Query())});
+        rep.AddDataSets(EqiCardDataSets(equipment.Query()));
         break;
     case ReportGroup::RepairForm:
         // the blank forms: the sets are never opened

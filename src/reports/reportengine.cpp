@@ -1,4 +1,5 @@
 #include "reportengine.h"
+#include "imagedecode.h"
 
 #include "data/errors.h"
 #include "reportdata.h"
@@ -189,10 +190,10 @@ double TReportEngine::contentLeft() const
 
 namespace {
 
-// memos and barcodes show their text; a picture bound to a field carries the image's hex bytes
+// memos and barcodes show their text; a picture bound to a field is decoded when placed
 bool carriesText(const TViewDef &v)
 {
-    return v.Style->Kind == TViewKind::Memo || v.Style->Kind == TViewKind::BarCode || v.Style->Kind == TViewKind::Picture;
+    return v.Style->Kind == TViewKind::Memo || v.Style->Kind == TViewKind::BarCode;
 }
 
 } // namespace
@@ -222,12 +223,37 @@ double TReportEngine::evaluate(TBandDef &band)
     return height;
 }
 
+const TViewStyle *TReportEngine::boundPicture(const TViewDef &view)
+{
+    QVariant value;
+    for (const TTextPart &part : view.Text)
+        if (part.expr)
+            value = TReportExpr::Evaluate(*part.expr, *this);
+    // decoded at print resolution for the object's size, never larger
+    constexpr double PrintScale = 300.0 / 96.0;
+    const QSize bound = (view.Rect.size() * PrintScale).toSize().expandedTo(QSize(1, 1));
+    // the field holds the image's bytes, or their hex text as templates keep pictures
+    const QByteArray bytes = value.typeId() == QMetaType::QString ? QByteArray::fromHex(value.toString().toLatin1()) : value.toByteArray();
+    QImage image = value.typeId() == QMetaType::QImage ? qvariant_cast<QImage>(value) : DecodeImageWithin(bytes, bound);
+    if (image.isNull())
+        return nullptr;
+    auto style = std::make_shared<TViewStyle>(*view.Style);
+    style->Picture = std::move(image);
+    m_out->styles.push_back(style);
+    return style.get();
+}
+
 void TReportEngine::place(const std::vector<TViewDef> &views, double x, double y, double)
 {
     for (size_t i = 0; i < views.size(); ++i) {
         const TViewDef &v = views[i];
         const TViewStyle *s = v.Style.get();
         QString &text = m_texts[i];
+        if (s->Kind == TViewKind::Picture && v.HasExpr) {
+            s = boundPicture(v);
+            if (!s)
+                continue;
+        }
         switch (s->Kind) {
         case TViewKind::Memo:
             if (text.isEmpty() && !s->Fill.isValid() && s->FrameTyp == 0)

@@ -67,6 +67,9 @@ private:
     void flushColumns();
     double evaluate(TBandDef &band);
     void place(const std::vector<TViewDef> &views, double x, double y, double bandHeight);
+    // A picture bound to a field: a look of its own with the row's image, kept with the
+    // prepared report; null when the row has no image.
+    const TViewStyle *boundPicture(const TViewDef &view);
     QString textOf(const TViewDef &view);
     double contentLeft() const;
     const TReportData *dataNamed(const QString &name) const;

@@ -105,10 +105,6 @@ TViewDef viewOf(const TReportNode &node)
         // a memo bound to a field with no text of its own shows the field
         if (text.isEmpty() && node.Has(QStringLiteral("DataField")))
             text = QStringLiteral("[%1.\"%2\"]").arg(node.Attr(QStringLiteral("DataSetName")), node.Attr(QStringLiteral("DataField")));
-    } else if (v.Style->Kind == TViewKind::Picture) {
-        // a picture bound to a field shows the image whose bytes the field holds as hex text
-        if (!node.Attr(QStringLiteral("DataField")).isEmpty())
-            text = QStringLiteral("[%1.\"%2\"]").arg(node.Attr(QStringLiteral("DataSetName")), node.Attr(QStringLiteral("DataField")));
     } else if (v.Style->Kind == TViewKind::BarCode) {
         const QString expr = node.Attr(QStringLiteral("Expression"));
         if (!expr.isEmpty())
@@ -117,6 +113,9 @@ TViewDef viewOf(const TReportNode &node)
             text = QStringLiteral("[%1.\"%2\"]").arg(node.Attr(QStringLiteral("DataSetName")), node.Attr(QStringLiteral("DataField")));
         else
             text = node.Attr(QStringLiteral("Text"));
+    } else if (v.Style->Kind == TViewKind::Picture && !node.Attr(QStringLiteral("DataField")).isEmpty()) {
+        // a picture bound to a field shows the image the field holds in each row
+        text = QStringLiteral("[%1.\"%2\"]").arg(node.Attr(QStringLiteral("DataSetName")), node.Attr(QStringLiteral("DataField")));
     }
     try {
         v.Text = SplitMemoText(text);

@@ -69,7 +69,7 @@ void drawBody(QPainter &p, const TPreparedItem &item)
         p.setBrush(Qt::NoBrush);
         break;
     case TViewKind::Picture: {
-        const QImage image = item.text.isEmpty() ? s.Picture : TReportLayout::DecodePicture(item.text);
+        const QImage &image = s.Picture;
         QRectF target = r;
         if (s.KeepAspect) {
             const QSizeF size = QSizeF(image.size()).scaled(r.size(), Qt::KeepAspectRatio);

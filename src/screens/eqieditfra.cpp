@@ -242,6 +242,16 @@ void TEqiEditFra::buildControls()
     for (const EqiPages::TEntry &entry : EqiPages::Registered()) {
         TEqiPage *page = entry.Create(m_tabs);
         m_modulePages.push_back(page);
+        connect(page, &TEqiPage::equipmentStored, this, [this](const QString &name, const QVariant &value) {
+            for (const auto &[column, input] : std::as_const(m_bound))
+                if (QLatin1String(column->Name) == name) {
+                    // stored already: not an edit of the user's
+                    const bool modified = Modified();
+                    showValue(input, *column, value);
+                    SetEqiValue(m_record, *column, value);
+                    setModified(modified);
+                }
+        });
         m_tabs->addTab(page, entry.Caption);
     }
     column->addWidget(m_tabs, 1);

@@ -19,6 +19,11 @@ public:
     void SetEquipment(const REquipment &rec);
     const REquipment &Equipment() const { return m_record; }
 
+Q_SIGNALS:
+    // The page has stored a column of the equipment itself (the acceptance state follows the
+    // newest check): the editor shows the value, so that its own save keeps it.
+    void equipmentStored(const QString &column, const QVariant &value);
+
 protected:
     // Reads and shows what belongs to the equipment; called when the page comes to the front
     // with an equipment it has not shown yet.

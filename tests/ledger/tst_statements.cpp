@@ -151,6 +151,12 @@ private Q_SLOTS:
             "select * from equipments where Id in (select distinct EqiId from repair where 1=1  and Handman like "
             ":p1 escape '\\')",
             "select * from equipments where Id=:Id",
+            // a document shared with other equipment is handed over first
+            "SELECT name FROM sqlite_master WHERE type='table' UNION ALL SELECT name FROM sqlite_temp_master WHERE type='table'",
+            "update eqifile set EqiId=(select min(l.EqiId) from eqifilelink l where l.FileId=eqifile.Id and l.EqiId<>:Heir) where "
+            "EqiId=:Owner and Id in (select k.FileId from eqifilelink k where k.EqiId<>:Other)",
+            "delete from eqifilelink where EqiId=:EqiId",
+            "delete from eqifilelink where exists (select 1 from eqifile f where f.Id=eqifilelink.FileId and f.EqiId=eqifilelink.EqiId)",
             "delete from eqifile where EqiId=:EqiId",
             "delete from eqimages where EqiId=:EqiId",
             "delete from accessories where EqiId=:EqiId",

@@ -94,7 +94,7 @@ private Q_SLOTS:
 
         // the shipped templates, put into the database as when it is opened; 打印设计... opens the
         // print window, and the output menu lists the group's templates afterwards
-        QCOMPARE(TDefaultReports::ShipOnce(Database()), 11);
+        QCOMPARE(TDefaultReports::ShipOnce(Database()), 12);
         {
             DialogDriver design({[](QDialog *d) { d->reject(); }});
             Child<QAction>(&window, "DesignReportsItem")->trigger();
@@ -139,7 +139,7 @@ private Q_SLOTS:
         QCOMPARE(card.remaining(), 0);
         QCOMPARE(card.unexpected, 0);
         QVERIFY(QFileInfo(xlsx).size() > 0);
-        QCOMPARE(count(QStringLiteral("select count(*) from report where GrpId=114")), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from report where GrpId=114")), 2);
         QCOMPARE(boxes.texts(), QStringList());
     }
 };

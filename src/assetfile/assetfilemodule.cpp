@@ -1,0 +1,22 @@
+#include "assetfilemodule.h"
+#include "accessorypage.h"
+#include "assetfilereport.h"
+#include "checkuppage.h"
+#include "eqifilepage.h"
+#include "pictureimportfrm.h"
+#include "picturepage.h"
+
+#include "admin/rights.h"
+#include "screens/modulewindows.h"
+#include "reports/eqicardfields.h"
+#include "screens/eqipage.h"
+
+void RegisterAssetFileModule()
+{
+    EqiPages::Register(QStringLiteral("图片"), [](QWidget *parent) { return new TPicturePage(parent); });
+    EqiPages::Register(QStringLiteral("附件"), [](QWidget *parent) { return new TAccessoryPage(parent); });
+    EqiPages::Register(QStringLiteral("文件"), [](QWidget *parent) { return new TEqiFilePage(parent); });
+    EqiPages::Register(QStringLiteral("验收"), [](QWidget *parent) { return new TCheckupPage(parent); });
+    AddEqiCardSets(AssetFileCardSets);
+    ModuleWindows::RegisterCommand(QStringLiteral("导入图片..."), Rights::PictureAdd, [](QWidget *main) { TPictureImportFrm::Execute(main); });
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+// The image files of the equipment's pictures: read and checked before anything is stored,
+// kept with the bytes the file had, and decoded only as large as they are shown, so that a
+// picture of hundreds of megapixels never sits in memory whole.
+namespace PictureFile {
+// Files above this are refused: a picture is stored as the file was, not re-encoded.
+inline constexpr qint64 MaxBytes = qint64(32) << 20;
+// The longer side of the small copy kept for lists, strips and the ledger.
+inline constexpr int ThumbSide = 160;
+
+// The file's bytes after checking that they are an image Qt can read whole and within the
+// size limit; anything else throws EPlainError naming the file and the reason.
+QByteArray Read(const QString &fileName);
+// The same checks on bytes that came from elsewhere (the clipboard, an archive); name is what
+// the message calls them.
+void Check(const QByteArray &bytes, const QString &name);
+// The image decoded to fit within bound (never larger than it is), turned as its EXIF
+// orientation says; a null image when the bytes cannot be decoded.
+QImage Decode(const QByteArray &bytes, const QSize &bound);
+// The small copy (JPEG) of an image.
+QByteArray Thumbnail(const QByteArray &bytes);
+// The file name filter of the open dialog: every format this Qt reads.
+QString DialogFilter();
+} // namespace PictureFile

@@ -1,0 +1,203 @@
+#include "pictureimport.h"
+#include "assetfilestore.h"
+#include "gridpage.h"
+#include "picturefile.h"
+
+#include "data/codepage.h"
+#include "data/database.h"
+#include "data/errors.h"
+#include "data/recordset.h"
+#include "ledger/newid.h"
+#include "ledger/zipentrydevice.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <memory>
+
+namespace {
+struct TZipCloser {
+    void operator()(void *zip) const { unzClose(zip); }
+};
+using TZip = std::unique_ptr<void, TZipCloser>;
+
+TZip openZip(const QString &zipFile)
+{
+    TZip zip(unzOpen64(QFile::encodeName(zipFile).constData()));
+    if (!zip)
+        throw EPlainError(QStringLiteral("文件 %1 不是有效的 zip 压缩文件.").arg(zipFile));
+    return zip;
+}
+
+// An entry's name: UTF-8 when the zip says so, else the code page of the Chinese Windows that
+// made it.
+QString entryName(unzFile zip, unz_file_info64 &info)
+{
+    QByteArray name(1024, '\0');
+    if (unzGetCurrentFileInfo64(zip, &info, name.data(), uLong(name.size()), nullptr, 0, nullptr, 0) != UNZ_OK)
+        return QString();
+    name.truncate(qstrnlen(name.constData(), name.size()));
+    return (info.flag & (1 << 11)) ? QString::fromUtf8(name) : FromAnsi(name);
+}
+
+bool outsideFolder(const QString &entry)
+{
+    const QString path = QString(entry).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (path.startsWith(QLatin1Char('/')) || QRegularExpression(QStringLiteral("^[A-Za-z]:")).match(path).hasMatch())
+        return true;
+    return path.split(QLatin1Char('/')).contains(QStringLiteral(".."));
+}
+
+RImportFile named(const QString &name)
+{
+    RImportFile file;
+    file.Name = name;
+    return file;
+}
+
+bool isImageName(const QString &name)
+{
+    static const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+    return formats.contains(QFileInfo(name).suffix().toLower().toLatin1());
+}
+
+int equipmentWithCode(const QString &code, QString &name)
+{
+    TRecordSet &set = ScratchSet();
+    if (set.Open(QStringLiteral("select Id,EqiName from equipments where Code=:Code"), {DBParam(QStringLiteral("Code"), code)}) < 1)
+        return 0;
+    name = set.DataSet().FieldByName(QStringLiteral("EqiName"))->AsString();
+    return set.DataSet().FieldByName(QStringLiteral("Id"))->AsInteger();
+}
+} // namespace
+
+void TPictureImport::ScanFolder(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        throw EPlainError(QStringLiteral("文件夹 %1 不存在.").arg(folder));
+    m_folder = folder;
+    m_zip.clear();
+    m_files.clear();
+    for (const QString &name : QDir(folder).entryList(QDir::Files, QDir::Name))
+        m_files.append(named(name));
+    match();
+}
+
+void TPictureImport::ScanZip(const QString &zipFile)
+{
+    TZip zip = openZip(zipFile);
+    QList<RImportFile> files;
+    for (int status = unzGoToFirstFile(zip.get()); status == UNZ_OK; status = unzGoToNextFile(zip.get())) {
+        unz_file_info64 info;
+        const QString name = entryName(zip.get(), info);
+        if (outsideFolder(name))
+            throw EPlainError(QStringLiteral("压缩文件 %1 中的 %2 指向压缩文件以外的位置; 为安全起见, 这个压缩文件不能导入.").arg(zipFile, name));
+        if (!name.isEmpty() && !name.endsWith(QLatin1Char('/')))
+            files.append(named(name));
+    }
+    m_folder.clear();
+    m_zip = zipFile;
+    m_files = files;
+    match();
+}
+
+// A name is the equipment's code, or the code followed by "-" and a number; a code that
+// itself ends so is taken whole first.
+void TPictureImport::match()
+{
+    static const QRegularExpression numbered(QStringLiteral("^(.+)-\\d+$"));
+    for (RImportFile &file : m_files) {
+        if (!isImageName(file.Name)) {
+            file.Status = RImportFile::TStatus::NotImage;
+            continue;
+        }
+        const QString base = QFileInfo(QString(file.Name).replace(QLatin1Char('\\'), QLatin1Char('/'))).completeBaseName().trimmed();
+        QString name;
+        int id = equipmentWithCode(base, name);
+        QString code = base;
+        if (id == 0) {
+            const QRegularExpressionMatch m = numbered.match(base);
+            if (m.hasMatch()) {
+                code = m.captured(1);
+                id = equipmentWithCode(code, name);
+            }
+        }
+        file.Status = id > 0 ? RImportFile::TStatus::Matched : RImportFile::TStatus::NoEquipment;
+        file.Code = id > 0 ? code : base;
+        file.EqiId = id;
+        file.EqiName = name;
+        file.Existing = id > 0 ? ScalarValue(Database(), QStringLiteral("select count(*) from eqimages where EqiId=:EqiId"),
+                                             {DBParam(QStringLiteral("EqiId"), id)})
+                                     .toInt()
+                               : 0;
+    }
+}
+
+int TPictureImport::MatchedCount() const
+{
+    return int(std::count_if(m_files.begin(), m_files.end(), [](const RImportFile &f) { return f.Status == RImportFile::TStatus::Matched; }));
+}
+
+QString TPictureImport::Summary() const
+{
+    int withPictures = 0, unmatched = 0, other = 0;
+    for (const RImportFile &f : m_files) {
+        if (f.Status == RImportFile::TStatus::Matched && f.Existing > 0)
+            ++withPictures;
+        unmatched += f.Status == RImportFile::TStatus::NoEquipment;
+        other += f.Status == RImportFile::TStatus::NotImage;
+    }
+    return QStringLiteral("共 %1 个文件: %2 个与设备对应 (其中 %3 个对应的设备已有图片), %4 个没有对应的设备, %5 个不是图片文件.")
+        .arg(m_files.size())
+        .arg(MatchedCount())
+        .arg(withPictures)
+        .arg(unmatched)
+        .arg(other);
+}
+
+QByteArray TPictureImport::read(const RImportFile &file) const
+{
+    if (m_zip.isEmpty())
+        return PictureFile::Read(QDir(m_folder).filePath(file.Name));
+    TZip zip = openZip(m_zip);
+    const QString shown = m_zip + QLatin1Char('/') + file.Name;
+    bool found = false;
+    for (int status = unzGoToFirstFile(zip.get()); status == UNZ_OK; status = unzGoToNextFile(zip.get())) {
+        unz_file_info64 info;
+        if (entryName(zip.get(), info) != file.Name)
+            continue;
+        if (info.uncompressed_size > quint64(PictureFile::MaxBytes))
+            throw EPlainError(QStringLiteral("图片 %1 不能保存:\r\n文件超过了图片的上限 %2 MB.").arg(shown).arg(PictureFile::MaxBytes >> 20));
+        found = true;
+        break;
+    }
+    if (!found)
+        throw EPlainError(QStringLiteral("压缩文件中已没有 %1.").arg(shown));
+    TZipEntryDevice entry(zip.get());
+    if (!entry.open(QIODevice::ReadOnly))
+        throw EPlainError(QStringLiteral("压缩文件中的 %1 无法读取.").arg(shown));
+    // the size the zip states is not trusted: never more than the limit is read
+    const QByteArray bytes = entry.read(PictureFile::MaxBytes + 1);
+    PictureFile::Check(bytes, shown);
+    return bytes;
+}
+
+QList<RPicture> TPictureImport::Store(const TBlobProgress &progress)
+{
+    RequireUpgraded(QStringLiteral("设备图片"));
+    QList<const RImportFile *> matched;
+    for (const RImportFile &f : m_files)
+        if (f.Status == RImportFile::TStatus::Matched)
+            matched << &f;
+    if (matched.isEmpty())
+        throw EInformation(QStringLiteral("没有与设备编号对应的图片文件."));
+    return TAssetFileStore::AddPictures(
+        int(matched.size()),
+        [&](int i) {
+            const RImportFile &f = *matched[i];
+            return RNewPicture{f.EqiId, QFileInfo(f.Name).completeBaseName(), read(f)};
+        },
+        progress);
+}

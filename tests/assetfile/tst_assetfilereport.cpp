@@ -1,0 +1,142 @@
+// engines: sqlite postgres
+#include "assetfile/assetfilemodule.h"
+#include "assetfile/assetfilestore.h"
+
+#include "data/errors.h"
+#include "ledger/equipmentset.h"
+#include "ledger/move.h"
+#include "reports/defaultreports.h"
+#include "reports/eqicardfields.h"
+#include "reports/preparedreport.h"
+#include "reports/rep.h"
+#include "reports/reportexport.h"
+#include "screens/eqipage.h"
+#include "../reports/reporttestdata.h"
+#include "databasetest.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+QByteArray jpeg(QColor colour)
+{
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+REquipment stored(const QString &code)
+{
+    REquipment rec;
+    rec.Code = code;
+    rec.EqiName = QStringLiteral("数控车床");
+    if (!TEquipmentCustomSet::StoreRec(rec))
+        throw Exception(QStringLiteral("equipment not stored"));
+    return rec;
+}
+
+// The pictures printed, in page order.
+QList<QImage> printedPictures(const TPreparedReport &report)
+{
+    QList<QImage> out;
+    for (const TPreparedPage &page : report.pages)
+        for (const TPreparedItem &item : page.items)
+            if (item.style->Kind == TViewKind::Picture)
+                out << item.style->Picture;
+    return out;
+}
+
+bool mostly(const QImage &image, QColor colour)
+{
+    const QColor c = image.pixelColor(image.width() / 2, image.height() / 2);
+    return qAbs(c.red() - colour.red()) < 40 && qAbs(c.green() - colour.green()) < 40 && qAbs(c.blue() - colour.blue()) < 40;
+}
+} // namespace
+
+class TestAssetFileReport : public DatabaseTest {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    REquipment m_eqi;
+
+    std::unique_ptr<TPreparedReport> print(const QString &title, const REquipment &rec)
+    {
+        TEquipmentCustomSet set;
+        set.OpenById(rec.Id);
+        TProjRep rep;
+        rep.LoadFromBytes(TDefaultReports::Shipped(114, title));
+        rep.AddDataSets(EqiCardDataSets(set.Query()));
+        return rep.Prepare();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        DatabaseTest::initTestCase();
+        LoadSession();
+        RegisterAssetFileModule();
+        m_eqi = stored(QStringLiteral("E0001"));
+        TAssetFileStore::AddPictures({{m_eqi.Id, QStringLiteral("正面照"), jpeg(Qt::red)}, {m_eqi.Id, QStringLiteral("铭牌照"), jpeg(Qt::blue)}});
+        RAccessory acc;
+        acc.EqiId = m_eqi.Id;
+        acc.AccName = QStringLiteral("三爪卡盘");
+        acc.Quantity = 2;
+        TAssetFileStore::SaveAccessory(acc);
+        RCheckup chk;
+        chk.EqiId = m_eqi.Id;
+        chk.CheckDate = QDateTime(QDate(2024, 3, 1), QTime());
+        chk.ChkAcpt = QStringLiteral("验收合格");
+        TAssetFileStore::SaveCheckup(chk);
+        Database().Execute(QStringLiteral("insert into move(Id,EqiId,MoveDate,MoveReason)values(1,:EqiId,:D,'车间调整')"),
+                           {DBParam(QStringLiteral("EqiId"), m_eqi.Id), DBParam(QStringLiteral("D"), QDateTime(QDate(2024, 4, 1), QTime()))});
+        Database().Execute(QStringLiteral("insert into repair(Id,EqiId,SendDate,RepairFactory)values(1,:EqiId,:D,'机修厂')"),
+                           {DBParam(QStringLiteral("EqiId"), m_eqi.Id), DBParam(QStringLiteral("D"), QDateTime(QDate(2024, 5, 1), QTime()))});
+    }
+    void cleanupTestCase()
+    {
+        EqiPages::Clear();
+        DatabaseTest::cleanupTestCase();
+    }
+
+    // The card shows the cover, in the PDF as well; an equipment without pictures prints
+    // without one.
+    void cardShowsTheCover()
+    {
+        const auto report = print(QStringLiteral("设备卡片"), m_eqi);
+        const QList<QImage> pictures = printedPictures(*report);
+        QCOMPARE(pictures.size(), 1);
+        QVERIFY(mostly(pictures.constFirst(), Qt::red));
+        const QString pdf = m_dir.filePath(QStringLiteral("card.pdf"));
+        TReportExport::Pdf(*report, pdf);
+        QVERIFY(PdfText(pdf).contains(QStringLiteral("E0001")));
+        QProcess images;
+        images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+        QVERIFY(images.waitForFinished());
+        // a header of two lines, then one line per image
+        QCOMPARE(QString::fromUtf8(images.readAllStandardOutput()).trimmed().split(QLatin1Char('\n')).size(), 3);
+
+        QVERIFY(printedPictures(*print(QStringLiteral("设备卡片"), stored(QStringLiteral("E0002")))).isEmpty());
+    }
+
+    // The equipment file prints the card, the accessories, the checks, the moves, the repairs
+    // and every picture.
+    void equipmentFile()
+    {
+        const auto report = print(QStringLiteral("设备档案"), m_eqi);
+        const QStringList texts = report->Texts();
+        for (const char *expected : {"E0001", "数控车床", "三爪卡盘", "验收合格", "车间调整", "机修厂", "正面照", "铭牌照"})
+            QVERIFY2(texts.contains(QString::fromUtf8(expected)), expected);
+        const QList<QImage> pictures = printedPictures(*report);
+        QCOMPARE(pictures.size(), 3);
+        QVERIFY(mostly(pictures[0], Qt::red));
+        QVERIFY(mostly(pictures[2], Qt::blue));
+    }
+};
+
+QTEST_MAIN(TestAssetFileReport)
+#include "tst_assetfilereport.moc"

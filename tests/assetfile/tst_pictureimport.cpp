@@ -1,0 +1,202 @@
+// engines: sqlite postgres
+#include "assetfile/assetfilestore.h"
+#include "assetfile/pictureimport.h"
+#include "assetfile/pictureimportfrm.h"
+
+#include "data/errors.h"
+#include "ledger/equipmentset.h"
+#include "ledger/newid.h"
+#include "databasetest.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <zip.h>
+
+Q_DECLARE_METATYPE(RImportFile::TStatus)
+
+namespace {
+using S = RImportFile::TStatus;
+
+QByteArray jpeg()
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+int storedEquipment(const QString &code)
+{
+    REquipment rec;
+    rec.Code = code;
+    rec.EqiName = QStringLiteral("设备") + code;
+    if (!TEquipmentCustomSet::StoreRec(rec))
+        throw Exception(QStringLiteral("equipment not stored"));
+    return rec.Id;
+}
+
+void writeZip(const QString &path, const QList<std::pair<QByteArray, QByteArray>> &entries)
+{
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    for (const auto &[name, bytes] : entries) {
+        zip_fileinfo info{};
+        // bit 11: the name is UTF-8
+        zipOpenNewFileInZip4_64(zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6, 0, -MAX_WBITS, DEF_MEM_LEVEL,
+                                Z_DEFAULT_STRATEGY, nullptr, 0, 0, 1 << 11, 0);
+        zipWriteInFileInZip(zip, bytes.constData(), unsigned(bytes.size()));
+        zipCloseFileInZip(zip);
+    }
+    zipClose(zip, nullptr);
+}
+
+int pictures() { return ScalarValue(Database(), QStringLiteral("select count(*) from eqimages")).toInt(); }
+} // namespace
+
+class TestPictureImport : public DatabaseTest {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString m_folder;
+
+    QString put(const QString &folder, const QString &name, const QByteArray &bytes)
+    {
+        QDir().mkpath(folder);
+        QFile f(QDir(folder).filePath(name));
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            qFatal("fixture not written");
+        return f.fileName();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        DatabaseTest::initTestCase();
+        LoadSession();
+        const int first = storedEquipment(QStringLiteral("E0001"));
+        storedEquipment(QStringLiteral("E0002"));
+        storedEquipment(QStringLiteral("E-3"));
+        storedEquipment(QStringLiteral("E-3-1"));
+        RPicture old;
+        old.EqiId = first;
+        old.Title = QStringLiteral("旧照片");
+        TAssetFileStore::AddPicture(old, jpeg(), QByteArray());
+        m_folder = m_dir.filePath(QStringLiteral("pictures"));
+        for (const char *name : {"E0001.jpg", "E0001-2.jpg", "E0002.PNG", "E-3.jpg", "E-3-2.jpg", "E-3-1.jpg", "E9999.jpg", "E0002-x.jpg"})
+            put(m_folder, QString::fromUtf8(name), jpeg());
+        put(m_folder, QStringLiteral("E0002.txt"), "notes");
+    }
+
+    void names_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<S>("status");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("existing");
+        QTest::newRow("code") << "E0001.jpg" << S::Matched << "E0001" << 1;
+        QTest::newRow("code and number") << "E0001-2.jpg" << S::Matched << "E0001" << 1;
+        QTest::newRow("suffix in capitals") << "E0002.PNG" << S::Matched << "E0002" << 0;
+        QTest::newRow("code with a dash") << "E-3.jpg" << S::Matched << "E-3" << 0;
+        QTest::newRow("dashed code and number") << "E-3-2.jpg" << S::Matched << "E-3" << 0;
+        QTest::newRow("whole name is a code") << "E-3-1.jpg" << S::Matched << "E-3-1" << 0;
+        QTest::newRow("no such equipment") << "E9999.jpg" << S::NoEquipment << "E9999" << 0;
+        QTest::newRow("not a number after the dash") << "E0002-x.jpg" << S::NoEquipment << "E0002-x" << 0;
+        QTest::newRow("not an image") << "E0002.txt" << S::NotImage << "" << 0;
+    }
+    // A name is the code, or the code, a dash and a number; what matches nothing is listed.
+    void names()
+    {
+        QFETCH(QString, name);
+        QFETCH(S, status);
+        QFETCH(QString, code);
+        QFETCH(int, existing);
+        TPictureImport import;
+        import.ScanFolder(m_folder);
+        const auto it = std::find_if(import.Files().begin(), import.Files().end(), [&](const RImportFile &f) { return f.Name == name; });
+        QVERIFY(it != import.Files().end());
+        QCOMPARE(it->Status, status);
+        QCOMPARE(it->Code, code);
+        QCOMPARE(it->Existing, existing);
+    }
+
+    // The window lists the folder and stores the matched files in one go; a cancelled import
+    // stores nothing.
+    void windowStoresTheMatches()
+    {
+        Database().Execute(QStringLiteral("delete from eqimages where Title<>'旧照片'"));
+        TPictureImportFrm frm;
+        frm.ShowFolder(m_folder);
+        QCOMPARE(frm.Table()->rowCount(), 9);
+        QCOMPARE(frm.SummaryLabel()->text(),
+                 QStringLiteral("共 9 个文件: 6 个与设备对应 (其中 2 个对应的设备已有图片), 2 个没有对应的设备, 1 个不是图片文件."));
+        TPictureImport cancelled;
+        cancelled.ScanFolder(m_folder);
+        QVERIFY_THROWS_EXCEPTION(EAbort, cancelled.Store([](qint64 done, qint64) { return done < 3; }));
+        QCOMPARE(pictures(), 1);
+        frm.OkBtn1()->click();
+        QCOMPARE(frm.result(), int(QDialog::Accepted));
+        QCOMPARE(frm.StoredCount(), 6);
+        QCOMPARE(pictures(), 7);
+        QCOMPARE(ScalarValue(Database(), QStringLiteral("select count(*) from eqimages e, equipments q where e.EqiId=q.Id and q.Code='E-3'")).toInt(), 2);
+        QVERIFY(m_boxes.shown.isEmpty());
+    }
+
+    // A bad file among good ones, a zip entry pointing outside the zip: a clear message, and
+    // nothing stored.
+    void badInputStoresNothing()
+    {
+        Database().Execute(QStringLiteral("delete from eqimages where Title<>'旧照片'"));
+        const QString folder = m_dir.filePath(QStringLiteral("bad"));
+        put(folder, QStringLiteral("E0002.jpg"), jpeg());
+        put(folder, QStringLiteral("E0001-3.jpg"), jpeg().left(200));
+        TPictureImport import;
+        import.ScanFolder(folder);
+        QCOMPARE(import.MatchedCount(), 2);
+        try {
+            import.Store();
+            QFAIL("stored");
+        } catch (const EPlainError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("E0001-3.jpg")), qPrintable(e.message()));
+        }
+        QCOMPARE(pictures(), 1);
+
+        const QString evil = m_dir.filePath(QStringLiteral("evil.zip"));
+        writeZip(evil, {{"E0002.jpg", jpeg()}, {"../E0001.jpg", jpeg()}});
+        try {
+            import.ScanZip(evil);
+            QFAIL("scanned");
+        } catch (const EPlainError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("../E0001.jpg")), qPrintable(e.message()));
+        }
+        QCOMPARE(pictures(), 1);
+    }
+
+    // Pictures in a zip's folders import as from a folder.
+    void zip()
+    {
+        Database().Execute(QStringLiteral("delete from eqimages where Title<>'旧照片'"));
+        const QString good = m_dir.filePath(QStringLiteral("good.zip"));
+        writeZip(good, {{"设备图片/E0002.jpg", jpeg()}, {"设备图片/E0002-2.jpg", jpeg()}, {"说明.txt", "x"}});
+        TPictureImport import;
+        try {
+            import.ScanZip(good);
+            import.Store();
+        } catch (const Exception &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        QCOMPARE(import.Files().size(), 3);
+        QCOMPARE(import.MatchedCount(), 2);
+        QCOMPARE(import.Store().size(), 2);
+        QCOMPARE(ScalarValue(Database(), QStringLiteral("select ImageData from eqimages where Title='E0002'")).toByteArray(), jpeg());
+    }
+};
+
+QTEST_MAIN(TestPictureImport)
+#include "tst_pictureimport.moc"
