@@ -1,6 +1,7 @@
 #include "assetfilestore.h"
 #include "picturefile.h"
 
+#include "data/audittrail.h"
 #include "data/database.h"
 #include "data/errors.h"
 #include "data/recordset.h"
@@ -63,8 +64,36 @@ void followNewestCheck(int eqiId)
     }
     if (newestId < 0)
         return;
+    TAuditTrail audit;
+    const TAuditRow before = audit.Read(QStringLiteral("equipments"), eqiId);
     Database().Execute(QStringLiteral("update equipments set ChkAcpt=:ChkAcpt where Id=:Id"),
                        {DBParam(QStringLiteral("ChkAcpt"), result), DBParam(QStringLiteral("Id"), eqiId)});
+    audit.Updated(before);
+}
+
+// One stored row changed by a write, logged field by field in the write's transaction.
+template <typename Write>
+void updateLogged(const QString &table, int id, Write write)
+{
+    TAuditTrail audit;
+    const TAuditRow before = audit.Read(table, id);
+    write();
+    audit.Updated(before);
+}
+
+// An inserted row logged in the insert's transaction.
+int insertLogged(const QString &table, const std::function<int(int id)> &insert)
+{
+    return InsertWithNewId(Database(), table, [&](int id) {
+               const int rows = insert(id);
+               TAuditTrail().Added(table, id);
+               return rows;
+           }).Id;
+}
+
+QString equipmentCode(int eqiId)
+{
+    return ScalarValue(Database(), QStringLiteral("select Code from equipments where Id=:Id"), {DBParam(QStringLiteral("Id"), eqiId)}).toString();
 }
 
 int scalarInt(const QString &sql, const TDBParameters &params) { return ScalarValue(Database(), sql, params).toInt(); }
@@ -83,22 +112,25 @@ void TAssetFileStore::SaveAccessory(RAccessory &rec)
     if (rec.Id > 0) {
         TTransaction t;
         TDBParameters p = accessoryParams(rec, rec.Id);
-        requireOne(Database().Execute(QStringLiteral("update accessories set ") + columns + QStringLiteral(" where Id=:Id and EqiId=:EqiId"), p));
+        updateLogged(QStringLiteral("accessories"), rec.Id, [&] {
+            requireOne(Database().Execute(QStringLiteral("update accessories set ") + columns + QStringLiteral(" where Id=:Id and EqiId=:EqiId"), p));
+        });
         t.Commit();
         return;
     }
-    rec.Id = InsertWithNewId(Database(), QStringLiteral("accessories"), [&rec](int id) {
+    rec.Id = insertLogged(QStringLiteral("accessories"), [&rec](int id) {
                  return Database().Execute(
                      QStringLiteral("insert into accessories(Id,EqiId,AccName,PartNo,AccClass,Quantity,Unit,Str1,Str2,Str3,Float1,Float2,"
                                     "Float3,Remark)values(:Id,:EqiId,:AccName,:PartNo,:AccClass,:Quantity,:Unit,:S1,:S2,:S3,:F1,:F2,:F3,"
                                     ":Remark)"),
                      accessoryParams(rec, id));
-             }).Id;
+             });
 }
 
 void TAssetFileStore::DeleteAccessory(int id)
 {
     TTransaction t;
+    TAuditTrail().Deleting(QStringLiteral("accessories"), id);
     Database().Execute(QStringLiteral("delete from accessories where Id=:Id"), {DBParam(QStringLiteral("Id"), id)});
     t.Commit();
 }
@@ -107,15 +139,17 @@ void TAssetFileStore::SaveCheckup(RCheckup &rec)
 {
     TTransaction t;
     if (rec.Id > 0) {
-        requireOne(Database().Execute(QStringLiteral("update checkup set CheckDate=:CheckDate,ChkAcpt=:ChkAcpt,Checkman=:Checkman,"
-                                                     "Sanctionman=:Sanctionman,Remark=:Remark where Id=:Id and EqiId=:EqiId"),
-                                      checkupParams(rec, rec.Id)));
+        updateLogged(QStringLiteral("checkup"), rec.Id, [&] {
+            requireOne(Database().Execute(QStringLiteral("update checkup set CheckDate=:CheckDate,ChkAcpt=:ChkAcpt,Checkman=:Checkman,"
+                                                         "Sanctionman=:Sanctionman,Remark=:Remark where Id=:Id and EqiId=:EqiId"),
+                                          checkupParams(rec, rec.Id)));
+        });
     } else {
-        rec.Id = InsertWithNewId(Database(), QStringLiteral("checkup"), [&rec](int id) {
+        rec.Id = insertLogged(QStringLiteral("checkup"), [&rec](int id) {
                      return Database().Execute(QStringLiteral("insert into checkup(Id,EqiId,CheckDate,ChkAcpt,Checkman,Sanctionman,Remark)"
                                                               "values(:Id,:EqiId,:CheckDate,:ChkAcpt,:Checkman,:Sanctionman,:Remark)"),
                                                checkupParams(rec, id));
-                 }).Id;
+                 });
     }
     followNewestCheck(rec.EqiId);
     t.Commit();
@@ -124,6 +158,7 @@ void TAssetFileStore::SaveCheckup(RCheckup &rec)
 void TAssetFileStore::DeleteCheckup(const RCheckup &rec)
 {
     TTransaction t;
+    TAuditTrail().Deleting(QStringLiteral("checkup"), rec.Id);
     Database().Execute(QStringLiteral("delete from checkup where Id=:Id"), {DBParam(QStringLiteral("Id"), rec.Id)});
     followNewestCheck(rec.EqiId);
     t.Commit();
@@ -135,7 +170,7 @@ void TAssetFileStore::AddPicture(RPicture &rec, const QByteArray &image, const Q
     rec.IsCover = scalarInt(QStringLiteral("select count(*) from eqimages where EqiId=:EqiId and IsCover=:Yes"),
                             {DBParam(QStringLiteral("EqiId"), rec.EqiId), DBParam(QStringLiteral("Yes"), true)})
                   == 0;
-    rec.Id = InsertWithNewId(Database(), QStringLiteral("eqimages"), [&](int id) {
+    rec.Id = insertLogged(QStringLiteral("eqimages"), [&](int id) {
                  return Database().Execute(QStringLiteral("insert into eqimages(Id,EqiId,Title,ImageData,[Note],AddTime,IsCover,Thumb)"
                                                           "values(:Id,:EqiId,:Title,:ImageData,:Note,:AddTime,:IsCover,:Thumb)"),
                                            {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("EqiId"), rec.EqiId),
@@ -143,7 +178,7 @@ void TAssetFileStore::AddPicture(RPicture &rec, const QByteArray &image, const Q
                                             DBParam(QStringLiteral("Note"), text(rec.Note)),
                                             DBParam(QStringLiteral("AddTime"), QDateTime::currentDateTime()),
                                             DBParam(QStringLiteral("IsCover"), rec.IsCover), DBParam(QStringLiteral("Thumb"), thumb)});
-             }).Id;
+             });
     t.Commit();
 }
 
@@ -175,20 +210,31 @@ QList<RPicture> TAssetFileStore::AddPictures(int count, const std::function<RNew
 void TAssetFileStore::UpdatePicture(const RPicture &rec)
 {
     TTransaction t;
-    requireOne(Database().Execute(QStringLiteral("update eqimages set Title=:Title,[Note]=:Note where Id=:Id"),
-                                  {DBParam(QStringLiteral("Title"), text(rec.Title)), DBParam(QStringLiteral("Note"), text(rec.Note)),
-                                   DBParam(QStringLiteral("Id"), rec.Id)}));
+    updateLogged(QStringLiteral("eqimages"), rec.Id, [&] {
+        requireOne(Database().Execute(QStringLiteral("update eqimages set Title=:Title,[Note]=:Note where Id=:Id"),
+                                      {DBParam(QStringLiteral("Title"), text(rec.Title)), DBParam(QStringLiteral("Note"), text(rec.Note)),
+                                       DBParam(QStringLiteral("Id"), rec.Id)}));
+    });
     t.Commit();
 }
 
 void TAssetFileStore::SetCover(int eqiId, int pictureId)
 {
     TTransaction t;
-    Database().Execute(QStringLiteral("update eqimages set IsCover=:No where EqiId=:EqiId and Id<>:Id"),
-                       {DBParam(QStringLiteral("No"), false), DBParam(QStringLiteral("EqiId"), eqiId), DBParam(QStringLiteral("Id"), pictureId)});
-    requireOne(Database().Execute(QStringLiteral("update eqimages set IsCover=:Yes where EqiId=:EqiId and Id=:Id"),
-                                  {DBParam(QStringLiteral("Yes"), true), DBParam(QStringLiteral("EqiId"), eqiId),
-                                   DBParam(QStringLiteral("Id"), pictureId)}));
+    const int previous = scalarInt(QStringLiteral("select min(Id) from eqimages where EqiId=:EqiId and IsCover=:Yes and Id<>:Id"),
+                                   {DBParam(QStringLiteral("EqiId"), eqiId), DBParam(QStringLiteral("Yes"), true),
+                                    DBParam(QStringLiteral("Id"), pictureId)});
+    if (previous > 0)
+        updateLogged(QStringLiteral("eqimages"), previous, [&] {
+            Database().Execute(QStringLiteral("update eqimages set IsCover=:No where EqiId=:EqiId and Id<>:Id"),
+                               {DBParam(QStringLiteral("No"), false), DBParam(QStringLiteral("EqiId"), eqiId),
+                                DBParam(QStringLiteral("Id"), pictureId)});
+        });
+    updateLogged(QStringLiteral("eqimages"), pictureId, [&] {
+        requireOne(Database().Execute(QStringLiteral("update eqimages set IsCover=:Yes where EqiId=:EqiId and Id=:Id"),
+                                      {DBParam(QStringLiteral("Yes"), true), DBParam(QStringLiteral("EqiId"), eqiId),
+                                       DBParam(QStringLiteral("Id"), pictureId)}));
+    });
     t.Commit();
 }
 
@@ -205,12 +251,15 @@ void TAssetFileStore::DeletePicture(const RPicture &rec)
     TTransaction t;
     const int wasCover = scalarInt(QStringLiteral("select count(*) from eqimages where Id=:Id and IsCover=:Yes"),
                                    {DBParam(QStringLiteral("Id"), rec.Id), DBParam(QStringLiteral("Yes"), true)});
+    TAuditTrail().Deleting(QStringLiteral("eqimages"), rec.Id);
     Database().Execute(QStringLiteral("delete from eqimages where Id=:Id"), {DBParam(QStringLiteral("Id"), rec.Id)});
     if (wasCover) {
         const int next = scalarInt(QStringLiteral("select min(Id) from eqimages where EqiId=:EqiId"), {DBParam(QStringLiteral("EqiId"), rec.EqiId)});
         if (next > 0)
-            Database().Execute(QStringLiteral("update eqimages set IsCover=:Yes where Id=:Id"),
-                               {DBParam(QStringLiteral("Yes"), true), DBParam(QStringLiteral("Id"), next)});
+            updateLogged(QStringLiteral("eqimages"), next, [&] {
+                Database().Execute(QStringLiteral("update eqimages set IsCover=:Yes where Id=:Id"),
+                                   {DBParam(QStringLiteral("Yes"), true), DBParam(QStringLiteral("Id"), next)});
+            });
     }
     t.Commit();
 }
@@ -234,6 +283,7 @@ void TAssetFileStore::AddFile(REqiFile &rec, QIODevice &source, qint64 size, con
                                                   DBParam(QStringLiteral("Note"), text(rec.Note)), DBParam(QStringLiteral("AddTime"), rec.AddTime)});
                    }).Id;
     Database().WriteBlob(FileCell(id), source, size, progress);
+    TAuditTrail().Added(QStringLiteral("eqifile"), id);
     t.Commit();
     rec.Id = id;
 }
@@ -241,9 +291,11 @@ void TAssetFileStore::AddFile(REqiFile &rec, QIODevice &source, qint64 size, con
 void TAssetFileStore::UpdateFile(const REqiFile &rec)
 {
     TTransaction t;
-    requireOne(Database().Execute(QStringLiteral("update eqifile set Title=:Title,[Note]=:Note where Id=:Id"),
-                                  {DBParam(QStringLiteral("Title"), text(rec.Title)), DBParam(QStringLiteral("Note"), text(rec.Note)),
-                                   DBParam(QStringLiteral("Id"), rec.Id)}));
+    updateLogged(QStringLiteral("eqifile"), rec.Id, [&] {
+        requireOne(Database().Execute(QStringLiteral("update eqifile set Title=:Title,[Note]=:Note where Id=:Id"),
+                                      {DBParam(QStringLiteral("Title"), text(rec.Title)), DBParam(QStringLiteral("Note"), text(rec.Note)),
+                                       DBParam(QStringLiteral("Id"), rec.Id)}));
+    });
     t.Commit();
 }
 
@@ -257,6 +309,8 @@ void TAssetFileStore::LinkFile(int fileId, int eqiId)
         if (scalarInt(QStringLiteral("select count(*) from eqifile where Id=:Id"), {DBParam(QStringLiteral("Id"), fileId)}) == 0)
             throw EInformation(QStringLiteral("记录已被其他用户删除."));
         Database().Execute(QStringLiteral("insert into eqifilelink(FileId,EqiId)values(:FileId,:EqiId)"), p);
+        TAuditTrail().Log(QStringLiteral("eqifilelink"), fileId, equipmentCode(eqiId), AuditAction::Added, QStringLiteral("FileId"), QString(),
+                          QString::number(fileId));
     }
     t.Commit();
 }
@@ -268,13 +322,19 @@ void TAssetFileStore::RemoveFile(int fileId, int eqiId)
     if (Database().Execute(QStringLiteral("delete from eqifilelink where FileId=:FileId and EqiId=:EqiId"), p) == 0) {
         const int heir = scalarInt(QStringLiteral("select min(EqiId) from eqifilelink where FileId=:FileId"), {p[0]});
         if (heir > 0) {
-            Database().Execute(QStringLiteral("update eqifile set EqiId=:EqiId where Id=:FileId"),
-                               {DBParam(QStringLiteral("EqiId"), heir), p[0]});
+            updateLogged(QStringLiteral("eqifile"), fileId, [&] {
+                Database().Execute(QStringLiteral("update eqifile set EqiId=:EqiId where Id=:FileId"),
+                                   {DBParam(QStringLiteral("EqiId"), heir), p[0]});
+            });
             Database().Execute(QStringLiteral("delete from eqifilelink where FileId=:FileId and EqiId=:EqiId"),
                                {p[0], DBParam(QStringLiteral("EqiId"), heir)});
         } else {
+            TAuditTrail().Deleting(QStringLiteral("eqifile"), fileId);
             Database().Execute(QStringLiteral("delete from eqifile where Id=:FileId and EqiId=:EqiId"), p);
         }
+    } else {
+        TAuditTrail().Log(QStringLiteral("eqifilelink"), fileId, equipmentCode(eqiId), AuditAction::Deleted, QStringLiteral("FileId"),
+                          QString::number(fileId), QString());
     }
     t.Commit();
 }
