@@ -6,6 +6,7 @@
 #include "mainsession.h"
 
 #include "admin/operatorsfrm.h"
+#include "depreciation/depreciationmodule.h"
 #include "admin/optioneditorfrm.h"
 #include "admin/options.h"
 #include "screens/cleardatafrm.h"
@@ -100,4 +101,5 @@ void RegisterWindows()
     TmainFrm::RegisterCommand(TmainFrm::TCommand::Feedback, [](TmainFrm &main) { TFeedbackFrm::Execute(&main); });
     TErrorHandler::SetReporter([](const QString &message, const QString &className) { TBuggerFrm::Report(message, className); });
     ReadSupportSettings();
+    RegisterDepreciationModule();
 }

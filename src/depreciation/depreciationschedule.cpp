@@ -135,7 +135,7 @@ qint64 TDepreciationSchedule::Amount(int month, qint64 accumBefore, double workB
     // the terms changed since the months already depreciated: what is left goes over the life
     // left, month by month in the method's proportions
     const qint64 termsLeft = depreciable() - before;
-    if (termsLeft <= 0)
+    if (t.Method == DeprMethod::StraightLine || termsLeft <= 0)
         return RoundedDiv(remaining, t.LifeMonths - index + 1);
     return std::min(remaining, scaled(remaining, own, termsLeft));
 }

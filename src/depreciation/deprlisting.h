@@ -1,0 +1,32 @@
+#pragma once
+#include "depreciationstore.h"
+
+#include <QString>
+#include <vector>
+
+class TDepreciationLedger;
+
+// One equipment's depreciation in a month as the signed-in operator may read it. Amounts are in
+// fen; ValuesHidden: the operator may not see values, and every amount is to be left empty.
+struct RDeprListRow {
+    int EqiId = 0;
+    QString Code;
+    QString EqiName;
+    QString UseDeptId;
+    QString FinanceType;
+    qint64 Original = 0;
+    qint64 Residual = 0;
+    RDeprRow Month;
+};
+
+// The depreciation of a month for the windows, reports and exports: only the equipment the
+// operator's code prefix and department condition let him see, values only when he may see
+// them. Reading needs right 109 or 123.
+class TDeprListing {
+public:
+    // The month's rows, posted or as posting would make them, in the order of the codes.
+    static std::vector<RDeprListRow> MonthRows(TDepreciationLedger &ledger, int month);
+    static void CheckReadRight();
+    // Whether the operator may see values (original, residual, depreciation, net value).
+    static bool ValuesVisible();
+};
