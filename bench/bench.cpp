@@ -1,6 +1,7 @@
 // Times the ledger's data work on a generated database against the sqlite3 shell doing the
 // same work on the same file (psql on the same server, for a server database), and prints one
 // "figure" line per measurement.
+#include "depreciation.h"
 #include "admin/operator.h"
 #include "admin/options.h"
 #include "data/connstr.h"
@@ -268,6 +269,13 @@ int main(int argc, char *argv[])
             return 0;
         }
         CurrentOperator().Load(QStringLiteral("sa"));
+
+        if (wanted(tag("depreciate"))) {
+            const auto [ours, shell] = MeasureDepreciation(file, [](const std::function<void()> &work, const std::function<void()> &prepare) {
+                return timeMs(work, prepare);
+            });
+            figure(tag("depreciate"), ours, "ms", shell, 3.0);
+        }
 
         // the time to the window's first screen, which must not grow with the ledger
         if (wanted(tag("first_paint")))

@@ -2,6 +2,8 @@
 
 #include "depreciationfrm.h"
 #include "depreciationledger.h"
+#include "depreqipage.h"
+#include "deprsettingsfrm.h"
 
 #include "admin/rights.h"
 #include "app/mainfrm.h"
@@ -14,4 +16,9 @@ void RegisterDepreciationModule()
         TDepreciationLedger::RequireTables(Database());
         return new TDepreciationFrm;
     });
+    TmainFrm::RegisterModuleCommand(QStringLiteral("折旧设置"), Rights::Depreciation, [](TmainFrm &main) {
+        TDeprSettingsFrm settings(&main);
+        settings.exec();
+    });
+    EqiPages::Register(QStringLiteral("折旧"), [](QWidget *parent) { return new TDeprEqiPage(parent); });
 }

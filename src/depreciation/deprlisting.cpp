@@ -1,6 +1,7 @@
 #include "deprlisting.h"
 
 #include "depreciationledger.h"
+#include "deprmonth.h"
 
 #include "admin/operator.h"
 #include "admin/rights.h"
@@ -66,4 +67,30 @@ std::vector<RDeprListRow> TDeprListing::MonthRows(TDepreciationLedger &ledger, i
     }
     std::sort(out.begin(), out.end(), [](const RDeprListRow &a, const RDeprListRow &b) { return a.Code < b.Code; });
     return out;
+}
+
+QList<RDeprScheduleLine> TDeprListing::Schedule(TDatabase &db, const REqiDeprFacts &facts)
+{
+    TDepreciationLedger::RequireTables(db);
+    CheckReadRight();
+    TDeprTermsBook book;
+    book.Load(db);
+    const RDeprTerms terms = book.Resolve(facts);
+    QList<RDeprScheduleLine> lines;
+    auto q = db.OpenQuery(QStringLiteral("select Period, Amount, Accum, NetValue from deprdetail where EqiId=:EqiId and Amount is not null "
+                                         "order by Period"),
+                          {DBParam(QStringLiteral("EqiId"), facts.EqiId)});
+    while (q->next())
+        lines.append({{q->value(0).toInt(), ToFen(q->value(1).toDouble()), ToFen(q->value(2).toDouble()), ToFen(q->value(3).toDouble())}, true});
+    if (!terms.Depreciable() || terms.Method == DeprMethod::UnitsOfProduction)
+        return lines;
+    int from = lines.isEmpty() ? std::max(terms.FirstMonth, terms.OpeningMonth ? DeprMonth::Add(terms.OpeningMonth, 1) : 0)
+                               : DeprMonth::Add(lines.last().Month.Month, 1);
+    int to = DeprMonth::Add(terms.FirstMonth, terms.LifeMonths - 1);
+    if (terms.DisposedMonth != 0)
+        to = std::min(to, terms.DisposedMonth);
+    const qint64 accum = lines.isEmpty() ? terms.OpeningAccum : lines.last().Month.Accum;
+    for (const RDeprMonth &m : TDepreciationSchedule(terms).Project(from, to, accum))
+        lines.append({m, false});
+    return lines;
 }
