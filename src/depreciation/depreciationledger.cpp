@@ -21,7 +21,11 @@ QDate dateOf(const QVariant &value)
     if (value.metaType().id() == QMetaType::QDate)
         return value.toDate();
     // the embedded engine stores "yyyy-mm-dd", with the time after it when there is one
-    return QDate::fromString(value.toString().left(10), Qt::ISODate);
+    const QString text = value.toString();
+    const QStringView s(text);
+    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-')
+        return {};
+    return QDate(s.mid(0, 4).toInt(), s.mid(5, 2).toInt(), s.mid(8, 2).toInt());
 }
 
 QString monthText(int month) { return DeprMonth::Text(month); }
@@ -62,12 +66,13 @@ void TDepreciationLedger::Load()
     while (q->next())
         m_facts.push_back({q->value(0).toInt(), q->value(1).toDouble(), dateOf(q->value(2)), dateOf(q->value(3)), q->value(4).toString(),
                            q->value(5).toString()});
+    m_resolved.clear();
+    m_resolved.reserve(m_facts.size());
     m_anyWork = false;
-    for (const REqiDeprFacts &f : m_facts)
-        if (m_terms.Resolve(f).Method == DeprMethod::UnitsOfProduction) {
-            m_anyWork = true;
-            break;
-        }
+    for (const REqiDeprFacts &f : m_facts) {
+        m_resolved.push_back(m_terms.Resolve(f));
+        m_anyWork = m_anyWork || m_resolved.back().Method == DeprMethod::UnitsOfProduction;
+    }
     m_loaded = true;
 }
 
@@ -126,8 +131,9 @@ std::vector<RDeprRow> TDepreciationLedger::computeMonth(int month, const QHash<i
     const QHash<int, double> work = enteredWork(month);
     std::vector<RDeprRow> rows;
     rows.reserve(m_facts.size());
-    for (const REqiDeprFacts &f : m_facts) {
-        const RDeprTerms terms = m_terms.Resolve(f);
+    for (size_t i = 0; i < m_facts.size(); ++i) {
+        const REqiDeprFacts &f = m_facts[i];
+        const RDeprTerms &terms = m_resolved[i];
         if (!terms.Depreciable() || month < terms.FirstMonth || (terms.DisposedMonth != 0 && month > terms.DisposedMonth)
             || (terms.OpeningMonth != 0 && month <= terms.OpeningMonth))
             continue;

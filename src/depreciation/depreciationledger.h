@@ -62,6 +62,7 @@ private:
 
     TDatabase &m_db;
     std::vector<REqiDeprFacts> m_facts;
+    std::vector<RDeprTerms> m_resolved; // the terms of m_facts, in the same order
     TDeprTermsBook m_terms;
     bool m_loaded = false;
     bool m_anyWork = false;

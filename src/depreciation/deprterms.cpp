@@ -4,7 +4,6 @@
 
 #include "data/database.h"
 
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <cmath>
 
@@ -51,9 +50,15 @@ const REqiDepr *TDeprTermsBook::OwnTerms(int eqiId) const
 
 int TDeprTermsBook::LifeMonthsOf(const QString &depreciationYears)
 {
-    static const QRegularExpression number(QStringLiteral("^\\s*(\\d+(?:\\.\\d+)?)\\s*年?\\s*$"));
-    const QRegularExpressionMatch m = number.match(depreciationYears);
-    return m.hasMatch() ? int(std::lround(m.captured(1).toDouble() * 12)) : 0;
+    // read for every equipment at every posting: no regular expression
+    QStringView text = QStringView(depreciationYears).trimmed();
+    if (text.endsWith(u'年'))
+        text = text.chopped(1).trimmed();
+    if (text.isEmpty())
+        return 0;
+    bool ok = false;
+    const double years = text.toDouble(&ok);
+    return ok && years > 0 ? int(std::lround(years * 12)) : 0;
 }
 
 RDeprTerms TDeprTermsBook::Resolve(const REqiDeprFacts &facts) const
