@@ -3,6 +3,7 @@
 // "figure" line per measurement.
 #include "concurrency.h"
 #include "assetfile.h"
+#include "depreciation.h"
 
 #include "admin/operator.h"
 #include "admin/options.h"
@@ -282,6 +283,13 @@ int main(int argc, char *argv[])
         CurrentOperator().Load(QStringLiteral("sa"));
         MeasureStatistics(name, {[](const std::function<void()> &work) { return timeMs(work); },
                                  [&](const QString &sql) { return shellMs(file, {}, sql); }, figure, wanted});
+
+        if (wanted(tag("depreciate"))) {
+            const auto [ours, shell] = MeasureDepreciation(file, [](const std::function<void()> &work, const std::function<void()> &prepare) {
+                return timeMs(work, prepare);
+            });
+            figure(tag("depreciate"), ours, "ms", shell, 3.0);
+        }
 
         // the time to the window's first screen, which must not grow with the ledger
         if (wanted(tag("first_paint")))

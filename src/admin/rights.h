@@ -39,6 +39,8 @@ inline constexpr int SaveLayout = 10006;
 inline constexpr int BackupOld = 10005;
 inline constexpr int ToolsMenu = 10007;
 inline constexpr int AuditLog = 122;
+// posting, closing and undoing depreciation, and its settings
+inline constexpr int Depreciation = 123;
 // not a right: a command that anyone may run
 inline constexpr int None = -1;
 } // namespace Rights

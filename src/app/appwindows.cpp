@@ -8,6 +8,7 @@
 #include "admin/operatorsfrm.h"
 #include "audit/auditmodule.h"
 #include "assetfile/assetfilemodule.h"
+#include "depreciation/depreciationmodule.h"
 #include "admin/optioneditorfrm.h"
 #include "admin/options.h"
 #include "screens/cleardatafrm.h"
@@ -108,4 +109,5 @@ void RegisterWindows()
     ReadSupportSettings();
     RegisterAuditModule();
     RegisterAssetFileModule();
+    RegisterDepreciationModule();
 }

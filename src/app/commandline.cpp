@@ -40,7 +40,15 @@ TCommandLine::TCommandLine(const QStringList &arguments) : m_parser(std::make_un
     const QCommandLineOption backup(QStringLiteral("backup"), QStringLiteral("把数据库备份到文件, 不打开任何窗口, 不需登录."), QStringLiteral("FILE"));
     const QCommandLineOption restore(QStringLiteral("restore"), QStringLiteral("从备份文件恢复数据库, 不打开任何窗口, 不需登录."),
                                      QStringLiteral("FILE"));
-    parser.addOptions({help, version, home, initDb, quit, report, group, id, pdf, rtf, backup, restore});
+    const QCommandLineOption depreciate(QStringLiteral("depreciate"), QStringLiteral("计提这个月(及以前未计提的月份)的折旧, 不打开任何窗口."),
+                                        QStringLiteral("YYYY-MM"));
+    const QCommandLineOption depreciationCsv(QStringLiteral("depreciation-csv"),
+                                             QStringLiteral("把 --period 所给月份的折旧写入 CSV 文件, 不打开任何窗口."), QStringLiteral("FILE"));
+    const QCommandLineOption period(QStringLiteral("period"), QStringLiteral("与 --depreciation-csv 一起: 月份."), QStringLiteral("YYYY-MM"));
+    const QCommandLineOption user(QStringLiteral("user"),
+                                  QStringLiteral("与 --depreciate 或 --depreciation-csv 一起: 操作员(默认 sa), 密码在环境变量 TAVLO_PASSWORD 中."),
+                                  QStringLiteral("LOGIN"));
+    parser.addOptions({help, version, home, initDb, quit, report, group, id, pdf, rtf, backup, restore, depreciate, depreciationCsv, period, user});
     for (const char *name : QtValueOptions) {
         QCommandLineOption option(QLatin1String(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -84,6 +92,23 @@ TCommandLine::TCommandLine(const QStringList &arguments) : m_parser(std::make_un
     }
     if (copies == 1 && BackupFile.isEmpty() && RestoreFile.isEmpty()) {
         Error = QStringLiteral("--backup 和 --restore 需要一个文件名.") + hint;
+        return;
+    }
+    DepreciateMonth = parser.value(depreciate);
+    DepreciationCsv = parser.value(depreciationCsv);
+    Period = parser.value(period);
+    User = parser.value(user);
+    const bool depreciation = parser.isSet(depreciate) || parser.isSet(depreciationCsv);
+    if (depreciation && (copies > 0 || InitDb || Report || (parser.isSet(depreciate) && parser.isSet(depreciationCsv)))) {
+        Error = QStringLiteral("--depreciate 和 --depreciation-csv 不能与 --init-db, --report, --backup, --restore 或彼此同时使用.") + hint;
+        return;
+    }
+    if (depreciation && (parser.isSet(depreciate) ? DepreciateMonth.isEmpty() : DepreciationCsv.isEmpty() || Period.isEmpty())) {
+        Error = QStringLiteral("--depreciate 需要一个月份, --depreciation-csv 需要一个文件名和 --period 给出的月份.") + hint;
+        return;
+    }
+    if (!depreciation && (parser.isSet(period) || parser.isSet(user))) {
+        Error = QStringLiteral("--period 和 --user 只与 --depreciate 或 --depreciation-csv 一起使用.") + hint;
         return;
     }
     const QStringList positional = parser.positionalArguments();

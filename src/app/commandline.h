@@ -15,6 +15,9 @@ class QCommandLineParser;
 //   --backup FILE, --restore FILE
 //                         backs the configured database up into FILE or restores it from
 //                         FILE without any window or sign-in
+//   --depreciate YYYY-MM, --depreciation-csv FILE --period YYYY-MM [--user LOGIN]
+//                         posts a month of depreciation, or writes a posted month as CSV,
+//                         without any window, as the operator named (sa when none)
 //   --help, --version
 // Qt's own options (-platform offscreen, -style ...) pass to Qt. Anything else is refused, so
 // that a misspelt option is never taken for a connection string.
@@ -36,6 +39,11 @@ public:
     bool Report = false;
     QString BackupFile;
     QString RestoreFile;
+    QString DepreciateMonth;
+    QString DepreciationCsv;
+    QString Period;
+    QString User;
+    bool Depreciation() const { return !DepreciateMonth.isEmpty() || !DepreciationCsv.isEmpty(); }
 
     // Names the program as the running application does, so ask once it exists.
     QString HelpText() const;

@@ -12,6 +12,8 @@
 #include "splashfrm.h"
 #include "appwindows.h"
 
+#include "depreciation/depreciationcommand.h"
+
 #include "admin/company.h"
 #include "admin/keyvalue.h"
 #include "admin/operator.h"
@@ -115,7 +117,7 @@ int TStartup::Run(int argc, char *argv[])
     };
     // none of these needs a window, so none needs a display either
     if (!commandLine.Error.isEmpty() || commandLine.Help || commandLine.Version || commandLine.InitDb
-        || !commandLine.BackupFile.isEmpty() || !commandLine.RestoreFile.isEmpty()) {
+        || !commandLine.BackupFile.isEmpty() || !commandLine.RestoreFile.isEmpty() || commandLine.Depreciation()) {
         QCoreApplication app(argc, argv);
         QTextStream out(stdout);
         QTextStream err(stderr);
@@ -132,6 +134,8 @@ int TStartup::Run(int argc, char *argv[])
             return 0;
         }
         homeFolder();
+        if (commandLine.Depreciation())
+            return DepreciationCommand(commandLine, out, err);
         if (!commandLine.InitDb)
             return BackupCommand(commandLine.BackupFile, commandLine.RestoreFile, out, err);
         return InitDatabase(commandLine.InitConnStr, out, err);
@@ -400,6 +404,21 @@ void TStartup::openConfiguredDatabase()
     if (!file.isNull() && !QFileInfo::exists(file))
         throw Exception(QStringLiteral("数据库文件 \"%1\" 不存在.").arg(QDir::toNativeSeparators(file)));
     Database().Open(connStr);
+}
+
+int TStartup::DepreciationCommand(const TCommandLine &commandLine, QTextStream &out, QTextStream &err)
+{
+    try {
+        openConfiguredDatabase();
+    } catch (const Exception &e) {
+        err << e.message() << Qt::endl;
+        return 1;
+    }
+    const int code = commandLine.DepreciationCsv.isEmpty()
+                         ? TDepreciationCommand::Depreciate(commandLine.User, commandLine.DepreciateMonth, out, err)
+                         : TDepreciationCommand::WriteCsv(commandLine.User, commandLine.DepreciationCsv, commandLine.Period, out, err);
+    Database().SetConnected(false);
+    return code;
 }
 
 int TStartup::BackupCommand(const QString &backupFile, const QString &restoreFile, QTextStream &out, QTextStream &err)

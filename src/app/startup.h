@@ -3,6 +3,7 @@
 #include <functional>
 
 class QTextStream;
+class TCommandLine;
 class TDBConfigFrm;
 class TmainFrm;
 class TSplashFrm;
@@ -54,6 +55,10 @@ public:
     // the backup window does, without any window or sign-in. Writes one line and returns the
     // exit code.
     static int BackupCommand(const QString &backupFile, const QString &restoreFile, QTextStream &out, QTextStream &err);
+
+    // "--depreciate YYYY-MM" or "--depreciation-csv FILE --period YYYY-MM" on the configured
+    // database without any window. Writes one line and returns the exit code.
+    static int DepreciationCommand(const TCommandLine &commandLine, QTextStream &out, QTextStream &err);
 
 private:
     // Opens the database cfg.ini names, for the commands without windows; a missing file is

@@ -183,6 +183,30 @@ TSchemaStep stockTake(int version)
                    text(QStringLiteral("Station"), 50), withDefault(QStringLiteral("Result"), K::SmallInt, 0)}};
     return {version, QStringLiteral("盘点单及其盘点明细"), {take, item}, {},
             {{QStringLiteral("stocktakeitem_StockTakeId"), QStringLiteral("stocktakeitem"), {QStringLiteral("StockTakeId"), QStringLiteral("Id")}}}};
+// Depreciation: the defaults per finance category, one equipment's own terms (a null takes the
+// category's), the months posted and one row per equipment and posted month. A month is the
+// number yyyymm; amounts are in yuan.
+TSchemaStep depreciation()
+{
+    TSchemaStep s;
+    s.Description = QStringLiteral("折旧: 财务类别的折旧方法, 设备的折旧设置, 计提的月份和折旧明细");
+    s.Tables.push_back({QStringLiteral("deprclass"),
+                        {key(QStringLiteral("FinanceType"), K::Text, 20), col(QStringLiteral("Method"), K::Integer),
+                         col(QStringLiteral("ResidualRate"), K::Float), col(QStringLiteral("LifeMonths"), K::Integer)}});
+    s.Tables.push_back({QStringLiteral("eqidepr"),
+                        {key(QStringLiteral("EqiId")), col(QStringLiteral("Method"), K::Integer), col(QStringLiteral("ResidualRate"), K::Float),
+                         col(QStringLiteral("LifeMonths"), K::Integer), col(QStringLiteral("TotalWork"), K::Float),
+                         col(QStringLiteral("OpeningAccum"), K::Float), col(QStringLiteral("OpeningPeriod"), K::Integer),
+                         col(QStringLiteral("DisposedPeriod"), K::Integer)}});
+    s.Tables.push_back({QStringLiteral("deprperiod"),
+                        {key(QStringLiteral("Period")), withDefault(QStringLiteral("Closed"), K::Boolean, false),
+                         col(QStringLiteral("PostedAt"), K::DateTime), text(QStringLiteral("LoginId"), 50)}});
+    s.Tables.push_back({QStringLiteral("deprdetail"),
+                        {col(QStringLiteral("EqiId"), K::Integer), col(QStringLiteral("Period"), K::Integer), col(QStringLiteral("Amount"), K::Float),
+                         col(QStringLiteral("Accum"), K::Float), col(QStringLiteral("NetValue"), K::Float), col(QStringLiteral("Work"), K::Float)}});
+    s.Indexes = {{QStringLiteral("deprdetail_key"), QStringLiteral("deprdetail"), {QStringLiteral("EqiId"), QStringLiteral("Period")}, true},
+                 {QStringLiteral("deprdetail_Period"), QStringLiteral("deprdetail"), {QStringLiteral("Period")}}};
+    return s;
 }
 
 std::vector<TSchemaStep> upgrades()
@@ -222,6 +246,8 @@ std::vector<TSchemaStep> upgrades()
                       {QStringLiteral("eqimages"), col(QStringLiteral("Thumb"), K::Blob)}},
                      {{QStringLiteral("eqifilelink_EqiId"), QStringLiteral("eqifilelink"), {QStringLiteral("EqiId")}},
                       {QStringLiteral("eqifilelink_FileId"), QStringLiteral("eqifilelink"), {QStringLiteral("FileId")}}}});
+    steps.push_back(depreciation());
+    steps.back().Version = int(steps.size()) + 1;
     return steps;
 }
 

@@ -30,6 +30,8 @@ struct TDbIndex {
     QString Name;
     QString Table;
     QStringList Columns;
+    // the columns together are the rows' key: no two rows hold the same values
+    bool Unique = false;
 };
 
 struct TDbTable {

@@ -63,7 +63,7 @@ QStringList TSchema::StepStatements(const TSchemaStep &step, const TSqlDialect &
         QStringList columns;
         for (const QString &c : index.Columns)
             columns << name(c);
-        statements << QStringLiteral("create index %1 on %2(%3)").arg(name(index.Name), name(index.Table), columns.join(QStringLiteral(", ")));
+        statements << QStringLiteral("create %1index %2 on %3(%4)").arg(index.Unique ? QStringLiteral("unique ") : QString(), name(index.Name), name(index.Table), columns.join(QStringLiteral(", ")));
     }
     return statements;
 }

@@ -35,6 +35,16 @@ private Q_SLOTS:
         QTest::newRow("backup with a report") << QStringList{"--backup", "a.bak", "--report", "1"} << "" << false << "" << false
                                               << "--backup 和 --restore 不能";
         QTest::newRow("backup without file") << QStringList{"--backup="} << "" << false << "" << false << "--backup 和 --restore 需要";
+        QTest::newRow("depreciate") << QStringList{"--home", "/d", "--depreciate", "2025-01", "--user", "clerk"} << "/d" << false << ""
+                                    << false << "";
+        QTest::newRow("depreciation CSV") << QStringList{"--depreciation-csv", "d.csv", "--period", "2025-01"} << "" << false << ""
+                                          << false << "";
+        QTest::newRow("depreciation CSV without month") << QStringList{"--depreciation-csv", "d.csv"} << "" << false << "" << false
+                                                        << "--depreciate 需要";
+        QTest::newRow("depreciate with a backup") << QStringList{"--depreciate", "2025-01", "--backup", "a.bak"} << "" << false << ""
+                                                  << false << "--depreciate 和 --depreciation-csv 不能";
+        QTest::newRow("month without depreciation") << QStringList{"--period", "2025-01"} << "" << false << "" << false
+                                                    << "--period 和 --user 只与";
         QTest::newRow("unknown option") << QStringList{"--init-bd"} << "" << false << "" << false << "不认识的命令行选项: --init-bd";
         QTest::newRow("unknown Qt-like option") << QStringList{"-plaform=offscreen"} << "" << false << "" << false
                                                 << "不认识的命令行选项: -plaform";
@@ -60,6 +70,10 @@ private Q_SLOTS:
         QCOMPARE(line.Report, args.contains("--report"));
         QCOMPARE(line.BackupFile, args.contains("--backup") ? QStringLiteral("/b/x.bak") : QString());
         QCOMPARE(line.RestoreFile, args.contains("--restore=/b/x.bak") ? QStringLiteral("/b/x.bak") : QString());
+        QCOMPARE(line.DepreciateMonth, args.contains("--depreciate") ? QStringLiteral("2025-01") : QString());
+        QCOMPARE(line.DepreciationCsv, args.contains("--depreciation-csv") ? QStringLiteral("d.csv") : QString());
+        QCOMPARE(line.Period, args.contains("--period") ? QStringLiteral("2025-01") : QString());
+        QCOMPARE(line.User, args.contains("clerk") ? QStringLiteral("clerk") : QString());
         QVERIFY(!line.Help && !line.Version);
     }
 

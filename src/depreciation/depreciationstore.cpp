@@ -1,0 +1,116 @@
+#include "depreciationstore.h"
+
+#include "data/batchstatement.h"
+#include "data/database.h"
+#include "data/errors.h"
+
+#include <algorithm>
+
+TDepreciationStore::TDepreciationStore(TDatabase &db) : m_db(db) {}
+
+void TDepreciationStore::SaveClass(const RDeprClass &defaults)
+{
+    TTransaction t(m_db);
+    const TDBParameters key{DBParam(QStringLiteral("FinanceType"), defaults.FinanceType)};
+    m_db.Execute(QStringLiteral("delete from deprclass where FinanceType=:FinanceType"), key);
+    m_db.Execute(QStringLiteral("insert into deprclass(FinanceType, Method, ResidualRate, LifeMonths) "
+                                "values (:FinanceType, :Method, :ResidualRate, :LifeMonths)"),
+                 {DBParam(QStringLiteral("FinanceType"), defaults.FinanceType), DBParam(QStringLiteral("Method"), defaults.Method),
+                  DBParam(QStringLiteral("ResidualRate"), defaults.ResidualRate), DBParam(QStringLiteral("LifeMonths"), defaults.LifeMonths)});
+    t.Commit();
+}
+
+void TDepreciationStore::DeleteClass(const QString &financeType)
+{
+    TTransaction t(m_db);
+    m_db.Execute(QStringLiteral("delete from deprclass where FinanceType=:FinanceType"), {DBParam(QStringLiteral("FinanceType"), financeType)});
+    t.Commit();
+}
+
+void TDepreciationStore::SaveEquipmentTerms(const REqiDepr &terms)
+{
+    TTransaction t(m_db);
+    m_db.Execute(QStringLiteral("delete from eqidepr where EqiId=:EqiId"), {DBParam(QStringLiteral("EqiId"), terms.EqiId)});
+    const QVariant values[] = {terms.Method, terms.ResidualRate, terms.LifeMonths, terms.TotalWork,
+                               terms.OpeningAccum, terms.OpeningPeriod, terms.DisposedPeriod};
+    const bool any = std::any_of(std::begin(values), std::end(values), [](const QVariant &v) { return !v.isNull(); });
+    if (any)
+        m_db.Execute(QStringLiteral("insert into eqidepr(EqiId, Method, ResidualRate, LifeMonths, TotalWork, OpeningAccum, OpeningPeriod, "
+                                    "DisposedPeriod) values (:EqiId, :Method, :ResidualRate, :LifeMonths, :TotalWork, :OpeningAccum, "
+                                    ":OpeningPeriod, :DisposedPeriod)"),
+                     {DBParam(QStringLiteral("EqiId"), terms.EqiId), DBParam(QStringLiteral("Method"), terms.Method),
+                      DBParam(QStringLiteral("ResidualRate"), terms.ResidualRate), DBParam(QStringLiteral("LifeMonths"), terms.LifeMonths),
+                      DBParam(QStringLiteral("TotalWork"), terms.TotalWork), DBParam(QStringLiteral("OpeningAccum"), terms.OpeningAccum),
+                      DBParam(QStringLiteral("OpeningPeriod"), terms.OpeningPeriod),
+                      DBParam(QStringLiteral("DisposedPeriod"), terms.DisposedPeriod)});
+    t.Commit();
+}
+
+void TDepreciationStore::SaveWork(int month, const QList<QPair<int, QVariant>> &work)
+{
+    TTransaction t(m_db);
+    for (const auto &[eqiId, value] : work) {
+        const TDBParameters key{DBParam(QStringLiteral("EqiId"), eqiId), DBParam(QStringLiteral("Period"), month)};
+        m_db.Execute(QStringLiteral("delete from deprdetail where EqiId=:EqiId and Period=:Period"), key);
+        if (!value.isNull())
+            m_db.Execute(QStringLiteral("insert into deprdetail(EqiId, Period, Work) values (:EqiId, :Period, :Work)"),
+                         {DBParam(QStringLiteral("EqiId"), eqiId), DBParam(QStringLiteral("Period"), month),
+                          DBParam(QStringLiteral("Work"), value)});
+    }
+    t.Commit();
+}
+
+void TDepreciationStore::WriteMonth(int month, const QString &loginId, const QDateTime &at, const std::vector<RDeprRow> &rows,
+                                    const TDeprProgress &progress)
+{
+    TTransaction t(m_db);
+    const TDBParameters period{DBParam(QStringLiteral("Period"), month)};
+    m_db.Execute(QStringLiteral("delete from deprdetail where Period=:Period"), period);
+    m_db.Execute(QStringLiteral("delete from deprperiod where Period=:Period"), period);
+    m_db.Execute(QStringLiteral("insert into deprperiod(Period, Closed, PostedAt, LoginId) values (:Period, :Closed, :PostedAt, :LoginId)"),
+                 {DBParam(QStringLiteral("Period"), month), DBParam(QStringLiteral("Closed"), false), DBParam(QStringLiteral("PostedAt"), at),
+                  DBParam(QStringLiteral("LoginId"), loginId)});
+    auto insert = m_db.CreateBatch(QStringLiteral("insert into deprdetail(EqiId, Period, Amount, Accum, NetValue, Work) "
+                                                  "values (:EqiId, :Period, :Amount, :Accum, :NetValue, :Work)"));
+    const int eqi = insert->Position(QStringLiteral("EqiId"));
+    const int amount = insert->Position(QStringLiteral("Amount"));
+    const int accum = insert->Position(QStringLiteral("Accum"));
+    const int net = insert->Position(QStringLiteral("NetValue"));
+    const int work = insert->Position(QStringLiteral("Work"));
+    insert->BindInteger(insert->Position(QStringLiteral("Period")), month);
+    const qint64 total = qint64(rows.size());
+    qint64 done = 0;
+    for (const RDeprRow &row : rows) {
+        insert->BindInteger(eqi, row.EqiId);
+        insert->BindDouble(amount, ToYuan(row.Amount));
+        insert->BindDouble(accum, ToYuan(row.Accum));
+        insert->BindDouble(net, ToYuan(row.NetValue));
+        if (row.Work.isNull())
+            insert->BindNull(work);
+        else
+            insert->BindDouble(work, row.Work.toDouble());
+        insert->Exec();
+        if (progress && ++done % 4096 == 0 && !progress(done, total))
+            throw EAbort();
+    }
+    insert.reset();
+    t.Commit();
+}
+
+void TDepreciationStore::Close(int month)
+{
+    TTransaction t(m_db);
+    m_db.Execute(QStringLiteral("update deprperiod set Closed=:Closed where Period<=:Period"),
+                 {DBParam(QStringLiteral("Closed"), true), DBParam(QStringLiteral("Period"), month)});
+    t.Commit();
+}
+
+void TDepreciationStore::Undo(int month)
+{
+    TTransaction t(m_db);
+    const TDBParameters period{DBParam(QStringLiteral("Period"), month)};
+    m_db.Execute(QStringLiteral("delete from deprdetail where Period=:Period and Work is null"), period);
+    m_db.Execute(QStringLiteral("update deprdetail set Amount=null, Accum=null, NetValue=null where Period=:Period"), period);
+    m_db.Execute(QStringLiteral("delete from deprperiod where Period=:Period"), period);
+    t.Commit();
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include <QDialog>
+
+class QTableWidget;
+
+// "折旧设置": the depreciation defaults of each finance category (method, residual rate, life
+// in months); a category without a method is not depreciated unless an equipment has its own.
+class TDeprSettingsFrm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TDeprSettingsFrm(QWidget *parent = nullptr);
+
+    // The categories with defaults, and those the equipment use, one row each.
+    void Fill();
+    // Stores every row; a row without method, rate and life removes the category's defaults.
+    void Save();
+    QTableWidget *Grid() const { return m_grid; }
+
+    // The names of the methods by number, the first (0) empty: none.
+    static QStringList MethodNames();
+
+private:
+    QTableWidget *m_grid;
+};

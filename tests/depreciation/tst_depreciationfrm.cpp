@@ -1,0 +1,131 @@
+// engines: sqlite postgres
+#include "databasetest.h"
+#include "records.h"
+
+#include "admin/operator.h"
+#include "admin/rights.h"
+#include "depreciation/depreciationfrm.h"
+#include "depreciation/depreciationledger.h"
+#include "depreciation/depreciationstore.h"
+#include "ledger/department.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+namespace {
+
+QStringList gridRows(const QTableWidget *grid)
+{
+    QStringList rows;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            cells << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+        rows << cells.join('|');
+    }
+    return rows;
+}
+
+void click(QWidget *window, const char *name)
+{
+    auto *b = window->findChild<QPushButton *>(QLatin1String(name));
+    QVERIFY2(b, name);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+} // namespace
+
+class TestDepreciationFrm : public DatabaseTest {
+    Q_OBJECT
+private:
+    int m_worker = 0;
+
+private Q_SLOTS:
+    void init()
+    {
+        DatabaseTest::init();
+        m_db->Recreate();
+        Database().Execute(QStringLiteral("insert into department(Code, Name) values ('01', '一车间')"));
+        Database().Execute(QStringLiteral("insert into department(Code, Name) values ('02', '二车间')"));
+        LoadSession();
+        TDepreciationStore store(Database());
+        store.SaveClass({QStringLiteral("机器"), DeprMethod::StraightLine, 5, 60});
+        store.SaveClass({QStringLiteral("车辆"), DeprMethod::UnitsOfProduction, 5, 0});
+        auto asset = [](const char *code, const char *dept, const char *type) {
+            return StoreEquipment(QLatin1String(code), [&](REquipment &r) {
+                r.OriginalValue = 100000.0;
+                r.UseDate = QDateTime(QDate(2023, 12, 10), QTime(0, 0));
+                r.UseDeptId = QLatin1String(dept);
+                r.FinanceType = QString::fromUtf8(type);
+            });
+        };
+        asset("A1", "01", "机器");
+        asset("A2", "01", "机器");
+        asset("B1", "02", "机器");
+        m_worker = asset("W1", "02", "车辆");
+        store.SaveEquipmentTerms({m_worker, {}, {}, {}, 1000.0, {}, {}, {}});
+    }
+
+    void postAMonthWithItsWork()
+    {
+        TDepreciationFrm window;
+        window.show();
+        window.findChild<QDateEdit *>(QStringLiteral("edtMonth"))->setDate(QDate(2024, 1, 1));
+        QCOMPARE(window.StateLabel()->text(), QStringLiteral("2024-01: 未计提"));
+        // the preview, by department and category
+        QCOMPARE(gridRows(window.SummaryGrid()), (QStringList{"\\\\一车间|机器|2|3166.66|3166.66|196833.34", "\\\\二车间|机器|1|1583.33|1583.33|98416.67",
+                                                              "\\\\二车间|车辆|1|0.00|0.00|100000.00"}));
+        QCOMPARE(gridRows(window.WorkGrid()), QStringList{"W1|W1名|"});
+        window.WorkGrid()->item(0, 2)->setText(QStringLiteral("100"));
+        click(&window, "btnSaveWork");
+        QCOMPARE(gridRows(window.SummaryGrid()).last(), QStringLiteral("\\\\二车间|车辆|1|9500.00|9500.00|90500.00"));
+
+        click(&window, "btnPost");
+        QVERIFY2(window.StateLabel()->text().startsWith(QStringLiteral("2024-01: 已计提")), qPrintable(window.StateLabel()->text()));
+        QCOMPARE(TDepreciationLedger(Database()).LastPosted(), 202401);
+        // a posted month's work is no longer entered
+        QVERIFY(!(window.WorkGrid()->item(0, 2)->flags() & Qt::ItemIsEditable));
+
+        click(&window, "btnClose");
+        QCOMPARE(m_boxes.texts().last().trimmed(), QStringLiteral("结账以后, 2024-01 及以前的月份不能再计提或撤销. 要结账吗?"));
+        QCOMPARE(window.StateLabel()->text(), QStringLiteral("2024-01: 已结账"));
+        click(&window, "btnUndo");
+        QCOMPARE(m_boxes.texts().last().trimmed(), QStringLiteral("2024-01 已经结账, 不能撤销."));
+        QCOMPARE(TDepreciationLedger(Database()).LastPosted(), 202401);
+    }
+
+    void undoAsksFirst()
+    {
+        TDepreciationFrm window;
+        window.SetMonth(202401);
+        click(&window, "btnPost");
+        m_boxes.answer = false;
+        click(&window, "btnUndo");
+        QCOMPARE(m_boxes.texts().last().trimmed(), QStringLiteral("要撤销 2024-01 的折旧吗?"));
+        QCOMPARE(TDepreciationLedger(Database()).LastPosted(), 202401);
+        m_boxes.answer = true;
+        click(&window, "btnUndo");
+        QCOMPARE(TDepreciationLedger(Database()).LastPosted(), 0);
+        QCOMPARE(window.StateLabel()->text(), QStringLiteral("2024-01: 未计提"));
+    }
+
+    void limitedOperatorSeesHisEquipmentWithoutValues()
+    {
+        TOperatorSet().Insert(QStringLiteral("viewer"), QString(), QString(), QString(), QString(), JoinRights({Rights::Statistics}));
+        Database().Execute(QStringLiteral("insert into coderight(LoginId, IsFree, Prefix, ValueVisible) values ('viewer', :F, 'A', :F)"),
+                           {DBParam(QStringLiteral("F"), false)});
+        LoadSession(QStringLiteral("viewer"));
+        TDepreciationFrm window;
+        window.SetMonth(202401);
+        QCOMPARE(gridRows(window.SummaryGrid()), QStringList{"\\\\一车间|机器|2|||"});
+        click(&window, "btnPost");
+        QVERIFY2(m_boxes.texts().last().trimmed().contains(QStringLiteral("权限")), qPrintable(m_boxes.texts().join('\n')));
+        QCOMPARE(TDepreciationLedger(Database()).LastPosted(), 0);
+    }
+};
+
+QTEST_MAIN(TestDepreciationFrm)
+#include "tst_depreciationfrm.moc"
