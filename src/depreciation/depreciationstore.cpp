@@ -1,10 +1,33 @@
 #include "depreciationstore.h"
 
+#include "data/audittrail.h"
 #include "data/batchstatement.h"
 #include "data/database.h"
 #include "data/errors.h"
 
 #include <algorithm>
+
+namespace {
+// what the log says of the depreciation of a whole month
+const QString Posted = QStringLiteral("计提折旧");
+const QString ClosedMonth = QStringLiteral("结账");
+const QString Undone = QStringLiteral("撤销计提");
+
+// A row replaced by a delete and an insert, logged as added, changed field by field or deleted.
+template <typename Write>
+void replaceLogged(TDatabase &db, const QString &table, const QString &keyColumn, const QVariant &key, Write write)
+{
+    TAuditTrail audit(db);
+    const TAuditRow before = audit.Read(table, key, keyColumn);
+    const bool stored = write();
+    if (before.Found && stored)
+        audit.Updated(before);
+    else if (before.Found)
+        audit.Log(table, key, audit.RecCode(before), AuditAction::Deleted);
+    else if (stored)
+        audit.Added(table, key, keyColumn);
+}
+} // namespace
 
 TDepreciationStore::TDepreciationStore(TDatabase &db) : m_db(db) {}
 
@@ -12,17 +35,21 @@ void TDepreciationStore::SaveClass(const RDeprClass &defaults)
 {
     TTransaction t(m_db);
     const TDBParameters key{DBParam(QStringLiteral("FinanceType"), defaults.FinanceType)};
-    m_db.Execute(QStringLiteral("delete from deprclass where FinanceType=:FinanceType"), key);
-    m_db.Execute(QStringLiteral("insert into deprclass(FinanceType, Method, ResidualRate, LifeMonths) "
-                                "values (:FinanceType, :Method, :ResidualRate, :LifeMonths)"),
-                 {DBParam(QStringLiteral("FinanceType"), defaults.FinanceType), DBParam(QStringLiteral("Method"), defaults.Method),
-                  DBParam(QStringLiteral("ResidualRate"), defaults.ResidualRate), DBParam(QStringLiteral("LifeMonths"), defaults.LifeMonths)});
+    replaceLogged(m_db, QStringLiteral("deprclass"), QStringLiteral("FinanceType"), defaults.FinanceType, [&] {
+        m_db.Execute(QStringLiteral("delete from deprclass where FinanceType=:FinanceType"), key);
+        m_db.Execute(QStringLiteral("insert into deprclass(FinanceType, Method, ResidualRate, LifeMonths) "
+                                    "values (:FinanceType, :Method, :ResidualRate, :LifeMonths)"),
+                     {DBParam(QStringLiteral("FinanceType"), defaults.FinanceType), DBParam(QStringLiteral("Method"), defaults.Method),
+                      DBParam(QStringLiteral("ResidualRate"), defaults.ResidualRate), DBParam(QStringLiteral("LifeMonths"), defaults.LifeMonths)});
+        return true;
+    });
     t.Commit();
 }
 
 void TDepreciationStore::DeleteClass(const QString &financeType)
 {
     TTransaction t(m_db);
+    TAuditTrail(m_db).Deleting(QStringLiteral("deprclass"), financeType, QStringLiteral("FinanceType"));
     m_db.Execute(QStringLiteral("delete from deprclass where FinanceType=:FinanceType"), {DBParam(QStringLiteral("FinanceType"), financeType)});
     t.Commit();
 }
@@ -30,19 +57,22 @@ void TDepreciationStore::DeleteClass(const QString &financeType)
 void TDepreciationStore::SaveEquipmentTerms(const REqiDepr &terms)
 {
     TTransaction t(m_db);
-    m_db.Execute(QStringLiteral("delete from eqidepr where EqiId=:EqiId"), {DBParam(QStringLiteral("EqiId"), terms.EqiId)});
-    const QVariant values[] = {terms.Method, terms.ResidualRate, terms.LifeMonths, terms.TotalWork,
-                               terms.OpeningAccum, terms.OpeningPeriod, terms.DisposedPeriod};
-    const bool any = std::any_of(std::begin(values), std::end(values), [](const QVariant &v) { return !v.isNull(); });
-    if (any)
-        m_db.Execute(QStringLiteral("insert into eqidepr(EqiId, Method, ResidualRate, LifeMonths, TotalWork, OpeningAccum, OpeningPeriod, "
-                                    "DisposedPeriod) values (:EqiId, :Method, :ResidualRate, :LifeMonths, :TotalWork, :OpeningAccum, "
-                                    ":OpeningPeriod, :DisposedPeriod)"),
-                     {DBParam(QStringLiteral("EqiId"), terms.EqiId), DBParam(QStringLiteral("Method"), terms.Method),
-                      DBParam(QStringLiteral("ResidualRate"), terms.ResidualRate), DBParam(QStringLiteral("LifeMonths"), terms.LifeMonths),
-                      DBParam(QStringLiteral("TotalWork"), terms.TotalWork), DBParam(QStringLiteral("OpeningAccum"), terms.OpeningAccum),
-                      DBParam(QStringLiteral("OpeningPeriod"), terms.OpeningPeriod),
-                      DBParam(QStringLiteral("DisposedPeriod"), terms.DisposedPeriod)});
+    replaceLogged(m_db, QStringLiteral("eqidepr"), QStringLiteral("EqiId"), terms.EqiId, [&] {
+        m_db.Execute(QStringLiteral("delete from eqidepr where EqiId=:EqiId"), {DBParam(QStringLiteral("EqiId"), terms.EqiId)});
+        const QVariant values[] = {terms.Method, terms.ResidualRate, terms.LifeMonths, terms.TotalWork,
+                                   terms.OpeningAccum, terms.OpeningPeriod, terms.DisposedPeriod};
+        const bool any = std::any_of(std::begin(values), std::end(values), [](const QVariant &v) { return !v.isNull(); });
+        if (any)
+            m_db.Execute(QStringLiteral("insert into eqidepr(EqiId, Method, ResidualRate, LifeMonths, TotalWork, OpeningAccum, OpeningPeriod, "
+                                        "DisposedPeriod) values (:EqiId, :Method, :ResidualRate, :LifeMonths, :TotalWork, :OpeningAccum, "
+                                        ":OpeningPeriod, :DisposedPeriod)"),
+                         {DBParam(QStringLiteral("EqiId"), terms.EqiId), DBParam(QStringLiteral("Method"), terms.Method),
+                          DBParam(QStringLiteral("ResidualRate"), terms.ResidualRate), DBParam(QStringLiteral("LifeMonths"), terms.LifeMonths),
+                          DBParam(QStringLiteral("TotalWork"), terms.TotalWork), DBParam(QStringLiteral("OpeningAccum"), terms.OpeningAccum),
+                          DBParam(QStringLiteral("OpeningPeriod"), terms.OpeningPeriod),
+                          DBParam(QStringLiteral("DisposedPeriod"), terms.DisposedPeriod)});
+        return any;
+    });
     t.Commit();
 }
 
@@ -57,6 +87,8 @@ void TDepreciationStore::SaveWork(int month, const QList<QPair<int, QVariant>> &
                          {DBParam(QStringLiteral("EqiId"), eqiId), DBParam(QStringLiteral("Period"), month),
                           DBParam(QStringLiteral("Work"), value)});
     }
+    TAuditTrail(m_db).Log(QStringLiteral("deprdetail"), month, QString::number(month), AuditAction::Changed, QStringLiteral("Work"), QString(),
+                          QStringLiteral("%1 台设备").arg(work.size()));
     t.Commit();
 }
 
@@ -94,6 +126,8 @@ void TDepreciationStore::WriteMonth(int month, const QString &loginId, const QDa
             throw EAbort();
     }
     insert.reset();
+    TAuditTrail(m_db).Log(QStringLiteral("deprperiod"), month, QString::number(month), Posted, QString(), QString(),
+                          QStringLiteral("%1 台设备").arg(rows.size()));
     t.Commit();
 }
 
@@ -102,6 +136,7 @@ void TDepreciationStore::Close(int month)
     TTransaction t(m_db);
     m_db.Execute(QStringLiteral("update deprperiod set Closed=:Closed where Period<=:Period"),
                  {DBParam(QStringLiteral("Closed"), true), DBParam(QStringLiteral("Period"), month)});
+    TAuditTrail(m_db).Log(QStringLiteral("deprperiod"), month, QString::number(month), ClosedMonth);
     t.Commit();
 }
 
@@ -112,5 +147,6 @@ void TDepreciationStore::Undo(int month)
     m_db.Execute(QStringLiteral("delete from deprdetail where Period=:Period and Work is null"), period);
     m_db.Execute(QStringLiteral("update deprdetail set Amount=null, Accum=null, NetValue=null where Period=:Period"), period);
     m_db.Execute(QStringLiteral("delete from deprperiod where Period=:Period"), period);
+    TAuditTrail(m_db).Log(QStringLiteral("deprperiod"), month, QString::number(month), Undone);
     t.Commit();
 }
