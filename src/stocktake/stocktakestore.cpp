@@ -1,5 +1,6 @@
 #include "stocktakestore.h"
 
+#include "data/audittrail.h"
 #include "data/batchstatement.h"
 #include "data/errors.h"
 #include "ledger/equipmentcriteria.h"
@@ -16,6 +17,21 @@ const QString ScanInsertSql = QStringLiteral(
     "values(:StockTakeId, 1, :EqiId, :ScanText, :ScanTime, :ScanDeptId, :ScanPlace, :Station, :Result)");
 
 QVariant textOrNull(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+
+// what the log says of a scan
+const QString Scanned = QStringLiteral("盘点");
+
+// One equipment changed by the stock-take, logged field by field and announced to the other
+// workstations' lists.
+void updateEquipment(TDatabase &db, int id, const QString &sets, TDBParameters params)
+{
+    TAuditTrail audit(db);
+    const TAuditRow before = audit.Read(QStringLiteral("equipments"), id);
+    params.push_back(DBParam(QStringLiteral("Id"), id));
+    if (db.Execute(QStringLiteral("update equipments set ") + sets + QStringLiteral(" where Id=:Id"), params) == 1)
+        db.NoteChange(QStringLiteral("equipments"), id);
+    audit.Updated(before);
+}
 
 } // namespace
 
@@ -54,12 +70,17 @@ int TStockTakeStore::Open(RStockTake &rec)
                      p);
         // the number is the key just taken, written as it is so that the engine sees no
         // parameter of unknown type in the select list
-        return m_db.Execute(QStringLiteral("insert into stocktakeitem(StockTakeId, Kind, EqiId, Code, EqiName, UseDeptId, FixPlace, "
-                                           "Status, FactoryCode, MainCode) select %1, 0, Id, Code, EqiName, UseDeptId, FixPlace, "
-                                           "Status, FactoryCode, MainCode from equipments ")
-                                .arg(id)
-                                + criteria.Text(),
-                            criteria.Params());
+        const int expected = m_db.Execute(QStringLiteral("insert into stocktakeitem(StockTakeId, Kind, EqiId, Code, EqiName, UseDeptId, "
+                                                         "FixPlace, Status, FactoryCode, MainCode) select %1, 0, Id, Code, EqiName, "
+                                                         "UseDeptId, FixPlace, Status, FactoryCode, MainCode from equipments ")
+                                              .arg(id)
+                                              + criteria.Text(),
+                                          criteria.Params());
+        TAuditTrail audit(m_db);
+        audit.Added(QStringLiteral("stocktake"), id);
+        audit.Log(QStringLiteral("stocktakeitem"), id, rec.Title, AuditAction::Added, QStringLiteral("Kind"), QString(),
+                  QStringLiteral("应盘设备 %1 台").arg(expected));
+        return expected;
     });
     rec.Id = stored.Id;
     rec.Closed = false;
@@ -90,6 +111,7 @@ void TStockTakeStore::AddScan(int stockTakeId, RStockTakeScan &scan)
                                  DBParam(QStringLiteral("Result"), int(scan.Result))});
     scan.Id = m_db.LastInsertId();
     checkOpen(stockTakeId);
+    TAuditTrail(m_db).Log(QStringLiteral("stocktakeitem"), scan.Id, scan.Text.left(100), Scanned, QStringLiteral("ScanText"), QString(), scan.Text);
     t.Commit();
 }
 
@@ -120,18 +142,23 @@ void TStockTakeStore::AddScans(int stockTakeId, const std::vector<RStockTakeScan
     }
     batch.reset();
     checkOpen(stockTakeId);
+    TAuditTrail(m_db).Log(QStringLiteral("stocktakeitem"), stockTakeId, QString(), Scanned, QStringLiteral("ScanText"), QString(),
+                          QStringLiteral("%1 条").arg(scans.size()));
     t.Commit();
 }
 
 void TStockTakeStore::Close(int stockTakeId)
 {
     TTransaction t(m_db);
+    TAuditTrail audit(m_db);
+    const TAuditRow before = audit.Read(QStringLiteral("stocktake"), stockTakeId);
     const int rows = m_db.Execute(QStringLiteral("update stocktake set Closed=:Closed, ClosedTime=:Now, EndDate=:Today where Id=:Id and Closed=:Open"),
                                   {DBParam(QStringLiteral("Closed"), true), DBParam(QStringLiteral("Now"), QDateTime::currentDateTime()),
                                    DBParam(QStringLiteral("Today"), QDate::currentDate()), DBParam(QStringLiteral("Id"), stockTakeId),
                                    DBParam(QStringLiteral("Open"), false)});
     if (rows != 1)
         checkOpen(stockTakeId);
+    audit.Updated(before);
     t.Commit();
 }
 
@@ -158,9 +185,8 @@ std::vector<int> TStockTakeStore::PostMoves(const std::vector<RFoundElsewhere> &
         m.CurrentOpman = eqi.Functionary;
         if (!set.SaveRec(m))
             throw EInformation(QStringLiteral("调拨记录没有保存: %1").arg(eqi.Code));
-        m_db.Execute(QStringLiteral("update equipments set UseDeptId=:UseDeptId, FixPlace=:FixPlace where Id=:Id"),
-                     {DBParam(QStringLiteral("UseDeptId"), textOrNull(deptId)), DBParam(QStringLiteral("FixPlace"), textOrNull(m.CurrentPlace)),
-                      DBParam(QStringLiteral("Id"), f.EqiId)});
+        updateEquipment(m_db, f.EqiId, QStringLiteral("UseDeptId=:UseDeptId, FixPlace=:FixPlace"),
+                        {DBParam(QStringLiteral("UseDeptId"), textOrNull(deptId)), DBParam(QStringLiteral("FixPlace"), textOrNull(m.CurrentPlace))});
         ids.push_back(m.Id);
     }
     t.Commit();
@@ -171,7 +197,6 @@ void TStockTakeStore::SetStatus(const std::vector<int> &eqiIds, const QString &s
 {
     TTransaction t(m_db);
     for (int id : eqiIds)
-        m_db.Execute(QStringLiteral("update equipments set Status=:Status where Id=:Id"),
-                     {DBParam(QStringLiteral("Status"), textOrNull(status)), DBParam(QStringLiteral("Id"), id)});
+        updateEquipment(m_db, id, QStringLiteral("Status=:Status"), {DBParam(QStringLiteral("Status"), textOrNull(status))});
     t.Commit();
 }
