@@ -162,6 +162,17 @@ bool TAuditTrail::Exists(TDatabase &db)
     return exists;
 }
 
+TAuditTrail::TLastChange TAuditTrail::LastChange(TDatabase &db, const QString &table, const QVariant &recId)
+{
+    if (!Exists(db))
+        return {};
+    auto rows = db.OpenQuery(QStringLiteral("select LoginId, At from auditlog where Tbl=:Tbl and RecId=:RecId order by Id desc"),
+                             {DBParam(QStringLiteral("Tbl"), table), DBParam(QStringLiteral("RecId"), recId)});
+    if (!rows->next())
+        return {};
+    return {rows->value(0).toString(), rows->value(1).toDateTime()};
+}
+
 void TAuditTrail::Forget(TDatabase &db)
 {
     if (db.Connected())

@@ -1,6 +1,7 @@
 #pragma once
 #include "database.h"
 
+#include <QDateTime>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -54,6 +55,12 @@ public:
     static bool Exists(TDatabase &db);
     // The connection's tables changed (an upgrade, a restore): look for the log again.
     static void Forget(TDatabase &db);
+    // Who logged the newest change of a row, and when; empty when the log knows none.
+    struct TLastChange {
+        QString LoginId;
+        QDateTime At;
+    };
+    static TLastChange LastChange(TDatabase &db, const QString &table, const QVariant &recId);
     // While the scope lives, rows logged on its connection as added or changed are logged
     // with its action instead (an import's rows say 导入).
     class TActionScope {

@@ -5,6 +5,7 @@
 #include "move.h"
 #include "repair.h"
 
+#include "data/audittrail.h"
 #include "data/database.h"
 #include "data/dataset.h"
 
@@ -46,6 +47,15 @@ QList<RFieldChange> differences(const TDataSet &rows, const QStringList &columns
     return changes;
 }
 
+// The conflict with who changed the row last and when, where the log knows it.
+ERowConflict conflictOf(TDatabase &db, RRowConflict &conflict)
+{
+    const TAuditTrail::TLastChange last = TAuditTrail::LastChange(db, conflict.Table, conflict.Id);
+    conflict.ChangedBy = last.LoginId;
+    conflict.ChangedAt = last.At;
+    return ERowConflict(conflict);
+}
+
 // Compares a record of a set's kind with its stored row.
 template <typename Set, typename Rec>
 void checkRecord(TDatabase &db, const QString &table, const Rec &read, const QString &title)
@@ -58,7 +68,7 @@ void checkRecord(TDatabase &db, const QString &table, const Rec &read, const QSt
     Rec stored;
     if (columns.isEmpty() || !Set::FindRec(read.Id, stored, db)) {
         conflict.Deleted = true;
-        throw ERowConflict(conflict);
+        throw conflictOf(db, conflict);
     }
     Set both(db);
     TDataSet &rows = both.Query();
@@ -70,7 +80,7 @@ void checkRecord(TDatabase &db, const QString &table, const Rec &read, const QSt
     }
     conflict.Changes = differences(rows, columns);
     if (!conflict.Changes.isEmpty())
-        throw ERowConflict(conflict);
+        throw conflictOf(db, conflict);
 }
 
 QString equipmentTitle(const REquipment &eqi) { return QStringLiteral("设备 %1 %2").arg(eqi.Code, eqi.EqiName).trimmed(); }
@@ -119,7 +129,7 @@ void TRowCheck::AccountData(TDatabase &db, const REquipment &eqi, const RAccount
     const RAccountData stored = TAccountableSet::LoadAccountData(read, eqi, db);
     if (read.RowId > 0 && stored.RowId != read.RowId) {
         conflict.Deleted = true;
-        throw ERowConflict(conflict);
+        throw conflictOf(db, conflict);
     }
     if (stored.RowId < 1)
         return;
@@ -141,7 +151,7 @@ void TRowCheck::AccountData(TDatabase &db, const REquipment &eqi, const RAccount
     conflict.Id = stored.RowId;
     conflict.Changes = differences(ds, columns);
     if (!conflict.Changes.isEmpty() || read.RowId < 1)
-        throw ERowConflict(conflict);
+        throw conflictOf(db, conflict);
 }
 
 TStoredCheck TRowCheck::AsRead(const REquipment &read, const RAccountDatas &datas)
