@@ -35,6 +35,7 @@ const QList<TRight> &RightsList()
         {Rights::SaveLayout, QStringLiteral("列样式保存")},
         {Rights::BackupOld, QStringLiteral("备份设置")},
         {Rights::ToolsMenu, QStringLiteral("工具菜单设置")},
+        {Rights::Plans, QStringLiteral("计划管理")},
     };
     return rights;
 }

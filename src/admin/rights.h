@@ -37,6 +37,8 @@ inline constexpr int SaveLayout = 10006;
 // listed with the caption of Backup but tested by no command
 inline constexpr int BackupOld = 10005;
 inline constexpr int ToolsMenu = 10007;
+// editing the calibration and maintenance plans and recording their completions
+inline constexpr int Plans = 124;
 // not a right: a command that anyone may run
 inline constexpr int None = -1;
 } // namespace Rights

@@ -8,6 +8,7 @@
 #include "admin/operatorsfrm.h"
 #include "admin/optioneditorfrm.h"
 #include "admin/options.h"
+#include "admin/rights.h"
 #include "screens/cleardatafrm.h"
 #include "ledger/fieldcaptions.h"
 #include "data/apphome.h"
@@ -18,6 +19,7 @@
 #include "maintenance/support.h"
 #include "maintenance/supportfrms.h"
 #include "maintenance/toolsfrm.h"
+#include "plans/plansmodule.h"
 #include "screens/accountablefrm.h"
 #include "screens/accountlistfrm.h"
 #include "screens/deptpickfrm.h"
@@ -25,9 +27,13 @@
 #include "screens/eqiimportfrm.h"
 #include "screens/eqilistfrm.h"
 #include "screens/movelistfrm.h"
+#include "screens/reminderfrm.h"
+#include "screens/signinnotice.h"
 #include "screens/repairlistfrm.h"
 #include "screens/zwlistboxnav.h"
+#include "widgets/commandroute.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -43,6 +49,29 @@ public:
     }
     void SetCaption(int position, const QString &caption) override { FieldCaptions().SetAtPosition(position, caption); }
 };
+
+// The reminder after sign-in opens beside the main window unless this workstation switched it
+// off, as it keeps its other settings, in cfg.ini.
+void registerReminder()
+{
+    const QString section = QStringLiteral("Reminder");
+    const QString key = QStringLiteral("ShowAtSignIn");
+    TReminderFrm::SetSignInSwitch(
+        [=] { return TIniFile::Shared(AppHome::File(QStringLiteral("cfg.ini"))).ReadBool(section, key, true); },
+        [=](bool on) { TIniFile::Shared(AppHome::File(QStringLiteral("cfg.ini"))).WriteBool(section, key, on); });
+    TmainFrm::RegisterModuleCommand(QStringLiteral("提醒..."), Rights::None, [](TmainFrm &main) { TReminderFrm::ShowFromMenu(&main); });
+    static bool connected = false;
+    if (connected)
+        return;
+    connected = true;
+    QObject::connect(&TSignInNotice::Instance(), &TSignInNotice::signedIn, qApp, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *main = qobject_cast<TmainFrm *>(w)) {
+                TCommandRoute::RunCommand([main] { TReminderFrm::ShowAfterSignIn(main); });
+                return;
+            }
+    });
+}
 
 } // namespace
 
@@ -100,4 +129,6 @@ void RegisterWindows()
     TmainFrm::RegisterCommand(TmainFrm::TCommand::Feedback, [](TmainFrm &main) { TFeedbackFrm::Execute(&main); });
     TErrorHandler::SetReporter([](const QString &message, const QString &className) { TBuggerFrm::Report(message, className); });
     ReadSupportSettings();
+    RegisterPlansModule();
+    registerReminder();
 }

@@ -10,5 +10,6 @@ enum : int {
     ImportColumns = 4,   // the import's last column mapping
     SchemaVersion = 5,   // the version of the database's tables (none: the first)
     ShippedTemplates = 6, // the shipped report templates have been put in once
+    DueListTemplate = 7,  // the due list's shipped template has been put in once
 };
 }

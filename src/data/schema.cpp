@@ -64,6 +64,8 @@ QStringList TSchema::StepStatements(const TSchemaStep &step, const TSqlDialect &
             columns << name(c);
         statements << QStringLiteral("create index %1 on %2(%3)").arg(name(index.Name), name(index.Table), columns.join(QStringLiteral(", ")));
     }
+    for (const TStartingRow &row : step.Rows)
+        statements << dialect.InsertStatement(row);
     return statements;
 }
 

@@ -28,6 +28,7 @@ const ShippedTemplate shipped[] = {
     {ReportGroup::EquipmentCard, "设备卡片", "equipment-card.fr3"},
     {ReportGroup::RepairForm, "设备维修单", "repair-form.fr3"},
     {ReportGroup::MoveForm, "设备调拨单", "move-form.fr3"},
+    {ReportGroup::DueList, "设备到期提醒清单", "due-list.fr3"},
 };
 
 QByteArray templateBytes(const char *file)

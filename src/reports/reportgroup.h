@@ -9,6 +9,7 @@ inline constexpr int RepairList = 101;   // the repair list: the rows and the se
 inline constexpr int EquipmentCard = 114; // one equipment with its customised captions
 inline constexpr int RepairForm = 115;   // the blank repair form
 inline constexpr int MoveForm = 116;     // the blank move form
+inline constexpr int DueList = 130;      // the due list of the plans: the rows and the filter
 // a sub-ledger's list prints in the group SubLedgerBase + the sub-ledger's Id
 inline constexpr int SubLedgerBase = 10000;
 } // namespace ReportGroup
