@@ -19,6 +19,7 @@
 #include "maintenance/support.h"
 #include "maintenance/supportfrms.h"
 #include "maintenance/toolsfrm.h"
+#include "plans/duelistfrm.h"
 #include "plans/plansmodule.h"
 #include "screens/accountablefrm.h"
 #include "screens/accountlistfrm.h"
@@ -130,5 +131,9 @@ void RegisterWindows()
     TErrorHandler::SetReporter([](const QString &message, const QString &className) { TBuggerFrm::Report(message, className); });
     ReadSupportSettings();
     RegisterPlansModule();
+    TmainFrm::RegisterModuleWindow(QStringLiteral("到期提醒"), 1, Rights::None, &TDueListFrm::staticMetaObject,
+                                   [] { return new TDueListFrm; });
+    TmainFrm::RegisterModuleCommand(QStringLiteral("为台账设备指定计划..."), Rights::Plans,
+                                    [](TmainFrm &main) { AssignPlanToOpenLedger(main.MdiArea(), &main); });
     registerReminder();
 }

@@ -1,5 +1,7 @@
 #include "cleardata.h"
 
+#include "equipmentrows.h"
+
 QStringList TClearData::Statements(Scope scope, const RAccountXs &defs)
 {
     QStringList sql = {QStringLiteral("delete from move"), QStringLiteral("delete from repair"), QStringLiteral("delete from checkup"),
@@ -16,6 +18,8 @@ QStringList TClearData::Statements(Scope scope, const RAccountXs &defs)
 void TClearData::Clear(Scope scope, const RAccountXs &defs, TDatabase &db)
 {
     TTransaction t(db);
+    if (scope == Scope::All)
+        EquipmentRows::DeleteAll(db);
     for (const QString &sql : Statements(scope, defs))
         db.Execute(sql);
     t.Commit();

@@ -204,3 +204,20 @@ bool TPlanStore::FindPlan(int planId, RPlan &plan, TDatabase &db)
     plan.Note = q->value(13).toString();
     return true;
 }
+
+void TPlanStore::DeleteEquipmentRows(TDatabase &db, int eqiId)
+{
+    if (TSchema::NeedsUpgrade(db))
+        return;
+    const TDBParameters eqi = {DBParam(QStringLiteral("EqiId"), eqiId)};
+    db.Execute(QStringLiteral("delete from eqiplandone where EqiId=:EqiId"), eqi);
+    db.Execute(QStringLiteral("delete from eqiplan where EqiId=:EqiId"), eqi);
+}
+
+void TPlanStore::DeleteAllRows(TDatabase &db)
+{
+    if (TSchema::NeedsUpgrade(db))
+        return;
+    db.Execute(QStringLiteral("delete from eqiplandone"));
+    db.Execute(QStringLiteral("delete from eqiplan"));
+}

@@ -53,4 +53,9 @@ public:
     // Records a completion of the plan and moves the plan's due date by its rule.
     static void Complete(const RPlan &plan, RPlanDone &done, TDatabase &db = Database());
     static bool FindPlan(int planId, RPlan &plan, TDatabase &db = Database());
+    // The plans and completions of an equipment that is deleted, or of all equipment when the
+    // ledger is cleared; nothing on a database without the plans' tables. Runs in the caller's
+    // transaction.
+    static void DeleteEquipmentRows(TDatabase &db, int eqiId);
+    static void DeleteAllRows(TDatabase &db);
 };

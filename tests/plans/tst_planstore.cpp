@@ -11,13 +11,32 @@
 #include "admin/options.h"
 #include "data/errors.h"
 #include "data/schema.h"
+#include "ledger/cleardata.h"
 #include "ledger/coderight.h"
+#include "ledger/equipmentset.h"
 #include "plans/duelist.h"
 #include "plans/plan.h"
+#include "plans/plansmodule.h"
+#include "data/recordset.h"
 
 #include <QTest>
 
 namespace {
+
+int count(const QString &sql)
+{
+    TRecordSet set;
+    set.Open(sql);
+    return set.DataSet().Fields(0)->AsInteger();
+}
+
+// Deletes the equipment as the ledger does.
+void deleteEquipment(int id)
+{
+    TEquipmentSet set;
+    set.OpenById(id);
+    QVERIFY(set.DeleteCurrent());
+}
 
 QDate d(const char *iso) { return QDate::fromString(QLatin1String(iso), Qt::ISODate); }
 
@@ -219,10 +238,35 @@ private Q_SLOTS:
         QCOMPARE(rows(list), QStringList());
     }
 
+    void plansGoWithTheirEquipment()
+    {
+        RegisterPlansModule();
+        RPlan kept = newPlan(StoreEquipment(QStringLiteral("K1")), QStringLiteral("检定"), d("2025-01-01"));
+        RPlan gone = newPlan(StoreEquipment(QStringLiteral("G1")), QStringLiteral("检定"), d("2025-01-01"));
+        TPlanStore::SavePlan(kept);
+        TPlanStore::SavePlan(gone);
+        for (const RPlan &p : {kept, gone}) {
+            RPlanDone r = done(d("2025-01-02"));
+            TPlanStore::Complete(p, r);
+        }
+        deleteEquipment(gone.EqiId);
+        QCOMPARE(count(QStringLiteral("select count(*) from eqiplan")), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from eqiplandone where EqiId=%1").arg(kept.EqiId)), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from eqiplandone")), 1);
+        TClearData::Clear(TClearData::Scope::Business);
+        QCOMPARE(count(QStringLiteral("select count(*) from eqiplandone")), 1);
+        TClearData::Clear(TClearData::Scope::All);
+        QCOMPARE(count(QStringLiteral("select count(*) from eqiplan")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from eqiplandone")), 0);
+    }
+
     void oldDatabaseNeedsTheUpgrade()
     {
+        RegisterPlansModule();
         m_db->Recreate(TestDatabase::Schema::FirstVersion);
         LoadSession();
+        // the ledger goes on as before without the plans' tables
+        deleteEquipment(StoreEquipment(QStringLiteral("O1")));
         TDueWhere w;
         TDueListSet list;
         try {
