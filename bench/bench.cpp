@@ -27,6 +27,7 @@
 #include "screens/eqilistfrm.h"
 #include "screens/equipmentgrid.h"
 #include "screens/signinnotice.h"
+#include "plans.h"
 
 #include <QApplication>
 #include <QImage>
@@ -413,6 +414,8 @@ int main(int argc, char *argv[])
             std::printf("figure report_preview_rss_10k ours %ld MB baseline 300 MB ratio %.2f target 1.0\n", peakRssMb(),
                         double(peakRssMb()) / 300.0);
         }
+        BenchPlans(name, file, {[](const std::function<void()> &work) { return timeMs(work); },
+                                [&](const QString &sql) { return shellMs(file, {}, sql); }, figure, wanted});
         if (name == QLatin1String("100k") && wanted("import_csv_100k")) {
             // the exported rows imported again into an empty copy of the ledger, against the
             // shell's .import of the same file into a fresh table; one repetition each: a run
