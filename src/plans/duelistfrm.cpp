@@ -44,6 +44,8 @@ TDueListFrm::TDueListFrm(QWidget *parent)
 {
     setObjectName(QStringLiteral("DueListFrm"));
     setWindowTitle(QStringLiteral("到期提醒"));
+    // before anything is built on the list: an old database gets the message, not a half window
+    TPlanStore::RequireTables(m_set->Db());
 
     TCriteriaPage page(QStringLiteral("PanelFilter"));
     auto list = [](int position) { return PickLists().GetList(position); };

@@ -66,6 +66,10 @@ TPlanPage::TPlanPage(QWidget *parent)
     layout->addWidget(new QLabel(QStringLiteral("完成记录"), this));
     layout->addWidget(m_historyGrid, 2);
     m_where->Clear();
+    if (!m_planGrid->LoadLayout(PlanLayoutKey))
+        m_planGrid->SetLayout(QString::fromUtf8(PlanLayout));
+    if (!m_historyGrid->LoadLayout(HistoryLayoutKey))
+        m_historyGrid->SetLayout(QString::fromUtf8(HistoryLayout));
 }
 
 TPlanPage::~TPlanPage()
@@ -87,10 +91,6 @@ void TPlanPage::LoadEquipment(const REquipment &rec)
     m_where->EqiIdFld->SetValue(rec.Id);
     m_where->DataSet().Post();
     reload();
-    if (!m_planGrid->LoadLayout(PlanLayoutKey))
-        m_planGrid->SetLayout(QString::fromUtf8(PlanLayout));
-    if (!m_historyGrid->LoadLayout(HistoryLayoutKey))
-        m_historyGrid->SetLayout(QString::fromUtf8(HistoryLayout));
 }
 
 void TPlanPage::reload()

@@ -7,6 +7,7 @@
 #include "dialogdriver.h"
 #include "records.h"
 
+#include "data/errors.h"
 #include "data/recordset.h"
 #include "ledger/equipmentset.h"
 #include "ledger/equipmentwhere.h"
@@ -24,6 +25,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -123,6 +125,27 @@ private Q_SLOTS:
         const auto pages = rep.Prepare();
         QCOMPARE(pages->PageCount(), 1);
         QVERIFY(pages->Texts().contains(QStringLiteral("E2")));
+    }
+
+    // an old database: the list says that the upgrade is needed, the page says so and offers nothing
+    void oldDatabaseSaysItNeedsTheUpgrade()
+    {
+        m_db->Recreate(TestDatabase::Schema::FirstVersion);
+        LoadSession();
+        try {
+            TDueListFrm window;
+            QFAIL("opened");
+        } catch (const EInformation &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("数据库需要升级")), qPrintable(e.message()));
+        }
+        REquipment rec;
+        rec.Code = QStringLiteral("O1");
+        TEquipmentCustomSet::StoreRec(rec);
+        TPlanPage page;
+        page.SetEquipment(rec);
+        page.show();
+        QVERIFY(Child<QLabel>(&page, "lblNotice")->isVisible());
+        QVERIFY(!page.AddButton()->isEnabled());
     }
 
     void equipmentPageAddsAndCompletes()
