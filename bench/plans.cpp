@@ -10,6 +10,8 @@
 #include "plans/planreminder.h"
 
 #include <QDate>
+#include <QSqlQuery>
+#include <cstdio>
 #include <memory>
 
 namespace {

@@ -88,17 +88,20 @@ void TDueListSet::Search(const TDueWhere &w, const QDate &today)
     } else if (state == TPlanDates::StateText(TPlanDates::Normal)) {
         c.Append(QStringLiteral(" and p.WarnFrom>") + c.Bind(today));
     }
-    run(c.Text(), c.Params(), today);
+    run(c.Text(), c.Params(), today, QStringLiteral("p.NextDue, p.Id"));
 }
 
 void TDueListSet::SearchPending(const QDate &today)
 {
     TSqlCriteria c;
     c.Append(QStringLiteral(" and p.WarnFrom<=") + c.Bind(today));
-    run(c.Text(), c.Params(), today);
+    // in the order of the warning's index, which finds the few pending plans among many at
+    // once; the list then orders them by due date in memory
+    run(c.Text(), c.Params(), today, QStringLiteral("p.WarnFrom, p.Id"));
+    Query().SetSort(QStringLiteral("NextDue ASC"));
 }
 
-void TDueListSet::run(const QString &criteria, const TDBParameters &params, const QDate &today)
+void TDueListSet::run(const QString &criteria, const TDBParameters &params, const QDate &today, const QString &order)
 {
     TPlanStore::RequireTables(Db());
     m_today = today;
@@ -118,7 +121,7 @@ void TDueListSet::run(const QString &criteria, const TDBParameters &params, cons
                          "then '即将到期' else '正常' end as DueState from (select * from equipments where Code like %3")
               .arg(overdue, warned, prefix)
         + TSqlCriteria::LikeEscape + QLatin1Char(' ') + rights.DeptRestriction
-        + QStringLiteral(") e, eqiplan p where e.Id=p.EqiId") + criteria + QStringLiteral(" order by p.NextDue, p.Id");
+        + QStringLiteral(") e, eqiplan p where e.Id=p.EqiId") + criteria + QStringLiteral(" order by ") + order;
     try {
         Run(sql, c.Params());
         Query().FetchAll();

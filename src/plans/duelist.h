@@ -52,7 +52,7 @@ public:
     TField *NoteFld;
 
 private:
-    void run(const QString &criteria, const TDBParameters &params, const QDate &today);
+    void run(const QString &criteria, const TDBParameters &params, const QDate &today, const QString &order);
     QDate m_today;
 };
 
