@@ -33,6 +33,7 @@
 #include "screens/signinnotice.h"
 #include "statistics.h"
 #include "stocktake.h"
+#include "plans.h"
 
 #include <QApplication>
 #include <QImage>
@@ -438,6 +439,8 @@ int main(int argc, char *argv[])
         BenchAudit(name, file, wanted, timeMs, [](const QString &f, const QString &sql) { return shellMs(f, {}, sql); }, figure);
         if (name == QLatin1String("100k"))
             BenchStockTake({timeMs, figure, [&] { return timeMs([&] { openLedger(set, where); }); }}, wanted);
+        BenchPlans(name, file, {[](const std::function<void()> &work) { return timeMs(work); },
+                                [&](const QString &sql) { return shellMs(file, {}, sql); }, figure, wanted});
         if (name == QLatin1String("100k") && wanted("import_csv_100k")) {
             // the exported rows imported again into an empty copy of the ledger, against the
             // shell's .import of the same file into a fresh table; one repetition each: a run

@@ -68,6 +68,11 @@ TPickListFra::TPickListFra(const TOptionCaptions &captions, TOptions &lists, QWi
         add(captions.Caption(ClassCaptions + i), ClassLists + i);
     for (const NamedPosition &n : after)
         add(QString::fromUtf16(n.name), n.position);
+    // the plans' lists come with the upgrade that brings the plans
+    static const NamedPosition plans[] = {{u"计划.类别", OL::PlanKinds}, {u"计划.结果", OL::PlanResults}};
+    for (const NamedPosition &n : plans)
+        if (n.position < lists.DataSet().RecordCount())
+            add(QString::fromUtf16(n.name), n.position);
 
     auto *top = new QVBoxLayout(this);
     top->addWidget(heading(QStringLiteral("下拉选项"), this));

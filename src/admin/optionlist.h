@@ -33,6 +33,9 @@ inline constexpr int PartStates = 50;      // 备件.状态
 inline constexpr int PartStrCaptions = 55;
 inline constexpr int PartFloatCaptions = 59;
 inline constexpr int PartKinds = 64;       // 备件.分类
-// rows a complete table holds
+// rows a complete table of the first version holds
 inline constexpr int Count = 65;
+// added by the upgrade that brings the plans
+inline constexpr int PlanKinds = 65;       // 计划.类别
+inline constexpr int PlanResults = 66;     // 计划.结果
 } // namespace OptionList

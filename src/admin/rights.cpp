@@ -37,6 +37,7 @@ const QList<TRight> &RightsList()
         {Rights::ToolsMenu, QStringLiteral("工具菜单设置")},
         {Rights::AuditLog, QStringLiteral("操作日志查阅")},
         {Rights::Depreciation, QStringLiteral("折旧管理")},
+        {Rights::Plans, QStringLiteral("计划管理")},
         {Rights::StockTake, QStringLiteral("盘点管理")},
     };
     return rights;

@@ -41,6 +41,8 @@ inline constexpr int ToolsMenu = 10007;
 inline constexpr int AuditLog = 122;
 // posting, closing and undoing depreciation, and its settings
 inline constexpr int Depreciation = 123;
+// editing the calibration and maintenance plans and recording their completions
+inline constexpr int Plans = 124;
 // not a right: a command that anyone may run
 inline constexpr int None = -1;
 } // namespace Rights

@@ -11,6 +11,7 @@
 #include "depreciation/depreciationmodule.h"
 #include "admin/optioneditorfrm.h"
 #include "admin/options.h"
+#include "admin/rights.h"
 #include "screens/cleardatafrm.h"
 #include "ledger/fieldcaptions.h"
 #include "data/apphome.h"
@@ -21,18 +22,25 @@
 #include "maintenance/support.h"
 #include "maintenance/supportfrms.h"
 #include "maintenance/toolsfrm.h"
+#include "plans/duelistfrm.h"
+#include "plans/plansmodule.h"
 #include "screens/accountablefrm.h"
 #include "screens/accountlistfrm.h"
 #include "screens/deptpickfrm.h"
 #include "screens/eqihostfrm.h"
 #include "screens/eqiimportfrm.h"
 #include "screens/eqilistfrm.h"
+#include "screens/modulewindows.h"
 #include "screens/movelistfrm.h"
+#include "screens/reminderfrm.h"
+#include "screens/signinnotice.h"
 #include "screens/repairlistfrm.h"
 #include "screens/zwlistboxnav.h"
 #include "statistics/statisticsmodule.h"
 #include "stocktake/stocktakemodule.h"
+#include "widgets/commandroute.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -48,6 +56,29 @@ public:
     }
     void SetCaption(int position, const QString &caption) override { FieldCaptions().SetAtPosition(position, caption); }
 };
+
+// The reminder after sign-in opens beside the main window unless this workstation switched it
+// off, as it keeps its other settings, in cfg.ini.
+void registerReminder()
+{
+    const QString section = QStringLiteral("Reminder");
+    const QString key = QStringLiteral("ShowAtSignIn");
+    TReminderFrm::SetSignInSwitch(
+        [=] { return TIniFile::Shared(AppHome::File(QStringLiteral("cfg.ini"))).ReadBool(section, key, true); },
+        [=](bool on) { TIniFile::Shared(AppHome::File(QStringLiteral("cfg.ini"))).WriteBool(section, key, on); });
+    ModuleWindows::RegisterCommand(QStringLiteral("提醒..."), Rights::None, [](QWidget *main) { TReminderFrm::ShowFromMenu(main); });
+    static bool connected = false;
+    if (connected)
+        return;
+    connected = true;
+    QObject::connect(&TSignInNotice::Instance(), &TSignInNotice::signedIn, qApp, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *main = qobject_cast<TmainFrm *>(w)) {
+                TCommandRoute::RunCommand([main] { TReminderFrm::ShowAfterSignIn(main); });
+                return;
+            }
+    });
+}
 
 } // namespace
 
@@ -110,4 +141,11 @@ void RegisterWindows()
     RegisterAuditModule();
     RegisterAssetFileModule();
     RegisterDepreciationModule();
+    RegisterPlansModule();
+    ModuleWindows::RegisterWindow(QStringLiteral("到期提醒"), 1, Rights::None, &TDueListFrm::staticMetaObject,
+                                   [] { return new TDueListFrm; });
+    ModuleWindows::RegisterCommand(QStringLiteral("为台账设备指定计划..."), Rights::Plans, [](QWidget *main) {
+        AssignPlanToOpenLedger(static_cast<TmainFrm *>(main)->MdiArea(), main);
+    });
+    registerReminder();
 }

@@ -183,6 +183,8 @@ TSchemaStep stockTake(int version)
                    text(QStringLiteral("Station"), 50), withDefault(QStringLiteral("Result"), K::SmallInt, 0)}};
     return {version, QStringLiteral("盘点单及其盘点明细"), {take, item}, {},
             {{QStringLiteral("stocktakeitem_StockTakeId"), QStringLiteral("stocktakeitem"), {QStringLiteral("StockTakeId"), QStringLiteral("Id")}}}};
+}
+
 // Depreciation: the defaults per finance category, one equipment's own terms (a null takes the
 // category's), the months posted and one row per equipment and posted month. A month is the
 // number yyyymm; amounts are in yuan.
@@ -206,6 +208,39 @@ TSchemaStep depreciation()
                          col(QStringLiteral("Accum"), K::Float), col(QStringLiteral("NetValue"), K::Float), col(QStringLiteral("Work"), K::Float)}});
     s.Indexes = {{QStringLiteral("deprdetail_key"), QStringLiteral("deprdetail"), {QStringLiteral("EqiId"), QStringLiteral("Period")}, true},
                  {QStringLiteral("deprdetail_Period"), QStringLiteral("deprdetail"), {QStringLiteral("Period")}}};
+    return s;
+}
+
+// Calibration, inspection and maintenance plans of the equipment and their completions. A plan
+// keeps its next due date and the first day of its warning, so the due list filters on stored
+// dates; the two option lists (plan kinds, completion results) start with the usual entries.
+TSchemaStep plans(int version)
+{
+    TSchemaStep s;
+    s.Version = version;
+    s.Description = QStringLiteral("设备的检定、校准、保养计划和完成记录");
+    s.Tables.push_back({QStringLiteral("eqiplan"),
+                        {key(QStringLiteral("Id")), col(QStringLiteral("EqiId"), K::Integer), text(QStringLiteral("PlanKind"), 30),
+                         col(QStringLiteral("Cycle"), K::Integer), withDefault(QStringLiteral("CycleUnit"), K::SmallInt, 0),
+                         withDefault(QStringLiteral("FixedCalendar"), K::SmallInt, 0), col(QStringLiteral("StartDate"), K::DateTime),
+                         withDefault(QStringLiteral("WarnDays"), K::Integer, 0), text(QStringLiteral("Handman"), 20),
+                         col(QStringLiteral("NextDue"), K::DateTime), col(QStringLiteral("WarnFrom"), K::DateTime),
+                         col(QStringLiteral("LastDone"), K::DateTime), text(QStringLiteral("LastResult"), 20),
+                         text(QStringLiteral("Note"), 250)}});
+    s.Tables.push_back({QStringLiteral("eqiplandone"),
+                        {key(QStringLiteral("Id")), col(QStringLiteral("PlanId"), K::Integer), col(QStringLiteral("EqiId"), K::Integer),
+                         text(QStringLiteral("PlanKind"), 30), col(QStringLiteral("DueDate"), K::DateTime),
+                         col(QStringLiteral("DoneDate"), K::DateTime), text(QStringLiteral("Result"), 20),
+                         col(QStringLiteral("Cost"), K::Float), text(QStringLiteral("CertNo"), 50), text(QStringLiteral("DoneBy"), 20),
+                         text(QStringLiteral("Note"), 250)}});
+    s.Indexes = {{QStringLiteral("eqiplan_EqiId"), QStringLiteral("eqiplan"), {QStringLiteral("EqiId")}},
+                 {QStringLiteral("eqiplan_NextDue"), QStringLiteral("eqiplan"), {QStringLiteral("NextDue")}},
+                 {QStringLiteral("eqiplan_WarnFrom"), QStringLiteral("eqiplan"), {QStringLiteral("WarnFrom")}},
+                 {QStringLiteral("eqiplandone_PlanId"), QStringLiteral("eqiplandone"), {QStringLiteral("PlanId")}},
+                 {QStringLiteral("eqiplandone_EqiId"), QStringLiteral("eqiplandone"), {QStringLiteral("EqiId")}}};
+    const QStringList optionColumns = {QStringLiteral("[Key]"), QStringLiteral("[Label]"), QStringLiteral("List")};
+    s.Rows = {{QStringLiteral("options"), optionColumns, {65, QStringLiteral("计划.类别"), QStringLiteral("检定\r\n校准\r\n保养\r\n巡检")}},
+              {QStringLiteral("options"), optionColumns, {66, QStringLiteral("计划.结果"), QStringLiteral("合格\r\n不合格\r\n限用\r\n停用")}}};
     return s;
 }
 
@@ -248,6 +283,7 @@ std::vector<TSchemaStep> upgrades()
                       {QStringLiteral("eqifilelink_FileId"), QStringLiteral("eqifilelink"), {QStringLiteral("FileId")}}}});
     steps.push_back(depreciation());
     steps.back().Version = int(steps.size()) + 1;
+    steps.push_back(plans(int(steps.size()) + 2));
     return steps;
 }
 

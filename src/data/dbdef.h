@@ -45,6 +45,15 @@ struct TDbAddedColumn {
     TDbColumn Column;
 };
 
+// One row the shipped database starts with, or a step adds, written in the program's own
+// dialect: column names bracketed where the program brackets them, values as text, integer or
+// Boolean.
+struct TStartingRow {
+    QString Table;
+    QStringList Columns;
+    QVariantList Values;
+};
+
 // One step of the schema: what it adds. Steps only ever add, so the Windows program keeps
 // working on a database of any later version.
 struct TSchemaStep {
@@ -53,6 +62,8 @@ struct TSchemaStep {
     std::vector<TDbTable> Tables;
     std::vector<TDbAddedColumn> Columns;
     std::vector<TDbIndex> Indexes;
+    // rows of existing tables the step fills in (new option lists with their first entries)
+    std::vector<TStartingRow> Rows;
 };
 
 // Every table of the ledger database, defined once: the tables of the first version, which

@@ -32,14 +32,6 @@ using TBlobProgress = std::function<bool(qint64 done, qint64 total)>;
 
 enum class TSqlEngine { Sqlite, Postgres, SqlServer };
 
-// One row the shipped database starts with, written in the program's own dialect: column
-// names bracketed where the program brackets them, values as text, integer or Boolean.
-struct TStartingRow {
-    QString Table;
-    QStringList Columns;
-    QVariantList Values;
-};
-
 // Every difference between the engines lives here: how statements are rewritten, and, like a
 // database driver object, how a connection is set up, how a transaction begins, which errors
 // mean "busy, try again", how tables are written and how rows are read.

@@ -10,6 +10,7 @@ enum : int {
     ImportColumns = 4,   // the import's last column mapping
     SchemaVersion = 5,   // the version of the database's tables (none: the first)
     ShippedTemplates = 6, // the shipped report templates have been put in once
+    DueListTemplate = 7,  // the due list's shipped template has been put in once
     AuditTemplates = 8,  // the log's shipped list template has been put in once
     StatisticsTemplates = 10, // the statistics' shipped template has been put in once
     StockTakeTemplates = 11, // the stock-take's templates have been put into a database shipped before them

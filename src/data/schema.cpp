@@ -65,6 +65,8 @@ QStringList TSchema::StepStatements(const TSchemaStep &step, const TSqlDialect &
             columns << name(c);
         statements << QStringLiteral("create %1index %2 on %3(%4)").arg(index.Unique ? QStringLiteral("unique ") : QString(), name(index.Name), name(index.Table), columns.join(QStringLiteral(", ")));
     }
+    for (const TStartingRow &row : step.Rows)
+        statements << dialect.InsertStatement(row);
     return statements;
 }
 

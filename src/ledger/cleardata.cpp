@@ -1,5 +1,7 @@
 #include "cleardata.h"
 
+#include "equipmentrows.h"
+
 #include "data/audittrail.h"
 #include "data/schema.h"
 
@@ -19,13 +21,17 @@ QStringList TClearData::Statements(Scope scope, const RAccountXs &defs)
 void TClearData::Clear(Scope scope, const RAccountXs &defs, TDatabase &db)
 {
     TTransaction t(db);
+    if (scope == Scope::All)
+        EquipmentRows::DeleteAll(db);
     QStringList tables;
     for (const QString &sql : Statements(scope, defs)) {
         db.Execute(sql);
-    // the links of shared documents go with the documents, where the upgrade made them
-    if (scope == Scope::All && TSchema::ExistingTables(db).contains(QStringLiteral("eqifilelink"), Qt::CaseInsensitive))
-        db.Execute(QStringLiteral("delete from eqifilelink"));
         tables << sql.section(QLatin1Char(' '), 2);
+    }
+    // the links of shared documents go with the documents, where the upgrade made them
+    if (scope == Scope::All && TSchema::ExistingTables(db).contains(QStringLiteral("eqifilelink"), Qt::CaseInsensitive)) {
+        db.Execute(QStringLiteral("delete from eqifilelink"));
+        tables << QStringLiteral("eqifilelink");
     }
     // the log itself is never cleared: it says what went
     TAuditTrail(db).Log(QString(), QVariant(), QString(), AuditAction::Cleared, QString(), QString(), tables.join(QStringLiteral(", ")));

@@ -13,6 +13,7 @@ public:
     // The statements of a scope, in the order they run; rows that refer to equipment go before
     // the equipment.
     static QStringList Statements(Scope scope, const RAccountXs &defs);
-    // Runs them in one transaction: if one fails, nothing is deleted and the error is passed on.
+    // Runs them in one transaction, after the modules' rows of equipment (EquipmentRows) when
+    // everything goes: if one fails, nothing is deleted and the error is passed on.
     static void Clear(Scope scope, const RAccountXs &defs = AccountDefs(), TDatabase &db = Database());
 };

@@ -3,6 +3,7 @@
 #include "equipmentcriteria.h"
 
 #include "eqicolumns.h"
+#include "equipmentrows.h"
 #include "account.h"
 #include "accountable.h"
 #include "criteria.h"
@@ -175,6 +176,7 @@ bool TEquipmentSet::DeleteCurrent(const TStoredCheck &check)
             Db().Execute(QStringLiteral("delete from %1 where EqiId=:EqiId").arg(QLatin1String(table)), eqi);
         for (const RAccountX &def : AccountDefs())
             Db().Execute(QStringLiteral("delete from accountable%1 where MsrId=%2").arg(def.Id).arg(id));
+        EquipmentRows::DeleteOf(Db(), id);
         if (!DeleteById(Db(), QStringLiteral("equipments"), id))
             return false;
         t.Commit();

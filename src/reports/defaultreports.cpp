@@ -34,6 +34,7 @@ const ShippedTemplate shipped[] = {
     {ReportGroup::StockTakeSheet, "盘点表", "stocktake-sheet.fr3"},
     {ReportGroup::StockTakeDifferences, "盘点差异表", "stocktake-differences.fr3"},
     {ReportGroup::StockTakeSummary, "盘点汇总", "stocktake-summary.fr3"},
+    {ReportGroup::DueList, "设备到期提醒清单", "due-list.fr3"},
 };
 
 QByteArray templateBytes(const char *file)

@@ -15,6 +15,7 @@ inline constexpr int Statistics = 150;   // the statistics: the table and its ch
 inline constexpr int StockTakeSheet = 140;
 inline constexpr int StockTakeDifferences = 141;
 inline constexpr int StockTakeSummary = 142;
+inline constexpr int DueList = 130;      // the due list of the plans: the rows and the filter
 // a sub-ledger's list prints in the group SubLedgerBase + the sub-ledger's Id
 inline constexpr int SubLedgerBase = 10000;
 } // namespace ReportGroup

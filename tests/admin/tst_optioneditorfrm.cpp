@@ -74,14 +74,24 @@ private slots:
         }
         QCOMPARE(names, (QStringList{"设备名称", "验收状态", "设备状况", "经手人", "资金来源", "型号规格", "维修级别", "维修厂家", "资料类别",
                                      "制造厂家", "C12", "C13", "C14", "C15", "C16", "C17", "单位", "安装地点", "附件.分类", "备件.状态",
-                                     "备件.分类"}));
-        QCOMPARE(positions, (QList<int>{18, 0, 1, 3, 19, 20, 4, 21, 5, 22, 6, 7, 8, 9, 10, 11, 23, 24, 46, 50, 64}));
+                                     "备件.分类", "计划.类别", "计划.结果"}));
+        QCOMPARE(positions, (QList<int>{18, 0, 1, 3, 19, 20, 4, 21, 5, 22, 6, 7, 8, 9, 10, 11, 23, 24, 46, 50, 64, 65, 66}));
         QCOMPARE(list->currentRow(), 0);
 
         frm.Pages()->setCurrentItem(frm.Pages()->topLevelItem(1));
         QCOMPARE(stack->currentWidget(), frm.CaptionPage());
         QCOMPARE(frm.CaptionPage()->CaptionEdit(12)->text(), QStringLiteral("C12"));
         QCOMPARE(frm.CaptionPage()->findChildren<QLineEdit *>().size(), 39);
+    }
+
+    // the plans' lists come with the upgrade; a database without it has none to offer
+    void planListsOnlyOnceUpgraded()
+    {
+        m_db->Recreate(TestDatabase::Schema::FirstVersion);
+        FakeCaptions captions;
+        TOptionEditorFrm frm(captions);
+        QListWidget *list = frm.PickListPage()->Names();
+        QCOMPARE(list->item(list->count() - 1)->text(), QStringLiteral("备件.分类"));
     }
 
     void changedListIsSavedOnOkOnly()

@@ -183,7 +183,7 @@ private slots:
     {
         TOptions opts;
         opts.Load();
-        QCOMPARE(opts.DataSet().RecordCount(), 65);
+        QCOMPARE(opts.DataSet().RecordCount(), 67);
         opts.SetList(18, QStringLiteral("车床\r\n铣床"));
         QCOMPARE(opts.GetList(18), QStringLiteral("车床\r\n铣床"));
         QCOMPARE(optionList(18), QString()); // cache only until saved
@@ -219,7 +219,7 @@ private slots:
     {
         TOptions opts;
         TPickListSet lists(opts);
-        QCOMPARE(lists.Count(), 65); // loaded at the first use
+        QCOMPARE(lists.Count(), 67); // loaded at the first use
         QCOMPARE(lists.GetList(12), QStringLiteral("类别一"));
         opts.SetList(12, QStringLiteral("改过"));
         QCOMPARE(lists.GetList(12), QStringLiteral("改过"));
@@ -230,13 +230,13 @@ private slots:
         TOptions opts;
         TPickListSet lists(opts);
         lists.SetCount(60);
-        QCOMPARE(lists.Count(), 65);
-        lists.SetCount(67);
         QCOMPARE(lists.Count(), 67);
-        QCOMPARE(scalar(QStringLiteral("select count(*) from options")).toInt(), 67);
-        QCOMPARE(scalar(QStringLiteral("select max([Key]) from options")).toInt(), 66);
-        QVERIFY(scalar(QStringLiteral("select List from options where [Key]=66")).isNull());
-        QCOMPARE(lists.GetList(66), QString());
+        lists.SetCount(69);
+        QCOMPARE(lists.Count(), 69);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from options")).toInt(), 69);
+        QCOMPARE(scalar(QStringLiteral("select max([Key]) from options")).toInt(), 68);
+        QVERIFY(scalar(QStringLiteral("select List from options where [Key]=68")).isNull());
+        QCOMPARE(lists.GetList(68), QString());
     }
 
     // ---- key values

@@ -28,7 +28,8 @@ private Q_SLOTS:
 
     void shippedRows()
     {
-        QCOMPARE(ScratchSet().Open("select * from options order by [Key]"), 65);
+        // the first version's 65 options and the plans' two lists
+        QCOMPARE(ScratchSet().Open("select * from options order by [Key]"), 67);
         // keys 0, 1 and 3, and the schema version
         QCOMPARE(ScratchSet().Open("select * from keyvalue order by KeyId"), 4);
         QCOMPARE(ScratchSet().Open("select LoginId from operator"), 1);
@@ -247,7 +248,7 @@ private Q_SLOTS:
     void schemaRefusesAnExistingDatabase()
     {
         QVERIFY_THROWS_EXCEPTION(Exception, TSchema::Create(Database()));
-        QCOMPARE(ScratchSet().Open("select * from options"), 65);
+        QCOMPARE(ScratchSet().Open("select * from options"), 67);
     }
 };
 

@@ -1,0 +1,156 @@
+#include "planpage.h"
+
+#include "plandlgs.h"
+
+#include "admin/rights.h"
+#include "data/errors.h"
+#include "data/messagebox.h"
+#include "data/schema.h"
+#include "screens/zwgridcx.h"
+#include "widgets/commandroute.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const PlanLayout = "PlanKind=True70\r\nDueState=True70\r\nOverdueDays=True60\r\nNextDue=True80\r\nCycle=True40\r\n"
+                               "CycleUnitName=True40\r\nCountedFrom=True80\r\nStartDate=True80\r\nWarnDays=True60\r\nHandman=True70\r\n"
+                               "LastDone=True80\r\nLastResult=True60\r\nNote=True150\r\n";
+const char *const HistoryLayout = "PlanKind=True70\r\nDueDate=True80\r\nDoneDate=True80\r\nResult=True60\r\nCost=True70\r\n"
+                                  "CertNo=True100\r\nDoneBy=True70\r\nNote=True150\r\n";
+
+TzwGridcx *grid(QWidget *parent, const char *name, int layoutKey, TDataSet &data)
+{
+    auto *g = new TzwGridcx(parent);
+    g->setObjectName(QLatin1String(name));
+    g->SetTag(layoutKey);
+    g->SetDataSet(&data);
+    return g;
+}
+
+} // namespace
+
+TPlanPage::TPlanPage(QWidget *parent)
+    : TEqiPage(parent), m_plans(std::make_unique<TDueListSet>()), m_where(std::make_unique<TDueWhere>()),
+      m_history(std::make_unique<TPlanDoneSet>())
+{
+    setObjectName(QStringLiteral("PlanPage"));
+    m_planGrid = grid(this, "PlanGrid", PlanLayoutKey, m_plans->Query());
+    m_historyGrid = grid(this, "HistoryGrid", HistoryLayoutKey, m_history->Query());
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("lblNotice"));
+    m_notice->hide();
+    auto button = [this](const QString &caption, const char *name, void (TPlanPage::*command)()) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        TCommandRoute::Connect(b, &QPushButton::clicked, this, command);
+        return b;
+    };
+    m_add = button(QStringLiteral("新增计划..."), "btnAddPlan", &TPlanPage::AddPlan);
+    m_edit = button(QStringLiteral("修改..."), "btnEditPlan", &TPlanPage::EditPlan);
+    m_delete = button(QStringLiteral("删除"), "btnDeletePlan", &TPlanPage::DeletePlan);
+    m_complete = button(QStringLiteral("完成..."), "btnCompletePlan", &TPlanPage::CompletePlan);
+    m_planGrid->SetOnDblClick([this] { m_edit->click(); });
+
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {m_add, m_edit, m_delete, m_complete})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_notice);
+    layout->addLayout(buttons);
+    layout->addWidget(m_planGrid, 3);
+    layout->addWidget(new QLabel(QStringLiteral("完成记录"), this));
+    layout->addWidget(m_historyGrid, 2);
+    m_where->Clear();
+    if (!m_planGrid->LoadLayout(PlanLayoutKey))
+        m_planGrid->SetLayout(QString::fromUtf8(PlanLayout));
+    if (!m_historyGrid->LoadLayout(HistoryLayoutKey))
+        m_historyGrid->SetLayout(QString::fromUtf8(HistoryLayout));
+}
+
+TPlanPage::~TPlanPage()
+{
+    m_planGrid->SetDataSet(nullptr);
+    m_historyGrid->SetDataSet(nullptr);
+}
+
+void TPlanPage::LoadEquipment(const REquipment &rec)
+{
+    // an old database lacks the plans' tables: the page says so instead of failing each time
+    const bool missing = TSchema::NeedsUpgrade(m_plans->Db());
+    m_notice->setText(missing ? QStringLiteral("数据库需要升级后才能记录计划.") : QString());
+    m_notice->setVisible(missing);
+    for (QPushButton *b : {m_add, m_edit, m_delete, m_complete})
+        b->setEnabled(!missing);
+    if (missing)
+        return;
+    m_where->EqiIdFld->SetValue(rec.Id);
+    m_where->DataSet().Post();
+    reload();
+}
+
+void TPlanPage::reload()
+{
+    m_plans->Search(*m_where, QDate::currentDate());
+    m_history->SearchEquipment(Equipment().Id);
+}
+
+bool TPlanPage::currentPlan(RPlan &plan) const
+{
+    const TDataSet &q = m_plans->Query();
+    if (!q.Active() || q.IsEmpty() || q.RecNo() < 0)
+        return false;
+    if (!TPlanStore::FindPlan(m_plans->IdFld->AsInteger(), plan))
+        throw EInformation(QStringLiteral("这个计划已被删除."));
+    return true;
+}
+
+void TPlanPage::AddPlan()
+{
+    CheckRight(Rights::Plans);
+    RPlan plan;
+    plan.EqiId = Equipment().Id;
+    plan.Rule.StartDate = QDate::currentDate();
+    if (!TPlanEditDlg::Execute(plan, this))
+        return;
+    TPlanStore::SavePlan(plan);
+    reload();
+    m_plans->Query().Locate(QStringLiteral("Id"), plan.Id);
+}
+
+void TPlanPage::EditPlan()
+{
+    CheckRight(Rights::Plans);
+    RPlan plan;
+    if (!currentPlan(plan) || !TPlanEditDlg::Execute(plan, this))
+        return;
+    TPlanStore::SavePlan(plan);
+    reload();
+    m_plans->Query().Locate(QStringLiteral("Id"), plan.Id);
+}
+
+void TPlanPage::DeletePlan()
+{
+    CheckRight(Rights::Plans);
+    RPlan plan;
+    if (!currentPlan(plan))
+        return;
+    if (!ConfirmOkCancel(QStringLiteral("删除计划\"%1\"和它的全部完成记录吗?").arg(plan.PlanKind)))
+        return;
+    TPlanStore::DeletePlan(plan.Id);
+    reload();
+}
+
+void TPlanPage::CompletePlan()
+{
+    CheckRight(Rights::Plans);
+    RPlan plan;
+    if (!currentPlan(plan) || !TPlanDoneDlg::Execute(plan, this))
+        return;
+    reload();
+    m_plans->Query().Locate(QStringLiteral("Id"), plan.Id);
+}

@@ -1,0 +1,67 @@
+// The reminder after sign-in, in the program on a fresh embedded database: nothing due, nothing
+// shown; a plan overdue opens the reminder beside the main window; switched off on this
+// workstation it stays closed at sign-in, and the menu opens it all the same.
+#include "app/mainfrm.h"
+#include "childwidget.h"
+#include "dialogdriver.h"
+#include "messagerecorder.h"
+#include "programrun.h"
+#include "records.h"
+
+#include "plans/plan.h"
+#include "plans/planreminder.h"
+#include "screens/reminderfrm.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestPlanReminder : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void signInShowsWhatIsDue()
+    {
+        QTemporaryDir home;
+        bool shown = true;
+        QVERIFY(RunSignedIn(home.path(), [&](TmainFrm &main) {
+            shown = main.findChild<TReminderFrm *>() != nullptr;
+            RPlan p;
+            p.EqiId = StoreEquipment(QStringLiteral("R1"));
+            p.PlanKind = QStringLiteral("检定");
+            p.Rule.StartDate = QDate::currentDate().addDays(-3);
+            TPlanStore::SavePlan(p);
+        }));
+        QVERIFY(!shown);
+
+        int rows = 0;
+        QVERIFY(RunSignedIn(home.path(), [&](TmainFrm &main) {
+            auto *frm = main.findChild<TReminderFrm *>();
+            QVERIFY(frm);
+            QCOMPARE(frm->Tabs()->count(), 1);
+            rows = Child<TPlanReminderView>(frm, "PlanReminderView")->ResultSet().Query().RecordCount();
+            // switched off here, in this workstation's cfg.ini
+            frm->ShowAtSignIn()->click();
+            frm->close();
+        }));
+        QCOMPARE(rows, 1);
+
+        bool atSignIn = true;
+        QString fromMenu;
+        QVERIFY(RunSignedIn(home.path(), [&](TmainFrm &main) {
+            atSignIn = main.findChild<TReminderFrm *>() != nullptr;
+            DialogDriver driver({[&](QDialog *dlg) {
+                fromMenu = static_cast<TReminderFrm *>(dlg)->Tabs()->tabText(0);
+                QVERIFY(!static_cast<TReminderFrm *>(dlg)->ShowAtSignIn()->isChecked());
+                dlg->reject();
+            }});
+            main.MenuItem(QStringLiteral("提醒..."))->trigger();
+        }));
+        QVERIFY(!atSignIn);
+        QCOMPARE(fromMenu, QStringLiteral("检定、保养计划"));
+    }
+};
+
+QTEST_MAIN(TestPlanReminder)
+#include "tst_planreminder.moc"
