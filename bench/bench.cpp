@@ -27,6 +27,7 @@
 #include "screens/eqilistfrm.h"
 #include "screens/equipmentgrid.h"
 #include "screens/signinnotice.h"
+#include "bench.h"
 
 #include <QApplication>
 #include <QImage>
@@ -47,8 +48,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
+// the helpers the module benchmarks share (bench.h)
 int g_repeat = 5;
 
 double median(std::vector<double> v)
@@ -84,7 +84,7 @@ void forgetEvictionBuffer()
 // Median time of work; prepare runs untimed before each repetition. Quick work is repeated
 // until 300 ms of it were timed (at most 101 times), so that the median of a figure under a
 // millisecond is as steady as that of a long one.
-double timeMs(const std::function<void()> &work, const std::function<void()> &prepare = {})
+double timeMs(const std::function<void()> &work, const std::function<void()> &prepare)
 {
     std::vector<double> runs;
     double total = 0;
@@ -228,8 +228,6 @@ double firstPaintMs()
     });
 }
 
-} // namespace
-
 int main(int argc, char *argv[])
 {
     // the report figures lay out and draw text: fonts need a GUI application, not a display
@@ -264,7 +262,9 @@ int main(int argc, char *argv[])
         LoadAccountDefs();
         TCodeRightSet::LoadCodeRights(QStringLiteral("sa"));
         if (server) {
-            measureServer(name, file, wanted);
+            if (name == QLatin1String("pg"))
+                measureServer(name, file, wanted);
+            MeasureServerSlices(name, file, wanted);
             return 0;
         }
         CurrentOperator().Load(QStringLiteral("sa"));

@@ -107,6 +107,9 @@ public:
     // hand over a whole result reads it here into the sink and returns no reader.
     virtual std::unique_ptr<TResultReader> OpenResult(TDatabase &db, const QString &sql, const TDBParameters &params,
                                                       TResultSink &sink) const;
+    // True when a result being read takes the connection until its last row: no other
+    // statement can run on it meanwhile.
+    virtual bool ReadHoldsConnection() const { return false; }
 
     // Chosen by the connection string's provider: the Jet provider selects the embedded engine,
     // "PostgreSQL" the server engine, anything else SQL Server.
@@ -194,7 +197,10 @@ public:
     void Configure(QSqlDatabase &db, const QString &connStr, bool readOnly) const override;
     bool ReadOnlySession(QSqlDatabase &db) const override;
     bool FailureAbortsTransaction() const override { return true; }
-    void ReadResult(TDatabase &db, const QString &sql, const TDBParameters &params, TResultSink &sink) const override;
+    // the client library's single-row mode: the rows come as they are read
+    std::unique_ptr<TResultReader> OpenResult(TDatabase &db, const QString &sql, const TDBParameters &params,
+                                              TResultSink &sink) const override;
+    bool ReadHoldsConnection() const override { return true; }
 
 protected:
     // Through the client library with the value in binary: the Qt driver would spell it out
