@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTimeZone>
 #include <cstdio>
 #include <cstring>
 #include <libpq-fe.h>
@@ -129,8 +128,8 @@ public:
         case 1114: { // timestamp: microseconds from 2000-01-01
             const QString text = value.toString();
             QDateTime t = QDateTime::fromString(text, text.size() == 10 ? "yyyy-MM-dd" : "yyyy-MM-dd HH:mm:ss");
-            t.setTimeZone(QTimeZone::UTC);
-            const QDateTime epoch(QDate(2000, 1, 1), QTime(0, 0), QTimeZone::UTC);
+            t.setTimeSpec(Qt::UTC);
+            const QDateTime epoch(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
             put32(8);
             put64(quint64(epoch.msecsTo(t) * 1000));
             return;
