@@ -168,7 +168,8 @@ bench_postgres() {
 # The ledger read in slices from the server: opening, requery and header sort against psql
 # reading the same rows (sorted by the server for the sort), peak memory, and the first screen
 # against the one of 10,000 rows on the same server; three rounds, each figure the median.
-# Writing the million by binary COPY takes some 30 seconds.
+# Writing the million by binary COPY takes the generator some 30 seconds of its own time; the rest
+# is the server's (eight minutes in all on a machine busy with other builds).
 bench_postgres_million() {
   local conn="Provider=PostgreSQL;Data Source=127.0.0.1;Port=$pgport;User ID=tavlo;Initial Catalog="
   local r
