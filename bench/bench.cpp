@@ -31,6 +31,7 @@
 #include "screens/eqilistfrm.h"
 #include "screens/equipmentgrid.h"
 #include "screens/signinnotice.h"
+#include "bench.h"
 #include "statistics.h"
 #include "stocktake.h"
 #include "plans.h"
@@ -59,8 +60,7 @@ void BenchAudit(const QString &name, const QString &file, const std::function<bo
                 const std::function<double(const QString &, const QString &)> &shellMs,
                 const std::function<void(const char *, double, const char *, double, double)> &figure);
 
-namespace {
-
+// the helpers the module benchmarks share (bench.h)
 int g_repeat = 5;
 
 double median(std::vector<double> v)
@@ -96,7 +96,7 @@ void forgetEvictionBuffer()
 // Median time of work; prepare runs untimed before each repetition. Quick work is repeated
 // until 300 ms of it were timed (at most 101 times), so that the median of a figure under a
 // millisecond is as steady as that of a long one.
-double timeMs(const std::function<void()> &work, const std::function<void()> &prepare = {})
+double timeMs(const std::function<void()> &work, const std::function<void()> &prepare)
 {
     std::vector<double> runs;
     double total = 0;
@@ -240,8 +240,6 @@ double firstPaintMs()
     });
 }
 
-} // namespace
-
 int main(int argc, char *argv[])
 {
     // the report figures lay out and draw text: fonts need a GUI application, not a display
@@ -277,8 +275,11 @@ int main(int argc, char *argv[])
         LoadAccountDefs();
         TCodeRightSet::LoadCodeRights(QStringLiteral("sa"));
         if (server) {
-            measureServer(name, file, wanted);
-            MeasureRefresh(name, file, wanted);
+            if (name == QLatin1String("pg")) {
+                measureServer(name, file, wanted);
+                MeasureRefresh(name, file, wanted);
+            }
+            MeasureServerSlices(name, file, wanted);
             return 0;
         }
         CurrentOperator().Load(QStringLiteral("sa"));

@@ -2,10 +2,12 @@
 // departments in three levels, option-list values, numbers and dates with some nulls, two moves
 // and one repair per ten equipment, and two sub-ledgers of five fields each holding rows for a
 // third of the equipment. The same seed gives the same data. The target is an embedded file,
-// made anew, or the connection string of an empty server database, which gets the shipped schema.
+// made anew, or the connection string of an empty server database, which gets the shipped schema
+// and its rows by binary COPY.
 #include "data/database.h"
 #include "ledger/session.h"
 #include "data/errors.h"
+#include "data/pgreader.h"
 #include "data/schema.h"
 
 #include <QCoreApplication>
@@ -14,6 +16,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cstdio>
+#include <cstring>
+#include <libpq-fe.h>
+#include <memory>
 #include <random>
 
 namespace {
@@ -39,6 +44,162 @@ void exec(QSqlQuery &q)
 {
     if (!q.exec())
         throw Exception(q.lastError().text() + "\n" + q.lastQuery());
+}
+
+// Writes the rows of one table: values are added in column order and each row ends with
+// endRow. The embedded engine takes them by a prepared insert; a server takes them by binary
+// COPY, which writes a million equipment in seconds where inserts one by one take minutes.
+class TRowWriter {
+public:
+    virtual ~TRowWriter() = default;
+    virtual void add(const QVariant &value) = 0;
+    virtual void endRow() = 0;
+    // Ends the table's rows.
+    virtual void finish() {}
+};
+
+class TInsertWriter : public TRowWriter {
+public:
+    TInsertWriter(QSqlDatabase db, const QString &table, const QStringList &columns) : m_query(db)
+    {
+        m_query.prepare(QString("insert into %1(%2) values (%3)")
+                            .arg(table, columns.join(','), QString("?,").repeated(columns.size()).chopped(1)));
+    }
+    void add(const QVariant &value) override { m_query.addBindValue(value); }
+    void endRow() override { exec(m_query); }
+
+private:
+    QSqlQuery m_query;
+};
+
+// The server's binary copy format: a header, then per row the number of fields and each field's
+// length (-1 for null) and bytes, in network order, as the column's type sends them.
+class TCopyWriter : public TRowWriter {
+public:
+    TCopyWriter(PGconn *conn, const QString &table, const QStringList &columns) : m_conn(conn)
+    {
+        for (const QString &column : columns) {
+            const QByteArray sql = QString("select atttypid from pg_attribute where attrelid = '%1'::regclass and attname = '%2'")
+                                       .arg(table.toLower(), column.toLower())
+                                       .toUtf8();
+            PGresult *r = PQexec(conn, sql.constData());
+            if (PQresultStatus(r) != PGRES_TUPLES_OK || PQntuples(r) != 1)
+                throw Exception(QString("no column %1.%2").arg(table, column));
+            m_types.push_back(Oid(std::atol(PQgetvalue(r, 0, 0))));
+            PQclear(r);
+        }
+        const QByteArray copy = QString("copy %1(%2) from stdin (format binary)").arg(table, columns.join(',')).toUtf8();
+        PGresult *r = PQexec(conn, copy.constData());
+        if (PQresultStatus(r) != PGRES_COPY_IN)
+            throw Exception(QString::fromUtf8(PQerrorMessage(conn)));
+        PQclear(r);
+        m_buffer.append("PGCOPY\n\377\r\n\0", 11);
+        put32(0);
+        put32(0);
+        startRow();
+    }
+    void add(const QVariant &value) override
+    {
+        const Oid type = m_types[size_t(m_field++)];
+        if (value.isNull() || !value.isValid()) {
+            put32(-1);
+            return;
+        }
+        switch (type) {
+        case 16: // boolean
+            put32(1);
+            m_buffer.append(char(value.toBool()));
+            return;
+        case 21: // smallint
+            put32(2);
+            put16(qint16(value.toInt()));
+            return;
+        case 23: // int
+            put32(4);
+            put32(value.toInt());
+            return;
+        case 701: { // float8
+            const double d = value.toDouble();
+            quint64 bits;
+            std::memcpy(&bits, &d, sizeof bits);
+            put32(8);
+            put64(bits);
+            return;
+        }
+        case 1114: { // timestamp: microseconds from 2000-01-01
+            const QString text = value.toString();
+            QDateTime t = QDateTime::fromString(text, text.size() == 10 ? "yyyy-MM-dd" : "yyyy-MM-dd HH:mm:ss");
+            t.setTimeSpec(Qt::UTC);
+            const QDateTime epoch(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
+            put32(8);
+            put64(quint64(epoch.msecsTo(t) * 1000));
+            return;
+        }
+        default: { // texts
+            const QByteArray bytes = value.toString().toUtf8();
+            put32(qint32(bytes.size()));
+            m_buffer.append(bytes);
+        }
+        }
+    }
+    void endRow() override
+    {
+        if (m_buffer.size() > (1 << 20))
+            flush();
+        startRow();
+    }
+    void finish() override
+    {
+        // the row begun after the last one is the trailer's place: -1 fields
+        m_buffer.chop(2);
+        put16(-1);
+        flush();
+        if (PQputCopyEnd(m_conn, nullptr) != 1)
+            throw Exception(QString::fromUtf8(PQerrorMessage(m_conn)));
+        PGresult *r = PQgetResult(m_conn);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        while ((r = PQgetResult(m_conn)))
+            PQclear(r);
+        if (!ok)
+            throw Exception(QString::fromUtf8(PQerrorMessage(m_conn)));
+    }
+
+private:
+    void startRow()
+    {
+        m_field = 0;
+        put16(qint16(m_types.size()));
+    }
+    void put16(qint16 v) { m_buffer.append(char(v >> 8)).append(char(v)); }
+    void put32(qint32 v)
+    {
+        const quint32 u = quint32(v);
+        m_buffer.append(char(u >> 24)).append(char(u >> 16)).append(char(u >> 8)).append(char(u));
+    }
+    void put64(quint64 v)
+    {
+        put32(qint32(v >> 32));
+        put32(qint32(v));
+    }
+    void flush()
+    {
+        if (PQputCopyData(m_conn, m_buffer.constData(), int(m_buffer.size())) != 1)
+            throw Exception(QString::fromUtf8(PQerrorMessage(m_conn)));
+        m_buffer.clear();
+    }
+
+    PGconn *m_conn;
+    std::vector<Oid> m_types;
+    int m_field = 0;
+    QByteArray m_buffer;
+};
+
+std::unique_ptr<TRowWriter> rowWriter(const QString &table, const QStringList &columns)
+{
+    if (PGconn *conn = PostgresHandle(Database().Handle()))
+        return std::make_unique<TCopyWriter>(conn, table, columns);
+    return std::make_unique<TInsertWriter>(Database().Handle(), table, columns);
 }
 
 } // namespace
@@ -95,67 +256,70 @@ int main(int argc, char *argv[])
                                      "DurableYears", "Weight", "Power", "BuyDate", "ChkAcpt", "Status", "UseDeptId",
                                      "FixPlace", "FactoryDate", "FactoryCode", "UseDate", "FundSource", "Functionary",
                                      "OriginalValue", "Remark", "Str1", "Str2", "Float1", "Float2", "Date1", "AddTime"};
-        q.prepare(QString("insert into equipments(%1) values (%2)")
-                      .arg(columns.join(','), QString("?,").repeated(columns.size()).chopped(1)));
+        auto rows = rowWriter("equipments", columns);
+        auto add = [&rows](const QVariant &value) { rows->add(value); };
         const QDate base(2000, 1, 1);
         auto date = [&](int spread) { return base.addDays(int(rng() % unsigned(spread))).toString("yyyy-MM-dd"); };
         auto maybe = [&](const QVariant &v) { return rng() % 10 == 0 ? QVariant() : v; };
         for (int id = 1; id <= count; ++id) {
             const QString name = pick(rng, Names);
-            q.addBindValue(id);
-            q.addBindValue(QString("E%1").arg(id, 7, 10, QChar('0')));
-            q.addBindValue(name);
-            q.addBindValue(maybe(QString("%1-%2").arg(QChar(char16_t(u'A' + rng() % 26))).arg(rng() % 9000 + 1000)));
-            q.addBindValue(maybe(QString("M%1").arg(rng() % 100000)));
-            q.addBindValue(pick(rng, Makers));
-            q.addBindValue(pick(rng, Classes));
-            q.addBindValue(maybe(pick(rng, Classes)));
-            q.addBindValue(maybe(int(rng() % 15 + 3)));
-            q.addBindValue(maybe(double(rng() % 100000) / 100));
-            q.addBindValue(maybe(double(rng() % 5000) / 10));
-            q.addBindValue(maybe(date(9000)));
-            q.addBindValue(QString("合格"));
-            q.addBindValue(pick(rng, Status));
-            q.addBindValue(leaves[int(rng() % unsigned(leaves.size()))]);
-            q.addBindValue(pick(rng, Places));
-            q.addBindValue(maybe(date(8000)));
-            q.addBindValue(maybe(QString("F%1").arg(rng() % 1000000)));
-            q.addBindValue(maybe(date(9000)));
-            q.addBindValue(pick(rng, Funds));
-            q.addBindValue(pick(rng, People));
-            q.addBindValue(maybe(double(rng() % 10000000) / 100));
-            q.addBindValue(maybe(QString("%1，定期保养").arg(name)));
-            q.addBindValue(maybe(QString("资产卡片%1").arg(rng() % 1000)));
-            q.addBindValue(QVariant());
-            q.addBindValue(maybe(double(rng() % 1000)));
-            q.addBindValue(QVariant());
-            q.addBindValue(maybe(date(9000)));
-            q.addBindValue(QDateTime(base.addDays(int(rng() % 9000)), QTime(9, 30)).toString("yyyy-MM-dd HH:mm:ss"));
-            exec(q);
+            add(id);
+            add(QString("E%1").arg(id, 7, 10, QChar('0')));
+            add(name);
+            add(maybe(QString("%1-%2").arg(QChar(char16_t(u'A' + rng() % 26))).arg(rng() % 9000 + 1000)));
+            add(maybe(QString("M%1").arg(rng() % 100000)));
+            add(pick(rng, Makers));
+            add(pick(rng, Classes));
+            add(maybe(pick(rng, Classes)));
+            add(maybe(int(rng() % 15 + 3)));
+            add(maybe(double(rng() % 100000) / 100));
+            add(maybe(double(rng() % 5000) / 10));
+            add(maybe(date(9000)));
+            add(QString("合格"));
+            add(pick(rng, Status));
+            add(leaves[int(rng() % unsigned(leaves.size()))]);
+            add(pick(rng, Places));
+            add(maybe(date(8000)));
+            add(maybe(QString("F%1").arg(rng() % 1000000)));
+            add(maybe(date(9000)));
+            add(pick(rng, Funds));
+            add(pick(rng, People));
+            add(maybe(double(rng() % 10000000) / 100));
+            add(maybe(QString("%1，定期保养").arg(name)));
+            add(maybe(QString("资产卡片%1").arg(rng() % 1000)));
+            add(QVariant());
+            add(maybe(double(rng() % 1000)));
+            add(QVariant());
+            add(maybe(date(9000)));
+            add(QDateTime(base.addDays(int(rng() % 9000)), QTime(9, 30)).toString("yyyy-MM-dd HH:mm:ss"));
+            rows->endRow();
         }
+        rows->finish();
 
-        q.prepare("insert into move(Id, EqiId, MoveDate, MoveReason, FormerDept, CurrentDept, FormerPlace, CurrentPlace, "
-                  "FormerOpman, CurrentOpman, Sanctionman, Remark) values (?,?,?,?,?,?,?,?,?,?,?,?)");
+        rows = rowWriter("move", {"Id", "EqiId", "MoveDate", "MoveReason", "FormerDept", "CurrentDept", "FormerPlace", "CurrentPlace",
+                                  "FormerOpman", "CurrentOpman", "Sanctionman", "Remark"});
         int moveId = 0;
         for (int id = 1; id <= count; id += 10)
             for (int m = 0; m < 2; ++m) {
-                q.addBindValue(++moveId), q.addBindValue(id), q.addBindValue(date(9000)), q.addBindValue(pick(rng, Reasons));
-                q.addBindValue(QString("\\\\分部1\\科室1-1")), q.addBindValue(QString("\\\\分部2\\科室2-3"));
-                q.addBindValue(pick(rng, Places)), q.addBindValue(pick(rng, Places));
-                q.addBindValue(pick(rng, People)), q.addBindValue(pick(rng, People)), q.addBindValue(pick(rng, People));
-                q.addBindValue(QVariant());
-                exec(q);
+                add(++moveId), add(id), add(date(9000)), add(pick(rng, Reasons));
+                add(QString("\\\\分部1\\科室1-1")), add(QString("\\\\分部2\\科室2-3"));
+                add(pick(rng, Places)), add(pick(rng, Places));
+                add(pick(rng, People)), add(pick(rng, People)), add(pick(rng, People));
+                add(QVariant());
+                rows->endRow();
             }
-        q.prepare("insert into repair(Id, EqiId, SendDate, Trouble, RepairDate, RepairClass, RepairFactory, RepairDetails, "
-                  "RepairCost, Handman, Sanctionman) values (?,?,?,?,?,?,?,?,?,?,?)");
+        rows->finish();
+        rows = rowWriter("repair", {"Id", "EqiId", "SendDate", "Trouble", "RepairDate", "RepairClass", "RepairFactory", "RepairDetails",
+                                    "RepairCost", "Handman", "Sanctionman"});
         int repairId = 0;
         for (int id = 5; id <= count; id += 10) {
-            q.addBindValue(++repairId), q.addBindValue(id), q.addBindValue(date(9000)), q.addBindValue(QString("无法开机"));
-            q.addBindValue(date(9000)), q.addBindValue(QString("小修")), q.addBindValue(pick(rng, Makers));
-            q.addBindValue(QString("更换电源")), q.addBindValue(double(rng() % 100000) / 100);
-            q.addBindValue(pick(rng, People)), q.addBindValue(pick(rng, People));
-            exec(q);
+            add(++repairId), add(id), add(date(9000)), add(QString("无法开机"));
+            add(date(9000)), add(QString("小修")), add(pick(rng, Makers));
+            add(QString("更换电源")), add(double(rng() % 100000) / 100);
+            add(pick(rng, People)), add(pick(rng, People));
+            rows->endRow();
         }
+        rows->finish();
 
         // two sub-ledgers, built as the program builds them at run time
         int fieldId = 0;
@@ -175,14 +339,15 @@ int main(int argc, char *argv[])
                     throw Exception(d.lastError().text());
                 fields << QString("f%1").arg(fieldId);
             }
-            d.prepare(QString("insert into accountable%1(Id, MsrId, %2) values (?,?,?,?,?,?,?)").arg(account).arg(fields.join(',')));
+            auto accountRows = rowWriter(QString("accountable%1").arg(account), QStringList{"Id", "MsrId"} + fields);
             int rowId = 0;
             for (int id = account; id <= count; id += 3) {
-                d.addBindValue(++rowId), d.addBindValue(id), d.addBindValue(double(rng() % 1000));
-                d.addBindValue(pick(rng, People)), d.addBindValue(date(9000)), d.addBindValue(QString("记录%1").arg(id));
-                d.addBindValue(dialect.BindValue(bool(rng() % 2)));
-                exec(d);
+                accountRows->add(++rowId), accountRows->add(id), accountRows->add(double(rng() % 1000));
+                accountRows->add(pick(rng, People)), accountRows->add(date(9000)), accountRows->add(QString("记录%1").arg(id));
+                accountRows->add(dialect.BindValue(bool(rng() % 2)));
+                accountRows->endRow();
             }
+            accountRows->finish();
         }
         if (!db.commit())
             throw Exception(db.lastError().text());

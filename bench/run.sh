@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds the benchmarks, generates the ledgers and prints one line per figure: the embedded
-# engine at 10,000, 100,000 and 1,000,000 equipment, a private PostgreSQL server at 100,000.
+# engine at 10,000, 100,000 and 1,000,000 equipment, a private PostgreSQL server at 100,000 and
+# 1,000,000.
 usage() {
   cat <<'EOF'
 usage: bench/run.sh [--engine sqlite|pg] [--size 10k|100k|1m] [FILTER]
   --engine  measure one engine only (default: both)
-  --size    measure one size of the embedded ledger only (default: all three); the server is
-            measured at 100k, so "--size 10k" or "--size 1m" leaves it out
+  --size    measure one size only (default: all three); the server is measured at 100k and
+            1m, so "--size 10k" leaves it out
   FILTER    a regular expression: only the figures whose names it finds are measured
             ("bench/run.sh import" measures the import alone)
 EOF
@@ -24,12 +25,13 @@ while [ $# -gt 0 ]; do
 done
 has() { case " $2 " in *" $1 "*) return 0 ;; esac; return 1; }
 wanted() { echo "$1" | grep -Eq -- "$filter"; }
-sqlite=false; pg=false
+sqlite=false; pg=false; pgmillion=false
 has sqlite "$engines" && sqlite=true
 has pg "$engines" && has 100k "$sizes" && pg=true
+has pg "$engines" && has 1m "$sizes" && pgmillion=true
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
-if $pg; then "$here/tools/deps.sh" sqlite3 postgresql; else "$here/tools/deps.sh" sqlite3; fi
+if $pg || $pgmillion; then "$here/tools/deps.sh" sqlite3 postgresql; else "$here/tools/deps.sh" sqlite3; fi
 # shellcheck source=tools/pgserver.sh
 . "$here/tools/pgserver.sh"
 # the benchmarks share the build folder of run.sh and test.sh, so nothing is compiled twice
@@ -139,7 +141,6 @@ bench_million() {
 # written into one database of it and an empty ledger into another. The reading figures are
 # measured by turns with nothing else running, five rounds, each figure the median.
 bench_postgres() {
-  pgserver_start
   local conn="Provider=PostgreSQL;Data Source=127.0.0.1;Port=$pgport;User ID=tavlo;Initial Catalog="
   psql -X -q -h 127.0.0.1 -p "$pgport" -U tavlo -d postgres -c "create database bench" -c "create database empty"
   "$here/build/bench/tavlo_bengen" 100000 "${conn}bench;" 20081
@@ -163,8 +164,35 @@ bench_postgres() {
   fi
 }
 
+# ---- PostgreSQL, 1,000,000 equipment -----------------------------------------------------------
+# The ledger read in slices from the server: opening, requery and header sort against psql
+# reading the same rows (sorted by the server for the sort), peak memory, and the first screen
+# against the one of 10,000 rows on the same server; three rounds, each figure the median.
+# Writing the million by binary COPY takes the generator some 30 seconds of its own time; the rest
+# is the server's (eight minutes in all on a machine busy with other builds).
+bench_postgres_million() {
+  local conn="Provider=PostgreSQL;Data Source=127.0.0.1;Port=$pgport;User ID=tavlo;Initial Catalog="
+  local r
+  psql -X -q -h 127.0.0.1 -p "$pgport" -U tavlo -d postgres -c "create database bench1m" -c "create database bench10k"
+  "$here/build/bench/tavlo_bengen" 1000000 "${conn}bench1m;" 20081
+  "$here/build/bench/tavlo_bengen" 10000 "${conn}bench10k;" 20081
+  for db in bench1m bench10k; do psql -X -q -h 127.0.0.1 -p "$pgport" -U tavlo -d "$db" -c "vacuum analyze"; done
+  for r in 1 2 3; do
+    echo "PostgreSQL 1m round $r of 3" >&2
+    "$here/build/bench/tavlo_bench" pg_10k "${conn}bench10k;" 3 "$filter" >>"$data/pg-rounds-1m.txt"
+    "$here/build/bench/tavlo_bench" pg_1m "${conn}bench1m;" 3 "$filter" >>"$data/pg-rounds-1m.txt"
+  done
+  medians "$data/pg-rounds-1m.txt" | tee -a "$out" | { grep -v '^paint' || true; }
+  awk '$1 == "paint" && $2 == "first_paint_pg_10k" { small = $3 }
+       $1 == "paint" && $2 == "first_paint_pg_1m" { big = $3 }
+       END { if (small > 0 && big > 0)
+               printf "figure first_paint_pg_1m ours %.2f ms baseline %.2f ms ratio %.2f target 1.5\n", big, small, big / small }' "$out" | tee -a "$out"
+}
+
 if $sqlite; then
   bench_small
   has 1m "$sizes" && bench_million
 fi
+if $pg || $pgmillion; then pgserver_start; fi
 if $pg; then bench_postgres; fi
+if $pgmillion; then bench_postgres_million; fi

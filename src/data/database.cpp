@@ -48,7 +48,7 @@ TDatabase::TDatabase(const QString &connectionName) : m_name(connectionName) {}
 
 TDatabase::~TDatabase()
 {
-    FinishReads();
+    finishReadsClosing();
     if (QSqlDatabase::contains(m_name)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_name, false);
@@ -58,7 +58,12 @@ TDatabase::~TDatabase()
     }
 }
 
-QSqlDatabase TDatabase::Handle() const { return QSqlDatabase::database(m_name, false); }
+QSqlDatabase TDatabase::Handle()
+{
+    if (m_dialect && m_dialect->ReadHoldsConnection())
+        FinishReads();
+    return QSqlDatabase::database(m_name, false);
+}
 
 const TSqlDialect &TDatabase::Dialect() const
 {
@@ -118,7 +123,7 @@ void TDatabase::SetConnected(bool connected)
         EnsureOpen();
         return;
     }
-    FinishReads();
+    finishReadsClosing();
     if (QSqlDatabase::contains(m_name))
         QSqlDatabase::database(m_name, false).close();
     m_inTransaction = false;
@@ -139,12 +144,24 @@ void TDatabase::FinishReads()
     }
 }
 
-void TDatabase::fail(const QSqlQuery &query, const QString &sql)
+void TDatabase::finishReadsClosing()
 {
-    const QString text = EngineText(query.lastError());
+    while (!m_pendingReads.empty()) {
+        try {
+            FinishReads();
+        } catch (const std::exception &) {
+            // the failed read has ended; the others go on
+        }
+    }
+}
+
+void TDatabase::fail(const QSqlQuery &query, const QString &sql) { Fail(EngineText(query.lastError()), sql); }
+
+void TDatabase::Fail(const QString &engineText, const QString &sql)
+{
     if (m_depth > 0 && m_dialect->FailureAbortsTransaction())
         RollbackTrans();
-    throw EDatabaseError(text, sql);
+    throw EDatabaseError(engineText, sql);
 }
 
 void TDatabase::checkWritable() const
@@ -209,10 +226,10 @@ std::unique_ptr<TBatchStatement> TDatabase::CreateBatch(const QString &sql)
     return m_dialect->CreateBatch(*this, sql);
 }
 
-std::unique_ptr<QSqlQuery> TDatabase::OpenQuery(const QString &sql, const TDBParameters &params, bool forwardOnly)
+std::unique_ptr<QSqlQuery> TDatabase::OpenQuery(const QString &sql, const TDBParameters &params)
 {
     auto query = prepare(sql);
-    query->setForwardOnly(forwardOnly);
+    query->setForwardOnly(true);
     bind(*query, sql, params, {});
     if (!query->exec())
         fail(*query, sql);

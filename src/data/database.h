@@ -73,9 +73,9 @@ public:
     std::unique_ptr<QSqlQuery> CreateCommand(const QString &sql);
     // A statement that writes, to be run for many rows (a long series of inserts).
     std::unique_ptr<TBatchStatement> CreateBatch(const QString &sql);
-    // Prepares, binds and runs a statement that returns rows (used by the data sets). A query
-    // that is not forward-only lets the driver fetch the whole result at once.
-    std::unique_ptr<QSqlQuery> OpenQuery(const QString &sql, const TDBParameters &params, bool forwardOnly = true);
+    // Prepares, binds and runs a statement that returns rows, forward-only (used by the data
+    // sets).
+    std::unique_ptr<QSqlQuery> OpenQuery(const QString &sql, const TDBParameters &params);
 
     QString ConnValue(const QString &key) const;
     QString DataSource() const { return ConnValue(QStringLiteral("Data Source")); }
@@ -109,8 +109,10 @@ public:
     // forgets it.
     void NoteChange(const QString &table, qint64 id);
 
-    // The underlying Qt connection.
-    QSqlDatabase Handle() const;
+    // The underlying Qt connection. On an engine where a result being read takes the
+    // connection, the results read part way are read to their end first: the driver would
+    // otherwise throw their rows away before it runs anything else.
+    QSqlDatabase Handle();
     // Opens the connection again with the current string if it was closed.
     void EnsureOpen();
     // Throws EDatabaseError when a bound value's name does not occur in the statement as :Name.
@@ -124,12 +126,19 @@ public:
     void RemovePendingRead(TPendingRead *read);
     void FinishReads();
 
+    // Throws the error of a statement; a transaction the failure has spoilt is rolled back first,
+    // so that nothing else runs in it. Readers that run statements of their own report them here.
+    [[noreturn]] void Fail(const QString &engineText, const QString &sql);
+
 private:
     std::unique_ptr<QSqlQuery> prepare(const QString &sql);
     void bind(QSqlQuery &query, const QString &sql, const TDBParameters &params, const TxDBParameters &blobs);
     // Throws the statement's error; a transaction the failure has spoilt is rolled back first,
     // while the statement still exists, so that nothing else runs in it.
     [[noreturn]] void fail(const QSqlQuery &query, const QString &sql);
+    // Reads every pending result as far as it goes: the connection closes, and a read that
+    // fails keeps the rows it had.
+    void finishReadsClosing();
     void checkWritable() const;
 
     QString m_name;

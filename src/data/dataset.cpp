@@ -180,18 +180,30 @@ void TDataSet::readMore(int wanted, int budgetMs)
     clock.start();
     const int first = m_store.rows();
     bool more = true;
+    std::exception_ptr failure;
     try {
         while (more && m_store.rows() < wanted && (budgetMs < 0 || clock.elapsed() < budgetMs))
             more = m_reader->ReadMore(std::min(wanted - m_store.rows(), ChunkRows));
     } catch (...) {
         // the rows read stay; the error is the caller's to show
-        endRead();
-        throw;
+        failure = std::current_exception();
+        more = false;
     }
     if (!more)
         endRead();
     if (m_store.rows() > first && Active() && !ControlsDisabled())
         Q_EMIT rowsLoaded(first, m_store.rows() - 1);
+    if (!failure)
+        return;
+    // A statement that fails before the set is open is the opener's error as it stands; part
+    // way through an open set, the user learns that the list holds only the rows read.
+    if (!Active())
+        std::rethrow_exception(failure);
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EDatabaseError &e) {
+        throw EInformation(QStringLiteral("读取数据时出错, 列表中只有已读取的 %1 行:\r\n%2").arg(m_store.rows()).arg(e.engineText()));
+    }
 }
 
 int TDataSet::fetchTo(int wanted) const
@@ -221,7 +233,13 @@ void TDataSet::timerEvent(QTimerEvent *event)
         QObject::timerEvent(event);
         return;
     }
-    readMore(AllRows, SliceMs);
+    try {
+        readMore(AllRows, SliceMs);
+    } catch (...) {
+        // nobody's command is running: the window the set belongs to shows the failure
+        Q_EMIT readFailed(std::current_exception());
+        return;
+    }
     // then a slice at every turn of the event loop
     if (m_reader)
         m_sliceTimer.start(0, this);

@@ -7,6 +7,7 @@
 
 #include <QBasicTimer>
 #include <QObject>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -16,7 +17,9 @@
 // A set read in slices (SetReadInSlices) reads the first screen of rows when it opens and the
 // rest while the event loop is idle, announcing them with rowsLoaded. Everything that needs
 // every row (the record count, locating, sorting, stepping past the rows read, editing)
-// finishes the read first, so callers see the whole result at every moment.
+// finishes the read first, so callers see the whole result at every moment. A read that fails
+// part way (the connection lost) ends there: the set keeps the rows read and stays usable, and
+// the failure goes to the caller, or to readFailed when the set was reading while idle.
 class TDataSet : public QObject, private TResultSink, private TPendingRead {
     Q_OBJECT
 public:
@@ -108,6 +111,8 @@ Q_SIGNALS:
     void reset();
     // Rows first..last were read and appended.
     void rowsLoaded(int first, int last);
+    // Reading the rest of the result while idle failed; the rows read before stay.
+    void readFailed(const std::exception_ptr &error);
     void rowChanged(int row);
     void rowInserted(int row);
     void rowRemoved(int row);

@@ -99,6 +99,9 @@ public:
     // hand over a whole result reads it here into the sink and returns no reader.
     virtual std::unique_ptr<TResultReader> OpenResult(TDatabase &db, const QString &sql, const TDBParameters &params,
                                                       TResultSink &sink) const;
+    // True when a result being read takes the connection until its last row: no other
+    // statement can run on it meanwhile.
+    virtual bool ReadHoldsConnection() const { return false; }
 
     // ---- other workstations
     // The statement that reads the row of a table whose Id is ":Id" and keeps other connections
@@ -206,12 +209,15 @@ public:
     void Configure(QSqlDatabase &db, const QString &connStr, bool readOnly) const override;
     bool ReadOnlySession(QSqlDatabase &db) const override;
     bool FailureAbortsTransaction() const override { return true; }
-    void ReadResult(TDatabase &db, const QString &sql, const TDBParameters &params, TResultSink &sink) const override;
     QString LockRowSql(const QString &table) const override;
     // NOTIFY: the server delivers the notes when the transaction commits, and drops them when
     // it rolls back
     void AnnounceChanges(TDatabase &db, const QStringList &notes) const override;
     bool ListenForChanges(QSqlDatabase &db) const override;
+    // the client library's single-row mode: the rows come as they are read
+    std::unique_ptr<TResultReader> OpenResult(TDatabase &db, const QString &sql, const TDBParameters &params,
+                                              TResultSink &sink) const override;
+    bool ReadHoldsConnection() const override { return true; }
 
 protected:
     // Through the client library with the value in binary: the Qt driver would spell it out

@@ -4,6 +4,9 @@
 #include "errors.h"
 #include "resultreader.h"
 
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <charconv>
@@ -196,46 +199,254 @@ void appendCell(TRowStore &store, TCellForm form, const char *value, int length)
     }
 }
 
-} // namespace
+// A value's text as a parameter of the client library, formatted as Qt's driver formats it
+// for the server; bytes go in binary. Null for a null value.
+struct TParameter {
+    QByteArray Bytes;
+    bool Null = true;
+    bool Binary = false;
+};
 
-void TPostgresDialect::ReadResult(TDatabase &db, const QString &sql, const TDBParameters &params, TResultSink &sink) const
+TParameter parameterOf(const QVariant &value)
 {
-    ReadPostgresResult(db, sql, params, sink);
+    TParameter p;
+    if (!value.isValid() || value.isNull())
+        return p;
+    switch (value.typeId()) {
+    case QMetaType::QDateTime: {
+        // Qt's driver sends the moment in UTC, which the session's zone (UTC, set by the
+        // driver) makes the stored time
+        const QDateTime t = value.toDateTime();
+        if (!t.isValid())
+            return p;
+        p.Bytes = t.toUTC().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss.zzz")).toLatin1() + 'Z';
+        break;
+    }
+    case QMetaType::QDate:
+        if (!value.toDate().isValid())
+            return p;
+        p.Bytes = value.toDate().toString(Qt::ISODate).toLatin1();
+        break;
+    case QMetaType::QTime:
+        if (!value.toTime().isValid())
+            return p;
+        p.Bytes = value.toTime().toString(QStringLiteral("hh:mm:ss.zzz")).toLatin1();
+        break;
+    case QMetaType::Bool:
+        p.Bytes = value.toBool() ? "true" : "false";
+        break;
+    case QMetaType::QByteArray:
+        p.Bytes = value.toByteArray();
+        p.Binary = true;
+        break;
+    default:
+        p.Bytes = value.toString().toUtf8();
+    }
+    p.Null = false;
+    return p;
 }
 
-void ReadPostgresResult(TDatabase &db, const QString &sql, const TDBParameters &params, TResultSink &sink)
+// The statement with each ":Name" outside string literals replaced by the client library's next
+// numbered parameter ($1, $2, ...), as Qt's driver numbers them; params gets their values.
+QByteArray numberedStatement(const QString &sql, const TDBParameters &values, const TSqlDialect &dialect, std::vector<TParameter> &params)
 {
-    // The statement runs through Qt's driver as for the general reader, so that its values are
-    // bound and its errors reported the same way; not forward-only, the driver fetches the
-    // whole result at once, and the cells are then read from the client library's result.
-    auto query = db.OpenQuery(sql, params, false);
-    const QVariant handle = query->result()->handle();
-    // Qt names the type by the library's structure
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_result*") != 0 && qstrcmp(handle.typeName(), "PGresult*") != 0)) {
-        ReadQueryRows(*query, sink);
-        return;
+    const auto word = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    QString out;
+    out.reserve(sql.size());
+    bool literal = false;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\''))
+            literal = !literal;
+        const bool marker = !literal && c == QLatin1Char(':') && i + 1 < sql.size()
+                            && (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))
+                            && (i == 0 || (sql[i - 1] != QLatin1Char(':') && !word(sql[i - 1])));
+        if (!marker) {
+            out += c;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < sql.size() && word(sql[end]))
+            ++end;
+        const QString name = sql.mid(i + 1, end - i - 1);
+        QVariant value;
+        for (const TDBParameter &p : values)
+            if (p.Name.compare(name, Qt::CaseInsensitive) == 0)
+                value = dialect.BindValue(p.Value);
+        params.push_back(parameterOf(value));
+        out += QLatin1Char('$') + QString::number(params.size());
+        i = end - 1;
     }
-    const PGresult *r = *static_cast<PGresult *const *>(handle.data());
-    const int columns = PQnfields(r);
+    return out.toUtf8();
+}
+
+// A statement sent with its values bound to the client library, its rows read in the library's
+// single-row mode: the server sends them as they are produced and the reader takes them as it
+// is asked, so memory holds one row of the library's besides the row store.
+class TPostgresReader : public TResultReader {
+public:
+    TPostgresReader(PGconn *conn, TDatabase &db, const QString &sql, const TDBParameters &params, TResultSink &sink);
+    ~TPostgresReader() override;
+    TPostgresReader(const TPostgresReader &) = delete;
+    TPostgresReader &operator=(const TPostgresReader &) = delete;
+    bool ReadMore(int rows) override;
+
+private:
+    void appendRow(const PGresult *r);
+    // Ends the statement before its last row.
+    void endEarly();
+    // Reads what the server still sends of the statement; its error text, if it ended in one.
+    QString drain();
+
+    PGconn *m_conn;
+    QString m_sql;
+    // the result holding the next row, or the end; null when the statement has ended
+    PGresult *m_next = nullptr;
+    // a statement ended early is cancelled on the server, unless that would spoil the
+    // transaction it runs in; then the rest of its rows are read and thrown away
+    bool m_cancelEarlyEnd;
+    std::vector<TCellForm> m_forms;
+    const std::vector<int> *m_source = nullptr;
+    TRowStore *m_store = nullptr;
+};
+
+TPostgresReader::TPostgresReader(PGconn *conn, TDatabase &db, const QString &sql, const TDBParameters &params, TResultSink &sink)
+    : m_conn(conn), m_sql(sql), m_cancelEarlyEnd(!db.InTransaction())
+{
+    db.CheckParameters(sql, params);
+    std::vector<TParameter> values;
+    const QByteArray text = numberedStatement(db.Dialect().Translate(sql), params, db.Dialect(), values);
+    std::vector<const char *> data;
+    std::vector<int> lengths, formats;
+    for (const TParameter &p : values) {
+        data.push_back(p.Null ? nullptr : p.Bytes.constData());
+        lengths.push_back(int(p.Bytes.size()));
+        formats.push_back(p.Binary ? 1 : 0);
+    }
+    // what Qt's driver left unread of its own last statement goes, as the driver itself does
+    // before it sends one
+    drain();
+    if (!PQsendQueryParams(conn, text.constData(), int(values.size()), nullptr, data.data(), lengths.data(), formats.data(), 0))
+        db.Fail(QString::fromUtf8(PQerrorMessage(conn)).trimmed(), sql);
+    PQsetSingleRowMode(conn);
+    // the first row, or the end of an empty result, comes with the columns' names and types
+    m_next = PQgetResult(conn);
+    const ExecStatusType status = PQresultStatus(m_next);
+    if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK) {
+        QString error = QString::fromUtf8(m_next ? PQresultErrorMessage(m_next) : PQerrorMessage(conn)).trimmed();
+        PQclear(std::exchange(m_next, nullptr));
+        drain();
+        if (error.isEmpty())
+            error = QStringLiteral("语句没有返回数据.");
+        db.Fail(error, sql);
+    }
+    const int columns = PQnfields(m_next);
     QStringList names;
     std::vector<TFieldKind> kinds;
-    std::vector<TCellForm> forms;
     for (int i = 0; i < columns; ++i) {
-        names << QString::fromUtf8(PQfname(r, i));
-        forms.push_back(formOf(PQftype(r, i)));
-        kinds.push_back(KindOfMetaType(metaTypeOf(forms.back(), PQftype(r, i))));
+        names << QString::fromUtf8(PQfname(m_next, i));
+        m_forms.push_back(formOf(PQftype(m_next, i)));
+        kinds.push_back(KindOfMetaType(metaTypeOf(m_forms.back(), PQftype(m_next, i))));
     }
-    const std::vector<int> &source = sink.BindColumns(names, kinds);
-    TRowStore &store = sink.Rows();
-    const int rows = PQntuples(r);
-    for (int row = 0; row < rows; ++row) {
-        store.beginRow();
-        for (const int column : source) {
-            if (PQgetisnull(r, row, column))
-                store.appendCell(nullptr, 0, true);
-            else
-                appendCell(store, forms[size_t(column)], PQgetvalue(r, row, column), PQgetlength(r, row, column));
+    try {
+        m_source = &sink.BindColumns(names, kinds);
+    } catch (...) {
+        // the destructor does not run for a constructor that throws
+        endEarly();
+        throw;
+    }
+    m_store = &sink.Rows();
+}
+
+TPostgresReader::~TPostgresReader() { endEarly(); }
+
+void TPostgresReader::endEarly()
+{
+    if (!m_next)
+        return;
+    PQclear(std::exchange(m_next, nullptr));
+    if (m_cancelEarlyEnd) {
+        if (PGcancel *cancel = PQgetCancel(m_conn)) {
+            char error[256];
+            PQcancel(cancel, error, sizeof error);
+            PQfreeCancel(cancel);
         }
-        store.endRow();
     }
+    drain();
+}
+
+QString TPostgresReader::drain()
+{
+    QString error;
+    while (PGresult *r = PQgetResult(m_conn)) {
+        if (PQresultStatus(r) == PGRES_FATAL_ERROR && error.isEmpty())
+            error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+        PQclear(r);
+    }
+    return error;
+}
+
+void TPostgresReader::appendRow(const PGresult *r)
+{
+    TRowStore &store = *m_store;
+    store.beginRow();
+    for (const int column : *m_source) {
+        if (PQgetisnull(r, 0, column))
+            store.appendCell(nullptr, 0, true);
+        else
+            appendCell(store, m_forms[size_t(column)], PQgetvalue(r, 0, column), PQgetlength(r, 0, column));
+    }
+    store.endRow();
+}
+
+bool TPostgresReader::ReadMore(int rows)
+{
+    for (int read = 0; m_next && read < rows; ++read) {
+        const ExecStatusType status = PQresultStatus(m_next);
+        if (status == PGRES_SINGLE_TUPLE) {
+            appendRow(m_next);
+            PQclear(m_next);
+            m_next = PQgetResult(m_conn);
+            continue;
+        }
+        // the end of the rows, or a failure part way (a connection lost): the rows read stay
+        QString error = status == PGRES_TUPLES_OK ? QString() : QString::fromUtf8(PQresultErrorMessage(m_next)).trimmed();
+        if (status != PGRES_TUPLES_OK && error.isEmpty())
+            error = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        PQclear(std::exchange(m_next, nullptr));
+        const QString more = drain();
+        if (error.isEmpty())
+            error = more;
+        if (!error.isEmpty())
+            throw EDatabaseError(error, m_sql);
+    }
+    return m_next != nullptr;
+}
+
+} // namespace
+
+PGconn *PostgresHandle(const QSqlDatabase &db)
+{
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    // the driver names the client library's structure behind the PGconn type
+    if (!v.isValid() || (qstrcmp(v.typeName(), "pg_conn*") != 0 && qstrcmp(v.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(v.data());
+}
+
+std::unique_ptr<TResultReader> OpenPostgresResult(TDatabase &db, const QString &sql, const TDBParameters &params, TResultSink &sink)
+{
+    PGconn *conn = PostgresHandle(db.Handle());
+    if (!conn) {
+        // another driver than the one the reader knows: the whole result through QVariants
+        ReadQueryResult(db, sql, params, sink);
+        return nullptr;
+    }
+    return std::make_unique<TPostgresReader>(conn, db, sql, params, sink);
+}
+
+std::unique_ptr<TResultReader> TPostgresDialect::OpenResult(TDatabase &db, const QString &sql, const TDBParameters &params,
+                                                            TResultSink &sink) const
+{
+    return OpenPostgresResult(db, sql, params, sink);
 }

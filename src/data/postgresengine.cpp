@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "errors.h"
+#include "pgreader.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -10,16 +11,6 @@
 #include <memory>
 
 namespace {
-
-// The server engine's own handle of an open connection; null for any other engine.
-PGconn *postgresHandle(const QSqlDatabase &db)
-{
-    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
-    // the driver names the client library's structure behind the PGconn type
-    if (!v.isValid() || (qstrcmp(v.typeName(), "pg_conn*") != 0 && qstrcmp(v.typeName(), "PGconn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn *const *>(v.data());
-}
 
 struct TResultFree {
     void operator()(PGresult *result) const { PQclear(result); }
@@ -45,7 +36,7 @@ TResult execBlobStatement(PGconn *conn, const QString &sql, const TBlobCell &cel
 
 void TPostgresDialect::storeBlob(TDatabase &db, const TBlobCell &cell, const QByteArray &bytes) const
 {
-    PGconn *conn = postgresHandle(db.Handle());
+    PGconn *conn = PostgresHandle(db.Handle());
     if (!conn) {
         TSqlDialect::storeBlob(db, cell, bytes);
         return;
@@ -58,7 +49,7 @@ void TPostgresDialect::storeBlob(TDatabase &db, const TBlobCell &cell, const QBy
 
 bool TPostgresDialect::fetchBlob(TDatabase &db, const TBlobCell &cell, const TBlobUse &use) const
 {
-    PGconn *conn = postgresHandle(db.Handle());
+    PGconn *conn = PostgresHandle(db.Handle());
     if (!conn)
         return TSqlDialect::fetchBlob(db, cell, use);
     const TResult result = execBlobStatement(conn, fetchBlobSql(cell, QStringLiteral("$1")), cell, nullptr, PGRES_TUPLES_OK);

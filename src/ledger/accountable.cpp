@@ -123,7 +123,7 @@ void TAccountableSet::Search()
     RAccountX def;
     static_cast<RAccount &>(def) = m_account;
     checkColumns(def, m_defFields, tableColumns(Db(), AccountTableName(m_account.Id)));
-    Open(SearchSql.arg(AccountTableName(m_account.Id), c.Text()), c.Params());
+    Run(SearchSql.arg(AccountTableName(m_account.Id), c.Text()), c.Params());
 }
 
 void TAccountableSet::GetRec(REquipment &rec) const

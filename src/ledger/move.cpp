@@ -85,9 +85,9 @@ void TMoveSet::Search(const TMoveWhere &where)
     for (const TField *f : where.TextCriteria())
         if (!f->AsString().isEmpty())
             c.Contains(QStringLiteral("m.") + f->FieldName(), f->AsString());
-    Open(QStringLiteral("select ") + TEqiColumnFields::SelectList() + QStringLiteral(", m.* from equipments e, move m where e.Id=m.EqiId ")
-             + c.Text() + QStringLiteral(" order by m.Id"),
-         c.Params());
+    Run(QStringLiteral("select ") + TEqiColumnFields::SelectList() + QStringLiteral(", m.* from equipments e, move m where e.Id=m.EqiId ")
+            + c.Text() + QStringLiteral(" order by m.Id"),
+        c.Params());
 }
 
 void TMoveSet::GetRec(RMove &rec) const

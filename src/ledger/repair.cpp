@@ -135,9 +135,9 @@ void TRepairSet::Search(const TRepairWhere &where, QStringList &lines)
         lines.last() += QStringLiteral(" 的记录如下:");
         lines.first().replace(lines.first().indexOf(And), And.size(), QStringLiteral("查找条件为: "));
     }
-    Open(QStringLiteral("select ") + TEqiColumnFields::SelectList()
-             + QStringLiteral(", r.* from equipments e, repair r where e.Id=r.EqiId ") + c.Text() + QStringLiteral(" order by r.Id"),
-         c.Params());
+    Run(QStringLiteral("select ") + TEqiColumnFields::SelectList()
+            + QStringLiteral(", r.* from equipments e, repair r where e.Id=r.EqiId ") + c.Text() + QStringLiteral(" order by r.Id"),
+        c.Params());
 }
 
 void TRepairSet::GetRec(RRepair &rec) const

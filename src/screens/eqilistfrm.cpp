@@ -120,8 +120,6 @@ void TEqiListFrm::resetResultSet()
 {
     // which columns the operator may see is fixed when the set is made
     auto set = std::make_unique<TEquipmentSet>();
-    // a large ledger shows its first rows at once and reads the rest while the window is idle
-    set->Query().SetReadInSlices(true);
     m_grid->SetDataSet(&set->Query());
     m_set = std::move(set);
     m_grid->LoadLayout(TEquipmentGrid::LayoutKey);

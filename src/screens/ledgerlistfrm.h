@@ -77,14 +77,15 @@ protected:
     }
 
     // Call at the end of the window's constructor: the first search, with blank criteria,
-    // lists every record.
+    // lists every record. The saved layout is read first: on a server any statement would read
+    // the rest of the rows before the first screen shows.
     void finishWindow()
     {
         buildFindButtons(QStringLiteral("查询"));
         clearCriteria();
-        search();
         if (!m_grid->LoadLayout(m_grid->Tag()))
             m_grid->SetLayout(m_defaultLayout);
+        search();
         ShowList();
     }
 

@@ -175,6 +175,10 @@ void TzwGridcx::SetDataSet(TDataSet *dataSet)
             horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
         }
     });
+    // a long list shows its first screen at once and reads the rest while the window is idle; a
+    // failure of that read is shown as a command's would be, and the rows read stay
+    dataSet->SetReadInSlices(true);
+    TCommandRoute::Connect(dataSet, &TDataSet::readFailed, this, [](const std::exception_ptr &error) { std::rethrow_exception(error); });
     followCurrentRow(dataSet->RecNo());
 }
 

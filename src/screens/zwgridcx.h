@@ -25,7 +25,8 @@ public:
     ~TzwGridcx() override;
 
     TDataSet *DataSet() const { return m_dataSet; }
-    // Binds the grid to a data set; the columns are made when a layout is applied.
+    // Binds the grid to a data set; the columns are made when a layout is applied. The set's
+    // later statements are read in slices.
     void SetDataSet(TDataSet *dataSet);
     TDataSetModel *DataSource() const { return m_model; }
     TzwPopupMenu *PopupMenuZw() const { return m_popup; }

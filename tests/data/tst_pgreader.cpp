@@ -1,7 +1,7 @@
 // engines: postgres
-// The server's results are read from the client library's buffers; every cell must hold what
-// the reader through Qt's driver stores for it. Both readers read the same statements here and
-// their rows are compared byte for byte.
+// The server's results are read row by row from the client library's buffers, in slices; every
+// cell must hold what the reader through Qt's driver stores for it. Both readers read the same
+// statements here and their rows are compared byte for byte.
 #include "data/errors.h"
 #include "data/pgreader.h"
 #include "data/resultreader.h"
@@ -50,11 +50,19 @@ struct TBothReads {
     TCollected General, Direct;
 };
 
-TBothReads readBoth(const QString &sql, const TDBParameters &params = {})
+// Reads the whole result through the slice reader, `slice` rows at a time.
+void readInSlices(const QString &sql, const TDBParameters &params, TResultSink &sink, int slice)
+{
+    const auto reader = OpenPostgresResult(Database(), sql, params, sink);
+    while (reader->ReadMore(slice)) {
+    }
+}
+
+TBothReads readBoth(const QString &sql, const TDBParameters &params = {}, int slice = 1)
 {
     TBothReads both;
     ReadQueryResult(Database(), sql, params, both.General);
-    ReadPostgresResult(Database(), sql, params, both.Direct);
+    readInSlices(sql, params, both.Direct, slice);
     return both;
 }
 
@@ -159,15 +167,59 @@ private Q_SLOTS:
     void timeSkippedBySummerTimeKeepsItsValue()
     {
         TCollected rows;
-        ReadPostgresResult(Database(), "select timestamp '1988-04-17 02:30:00' as v", {}, rows);
+        readInSlices("select timestamp '1988-04-17 02:30:00' as v", {}, rows, 1);
         QCOMPARE(rows.Cells(), QStringList(QString::fromLatin1(QByteArray("1988-04-17 02:30:00.000").toHex())));
+    }
+
+    // Many rows of every kind, read in slices that end anywhere in the result, and an empty one.
+    void slicesReadTheWholeResult_data()
+    {
+        QTest::addColumn<int>("slice");
+        QTest::newRow("one row at a time") << 1;
+        QTest::newRow("uneven slices") << 7;
+        QTest::newRow("at once") << 100000;
+    }
+    void slicesReadTheWholeResult()
+    {
+        QFETCH(int, slice);
+        const QString rows = "select i, i * 1.5::float8 as f, (i % 3 = 0) as b, date '2001-01-01' + i as d, "
+                             "timestamp '2001-01-01 00:00:00' + i * interval '1 hour 1.5 second' as t, "
+                             "case when i % 5 = 0 then null else repeat('设备', i % 4) end as s, "
+                             "int4send(i) as bytes from generate_series(1, 1000) i";
+        const TBothReads both = readBoth(rows, {}, slice);
+        QCOMPARE(both.Direct.Cells().size(), 7000);
+        compare(both);
+        compare(readBoth(rows + " where i < 0", {}, slice));
+    }
+
+    // A result left part way gives the connection back: the server stops sending it, and the next
+    // statement reads its own rows.
+    void resultLeftPartWay()
+    {
+        TCollected rows;
+        {
+            const auto reader = OpenPostgresResult(Database(), "select generate_series(1, 100000000) as i", {}, rows);
+            QVERIFY(reader->ReadMore(10));
+        }
+        QCOMPARE(rows.Cells().size(), 10);
+        compare(readBoth("select 2 as two"));
+        // also inside a transaction, which the end of the read must not spoil: the rest is read
+        // and thrown away
+        TTransaction t;
+        {
+            const auto reader = OpenPostgresResult(Database(), "select generate_series(1, 100000) as i", {}, rows);
+            QVERIFY(reader->ReadMore(10));
+        }
+        Database().Execute("insert into equipments(Id, Code) values (3, 'E0000003')");
+        t.Commit();
+        QCOMPARE(Database().Execute("delete from equipments where Id=3"), 1);
     }
 
     void statementErrorsAreReported()
     {
         TCollected rows;
         try {
-            ReadPostgresResult(Database(), "select * from nosuch", {}, rows);
+            readInSlices("select * from nosuch", {}, rows, 1);
             QFAIL("a missing table was read");
         } catch (const EDatabaseError &e) {
             QVERIFY2(e.engineText().contains("nosuch"), qPrintable(e.message()));

@@ -3,11 +3,16 @@
 #include "screens/eqifindfra.h"
 #include "screens/eqilistfrm.h"
 #include "screens/equipmentgrid.h"
+#include "screens/accountablefrm.h"
+#include "screens/movelistfrm.h"
+#include "screens/repairlistfrm.h"
 
 #include "admin/operator.h"
 #include "admin/options.h"
 #include "data/datasetmodel.h"
 #include "data/errors.h"
+#include "data/pgreader.h"
+#include "data/recordset.h"
 #include "ledger/account.h"
 #include "ledger/coderight.h"
 #include "ledger/department.h"
@@ -16,6 +21,7 @@
 #include "reports/rep.h"
 #include "reports/reportdata.h"
 #include "databasetest.h"
+#include "records.h"
 
 #include <QAbstractItemModelTester>
 #include <QPointer>
@@ -24,6 +30,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <libpq-fe.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,22 +42,21 @@ constexpr int Count = 3000;
 // Names in an order of their own, so that sorting by name really moves the rows.
 QString nameOf(int id) { return QStringLiteral("设备%1").arg((id * 7919) % Count, 5, 10, QLatin1Char('0')); }
 
-bool slicing() { return Database().Engine() == TSqlEngine::Sqlite; }
-
 using Operation = std::function<void(TEqiListFrm &)>;
 
 } // namespace
 
 Q_DECLARE_METATYPE(Operation)
+Q_DECLARE_METATYPE(std::function<QWidget *()>)
 
 class TestLedgerSlices : public DatabaseTest {
     Q_OBJECT
 
-    // A ledger window just made: on an engine that reads in slices only the first rows are in.
+    // A ledger window just made: only the first rows are in.
     static bool readInProgress(const TEqiListFrm &window)
     {
         const TDataSet &q = window.ResultSet().Query();
-        return !slicing() || (q.Reading() && q.LoadedCount() < Count && window.Grid()->DataSource()->rowCount() == q.LoadedCount());
+        return q.Reading() && q.LoadedCount() < Count && window.Grid()->DataSource()->rowCount() == q.LoadedCount();
     }
 
     static int currentId(const TEqiListFrm &window) { return window.ResultSet().IdFld->AsInteger(); }
@@ -57,11 +65,19 @@ private Q_SLOTS:
     void initTestCase()
     {
         DatabaseTest::initTestCase();
+        m_account = StoreSubLedger(QStringLiteral("计量器具"), {QStringLiteral("项目")});
         TTransaction t;
         for (int id = 1; id <= Count; ++id)
             Database().Execute(QStringLiteral("insert into equipments(Id, Code, EqiName) values (:Id, :Code, :EqiName)"),
                                {DBParam("Id", id), DBParam("Code", QStringLiteral("E%1").arg(id, 5, 10, QLatin1Char('0'))),
                                 DBParam("EqiName", nameOf(id))});
+        // as many moves and repairs, and a sub-ledger holding every equipment
+        for (int id = 1; id <= Count; ++id) {
+            const TDBParameters row = {DBParam("Id", id), DBParam("EqiId", id)};
+            Database().Execute(QStringLiteral("insert into move(Id, EqiId, MoveReason) values (:Id, :EqiId, '调整')"), row);
+            Database().Execute(QStringLiteral("insert into repair(Id, EqiId, Trouble) values (:Id, :EqiId, '无法开机')"), row);
+            Database().Execute(QStringLiteral("insert into accountable%1(Id, MsrId) values (:Id, :EqiId)").arg(m_account.Id), row);
+        }
         t.Commit();
         LoadSession();
     }
@@ -141,6 +157,11 @@ private Q_SLOTS:
             QVERIFY(!w.ResultSet().Query().Reading());
             QCOMPARE(w.ResultSet().Query().LoadedCount(), Count);
         });
+        // the server's connection serves one statement at a time: the rest is read first, not lost
+        QTest::newRow("a look-up on the connection") << Operation([](TEqiListFrm &w) {
+            QCOMPARE(ScratchSet().Open(QStringLiteral("select Id from equipments where Id=:Id"), {DBParam("Id", 1)}), 1);
+            QCOMPARE(w.ResultSet().Query().RecordCount(), Count);
+        });
         QTest::newRow("idle") << Operation([](TEqiListFrm &w) {
             QTRY_VERIFY(!w.ResultSet().Query().Reading());
             QCOMPARE(w.ResultSet().Query().LoadedCount(), Count);
@@ -162,6 +183,29 @@ private Q_SLOTS:
         QCOMPARE(window.Grid()->DataSource()->rowCount(), window.ResultSet().Query().RecordCount());
     }
 
+    // The other list windows show their first rows at once too, and read the rest while idle.
+    void otherListsReadInSlices_data()
+    {
+        QTest::addColumn<std::function<QWidget *()>>("make");
+        QTest::newRow("moves") << std::function<QWidget *()>([] { return new TMoveListFrm; });
+        QTest::newRow("repairs") << std::function<QWidget *()>([] { return new TRepairListFrm; });
+        QTest::newRow("sub-ledger") << std::function<QWidget *()>([this] { return new TAccountableFrm(m_account); });
+    }
+    void otherListsReadInSlices()
+    {
+        QFETCH(std::function<QWidget *()>, make);
+        const std::unique_ptr<QWidget> window(make());
+        window->show();
+        const TzwGridcx *grid = window->findChild<TzwGridcx *>();
+        TDataSet &q = *grid->DataSet();
+        QVERIFY(q.Reading());
+        QVERIFY(q.LoadedCount() < Count);
+        QCOMPARE(grid->DataSource()->rowCount(), q.LoadedCount());
+        QTRY_VERIFY(!q.Reading());
+        QCOMPARE(grid->DataSource()->rowCount(), Count);
+        QCOMPARE(q.RecordCount(), Count);
+    }
+
     // Closing the window while its rows come in ends the read: nothing reads on into a set that is
     // gone, and the connection writes and reads as before.
     void closingDuringTheRead()
@@ -179,6 +223,40 @@ private Q_SLOTS:
         set.Search(TEquipmentWhere());
         QCOMPARE(set.Query().RecordCount(), Count);
     }
+
+    // The server goes away while the rows come in (the connection's socket is swapped for a file
+    // that is none, so that even the rows the system holds for it are gone): the window says
+    // so, keeps the rows read and goes on working with them.
+    void serverStoppedDuringTheRead()
+    {
+        if (Database().Engine() != TSqlEngine::Postgres)
+            QSKIP("the embedded engine has no server");
+        const int socket = PQsocket(PostgresHandle(Database().Handle()));
+        TEqiListFrm window;
+        window.show();
+        QVERIFY(readInProgress(window));
+        const int nothing = ::open("/dev/null", O_RDWR);
+        ::dup2(nothing, socket);
+        ::close(nothing);
+        QTRY_VERIFY(!window.ResultSet().Query().Reading());
+        const TDataSet &q = window.ResultSet().Query();
+        const int read = q.LoadedCount();
+        QCOMPARE(m_boxes.texts().size(), 1);
+        QVERIFY2(m_boxes.texts().first().contains(QStringLiteral("只有已读取的 %1 行").arg(read)), qPrintable(m_boxes.texts().first()));
+        QVERIFY(read < Count);
+        QCOMPARE(window.Grid()->DataSource()->rowCount(), read);
+        // the rows read are the list now: counted, sorted and stepped through without the server
+        QCOMPARE(q.RecordCount(), read);
+        window.Grid()->horizontalHeader()->setSortIndicator(window.Grid()->DataSource()->ColumnOf(QStringLiteral("Id")), Qt::DescendingOrder);
+        QCOMPARE(q.CellValue(0, window.ResultSet().IdFld).toInt(), read);
+        window.ResultSet().Query().Last();
+        QCOMPARE(currentId(window), 1);
+        Database().SetConnected(false);
+        Database().EnsureOpen();
+    }
+
+private:
+    RAccount m_account;
 };
 
 QTEST_MAIN(TestLedgerSlices)
