@@ -1,5 +1,6 @@
 #include "plan.h"
 
+#include "data/audittrail.h"
 #include "data/batchstatement.h"
 #include "data/errors.h"
 #include "data/schema.h"
@@ -87,17 +88,22 @@ void TPlanStore::SavePlan(RPlan &plan, TDatabase &db)
     if (plan.Id > 0) {
         TDBParameters params = planParams(plan);
         params.push_back(DBParam(QStringLiteral("Id"), plan.Id));
+        TAuditTrail audit(db);
+        const TAuditRow before = audit.Read(QStringLiteral("eqiplan"), plan.Id);
         db.Execute(QStringLiteral("update eqiplan set EqiId=:EqiId, PlanKind=:PlanKind, Cycle=:Cycle, CycleUnit=:CycleUnit, "
                                   "FixedCalendar=:FixedCalendar, StartDate=:StartDate, WarnDays=:WarnDays, Handman=:Handman, "
                                   "NextDue=:NextDue, WarnFrom=:WarnFrom, LastDone=:LastDone, LastResult=:LastResult, Note=:Note "
                                   "where Id=:Id"),
                    params);
+        audit.Updated(before);
     } else {
         plan.Id = InsertWithNewId(db, QStringLiteral("eqiplan"), [&](int id) {
                       TDBParameters params = planParams(plan);
                       params.push_back(DBParam(QStringLiteral("Id"), id));
-                      return db.Execute(QStringLiteral("insert into eqiplan(Id, %1) values (:Id, %2)").arg(PlanColumns, markers(PlanColumns)),
-                                        params);
+                      const int rows = db.Execute(
+                          QStringLiteral("insert into eqiplan(Id, %1) values (:Id, %2)").arg(PlanColumns, markers(PlanColumns)), params);
+                      TAuditTrail(db).Added(QStringLiteral("eqiplan"), id);
+                      return rows;
                   }).Id;
     }
     t.Commit();
@@ -127,6 +133,9 @@ int TPlanStore::AssignPlan(const RPlan &plan, const QList<int> &eqiIds, TDatabas
                    batch->BindInteger(eqiAt, eqiId);
                    batch->Exec();
                }
+               TAuditTrail audit(db);
+               for (int added = firstId; added < id; ++added)
+                   audit.Added(QStringLiteral("eqiplan"), added);
                return int(eqiIds.size());
            })
         .RowsAffected;
@@ -137,6 +146,8 @@ void TPlanStore::DeletePlan(int planId, TDatabase &db)
     RequireTables(db);
     TTransaction t(db);
     const TDBParameters id = {DBParam(QStringLiteral("Id"), planId)};
+    // the plan's 删除 row stands for its completions
+    TAuditTrail(db).Deleting(QStringLiteral("eqiplan"), planId);
     db.Execute(QStringLiteral("delete from eqiplandone where PlanId=:Id"), id);
     db.Execute(QStringLiteral("delete from eqiplan where Id=:Id"), id);
     t.Commit();
@@ -168,6 +179,9 @@ void TPlanStore::Complete(const RPlan &plan, RPlanDone &done, TDatabase &db)
                        DBParam(QStringLiteral("CertNo"), text(done.CertNo)), DBParam(QStringLiteral("DoneBy"), text(done.DoneBy)),
                        DBParam(QStringLiteral("Note"), text(done.Note))});
               }).Id;
+    TAuditTrail audit(db);
+    audit.Added(QStringLiteral("eqiplandone"), done.Id);
+    const TAuditRow before = audit.Read(QStringLiteral("eqiplan"), stored.Id);
     // a completion entered after a later one keeps the plan where the later one put it
     if (!stored.LastDone.isValid() || done.DoneDate >= stored.LastDone) {
         stored.NextDue = TPlanDates::NextDue(stored.Rule, done.DueDate, done.DoneDate);
@@ -179,6 +193,7 @@ void TPlanStore::Complete(const RPlan &plan, RPlanDone &done, TDatabase &db)
                     DBParam(QStringLiteral("WarnFrom"), day(TPlanDates::WarnFrom(stored.NextDue, stored.WarnDays))),
                     DBParam(QStringLiteral("LastDone"), day(stored.LastDone)), DBParam(QStringLiteral("LastResult"), text(stored.LastResult)),
                     DBParam(QStringLiteral("Id"), stored.Id)});
+        audit.Updated(before);
     }
     t.Commit();
 }
