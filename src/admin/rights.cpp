@@ -36,6 +36,7 @@ const QList<TRight> &RightsList()
         {Rights::BackupOld, QStringLiteral("备份设置")},
         {Rights::ToolsMenu, QStringLiteral("工具菜单设置")},
         {Rights::AuditLog, QStringLiteral("操作日志查阅")},
+        {Rights::Parts, QStringLiteral("备件管理")},
     };
     return rights;
 }

@@ -38,6 +38,7 @@ inline constexpr int SaveLayout = 10006;
 inline constexpr int BackupOld = 10005;
 inline constexpr int ToolsMenu = 10007;
 inline constexpr int AuditLog = 122;
+inline constexpr int Parts = 126;
 // not a right: a command that anyone may run
 inline constexpr int None = -1;
 } // namespace Rights
