@@ -7,6 +7,7 @@
 
 #include "admin/operatorsfrm.h"
 #include "audit/auditmodule.h"
+#include "parts/partsmodule.h"
 #include "admin/optioneditorfrm.h"
 #include "admin/options.h"
 #include "screens/cleardatafrm.h"
@@ -102,4 +103,5 @@ void RegisterWindows()
     TErrorHandler::SetReporter([](const QString &message, const QString &className) { TBuggerFrm::Report(message, className); });
     ReadSupportSettings();
     RegisterAuditModule();
+    RegisterPartsModule();
 }

@@ -265,6 +265,17 @@ int TPartStore::RepairBack(int repairId, const QDateTime &date, double cost, con
     return moveId;
 }
 
+std::vector<ROpenRepair> TPartStore::OpenRepairs(int partId)
+{
+    std::vector<ROpenRepair> repairs;
+    auto q = m_db.OpenQuery(QStringLiteral("select Id, SendDate, Quantity, RepairFactory from partrepairs "
+                                           "where PartId=:PartId and RepairDate is null order by SendDate, Id"),
+                            {DBParam(QStringLiteral("PartId"), partId)});
+    while (q->next())
+        repairs.push_back({q->value(0).toInt(), q->value(1).toDateTime(), q->value(2).toDouble(), q->value(3).toString()});
+    return repairs;
+}
+
 QHash<int, double> TPartStore::Stocks()
 {
     QHash<int, double> stocks;

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <vector>
 
 // The kinds of a stock movement, as partfixs.Kind stores them.
 namespace PartMoveKind {
@@ -46,6 +47,14 @@ struct RPartMove {
     QString Remark;
 };
 
+// A repair of parts not back yet.
+struct ROpenRepair {
+    int Id = 0;
+    QDateTime SendDate;
+    double Quantity = 0;
+    QString Factory;
+};
+
 // Writes the spare parts, their movements and repairs: every change of these tables goes
 // through here, in one transaction with its log rows. A movement is a row of its own and is
 // never changed; the stock of a part (parts.Quantity) is always the sum of its movements'
@@ -72,6 +81,8 @@ public:
     // The repaired parts come back into stock; a repair comes back once.
     int RepairBack(int repairId, const QDateTime &date, double cost, const QString &handman, const QString &remark);
 
+    // The part's repairs not back yet, oldest first.
+    std::vector<ROpenRepair> OpenRepairs(int partId);
     // The stock of every part with movements, summed from them.
     QHash<int, double> Stocks();
 

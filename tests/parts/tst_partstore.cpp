@@ -130,58 +130,40 @@ private Q_SLOTS:
             // halves, so sums stay exact and the comparison can be exact too
             const double q = (rnd.bounded(12) + 1) / 2.0;
             const int kind = rnd.bounded(6);
-            double expected = model[part];
-            bool ok = true;
+            if (kind == 5) {
+                if (openRepairs.isEmpty())
+                    continue;
+                const int r = openRepairs.takeAt(rnd.bounded(openRepairs.size()));
+                store.RepairBack(r, day(2), 10, "", "");
+                model[repairs[r].first] += repairs[r].second;
+                QCOMPARE(summed(repairs[r].first), model[repairs[r].first]);
+                continue;
+            }
+            static const double signs[] = {1, -1, 1, -1, -1};
+            const double delta = signs[kind] * q;
             try {
                 switch (kind) {
-                case 0:
-                    store.Receive(move(part, q));
-                    expected += q;
-                    break;
-                case 1:
-                    store.Issue(move(part, q, m_lathe));
-                    expected -= q;
-                    inLathe[part] += q;
-                    break;
-                case 2:
-                    store.Return(move(part, q, m_lathe));
-                    expected += q;
-                    inLathe[part] -= q;
-                    break;
-                case 3:
-                    store.Scrap(move(part, q));
-                    expected -= q;
-                    break;
-                case 4: {
+                case 0: store.Receive(move(part, q)); break;
+                case 1: store.Issue(move(part, q, m_lathe)); break;
+                case 2: store.Return(move(part, q, m_lathe)); break;
+                case 3: store.Scrap(move(part, q)); break;
+                default: {
                     const int r = store.SendForRepair(move(part, q), "厂");
-                    expected -= q;
                     openRepairs << r;
                     repairs[r] = {part, q};
-                    break;
                 }
-                default:
-                    if (openRepairs.isEmpty())
-                        continue;
-                    const int r = openRepairs.takeAt(rnd.bounded(openRepairs.size()));
-                    store.RepairBack(r, day(2), 10, "", "");
-                    model[repairs[r].first] += repairs[r].second;
-                    QCOMPARE(summed(repairs[r].first), stored(repairs[r].first));
-                    continue;
                 }
+                QVERIFY2(model[part] + delta >= 0, qPrintable(QString("step %1 took the stock below zero").arg(step)));
+                QVERIFY(kind != 2 || inLathe[part] >= q);
+                model[part] += delta;
+                if (kind == 1)
+                    inLathe[part] += q;
+                if (kind == 2)
+                    inLathe[part] -= q;
             } catch (const EInformation &) {
-                ok = false;
                 ++refusals;
                 // refused exactly when it would have gone below zero
-                QVERIFY(expected < 0 || (kind == 2 && inLathe[part] < q));
-                if (kind == 1)
-                    inLathe[part] -= q;
-                if (kind == 2)
-                    inLathe[part] += q;
-            }
-            if (ok) {
-                QVERIFY2(expected >= 0, qPrintable(QString("step %1 took the stock below zero").arg(step)));
-                QVERIFY(inLathe[part] >= 0);
-                model[part] = expected;
+                QVERIFY(model[part] + delta < 0 || (kind == 2 && inLathe[part] < q));
             }
             QCOMPARE(stored(part), model[part]);
             QCOMPARE(summed(part), model[part]);

@@ -1,0 +1,12 @@
+#include "partsmodule.h"
+
+#include "partsfrm.h"
+
+#include "admin/rights.h"
+#include "app/mainfrm.h"
+
+void RegisterPartsModule()
+{
+    TmainFrm::RegisterModuleWindow(QStringLiteral("备件台账"), 0, Rights::Parts, &TPartsFrm::staticMetaObject,
+                                   [] { return new TPartsFrm; });
+}
