@@ -53,6 +53,10 @@ void BenchAudit(const QString &name, const QString &file, const std::function<bo
                 const std::function<double(const std::function<void()> &, const std::function<void()> &)> &timeMs,
                 const std::function<double(const QString &, const QString &)> &shellMs,
                 const std::function<void(const char *, double, const char *, double, double)> &figure);
+void BenchParts(const QString &name, const QString &file, const std::function<bool(const QByteArray &)> &wanted,
+                const std::function<double(const std::function<void()> &, const std::function<void()> &)> &timeMs,
+                const std::function<double(const QString &, const QString &)> &shellMs,
+                const std::function<void(const char *, double, const char *, double, double)> &figure);
 
 namespace {
 
@@ -423,6 +427,7 @@ int main(int argc, char *argv[])
                         double(peakRssMb()) / 300.0);
         }
         BenchAudit(name, file, wanted, timeMs, [](const QString &f, const QString &sql) { return shellMs(f, {}, sql); }, figure);
+        BenchParts(name, file, wanted, timeMs, [](const QString &f, const QString &sql) { return shellMs(f, {}, sql); }, figure);
         if (name == QLatin1String("100k") && wanted("import_csv_100k")) {
             // the exported rows imported again into an empty copy of the ledger, against the
             // shell's .import of the same file into a fresh table; one repetition each: a run

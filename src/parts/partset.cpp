@@ -65,3 +65,26 @@ void TPartSet::Search(const TPartWhere &where)
             c.Equals(QStringLiteral("p.") + f->FieldName(), f->AsString());
     Run(c.Text() + QStringLiteral(" order by p.Code"), c.Params());
 }
+
+TEqiPartMoveSet::TEqiPartMoveSet(TDatabase &db) : TQuerySet(db)
+{
+    AddField(TFieldKind::Integer, QStringLiteral("Id"), QStringLiteral("序号"), false);
+    AddField(TFieldKind::DateTime, QStringLiteral("FixDate"), QStringLiteral("日期"));
+    AddField(TFieldKind::WideString, QStringLiteral("Kind"), QStringLiteral("收发"), true, 10);
+    AddField(TFieldKind::WideString, QStringLiteral("Code"), QStringLiteral("备件编号"), true, 30);
+    AddField(TFieldKind::WideString, QStringLiteral("PartName"), QStringLiteral("备件名称"), true, 50);
+    AddField(TFieldKind::WideString, QStringLiteral("PartNo"), QStringLiteral("型号规格"), true, 50);
+    AddField(TFieldKind::Float, QStringLiteral("Quantity"), QStringLiteral("数量"));
+    AddField(TFieldKind::WideString, QStringLiteral("Unit"), QStringLiteral("单位"), true, 20);
+    AddField(TFieldKind::WideString, QStringLiteral("Handman"), QStringLiteral("经手人"), true, 20);
+    AddField(TFieldKind::WideString, QStringLiteral("Remark"), QStringLiteral("备注"), true, 250);
+}
+
+void TEqiPartMoveSet::ForEquipment(int eqiId)
+{
+    TPartSet::CheckReady(Db());
+    Run(QStringLiteral("select f.Id, f.FixDate, f.Kind, p.Code, p.PartName, p.PartNo, -f.Quantity as Quantity, p.Unit, "
+                       "f.Handman, f.Remark from partfixs f join parts p on p.Id=f.PartId where f.EqiId=:EqiId "
+                       "order by f.FixDate, f.Id"),
+        {DBParam(QStringLiteral("EqiId"), eqiId)});
+}

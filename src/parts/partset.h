@@ -31,3 +31,12 @@ public:
     TField *IdFld;
     TField *CodeFld;
 };
+
+// The movements of parts into and out of one equipment, oldest first; Quantity counts what went
+// into the equipment (a return negative).
+class TEqiPartMoveSet : public TQuerySet {
+public:
+    explicit TEqiPartMoveSet(TDatabase &db = Database());
+
+    void ForEquipment(int eqiId);
+};

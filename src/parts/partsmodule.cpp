@@ -1,5 +1,6 @@
 #include "partsmodule.h"
 
+#include "eqipartspage.h"
 #include "partsfrm.h"
 
 #include "admin/rights.h"
@@ -9,4 +10,5 @@ void RegisterPartsModule()
 {
     TmainFrm::RegisterModuleWindow(QStringLiteral("备件台账"), 0, Rights::Parts, &TPartsFrm::staticMetaObject,
                                    [] { return new TPartsFrm; });
+    EqiPages::Register(QStringLiteral("备件"), [](QWidget *parent) { return new TEqiPartsPage(parent); });
 }

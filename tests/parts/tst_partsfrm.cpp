@@ -1,0 +1,134 @@
+// engines: sqlite postgres
+// The "备件台账" window driven as a storekeeper would on a fresh database: a part added, received,
+// issued into an equipment picked with the picker, a movement refused, searched and deleted.
+#include "childwidget.h"
+#include "databasetest.h"
+#include "dialogdriver.h"
+#include "typing.h"
+
+#include "ledger/newid.h"
+#include "parts/parteditdlg.h"
+#include "parts/partmovedlg.h"
+#include "parts/partset.h"
+#include "parts/partsfrm.h"
+#include "screens/eqifindfra.h"
+#include "screens/eqipickfrm.h"
+#include "screens/zwgridcx.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// The part's row in the window: its stock and its mark.
+QString row(TPartsFrm &frm, const QString &code)
+{
+    TDataSet &q = frm.ResultSet().Query();
+    if (!q.Locate("Code", code))
+        return "(none)";
+    return q.FieldByName("Quantity")->AsString() + "|" + q.FieldByName("Low")->AsString();
+}
+
+void trigger(QWidget *frm, const char *action) { frm->findChild<QAction *>(action)->trigger(); }
+
+} // namespace
+
+class TestPartsFrm : public DatabaseTest {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        DatabaseTest::initTestCase();
+        LoadSession();
+        Database().Execute("insert into equipments(Id, Code, EqiName) values (1, 'M1', '铣床')");
+        Database().Execute("insert into equipments(Id, Code, EqiName) values (2, 'M2', '磨床')");
+    }
+
+    void storekeeping()
+    {
+        TPartsFrm frm;
+        frm.show();
+        QCOMPARE(frm.ResultSet().Query().RecordCount(), 0);
+
+        DialogDriver add({[](QDialog *d) {
+            auto *dlg = static_cast<TPartEditDlg *>(d);
+            TypeText(dlg->CodeEdit(), "P1");
+            TypeText(dlg->NameEdit(), "轴承");
+            dlg->MinQuantityEdit()->setValue(5);
+            dlg->OkBtn1()->click();
+        }});
+        trigger(&frm, "AddAction1");
+        QCOMPARE(add.remaining(), 0);
+        QCOMPARE(row(frm, "P1"), QString("0|低于最低库存"));
+
+        DialogDriver receive({[](QDialog *d) {
+            auto *dlg = static_cast<TPartMoveDlg *>(d);
+            dlg->QuantityEdit()->setValue(10);
+            dlg->PriceEdit()->setValue(8.5);
+            TypeText(dlg->SupplierEdit(), "轴承厂");
+            dlg->OkBtn1()->click();
+        }});
+        trigger(&frm, "ReceiveAction1");
+        QCOMPARE(row(frm, "P1"), QString("10|"));
+
+        // the issue picks its equipment with the picker
+        DialogDriver issue({[](QDialog *d) {
+                                auto *dlg = static_cast<TPartMoveDlg *>(d);
+                                dlg->EquipmentBtn()->click();
+                                QCOMPARE(dlg->EquipmentEdit()->text(), QString("M2 磨床"));
+                                dlg->QuantityEdit()->setValue(6);
+                                TypeText(dlg->HandmanEdit(), "老张");
+                                dlg->OkBtn1()->click();
+                            },
+                            [](QDialog *d) {
+                                auto *picker = static_cast<TEqiPickFrm *>(d);
+                                QTest::keyClicks(picker->Finder()->findChild<QLineEdit *>("edtCode1"), "M2");
+                                picker->findChild<QPushButton *>("Button1")->click();
+                                picker->findChild<QPushButton *>("Button3")->click();
+                            }});
+        trigger(&frm, "IssueAction1");
+        QCOMPARE(issue.remaining(), 0);
+        QCOMPARE(row(frm, "P1"), QString("4|低于最低库存"));
+        QCOMPARE(ScalarValue(Database(), "select EqiId from partfixs where Kind='领用'").toInt(), 2);
+
+        // more than the stock: told, and the dialog stays open until cancelled
+        bool stillOpen = false;
+        DialogDriver scrap({[&](QDialog *d) {
+            auto *dlg = static_cast<TPartMoveDlg *>(d);
+            dlg->QuantityEdit()->setValue(7);
+            dlg->OkBtn1()->click();
+            stillOpen = dlg->isVisible();
+            dlg->reject();
+        }});
+        trigger(&frm, "ScrapAction1");
+        QVERIFY(stillOpen);
+        QCOMPARE(m_boxes.texts(), QStringList{"备件\"P1\"的库存只有 4,不能报废 7."});
+        QCOMPARE(row(frm, "P1"), QString("4|低于最低库存"));
+        QCOMPARE(ScalarValue(Database(), "select count(*) from partfixs").toInt(), 2);
+        m_boxes.clear();
+
+        // searched by code, and a part with movements stays
+        DialogDriver second({[](QDialog *d) {
+            auto *dlg = static_cast<TPartEditDlg *>(d);
+            TypeText(dlg->CodeEdit(), "Q7");
+            dlg->OkBtn1()->click();
+        }});
+        trigger(&frm, "AddAction1");
+        TypeText(Child<QWidget>(&frm, "edtCode1"), "Q");
+        QTest::mouseClick(Child<QPushButton>(&frm, "QueryBtn"), Qt::LeftButton);
+        QCOMPARE(frm.ResultSet().Query().RecordCount(), 1);
+        QCOMPARE(row(frm, "Q7"), QString("0|"));
+        trigger(&frm, "DeleteAction1");
+        QCOMPARE(frm.ResultSet().Query().RecordCount(), 0);
+        QCOMPARE(ScalarValue(Database(), "select count(*) from parts").toInt(), 1);
+        QCOMPARE(m_boxes.texts().size(), 1); // the question before the delete
+    }
+};
+
+QTEST_MAIN(TestPartsFrm)
+#include "tst_partsfrm.moc"
