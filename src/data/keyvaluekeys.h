@@ -11,5 +11,6 @@ enum : int {
     SchemaVersion = 5,   // the version of the database's tables (none: the first)
     ShippedTemplates = 6, // the shipped report templates have been put in once
     AuditTemplates = 8,  // the log's shipped list template has been put in once
+    PartTemplates = 12,  // the spare parts' shipped templates have been put in once
 };
 }

@@ -29,6 +29,7 @@ const ShippedTemplate shipped[] = {
     {ReportGroup::RepairForm, "设备维修单", "repair-form.fr3"},
     {ReportGroup::MoveForm, "设备调拨单", "move-form.fr3"},
     {ReportGroup::AuditLog, "操作日志清单", "audit-log.fr3"},
+    {ReportGroup::PartStock, "备件库存表", "parts-stock.fr3"},
 };
 
 QByteArray templateBytes(const char *file)

@@ -54,6 +54,8 @@ private Q_SLOTS:
         TPartsFrm frm;
         frm.show();
         QCOMPARE(frm.ResultSet().Query().RecordCount(), 0);
+        // the list's template is there to print with
+        QCOMPARE(ScalarValue(Database(), "select Title from report where GrpId=160").toString(), QString("备件库存表"));
 
         DialogDriver add({[](QDialog *d) {
             auto *dlg = static_cast<TPartEditDlg *>(d);
