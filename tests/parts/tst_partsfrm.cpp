@@ -6,7 +6,9 @@
 #include "dialogdriver.h"
 #include "typing.h"
 
+#include "ledger/equipmentset.h"
 #include "ledger/newid.h"
+#include "parts/eqipartspage.h"
 #include "parts/parteditdlg.h"
 #include "parts/partmovedlg.h"
 #include "parts/partset.h"
@@ -129,6 +131,27 @@ private Q_SLOTS:
         QCOMPARE(frm.ResultSet().Query().RecordCount(), 0);
         QCOMPARE(ScalarValue(Database(), "select count(*) from parts").toInt(), 1);
         QCOMPARE(m_boxes.texts().size(), 1); // the question before the delete
+    }
+
+    // The equipment's "备件" page lists what went into it, and nothing of another equipment.
+    void equipmentPage()
+    {
+        for (const auto &[id, rows] : {std::pair{2, 1}, std::pair{1, 0}}) {
+            REquipment eqi;
+            QVERIFY(TEquipmentCustomSet::FindRec(id, eqi));
+            TEqiPartsPage page;
+            page.SetEquipment(eqi);
+            page.show();
+            QCOMPARE(page.ResultSet().Query().RecordCount(), rows);
+        }
+        REquipment mill;
+        TEquipmentCustomSet::FindRec(2, mill);
+        TEqiPartsPage page;
+        page.SetEquipment(mill);
+        page.show();
+        TDataSet &q = page.ResultSet().Query();
+        QCOMPARE(q.FieldByName("Code")->AsString() + "|" + q.FieldByName("Kind")->AsString() + "|" + q.FieldByName("Quantity")->AsString(),
+                 QString("P1|领用|6"));
     }
 };
 
