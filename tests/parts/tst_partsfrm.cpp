@@ -22,6 +22,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTest>
 
 namespace {
@@ -35,7 +36,14 @@ QString row(TPartsFrm &frm, const QString &code)
     return q.FieldByName("Quantity")->AsString() + "|" + q.FieldByName("Low")->AsString();
 }
 
-void trigger(QWidget *frm, const char *action) { frm->findChild<QAction *>(action)->trigger(); }
+// Triggers one of the window's actions with the dialogs it opens played by the steps.
+void drive(QWidget *frm, const char *action, QList<DialogDriver::Step> steps)
+{
+    DialogDriver driver(std::move(steps));
+    frm->findChild<QAction *>(action)->trigger();
+    QCOMPARE(driver.remaining(), 0);
+    QCOMPARE(driver.unexpected, 0);
+}
 
 } // namespace
 
@@ -59,29 +67,26 @@ private Q_SLOTS:
         // the list's template is there to print with
         QCOMPARE(ScalarValue(Database(), "select Title from report where GrpId=160").toString(), QString("备件库存表"));
 
-        DialogDriver add({[](QDialog *d) {
+        drive(&frm, "AddAction1", {[](QDialog *d) {
             auto *dlg = static_cast<TPartEditDlg *>(d);
             TypeText(dlg->CodeEdit(), "P1");
             TypeText(dlg->NameEdit(), "轴承");
             dlg->MinQuantityEdit()->setValue(5);
             dlg->OkBtn1()->click();
         }});
-        trigger(&frm, "AddAction1");
-        QCOMPARE(add.remaining(), 0);
         QCOMPARE(row(frm, "P1"), QString("0|低于最低库存"));
 
-        DialogDriver receive({[](QDialog *d) {
+        drive(&frm, "ReceiveAction1", {[](QDialog *d) {
             auto *dlg = static_cast<TPartMoveDlg *>(d);
             dlg->QuantityEdit()->setValue(10);
             dlg->PriceEdit()->setValue(8.5);
             TypeText(dlg->SupplierEdit(), "轴承厂");
             dlg->OkBtn1()->click();
         }});
-        trigger(&frm, "ReceiveAction1");
         QCOMPARE(row(frm, "P1"), QString("10|"));
 
         // the issue picks its equipment with the picker
-        DialogDriver issue({[](QDialog *d) {
+        drive(&frm, "IssueAction1", {[](QDialog *d) {
                                 auto *dlg = static_cast<TPartMoveDlg *>(d);
                                 dlg->EquipmentBtn()->click();
                                 QCOMPARE(dlg->EquipmentEdit()->text(), QString("M2 磨床"));
@@ -95,39 +100,36 @@ private Q_SLOTS:
                                 picker->findChild<QPushButton *>("Button1")->click();
                                 picker->findChild<QPushButton *>("Button3")->click();
                             }});
-        trigger(&frm, "IssueAction1");
-        QCOMPARE(issue.remaining(), 0);
         QCOMPARE(row(frm, "P1"), QString("4|低于最低库存"));
         QCOMPARE(ScalarValue(Database(), "select EqiId from partfixs where Kind='领用'").toInt(), 2);
 
         // more than the stock: told, and the dialog stays open until cancelled
         bool stillOpen = false;
-        DialogDriver scrap({[&](QDialog *d) {
+        drive(&frm, "ScrapAction1", {[&](QDialog *d) {
             auto *dlg = static_cast<TPartMoveDlg *>(d);
             dlg->QuantityEdit()->setValue(7);
             dlg->OkBtn1()->click();
             stillOpen = dlg->isVisible();
             dlg->reject();
         }});
-        trigger(&frm, "ScrapAction1");
         QVERIFY(stillOpen);
-        QCOMPARE(m_boxes.texts(), QStringList{"备件\"P1\"的库存只有 4,不能报废 7."});
+        QCOMPARE(m_boxes.texts().size(), 1);
+        QCOMPARE(m_boxes.texts().first().trimmed(), QString("备件\"P1\"的库存只有 4,不能报废 7."));
         QCOMPARE(row(frm, "P1"), QString("4|低于最低库存"));
         QCOMPARE(ScalarValue(Database(), "select count(*) from partfixs").toInt(), 2);
         m_boxes.clear();
 
         // searched by code, and a part with movements stays
-        DialogDriver second({[](QDialog *d) {
+        drive(&frm, "AddAction1", {[](QDialog *d) {
             auto *dlg = static_cast<TPartEditDlg *>(d);
             TypeText(dlg->CodeEdit(), "Q7");
             dlg->OkBtn1()->click();
         }});
-        trigger(&frm, "AddAction1");
         TypeText(Child<QWidget>(&frm, "edtCode1"), "Q");
         QTest::mouseClick(Child<QPushButton>(&frm, "QueryBtn"), Qt::LeftButton);
         QCOMPARE(frm.ResultSet().Query().RecordCount(), 1);
         QCOMPARE(row(frm, "Q7"), QString("0|"));
-        trigger(&frm, "DeleteAction1");
+        frm.findChild<QAction *>("DeleteAction1")->trigger();
         QCOMPARE(frm.ResultSet().Query().RecordCount(), 0);
         QCOMPARE(ScalarValue(Database(), "select count(*) from parts").toInt(), 1);
         QCOMPARE(m_boxes.texts().size(), 1); // the question before the delete

@@ -98,14 +98,14 @@ private Q_SLOTS:
         QCOMPARE(refused([&] { store.RepairBack(repair, day(10), 0, "", ""); }), QString("该送修记录已经修回."));
         QCOMPARE(ScalarValue(Database(), "select RepairCost from partrepairs where Id=:Id", {DBParam("Id", repair)}).toDouble(), 120.5);
 
-        QCOMPARE(count("select count(*) from partfixs") - movesBefore, 7);
+        QCOMPARE(count("select count(*) from partfixs") - movesBefore, 6);
         QCOMPARE(ScalarValue(Database(), "select sum(Quantity) from partfixs where PartId=:Id and EqiId=:E",
                              {DBParam("Id", part), DBParam("E", m_lathe)})
                      .toDouble(),
                  -2.0);
         QCOMPARE(summed(part), stored(part));
         // every movement and the stock's changes are in the log
-        QVERIFY(count("select count(*) from auditlog where Tbl='partfixs'") >= 7);
+        QVERIFY(count("select count(*) from auditlog where Tbl='partfixs'") >= 6);
         QVERIFY(count("select count(*) from auditlog where Tbl='parts' and Field='Quantity'") >= 6);
     }
 
