@@ -3,16 +3,14 @@
 #include "parteditdlg.h"
 #include "partmovedlg.h"
 #include "partset.h"
+#include "partsreports.h"
 #include "partstore.h"
 
-#include "admin/keyvalue.h"
 #include "admin/optionlist.h"
 #include "admin/options.h"
 #include "data/errors.h"
 #include "data/messagebox.h"
-#include "data/keyvaluekeys.h"
 #include "ledger/coderight.h"
-#include "reports/defaultreports.h"
 #include "reports/rep.h"
 #include "reports/reportgroup.h"
 #include "screens/criteriapage.h"
@@ -27,20 +25,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// The parts' templates go into a database once, also into one made before them.
-void shipTemplatesOnce()
-{
-    TKeyValue keys(Database());
-    if (Database().IsReadOnly() || keys.GetBool(KeyValueKey::PartTemplates))
-        return;
-    TDefaultReports::EnsureGroup(ReportGroup::PartStock, Database());
-    keys.SetValue(KeyValueKey::PartTemplates, true);
-}
-
-} // namespace
 
 const QString TPartsFrm::DefaultLayout = QStringLiteral(
     "Code=True90\r\nPartName=True120\r\nPartNo=True100\r\nPartClass=True70\r\nStatus=True60\r\nQuantity=True70\r\n"
@@ -158,7 +142,7 @@ TPartsFrm::TPartsFrm(QWidget *parent)
 
     if (!m_grid->LoadLayout(LayoutKey))
         m_grid->SetLayout(DefaultLayout);
-    shipTemplatesOnce();
+    ShipPartTemplatesOnce();
     QueryBtnClick();
 }
 

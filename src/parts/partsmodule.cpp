@@ -1,6 +1,7 @@
 #include "partsmodule.h"
 
 #include "eqipartspage.h"
+#include "partmovesfrm.h"
 #include "partsfrm.h"
 
 #include "admin/rights.h"
@@ -10,5 +11,7 @@ void RegisterPartsModule()
 {
     TmainFrm::RegisterModuleWindow(QStringLiteral("备件台账"), 0, Rights::Parts, &TPartsFrm::staticMetaObject,
                                    [] { return new TPartsFrm; });
+    TmainFrm::RegisterModuleWindow(QStringLiteral("备件收发明细"), 0, Rights::Parts, &TPartMovesFrm::staticMetaObject,
+                                   [] { return new TPartMovesFrm; });
     EqiPages::Register(QStringLiteral("备件"), [](QWidget *parent) { return new TEqiPartsPage(parent); });
 }

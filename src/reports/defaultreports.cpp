@@ -30,6 +30,7 @@ const ShippedTemplate shipped[] = {
     {ReportGroup::MoveForm, "设备调拨单", "move-form.fr3"},
     {ReportGroup::AuditLog, "操作日志清单", "audit-log.fr3"},
     {ReportGroup::PartStock, "备件库存表", "parts-stock.fr3"},
+    {ReportGroup::PartMoves, "备件收发明细", "parts-moves.fr3"},
 };
 
 QByteArray templateBytes(const char *file)

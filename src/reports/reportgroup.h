@@ -11,6 +11,7 @@ inline constexpr int RepairForm = 115;   // the blank repair form
 inline constexpr int MoveForm = 116;     // the blank move form
 inline constexpr int AuditLog = 117;     // the log of changes: the rows and the criteria
 inline constexpr int PartStock = 160;    // the spare parts list: the parts and the search criteria
+inline constexpr int PartMoves = 161;    // the movements of spare parts: the rows and the search criteria
 // a sub-ledger's list prints in the group SubLedgerBase + the sub-ledger's Id
 inline constexpr int SubLedgerBase = 10000;
 } // namespace ReportGroup
