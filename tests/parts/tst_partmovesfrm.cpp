@@ -6,8 +6,12 @@
 
 #include "ledger/newid.h"
 #include "parts/partmoveset.h"
+#include "parts/partset.h"
 #include "parts/partmovesfrm.h"
 #include "parts/partstore.h"
+#include "reports/defaultreports.h"
+#include "reports/preparedreport.h"
+#include "reports/rep.h"
 #include "screens/zwgridcx.h"
 
 #include <QPushButton>
@@ -98,6 +102,37 @@ private Q_SLOTS:
         QCOMPARE(shown(frm), rows);
         QCOMPARE(m_boxes.texts(), QStringList());
         QCOMPARE(ScalarValue(Database(), "select Title from report where GrpId=161").toString(), QString("备件收发明细"));
+    }
+
+    // Each shipped template prints its window's rows.
+    void shippedTemplatesPrint_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("stock") << 160 << "备件库存表" << QStringList{"备件库存表", "B1", "7", "G2", "3"};
+        QTest::newRow("moves") << 161 << "备件收发明细" << QStringList{"备件收发明细", "B1", "领用", "-3", "M1"};
+    }
+    void shippedTemplatesPrint()
+    {
+        QFETCH(int, group);
+        QFETCH(QString, title);
+        QFETCH(QStringList, texts);
+        TPartSet parts;
+        TPartWhere partWhere;
+        parts.Search(partWhere);
+        TPartMoveSet moves;
+        TPartMoveWhere moveWhere;
+        moves.Search(moveWhere);
+        TProjRep rep;
+        rep.LoadFromBytes(TDefaultReports::Shipped(group, title));
+        if (group == 160)
+            rep.AddDataSets({ReportData(parts.Query()), ReportData(partWhere.DataSet())});
+        else
+            rep.AddDataSets({ReportData(moves.Query()), ReportData(moveWhere.DataSet())});
+        const QStringList printed = rep.Prepare()->Texts();
+        for (const QString &t : texts)
+            QVERIFY2(printed.filter(t).size() > 0, qPrintable(t + " not in " + printed.join('|')));
     }
 };
 
