@@ -6,6 +6,7 @@
 #include "dialogdriver.h"
 #include "typing.h"
 
+#include "ledger/coderight.h"
 #include "ledger/equipmentset.h"
 #include "ledger/newid.h"
 #include "parts/eqipartspage.h"
@@ -13,6 +14,7 @@
 #include "parts/partmovedlg.h"
 #include "parts/partset.h"
 #include "parts/partsfrm.h"
+#include "parts/partstore.h"
 #include "screens/eqifindfra.h"
 #include "screens/eqipickfrm.h"
 #include "screens/zwgridcx.h"
@@ -133,6 +135,19 @@ private Q_SLOTS:
         QCOMPARE(frm.ResultSet().Query().RecordCount(), 0);
         QCOMPARE(ScalarValue(Database(), "select count(*) from parts").toInt(), 1);
         QCOMPARE(m_boxes.texts().size(), 1); // the question before the delete
+    }
+
+    // The operator's code prefix limits the parts as it limits the equipment.
+    void codePrefixLimitsTheList()
+    {
+        RPart other;
+        other.Code = "Q8";
+        TPartStore().SavePart(other);
+        DataRights().CodePrefix = "Q";
+        TPartsFrm frm;
+        DataRights().CodePrefix.clear();
+        QCOMPARE(frm.ResultSet().Query().RecordCount(), 1);
+        QCOMPARE(frm.ResultSet().CodeFld->AsString(), QString("Q8"));
     }
 
     // The equipment's "备件" page lists what went into it, and nothing of another equipment.
