@@ -59,6 +59,10 @@ void BenchAudit(const QString &name, const QString &file, const std::function<bo
                 const std::function<double(const std::function<void()> &, const std::function<void()> &)> &timeMs,
                 const std::function<double(const QString &, const QString &)> &shellMs,
                 const std::function<void(const char *, double, const char *, double, double)> &figure);
+void BenchParts(const QString &name, const QString &file, const std::function<bool(const QByteArray &)> &wanted,
+                const std::function<double(const std::function<void()> &, const std::function<void()> &)> &timeMs,
+                const std::function<double(const QString &, const QString &)> &shellMs,
+                const std::function<void(const char *, double, const char *, double, double)> &figure);
 
 // the helpers the module benchmarks share (bench.h)
 int g_repeat = 5;
@@ -442,6 +446,7 @@ int main(int argc, char *argv[])
             BenchStockTake({timeMs, figure, [&] { return timeMs([&] { openLedger(set, where); }); }}, wanted);
         BenchPlans(name, file, {[](const std::function<void()> &work) { return timeMs(work); },
                                 [&](const QString &sql) { return shellMs(file, {}, sql); }, figure, wanted});
+        BenchParts(name, file, wanted, timeMs, [](const QString &f, const QString &sql) { return shellMs(f, {}, sql); }, figure);
         if (name == QLatin1String("100k") && wanted("import_csv_100k")) {
             // the exported rows imported again into an empty copy of the ledger, against the
             // shell's .import of the same file into a fresh table; one repetition each: a run

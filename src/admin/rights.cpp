@@ -39,6 +39,7 @@ const QList<TRight> &RightsList()
         {Rights::Depreciation, QStringLiteral("折旧管理")},
         {Rights::Plans, QStringLiteral("计划管理")},
         {Rights::StockTake, QStringLiteral("盘点管理")},
+        {Rights::Parts, QStringLiteral("备件管理")},
     };
     return rights;
 }

@@ -43,6 +43,7 @@ inline constexpr int AuditLog = 122;
 inline constexpr int Depreciation = 123;
 // editing the calibration and maintenance plans and recording their completions
 inline constexpr int Plans = 124;
+inline constexpr int Parts = 126;
 // not a right: a command that anyone may run
 inline constexpr int None = -1;
 } // namespace Rights

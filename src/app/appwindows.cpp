@@ -9,6 +9,7 @@
 #include "audit/auditmodule.h"
 #include "assetfile/assetfilemodule.h"
 #include "depreciation/depreciationmodule.h"
+#include "parts/partsmodule.h"
 #include "admin/optioneditorfrm.h"
 #include "admin/options.h"
 #include "admin/rights.h"
@@ -148,4 +149,5 @@ void RegisterWindows()
         AssignPlanToOpenLedger(static_cast<TmainFrm *>(main)->MdiArea(), main);
     });
     registerReminder();
+    RegisterPartsModule();
 }

@@ -284,6 +284,25 @@ std::vector<TSchemaStep> upgrades()
     steps.push_back(depreciation());
     steps.back().Version = int(steps.size()) + 1;
     steps.push_back(plans(int(steps.size()) + 2));
+    // spare parts: where a part is kept, its minimum stock and price; every movement of stock
+    // is one row of partfixs (Quantity the signed change, so the stock is their sum), naming
+    // its kind, the equipment a part went into and the repair it belongs to
+    {
+        TSchemaStep s{int(steps.size()) + 2, QStringLiteral("备件收发"), {}, {}, {}};
+        s.Columns = {{QStringLiteral("parts"), text(QStringLiteral("Place"), 50)},
+                     {QStringLiteral("parts"), withDefault(QStringLiteral("MinQuantity"), K::Float, 0)},
+                     {QStringLiteral("parts"), withDefault(QStringLiteral("Price"), K::Float, 0)},
+                     {QStringLiteral("partfixs"), text(QStringLiteral("Kind"), 10)},
+                     {QStringLiteral("partfixs"), withDefault(QStringLiteral("Price"), K::Float, 0)},
+                     {QStringLiteral("partfixs"), text(QStringLiteral("Supplier"), 50)},
+                     {QStringLiteral("partfixs"), col(QStringLiteral("EqiId"), K::Integer)},
+                     {QStringLiteral("partfixs"), col(QStringLiteral("RepairId"), K::Integer)},
+                     {QStringLiteral("partrepairs"), withDefault(QStringLiteral("Quantity"), K::Float, 0)},
+                     {QStringLiteral("partrepairs"), text(QStringLiteral("Handman"), 20)}};
+        s.Indexes = {{QStringLiteral("parts_Code"), QStringLiteral("parts"), {QStringLiteral("Code")}},
+                     {QStringLiteral("partfixs_EqiId"), QStringLiteral("partfixs"), {QStringLiteral("EqiId")}}};
+        steps.push_back(s);
+    }
     return steps;
 }
 

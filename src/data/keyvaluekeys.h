@@ -14,5 +14,6 @@ enum : int {
     AuditTemplates = 8,  // the log's shipped list template has been put in once
     StatisticsTemplates = 10, // the statistics' shipped template has been put in once
     StockTakeTemplates = 11, // the stock-take's templates have been put into a database shipped before them
+    PartTemplates = 12,  // the spare parts' shipped templates have been put in once
 };
 }

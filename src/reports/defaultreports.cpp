@@ -35,6 +35,8 @@ const ShippedTemplate shipped[] = {
     {ReportGroup::StockTakeDifferences, "盘点差异表", "stocktake-differences.fr3"},
     {ReportGroup::StockTakeSummary, "盘点汇总", "stocktake-summary.fr3"},
     {ReportGroup::DueList, "设备到期提醒清单", "due-list.fr3"},
+    {ReportGroup::PartStock, "备件库存表", "parts-stock.fr3"},
+    {ReportGroup::PartMoves, "备件收发明细", "parts-moves.fr3"},
 };
 
 QByteArray templateBytes(const char *file)

@@ -16,6 +16,8 @@ inline constexpr int StockTakeSheet = 140;
 inline constexpr int StockTakeDifferences = 141;
 inline constexpr int StockTakeSummary = 142;
 inline constexpr int DueList = 130;      // the due list of the plans: the rows and the filter
+inline constexpr int PartStock = 160;    // the spare parts list: the parts and the search criteria
+inline constexpr int PartMoves = 161;    // the movements of spare parts: the rows and the search criteria
 // a sub-ledger's list prints in the group SubLedgerBase + the sub-ledger's Id
 inline constexpr int SubLedgerBase = 10000;
 } // namespace ReportGroup

@@ -88,7 +88,7 @@ private slots:
         for (const TRight &r : RightsList())
             numbers.append(r.Number);
         QCOMPARE(numbers, (QList<int>{118, 119, 120, 121, 113, 112, 114, 115, 116, 117, 102, 103, 104, 105, 107,
-                                      108, 109, 0, 9, 1, 7, 10000, 100001, 10002, 10003, 10004, 10008, 10006, 10005, 10007, 122, 123, 124, 125}));
+                                      108, 109, 0, 9, 1, 7, 10000, 100001, 10002, 10003, 10004, 10008, 10006, 10005, 10007, 122, 123, 124, 125, 126}));
         const QList<TRight> &list = RightsList();
         QCOMPARE(list.at(14).Caption, QStringLiteral("选项设置"));
         QCOMPARE(list.at(19).Caption, list.at(14).Caption);

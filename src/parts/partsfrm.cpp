@@ -1,0 +1,218 @@
+#include "partsfrm.h"
+
+#include "parteditdlg.h"
+#include "partmovedlg.h"
+#include "partset.h"
+#include "partsreports.h"
+#include "partstore.h"
+
+#include "admin/optionlist.h"
+#include "admin/options.h"
+#include "data/errors.h"
+#include "data/messagebox.h"
+#include "ledger/coderight.h"
+#include "reports/rep.h"
+#include "reports/reportgroup.h"
+#include "screens/criteriapage.h"
+#include "screens/zwgridcx.h"
+#include "widgets/commandroute.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+const QString TPartsFrm::DefaultLayout = QStringLiteral(
+    "Code=True90\r\nPartName=True120\r\nPartNo=True100\r\nPartClass=True70\r\nStatus=True60\r\nQuantity=True70\r\n"
+    "Unit=True40\r\nPlace=True90\r\nMinQuantity=True70\r\nPrice=True70\r\nLow=True90\r\nStr1=True80\r\nStr2=True80\r\n"
+    "Str3=True80\r\nStr4=True80\r\nFloat1=True70\r\nFloat2=True70\r\nFloat3=True70\r\nFloat4=True70\r\nFloat5=True70\r\n"
+    "Remark=True150\r\nId=False60\r\n");
+
+TPartsFrm::TPartsFrm(QWidget *parent)
+    : TBasicFrm(parent), m_set(std::make_unique<TPartSet>()), m_where(std::make_unique<TPartWhere>())
+{
+    TPartSet::CheckReady();
+    setObjectName(QStringLiteral("PartsFrm"));
+    setWindowTitle(QStringLiteral("备件台账"));
+
+    m_grid = new TzwGridcx(this);
+    m_grid->setObjectName(QStringLiteral("Grid1"));
+    m_grid->SetTag(LayoutKey);
+    m_grid->SetDataSet(&m_set->Query());
+
+    TCriteriaPage page(QStringLiteral("PanelFind1"));
+    page.Edit(QStringLiteral("备件编号"), QStringLiteral("edtCode1"), m_where->CodeFld);
+    page.Edit(QStringLiteral("备件名称"), QStringLiteral("edtPartName1"), m_where->PartNameFld);
+    page.Combo(QStringLiteral("分类"), QStringLiteral("cmbPartClass1"), m_where->PartClassFld, PickLists().GetList(OptionList::PartKinds));
+    page.Combo(QStringLiteral("状态"), QStringLiteral("cmbStatus1"), m_where->StatusFld, PickLists().GetList(OptionList::PartStates));
+    m_criteria = page.Finish();
+
+    auto *query = new QPushButton(QStringLiteral("查询(&Q)"), this);
+    query->setObjectName(QStringLiteral("QueryBtn"));
+    query->setDefault(true);
+    TCommandRoute::Connect(query, &QPushButton::clicked, this, &TPartsFrm::QueryBtnClick);
+    auto *clear = new QPushButton(QStringLiteral("清空(&C)"), this);
+    clear->setObjectName(QStringLiteral("ClearBtn"));
+    TCommandRoute::Connect(clear, &QPushButton::clicked, this, &TPartsFrm::ClearBtnClick);
+
+    auto action = [this](const QString &caption, const char *name, QStyle::StandardPixmap icon) {
+        auto *a = new QAction(style()->standardIcon(icon), caption, this);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    QAction *add = action(QStringLiteral("新增"), "AddAction1", QStyle::SP_FileDialogNewFolder);
+    TCommandRoute::Connect(add, &QAction::triggered, this, &TPartsFrm::AddAction1Execute);
+    QAction *edit = action(QStringLiteral("修改"), "EditAction1", QStyle::SP_FileDialogDetailedView);
+    TCommandRoute::Connect(edit, &QAction::triggered, this, &TPartsFrm::EditAction1Execute);
+    QAction *remove = action(QStringLiteral("删除"), "DeleteAction1", QStyle::SP_TrashIcon);
+    TCommandRoute::Connect(remove, &QAction::triggered, this, &TPartsFrm::DeleteAction1Execute);
+    QAction *print = action(QStringLiteral("打印"), "PrintAction1", QStyle::SP_FileIcon);
+    TCommandRoute::Connect(print, &QAction::triggered, this, &TPartsFrm::PrintAction1Execute);
+    QAction *close = action(QStringLiteral("关闭"), "ExitAction1", QStyle::SP_DialogCloseButton);
+    TCommandRoute::Connect(close, &QAction::triggered, this, &TPartsFrm::CloseWindow);
+    connect(m_grid, &TzwGridcx::doubleClicked, edit, &QAction::trigger);
+
+    m_moveMenu = new QMenu(QStringLiteral("收发(&R)"), this);
+    const std::pair<QString, const char *> kinds[] = {
+        {PartMoveKind::Received, "ReceiveAction1"}, {PartMoveKind::Issued, "IssueAction1"},
+        {PartMoveKind::Returned, "ReturnAction1"},  {PartMoveKind::Scrapped, "ScrapAction1"},
+        {PartMoveKind::RepairOut, "RepairOutAction1"}, {PartMoveKind::RepairBack, "RepairBackAction1"}};
+    for (const auto &[kind, name] : kinds) {
+        QAction *a = m_moveMenu->addAction(kind + QStringLiteral("..."));
+        a->setObjectName(QLatin1String(name));
+        const QString k = kind;
+        TCommandRoute::Connect(a, &QAction::triggered, this, [this, k] { MoveExecute(k); });
+    }
+
+    auto *toolBar = new QToolBar(this);
+    toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    auto dropDown = [this, toolBar](const QString &caption, const char *name, QStyle::StandardPixmap icon, QMenu *menu) {
+        auto *button = new QToolButton(toolBar);
+        button->setObjectName(QLatin1String(name));
+        button->setText(caption);
+        button->setIcon(style()->standardIcon(icon));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setPopupMode(QToolButton::InstantPopup);
+        button->setMenu(menu);
+        toolBar->addWidget(button);
+    };
+    auto menuOf = [this](QList<QAction *> items) {
+        auto *menu = new QMenu(this);
+        menu->addActions(items);
+        return menu;
+    };
+    toolBar->addActions({add, edit, remove});
+    dropDown(QStringLiteral("收发"), "tbMove1", QStyle::SP_ArrowRight, m_moveMenu);
+    toolBar->addSeparator();
+    dropDown(QStringLiteral("  导出  "), "tbExport1", QStyle::SP_DialogSaveButton,
+             menuOf({m_grid->ActionExport2Excel(), m_grid->ActionExport2Html()}));
+    toolBar->addAction(print);
+    dropDown(QStringLiteral("配置"), "tbConfig1", QStyle::SP_FileDialogListView,
+             menuOf({m_grid->ActionColVisible(), m_grid->ActionTableStyleSave()}));
+    toolBar->addSeparator();
+    toolBar->addAction(close);
+
+    m_editMenu = new QMenu(QStringLiteral("编辑(&E)"), this);
+    m_editMenu->addActions({add, edit, remove});
+    m_editMenu->addSeparator();
+    m_editMenu->addActions({m_grid->ActionExport2Excel(), m_grid->ActionExport2Html()});
+    m_editMenu->addSeparator();
+    m_editMenu->addAction(print);
+    m_viewMenu = new QMenu(QStringLiteral("查看(&V)"), this);
+    m_viewMenu->addAction(m_grid->ActionSort());
+    m_viewMenu->addSeparator();
+    m_viewMenu->addActions({m_grid->ActionColVisible(), m_grid->ActionTableStyleSave()});
+
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(query);
+    buttons->addWidget(clear);
+    buttons->addStretch();
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_criteria, 1);
+    top->addLayout(buttons);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(toolBar);
+    layout->addLayout(top);
+    layout->addWidget(m_grid, 1);
+
+    if (!m_grid->LoadLayout(LayoutKey))
+        m_grid->SetLayout(DefaultLayout);
+    ShipPartTemplatesOnce();
+    QueryBtnClick();
+}
+
+TPartsFrm::~TPartsFrm()
+{
+    // the grid and the criteria controls, children, outlive the set and the criteria they show
+    m_grid->SetDataSet(nullptr);
+    delete m_criteria;
+}
+
+QList<QAction *> TPartsFrm::MenuActions() const
+{
+    return {m_editMenu->menuAction(), m_moveMenu->menuAction(), m_viewMenu->menuAction()};
+}
+
+void TPartsFrm::QueryBtnClick() { m_set->Search(*m_where); }
+
+void TPartsFrm::ClearBtnClick() { m_where->Clear(); }
+
+RPart TPartsFrm::currentPart() const
+{
+    TDataSet &q = m_set->Query();
+    RPart part;
+    if (!q.Active() || q.RecNo() < 0 || !TPartStore::FindPart(m_set->IdFld->AsInteger(), part))
+        throw EInformation(QStringLiteral("请先选择一个备件."));
+    return part;
+}
+
+// Brings the part's row in line with its stored state: changed, added (when it matches the
+// criteria) or removed, and makes it current.
+void TPartsFrm::showPart(int id)
+{
+    m_set->RefreshRows(QStringLiteral("Id"), {id});
+    m_set->Query().Locate(QStringLiteral("Id"), id);
+}
+
+void TPartsFrm::AddAction1Execute()
+{
+    RPart part;
+    part.Code = DataRights().CodePrefix;
+    TPartEditDlg dlg(part, this);
+    if (dlg.exec() == QDialog::Accepted)
+        showPart(dlg.Part().Id);
+}
+
+void TPartsFrm::EditAction1Execute()
+{
+    TPartEditDlg dlg(currentPart(), this);
+    if (dlg.exec() == QDialog::Accepted)
+        showPart(dlg.Part().Id);
+}
+
+void TPartsFrm::DeleteAction1Execute()
+{
+    const RPart part = currentPart();
+    if (!ConfirmOkCancel(QStringLiteral("\r\n确定要删除备件 %1 %2 吗?\t").arg(part.Code, part.PartName), MessageBoxes::Kind::Warning))
+        return;
+    TPartStore().DeletePart(part.Id);
+    showPart(part.Id);
+}
+
+void TPartsFrm::MoveExecute(const QString &kind)
+{
+    const RPart part = currentPart();
+    TPartMoveDlg dlg(kind, part, this);
+    if (dlg.exec() == QDialog::Accepted)
+        showPart(part.Id);
+}
+
+void TPartsFrm::PrintAction1Execute()
+{
+    TProjRep::Print({ReportData(m_set->Query()), ReportData(m_where->DataSet())}, ReportGroup::PartStock, this);
+}

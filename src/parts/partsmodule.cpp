@@ -1,0 +1,17 @@
+#include "partsmodule.h"
+
+#include "eqipartspage.h"
+#include "partmovesfrm.h"
+#include "partsfrm.h"
+
+#include "admin/rights.h"
+#include "screens/modulewindows.h"
+
+void RegisterPartsModule()
+{
+    ModuleWindows::RegisterWindow(QStringLiteral("备件台账"), 0, Rights::Parts, &TPartsFrm::staticMetaObject,
+                                  [] { return new TPartsFrm; });
+    ModuleWindows::RegisterWindow(QStringLiteral("备件收发明细"), 0, Rights::Parts, &TPartMovesFrm::staticMetaObject,
+                                  [] { return new TPartMovesFrm; });
+    EqiPages::Register(QStringLiteral("备件"), [](QWidget *parent) { return new TEqiPartsPage(parent); });
+}
