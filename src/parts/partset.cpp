@@ -45,15 +45,35 @@ void TPartSet::CheckReady(TDatabase &db)
         throw EInformation(QStringLiteral("数据库需要升级: 升级之后才能管理备件. 请用有\"操作员及权限管理\"权限的操作员登陆并升级数据库."));
 }
 
+namespace {
+
+const QString BelowMinimum = QStringLiteral("p.MinQuantity>0 and p.Quantity<=p.MinQuantity");
+
+// The parts the operator may see, with their mark.
+TSqlCriteria visibleParts()
+{
+    TSqlCriteria c;
+    const QString prefix = c.Bind(TSqlCriteria::EscapeLike(DataRights().CodePrefix) + QLatin1Char('%'));
+    c.Append(QStringLiteral("select p.*, case when %1 then '%2' else '' end as Low from parts p where p.Code like %3")
+                 .arg(BelowMinimum, TPartSet::LowMark, prefix)
+             + TSqlCriteria::LikeEscape);
+    return c;
+}
+
+} // namespace
+
+void TPartSet::SearchBelowMinimum()
+{
+    CheckReady(Db());
+    TSqlCriteria c = visibleParts();
+    c.Append(QStringLiteral(" and ") + BelowMinimum);
+    Run(c.Text() + QStringLiteral(" order by p.Code"), c.Params());
+}
+
 void TPartSet::Search(const TPartWhere &where)
 {
     CheckReady(Db());
-    TSqlCriteria c;
-    const QString prefix = c.Bind(TSqlCriteria::EscapeLike(DataRights().CodePrefix) + QLatin1Char('%'));
-    c.Append(QStringLiteral("select p.*, case when p.MinQuantity>0 and p.Quantity<=p.MinQuantity then '%1' else '' end as Low from parts p "
-                            "where p.Code like %2")
-                 .arg(LowMark, prefix)
-             + TSqlCriteria::LikeEscape);
+    TSqlCriteria c = visibleParts();
     const QString code = where.CodeFld->AsString().trimmed();
     if (!code.isEmpty())
         c.Contains(QStringLiteral("p.Code"), code);

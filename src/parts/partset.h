@@ -21,6 +21,8 @@ public:
     explicit TPartSet(TDatabase &db = Database());
 
     void Search(const TPartWhere &where);
+    // Only the parts at or under their minimum stock, by code.
+    void SearchBelowMinimum();
     // Throws the information that the database needs the upgrade when its parts lack the
     // columns of the movements.
     static void CheckReady(TDatabase &db = Database());

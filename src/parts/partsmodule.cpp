@@ -3,9 +3,11 @@
 #include "eqipartspage.h"
 #include "partmovesfrm.h"
 #include "partsfrm.h"
+#include "partsreminder.h"
 
 #include "admin/rights.h"
 #include "screens/modulewindows.h"
+#include "screens/reminderfrm.h"
 
 void RegisterPartsModule()
 {
@@ -14,4 +16,5 @@ void RegisterPartsModule()
     ModuleWindows::RegisterWindow(QStringLiteral("备件收发明细"), 0, Rights::Parts, &TPartMovesFrm::staticMetaObject,
                                   [] { return new TPartMovesFrm; });
     EqiPages::Register(QStringLiteral("备件"), [](QWidget *parent) { return new TEqiPartsPage(parent); });
+    TReminderFrm::RegisterSection({QStringLiteral("备件低于最低库存"), &TPartsReminderView::Create});
 }

@@ -13,6 +13,7 @@
 #include "parts/parteditdlg.h"
 #include "parts/partmovedlg.h"
 #include "parts/partset.h"
+#include "parts/partsreminder.h"
 #include "parts/partsfrm.h"
 #include "parts/partstore.h"
 #include "screens/eqifindfra.h"
@@ -169,6 +170,39 @@ private Q_SLOTS:
         TDataSet &q = page.ResultSet().Query();
         QCOMPARE(q.FieldByName("Code")->AsString() + "|" + q.FieldByName("Kind")->AsString() + "|" + q.FieldByName("Quantity")->AsString(),
                  QString("P1|领用|6"));
+    }
+
+    // The reminder after sign-in lists the parts at or under their minimum, and has no section
+    // when none is short.
+    void reminderListsPartsBelowMinimum()
+    {
+        for (const char *table : {"partfixs", "partrepairs", "parts"})
+            Database().Execute(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        TPartStore store;
+        int ids[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            RPart p;
+            p.Code = QStringLiteral("R%1").arg(i + 1);
+            p.PartName = QStringLiteral("皮带");
+            p.MinQuantity = 2;
+            ids[i] = store.SavePart(p);
+            RPartMove m;
+            m.PartId = ids[i];
+            m.FixDate = QDateTime(QDate(2024, 3, 1), QTime());
+            m.Quantity = 2 + i;
+            store.Receive(m);
+        }
+        std::unique_ptr<QWidget> section(TPartsReminderView::Create(nullptr));
+        QVERIFY(section);
+        TDataSet &rows = static_cast<TPartsReminderView *>(section.get())->ResultSet().Query();
+        QCOMPARE(rows.RecordCount(), 1);
+        QCOMPARE(rows.FieldByName(QStringLiteral("Code"))->AsString(), QStringLiteral("R1"));
+        RPartMove more;
+        more.PartId = ids[0];
+        more.FixDate = QDateTime(QDate(2024, 3, 2), QTime());
+        more.Quantity = 1;
+        store.Receive(more);
+        QVERIFY(!TPartsReminderView::Create(nullptr));
     }
 };
 
