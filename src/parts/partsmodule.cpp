@@ -16,5 +16,5 @@ void RegisterPartsModule()
     ModuleWindows::RegisterWindow(QStringLiteral("备件收发明细"), 0, Rights::Parts, &TPartMovesFrm::staticMetaObject,
                                   [] { return new TPartMovesFrm; });
     EqiPages::Register(QStringLiteral("备件"), [](QWidget *parent) { return new TEqiPartsPage(parent); });
-    TReminderFrm::RegisterSection({QStringLiteral("备件低于最低库存"), &TPartsReminderView::Create});
+    TReminderFrm::RegisterSection({QStringLiteral("备件低于最低库存"), &PartsReminder::Create});
 }

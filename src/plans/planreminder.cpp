@@ -1,38 +1,15 @@
 #include "planreminder.h"
+#include "duelist.h"
 
-#include "data/schema.h"
-#include "screens/zwgridcx.h"
+#include "screens/reminderlist.h"
 
-#include <QVBoxLayout>
+#include <QDate>
 
-namespace {
-const char *const DefaultLayout = "DueState=True70\r\nOverdueDays=True60\r\nNextDue=True80\r\nPlanKind=True70\r\nEqiCode=True80\r\n"
-                                  "EqiName=True120\r\nUseDeptName=True100\r\nHandman=True70\r\nFailedMark=True70\r\n";
-}
-
-TPlanReminderView::TPlanReminderView(QWidget *parent) : QWidget(parent), m_set(std::make_unique<TDueListSet>())
+QWidget *PlanReminder::Create(QWidget *parent)
 {
-    setObjectName(QStringLiteral("PlanReminderView"));
-    m_grid = new TzwGridcx(this);
-    m_grid->setObjectName(QStringLiteral("Grid1"));
-    m_grid->SetTag(LayoutKey);
-    m_grid->SetDataSet(&m_set->Query());
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_grid);
-}
-
-TPlanReminderView::~TPlanReminderView() { m_grid->SetDataSet(nullptr); }
-
-QWidget *TPlanReminderView::Create(QWidget *parent)
-{
-    if (TSchema::NeedsUpgrade(Database()))
-        return nullptr;
-    auto view = std::make_unique<TPlanReminderView>(parent);
-    view->m_set->SearchPending(QDate::currentDate());
-    if (view->m_set->Query().IsEmpty())
-        return nullptr;
-    if (!view->m_grid->LoadLayout(LayoutKey))
-        view->m_grid->SetLayout(QString::fromUtf8(DefaultLayout));
-    return view.release();
+    return TReminderList::Create(parent, QStringLiteral("PlanReminderView"), std::make_unique<TDueListSet>(), LayoutKey,
+                                 QStringLiteral("DueState=True70\r\nOverdueDays=True60\r\nNextDue=True80\r\nPlanKind=True70\r\n"
+                                                "EqiCode=True80\r\nEqiName=True120\r\nUseDeptName=True100\r\nHandman=True70\r\n"
+                                                "FailedMark=True70\r\n"),
+                                 [](TQuerySet &set) { static_cast<TDueListSet &>(set).SearchPending(QDate::currentDate()); });
 }

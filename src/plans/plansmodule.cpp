@@ -21,7 +21,7 @@ void RegisterPlansModule()
     if (std::none_of(pages.begin(), pages.end(), [&](const EqiPages::TEntry &e) { return e.Caption == page; }))
         EqiPages::Register(page, [](QWidget *parent) { return new TPlanPage(parent); });
     EquipmentRows::Register(QStringLiteral("plans"), {&TPlanStore::DeleteEquipmentRows, &TPlanStore::DeleteAllRows});
-    TReminderFrm::RegisterSection({QStringLiteral("检定、保养计划"), &TPlanReminderView::Create});
+    TReminderFrm::RegisterSection({QStringLiteral("检定、保养计划"), &PlanReminder::Create});
 }
 
 void AssignPlanToOpenLedger(QMdiArea *area, QWidget *parent)

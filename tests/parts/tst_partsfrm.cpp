@@ -14,6 +14,7 @@
 #include "parts/partmovedlg.h"
 #include "parts/partset.h"
 #include "parts/partsreminder.h"
+#include "screens/reminderlist.h"
 #include "parts/partsfrm.h"
 #include "parts/partstore.h"
 #include "screens/eqifindfra.h"
@@ -192,9 +193,9 @@ private Q_SLOTS:
             m.Quantity = 2 + i;
             store.Receive(m);
         }
-        std::unique_ptr<QWidget> section(TPartsReminderView::Create(nullptr));
+        std::unique_ptr<QWidget> section(PartsReminder::Create(nullptr));
         QVERIFY(section);
-        TDataSet &rows = static_cast<TPartsReminderView *>(section.get())->ResultSet().Query();
+        TDataSet &rows = static_cast<TReminderList *>(section.get())->ResultSet().Query();
         QCOMPARE(rows.RecordCount(), 1);
         QCOMPARE(rows.FieldByName(QStringLiteral("Code"))->AsString(), QStringLiteral("R1"));
         RPartMove more;
@@ -202,7 +203,7 @@ private Q_SLOTS:
         more.FixDate = QDateTime(QDate(2024, 3, 2), QTime());
         more.Quantity = 1;
         store.Receive(more);
-        QVERIFY(!TPartsReminderView::Create(nullptr));
+        QVERIFY(!PartsReminder::Create(nullptr));
     }
 };
 

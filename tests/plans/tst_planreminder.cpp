@@ -11,6 +11,7 @@
 #include "plans/plan.h"
 #include "plans/planreminder.h"
 #include "screens/reminderfrm.h"
+#include "screens/reminderlist.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -40,7 +41,7 @@ private Q_SLOTS:
             auto *frm = main.findChild<TReminderFrm *>();
             QVERIFY(frm);
             QCOMPARE(frm->Tabs()->count(), 1);
-            rows = Child<TPlanReminderView>(frm, "PlanReminderView")->ResultSet().Query().RecordCount();
+            rows = Child<TReminderList>(frm, "PlanReminderView")->ResultSet().Query().RecordCount();
             // switched off here, in this workstation's cfg.ini
             frm->ShowAtSignIn()->click();
             frm->close();
