@@ -250,10 +250,11 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("select count(*) from move")), 0);
         QCOMPARE(form->CurrentRecord().MoveReason, QStringLiteral("甲"));
 
-        // nothing left to delete: the record is told gone
+        // nothing left to delete: the record is told gone, and by whom the log says deleted it
         boxes.clear();
         form->DeleteClick();
-        QCOMPARE(boxes.texts().value(1), QStringLiteral("调拨记录 1 (设备 A01 车床) 在您读取之后已被删除."));
+        QVERIFY2(boxes.texts().value(1).startsWith(QStringLiteral("调拨记录 1 (设备 A01 车床) 在您读取之后已被删除(sa, ")),
+                 qPrintable(boxes.texts().value(1)));
 
         window.RefreshAction1()->trigger();
         QVERIFY(window.ResultSet().Query().IsEmpty());

@@ -241,7 +241,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!window.ResultSet().Query().Reading());
         const TDataSet &q = window.ResultSet().Query();
         const int read = q.LoadedCount();
-        QCOMPARE(m_boxes.texts().size(), 1);
+        // the failure is shown by the grid when the set reports it, once its read has stopped
+        QTRY_COMPARE(m_boxes.texts().size(), 1);
         QVERIFY2(m_boxes.texts().first().contains(QStringLiteral("只有已读取的 %1 行").arg(read)), qPrintable(m_boxes.texts().first()));
         QVERIFY(read < Count);
         QCOMPARE(window.Grid()->DataSource()->rowCount(), read);

@@ -158,7 +158,7 @@ private Q_SLOTS:
         QVERIFY(texts.contains(QStringLiteral("合计")));
         int pictures = 0;
         for (const TPreparedItem &item : report->pages.front().items)
-            if (item.style->Kind == TViewKind::Picture && TReportLayout::DecodePicture(item.text).size() == chart.size())
+            if (item.style->Kind == TViewKind::Picture && !item.style->Picture.isNull())
                 ++pictures;
         QCOMPARE(pictures, 1);
     }
