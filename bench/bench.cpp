@@ -443,7 +443,7 @@ int main(int argc, char *argv[])
         }
         BenchAudit(name, file, wanted, timeMs, [](const QString &f, const QString &sql) { return shellMs(f, {}, sql); }, figure);
         if (name == QLatin1String("100k"))
-            BenchStockTake({timeMs, figure, [&] { return timeMs([&] { openLedger(set, where); }); }}, wanted);
+            BenchStockTake(TStockTakeBenchTools{timeMs, figure, [&] { return timeMs([&] { openLedger(set, where); }); }}, wanted);
         BenchPlans(name, file, {[](const std::function<void()> &work) { return timeMs(work); },
                                 [&](const QString &sql) { return shellMs(file, {}, sql); }, figure, wanted});
         BenchParts(name, file, wanted, timeMs, [](const QString &f, const QString &sql) { return shellMs(f, {}, sql); }, figure);

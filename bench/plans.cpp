@@ -59,7 +59,7 @@ void BenchPlans(const QString &size, const QString &file, const TBenchTools &too
     }
     if (tools.Wanted(reminder)) {
         // what sign-in adds: the reminder's section read and shown in its grid, against the 50 ms allowed
-        const double ours = tools.TimeMs([] { delete TPlanReminderView::Create(nullptr); });
+        const double ours = tools.TimeMs([] { delete PlanReminder::Create(nullptr); });
         tools.Figure(reminder.constData(), ours, "ms", 50, 1.0);
     }
 }

@@ -50,7 +50,7 @@ void handle(TStockTakeMatcher &m, TStockTakeModel &grid, int id, qint64 &lastId,
 
 } // namespace
 
-void BenchStockTake(const TBenchTools &tools, const std::function<bool(const QByteArray &)> &wanted)
+void BenchStockTake(const TStockTakeBenchTools &tools, const std::function<bool(const QByteArray &)> &wanted)
 {
     if (wanted("stocktake_open_100k")) {
         const double open = tools.TimeMs(
