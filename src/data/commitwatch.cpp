@@ -32,7 +32,7 @@ void TCommitWatch::Watch()
         m_timer.start();
     // listening, or the counter read, before the caller reads its rows: nothing committed
     // after them goes unheard, and nothing before them needs telling
-    if (m_db.Connected() && !sameConnection(m_db.Handle()))
+    if (m_db.Connected() && !m_db.ReadHoldsConnection() && !sameConnection(m_db.Handle()))
         check(false);
 }
 
@@ -44,8 +44,10 @@ bool TCommitWatch::sameConnection(const QSqlDatabase &db) const
 
 void TCommitWatch::check(bool tell)
 {
-    // a connection being written by this program, or closed, has nothing to tell
-    if (!m_db.Connected() || m_db.InTransaction())
+    // a connection being written by this program, or closed, has nothing to tell; one whose
+    // list is still coming in is left to it (reaching the connection would read the whole list
+    // at once), and heard from at a later turn
+    if (!m_db.Connected() || m_db.InTransaction() || m_db.ReadHoldsConnection())
         return;
     QSqlDatabase handle = m_db.Handle();
     // the counter of one connection means nothing on another

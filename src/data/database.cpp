@@ -60,7 +60,7 @@ TDatabase::~TDatabase()
 
 QSqlDatabase TDatabase::Handle()
 {
-    if (m_dialect && m_dialect->ReadHoldsConnection())
+    if (ReadHoldsConnection())
         FinishReads();
     return QSqlDatabase::database(m_name, false);
 }

@@ -125,6 +125,9 @@ public:
     void AddPendingRead(TPendingRead *read);
     void RemovePendingRead(TPendingRead *read);
     void FinishReads();
+    // Whether a result being read part way holds the connection: then anything that reaches the
+    // connection (Handle()) first reads it to its end.
+    bool ReadHoldsConnection() const { return m_dialect && m_dialect->ReadHoldsConnection() && !m_pendingReads.empty(); }
 
     // Throws the error of a statement; a transaction the failure has spoilt is rolled back first,
     // so that nothing else runs in it. Readers that run statements of their own report them here.

@@ -9,6 +9,7 @@
 
 #include "admin/operator.h"
 #include "admin/options.h"
+#include "data/commitwatch.h"
 #include "data/datasetmodel.h"
 #include "data/errors.h"
 #include "data/pgreader.h"
@@ -206,6 +207,20 @@ private Q_SLOTS:
         QCOMPARE(q.RecordCount(), Count);
     }
 
+    // Watching for other workstations' commits, at a window's opening or at the watch's turn,
+    // leaves a list that is still coming in to come in by slices: on the server, reaching the
+    // connection would read it whole at once.
+    void watchingLeavesTheReadInSlices()
+    {
+        TEqiListFrm first;
+        first.show();
+        QVERIFY(readInProgress(first));
+        CommitWatch().Watch();
+        QVERIFY(readInProgress(first));
+        QTRY_VERIFY(!first.ResultSet().Query().Reading());
+        QCOMPARE(first.ResultSet().Query().LoadedCount(), Count);
+    }
+
     // Closing the window while its rows come in ends the read: nothing reads on into a set that is
     // gone, and the connection writes and reads as before.
     void closingDuringTheRead()
@@ -241,6 +256,12 @@ private Q_SLOTS:
         QTRY_VERIFY(!window.ResultSet().Query().Reading());
         const TDataSet &q = window.ResultSet().Query();
         const int read = q.LoadedCount();
+        if (read == Count) {
+            // the client library had every row in its own buffer before the cut: nothing failed
+            Database().SetConnected(false);
+            Database().EnsureOpen();
+            QSKIP("every row had arrived before the connection was cut");
+        }
         // the failure is shown by the grid when the set reports it, once its read has stopped
         QTRY_COMPARE(m_boxes.texts().size(), 1);
         QVERIFY2(m_boxes.texts().first().contains(QStringLiteral("只有已读取的 %1 行").arg(read)), qPrintable(m_boxes.texts().first()));
