@@ -43,7 +43,7 @@ TDeprSettingsFrm::TDeprSettingsFrm(QWidget *parent) : QDialog(parent)
         Save();
         accept();
     });
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    TCommandRoute::Connect(close, &QPushButton::clicked, this, &QDialog::reject);
     Fill();
 }
 

@@ -6,6 +6,8 @@
 #include "data/errors.h"
 #include "ledger/department.h"
 
+#include "widgets/commandroute.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -96,7 +98,7 @@ void TStatChartView::Show(const TStatResult &r, int measure, TKind kind)
             slice->setBrush(StatBrush(i));
             slice->setPen(QPen(Qt::black, 0.8));
             slice->setLabelVisible(value > 0);
-            connect(slice, &QPieSlice::clicked, this, [this, node] { emit figureClicked(node, -1); });
+            TCommandRoute::Connect(slice, &QPieSlice::clicked, this, [this, node] { emit figureClicked(node, -1); });
         }
         c->addSeries(pie);
         return;
@@ -120,7 +122,7 @@ void TStatChartView::Show(const TStatResult &r, int measure, TKind kind)
             *set << r.Value(node, node2, measure);
         set->setBrush(StatBrush(s));
         set->setPen(QPen(Qt::black, 0.8));
-        connect(set, &QBarSet::clicked, this, [this, node2](int index) { emit figureClicked(m_categories.value(index, -1), node2); });
+        TCommandRoute::Connect(set, &QBarSet::clicked, this, [this, node2](int index) { emit figureClicked(m_categories.value(index, -1), node2); });
         bars->append(set);
     }
     c->addSeries(bars);

@@ -2,6 +2,8 @@
 
 #include "codedecoder.h"
 
+#include "widgets/commandroute.h"
+
 #include <QCamera>
 #include <QLabel>
 #include <QMediaCaptureSession>
@@ -36,7 +38,7 @@ TCameraScanFrm::TCameraScanFrm(CodeHandler handler, QWidget *parent)
     layout->addWidget(m_last);
     auto *close = new QPushButton(QStringLiteral("关闭(&C)"));
     close->setObjectName(QStringLiteral("CloseBtn1"));
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    TCommandRoute::Connect(close, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(close, 0, Qt::AlignRight);
     m_session->setCamera(m_camera);
     m_session->setVideoOutput(m_view);
