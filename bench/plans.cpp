@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QSqlQuery>
+#include <QWidget>
 #include <cstdio>
 #include <memory>
 
