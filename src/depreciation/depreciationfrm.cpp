@@ -2,6 +2,7 @@
 
 #include "depreciationledger.h"
 #include "depreciationstore.h"
+#include "deprimport.h"
 #include "deprlisting.h"
 #include "deprmonth.h"
 
@@ -10,11 +11,14 @@
 #include "data/database.h"
 #include "data/errors.h"
 #include "data/messagebox.h"
+#include "ledger/importtable.h"
 #include "ledger/department.h"
 #include "widgets/commandroute.h"
 #include "widgets/progress.h"
 
 #include <QDateEdit>
+#include <QFileDialog>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -83,8 +87,13 @@ TDepreciationFrm::TDepreciationFrm(QWidget *parent) : QWidget(parent)
     m_work->setHorizontalHeaderLabels({QStringLiteral("设备编号"), QStringLiteral("设备名称"), QStringLiteral("本月工作量")});
     m_work->horizontalHeader()->setStretchLastSection(true);
     m_saveWork = button(QStringLiteral("保存工作量(&S)"), QStringLiteral("btnSaveWork"), workPage);
+    m_importWork = button(QStringLiteral("导入工作量(&I)..."), QStringLiteral("btnImportWork"), workPage);
+    auto *workButtons = new QHBoxLayout;
+    workButtons->addStretch(1);
+    workButtons->addWidget(m_importWork);
+    workButtons->addWidget(m_saveWork);
     workLayout->addWidget(m_work);
-    workLayout->addWidget(m_saveWork, 0, Qt::AlignRight);
+    workLayout->addLayout(workButtons);
     m_tabs->addTab(workPage, QStringLiteral("工作量"));
 
     auto *layout = new QVBoxLayout(this);
@@ -96,6 +105,12 @@ TDepreciationFrm::TDepreciationFrm(QWidget *parent) : QWidget(parent)
     TCommandRoute::Connect(close, &QPushButton::clicked, this, [this] { CloseMonth(); });
     TCommandRoute::Connect(undo, &QPushButton::clicked, this, [this] { UndoLast(); });
     TCommandRoute::Connect(m_saveWork, &QPushButton::clicked, this, [this] { SaveWork(); });
+    TCommandRoute::Connect(m_importWork, &QPushButton::clicked, this, [this] {
+        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("导入工作量"), QString(),
+                                                          QStringLiteral("Excel 或 CSV 文件 (*.xlsx *.csv *.txt);;所有文件 (*)"));
+        if (!file.isEmpty())
+            ImportWork(file);
+    });
     TCommandRoute::Connect(m_month, &QDateEdit::dateChanged, this, [this] { Preview(); });
     TCommandRoute::RunCommand([this] { Preview(); });
 }
@@ -118,8 +133,14 @@ void TDepreciationFrm::Preview()
     m_state->setText(QStringLiteral("%1: %2").arg(DeprMonth::Text(Month()), state));
     ledger.Load();
     const std::vector<RDeprListRow> rows = TDeprListing::MonthRows(ledger, Month());
-    const bool values = TDeprListing::ValuesVisible();
+    fillSummary(rows);
+    // a posted month's work stays as it was posted
+    fillWork(ledger, rows, state == QStringLiteral("未计提"));
+}
 
+void TDepreciationFrm::fillSummary(const std::vector<RDeprListRow> &rows)
+{
+    const bool values = TDeprListing::ValuesVisible();
     struct Sum {
         int Count = 0;
         qint64 Amount = 0, Accum = 0, Net = 0;
@@ -142,15 +163,19 @@ void TDepreciationFrm::Preview()
         m_summary->setItem(row, 4, cell(values ? money(it->Accum) : QString(), true));
         m_summary->setItem(row, 5, cell(values ? money(it->Net) : QString(), true));
     }
+}
 
-    // the work grid lists the units-of-production equipment; a posted month's work stays
-    const bool open = state == QStringLiteral("未计提");
+void TDepreciationFrm::fillWork(const TDepreciationLedger &ledger, const std::vector<RDeprListRow> &rows, bool open)
+{
+    // the equipment by Id: the rows are as many as the facts, and a search per row would make
+    // a ledger of 100,000 take minutes
+    QHash<int, const REqiDeprFacts *> facts;
+    facts.reserve(qsizetype(ledger.Facts().size()));
+    for (const REqiDeprFacts &f : ledger.Facts())
+        facts.insert(f.EqiId, &f);
     for (const RDeprListRow &r : rows) {
-        const REqiDeprFacts *facts = nullptr;
-        for (const REqiDeprFacts &f : ledger.Facts())
-            if (f.EqiId == r.EqiId)
-                facts = &f;
-        if (!facts || ledger.Terms().Resolve(*facts).Method != DeprMethod::UnitsOfProduction)
+        const REqiDeprFacts *f = facts.value(r.EqiId);
+        if (!f || ledger.Terms().Resolve(*f).Method != DeprMethod::UnitsOfProduction)
             continue;
         const int at = m_work->rowCount();
         m_work->insertRow(at);
@@ -164,6 +189,7 @@ void TDepreciationFrm::Preview()
         m_work->setItem(at, 2, work);
     }
     m_saveWork->setEnabled(open);
+    m_importWork->setEnabled(open);
 }
 
 void TDepreciationFrm::Post()
@@ -210,4 +236,25 @@ void TDepreciationFrm::SaveWork()
     }
     TDepreciationStore(Database()).SaveWork(Month(), work);
     Preview();
+}
+
+void TDepreciationFrm::ImportWork(const QString &fileName)
+{
+    const QHash<QString, double> work = ReadDeprWork(ReadImportFile(fileName));
+    QHash<QString, QTableWidgetItem *> cells;
+    for (int row = 0; row < m_work->rowCount(); ++row)
+        cells.insert(m_work->item(row, 0)->text(), m_work->item(row, 2));
+    QStringList strangers;
+    for (auto it = work.cbegin(); it != work.cend(); ++it)
+        if (!cells.contains(it.key()))
+            strangers << it.key();
+    if (!strangers.isEmpty()) {
+        strangers.sort();
+        throw EInformation(QStringLiteral("下列设备编号不是本月按工作量法折旧的设备, 没有导入任何工作量:\n") +
+                           strangers.mid(0, 20).join(QStringLiteral(", ")) + (strangers.size() > 20 ? QStringLiteral(" ……") : QString()));
+    }
+    for (auto it = work.cbegin(); it != work.cend(); ++it)
+        cells.value(it.key())->setText(QString::number(it.value()));
+    m_tabs->setCurrentWidget(m_work->parentWidget());
+    Inform(QStringLiteral("已填入 %1 台设备的工作量, 请检查后点 \"保存工作量\".").arg(work.size()));
 }

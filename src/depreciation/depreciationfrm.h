@@ -1,5 +1,6 @@
 #pragma once
 #include <QWidget>
+#include <vector>
 
 class QDateEdit;
 class QLabel;
@@ -7,6 +8,7 @@ class QPushButton;
 class QTableWidget;
 class QTabWidget;
 class TDepreciationLedger;
+struct RDeprListRow;
 
 // "计提折旧": chooses a month, previews its depreciation by department and finance category,
 // posts it (in one transaction, with progress and cancel), closes it and takes back the last
@@ -25,14 +27,16 @@ public:
     void CloseMonth();
     void UndoLast();
     void SaveWork();
+    // Fills the work grid from a file of codes and work (saved with "保存工作量" after checking).
+    void ImportWork(const QString &fileName);
 
     QTableWidget *SummaryGrid() const { return m_summary; }
     QTableWidget *WorkGrid() const { return m_work; }
     QLabel *StateLabel() const { return m_state; }
 
 private:
-    void fillSummary();
-    void fillWork();
+    void fillSummary(const std::vector<RDeprListRow> &rows);
+    void fillWork(const TDepreciationLedger &ledger, const std::vector<RDeprListRow> &rows, bool open);
 
     QDateEdit *m_month;
     QLabel *m_state;
@@ -40,4 +44,5 @@ private:
     QTableWidget *m_summary;
     QTableWidget *m_work;
     QPushButton *m_saveWork;
+    QPushButton *m_importWork;
 };

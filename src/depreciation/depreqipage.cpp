@@ -4,7 +4,6 @@
 #include "depreciationstore.h"
 #include "deprlisting.h"
 #include "deprmonth.h"
-#include "deprsettingsfrm.h"
 
 #include "admin/operator.h"
 #include "admin/rights.h"
@@ -71,7 +70,7 @@ TDeprEqiPage::TDeprEqiPage(QWidget *parent) : TEqiPage(parent)
     };
     m_method = new QComboBox(this);
     m_method->setObjectName(QStringLiteral("cbxMethod"));
-    QStringList names = TDeprSettingsFrm::MethodNames();
+    QStringList names = DeprMethod::Names();
     names[0] = QStringLiteral("(按财务类别)");
     m_method->addItems(names);
     form->addRow(QStringLiteral("折旧方法(&F)"), m_method);

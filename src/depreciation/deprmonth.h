@@ -16,6 +16,6 @@ inline int Add(int month, int count)
 inline int Between(int from, int to) { return ((to / 100) * 12 + to % 100) - ((from / 100) * 12 + from % 100); }
 // "2025-01"
 inline QString Text(int month) { return QStringLiteral("%1-%2").arg(month / 100, 4, 10, QLatin1Char('0')).arg(month % 100, 2, 10, QLatin1Char('0')); }
-// "2025-01" or "202501"; 0 when the text is not a month
+// "2025-01", "202501", "2025/1", "2025.01" or "2025年1月"; 0 when the text is not a month
 int Parse(const QString &text);
 } // namespace DeprMonth

@@ -1,5 +1,6 @@
 #include "deprsettingsfrm.h"
 
+#include "deprimport.h"
 #include "depreciationledger.h"
 #include "depreciationstore.h"
 
@@ -7,21 +8,19 @@
 #include "admin/rights.h"
 #include "data/database.h"
 #include "data/errors.h"
+#include "data/messagebox.h"
+#include "ledger/importtable.h"
+#include "widgets/progress.h"
 #include "widgets/commandroute.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSet>
-#include <QSqlQuery>
 #include <QTableWidget>
 #include <QVBoxLayout>
-
-QStringList TDeprSettingsFrm::MethodNames()
-{
-    return {QString(), QStringLiteral("年限平均法"), QStringLiteral("工作量法"), QStringLiteral("双倍余额递减法"), QStringLiteral("年数总和法")};
-}
 
 TDeprSettingsFrm::TDeprSettingsFrm(QWidget *parent) : QDialog(parent)
 {
@@ -35,6 +34,9 @@ TDeprSettingsFrm::TDeprSettingsFrm(QWidget *parent) : QDialog(parent)
     QPushButton *save = buttons->addButton(QStringLiteral("保存(&S)"), QDialogButtonBox::AcceptRole);
     save->setObjectName(QStringLiteral("OkBtn1"));
     QPushButton *close = buttons->addButton(QStringLiteral("关闭"), QDialogButtonBox::RejectRole);
+    QPushButton *import = buttons->addButton(QStringLiteral("导入设备折旧条件(&I)..."), QDialogButtonBox::ActionRole);
+    import->setObjectName(QStringLiteral("btnImport"));
+    import->setToolTip(TDeprTermsImport::Titles().join(QStringLiteral(", ")));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_grid);
     layout->addWidget(buttons);
@@ -44,6 +46,13 @@ TDeprSettingsFrm::TDeprSettingsFrm(QWidget *parent) : QDialog(parent)
         accept();
     });
     TCommandRoute::Connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    TCommandRoute::Connect(import, &QPushButton::clicked, this, [this] {
+        CurrentOperator().CheckRight(Rights::Depreciation);
+        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("导入设备折旧条件"), QString(),
+                                                          QStringLiteral("Excel 或 CSV 文件 (*.xlsx *.csv *.txt);;所有文件 (*)"));
+        if (!file.isEmpty())
+            ImportTerms(file);
+    });
     Fill();
 }
 
@@ -53,9 +62,8 @@ void TDeprSettingsFrm::Fill()
     TDeprTermsBook book;
     book.Load(Database());
     QStringList types = book.Classes().keys();
-    auto q = Database().OpenQuery(QStringLiteral("select distinct FinanceType from equipments where FinanceType is not null"), {});
-    while (q->next())
-        if (const QString t = q->value(0).toString().trimmed(); !t.isEmpty() && !types.contains(t))
+    for (const QString &t : TDeprTermsBook::FinanceTypesInUse(Database()))
+        if (!types.contains(t))
             types << t;
     types.sort();
     m_grid->setRowCount(int(types.size()));
@@ -65,8 +73,8 @@ void TDeprSettingsFrm::Fill()
         type->setFlags(type->flags() & ~Qt::ItemIsEditable);
         m_grid->setItem(row, 0, type);
         auto *method = new QComboBox(m_grid);
-        method->addItems(MethodNames());
-        method->setCurrentIndex(std::clamp(c.Method, 0, int(MethodNames().size()) - 1));
+        method->addItems(DeprMethod::Names());
+        method->setCurrentIndex(std::clamp(c.Method, 0, int(DeprMethod::Names().size()) - 1));
         m_grid->setCellWidget(row, 1, method);
         const bool known = book.Classes().contains(types[row]);
         m_grid->setItem(row, 2, new QTableWidgetItem(known ? QString::number(c.ResidualRate) : QString()));
@@ -103,4 +111,16 @@ void TDeprSettingsFrm::Save()
     for (const RDeprClass &c : rows)
         store.SaveClass(c);
     t.Commit();
+}
+
+void TDeprSettingsFrm::ImportTerms(const QString &fileName)
+{
+    CurrentOperator().CheckRight(Rights::Depreciation);
+    TDeprTermsImport import(Database());
+    const QList<REqiDepr> terms = import.Read(ReadImportFile(fileName));
+    if (!Confirm(QStringLiteral("将写入 %1 台设备的折旧条件, 继续吗?").arg(terms.size())))
+        return;
+    TProgress progress(this, QStringLiteral("导入设备折旧条件"), QStringLiteral("正在写入设备的折旧条件..."), QStringLiteral("取消"));
+    import.Store(terms, [&](qint64 done, qint64 total) { return progress.Step(done, total); });
+    Inform(QStringLiteral("已导入 %1 台设备的折旧条件.").arg(terms.size()));
 }

@@ -7,6 +7,11 @@
 #include <QSqlQuery>
 #include <cmath>
 
+QStringList DeprMethod::Names()
+{
+    return {QString(), QStringLiteral("年限平均法"), QStringLiteral("工作量法"), QStringLiteral("双倍余额递减法"), QStringLiteral("年数总和法")};
+}
+
 namespace {
 QVariant nullable(const QSqlQuery &q, int column) { return q.isNull(column) ? QVariant() : q.value(column); }
 } // namespace
@@ -89,4 +94,14 @@ RDeprTerms TDeprTermsBook::Resolve(const REqiDeprFacts &facts) const
     t.OpeningAccum = t.OpeningMonth != 0 ? ToFen(pick(&REqiDepr::OpeningAccum).toDouble()) : 0;
     t.TotalWork = pick(&REqiDepr::TotalWork).toDouble();
     return t;
+}
+
+QStringList TDeprTermsBook::FinanceTypesInUse(TDatabase &db)
+{
+    QStringList types;
+    auto q = db.OpenQuery(QStringLiteral("select distinct FinanceType from equipments where FinanceType is not null"), {});
+    while (q->next())
+        if (const QString t = q->value(0).toString().trimmed(); !t.isEmpty() && !types.contains(t))
+            types << t;
+    return types;
 }

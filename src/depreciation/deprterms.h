@@ -4,9 +4,15 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class TDatabase;
+
+namespace DeprMethod {
+// The names of the methods by number, the first (None) empty.
+QStringList Names();
+}
 
 // The defaults of one finance category (table deprclass).
 struct RDeprClass {
@@ -50,6 +56,8 @@ public:
     const QHash<QString, RDeprClass> &Classes() const { return m_classes; }
     const REqiDepr *OwnTerms(int eqiId) const;
 
+    // The finance categories the equipment name, blank ones left out.
+    static QStringList FinanceTypesInUse(TDatabase &db);
     // "10", "10年", "2.5": years written in the equipment's text column; 0 when none
     static int LifeMonthsOf(const QString &depreciationYears);
 

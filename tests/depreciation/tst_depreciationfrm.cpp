@@ -1,9 +1,11 @@
 // engines: sqlite postgres
 #include "databasetest.h"
+#include "queryrows.h"
 #include "records.h"
 
 #include "admin/operator.h"
 #include "admin/rights.h"
+#include "data/errors.h"
 #include "depreciation/depreciationfrm.h"
 #include "depreciation/depreciationledger.h"
 #include "depreciation/depreciationstore.h"
@@ -13,6 +15,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -95,6 +99,33 @@ private Q_SLOTS:
         click(&window, "btnUndo");
         QCOMPARE(m_boxes.texts().last().trimmed(), QStringLiteral("2024-01 已经结账, 不能撤销."));
         QCOMPARE(TDepreciationLedger(Database()).LastPosted(), 202401);
+    }
+
+    // the month's work from a file fills the grid, to be checked and saved; a code that is not
+    // a units-of-production equipment refuses the whole file
+    void importsTheMonthsWork()
+    {
+        QTemporaryDir dir;
+        auto file = [&](const QString &text) {
+            const QString name = dir.filePath(QStringLiteral("work.csv"));
+            QFile f(name);
+            if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0)
+                qFatal("cannot write the work file");
+            return name;
+        };
+        TDepreciationFrm window;
+        window.SetMonth(202401);
+        try {
+            window.ImportWork(file(QStringLiteral("设备编号,本月工作量\nW1,100\nA1,5\n")));
+            QFAIL("a straight-line equipment took work");
+        } catch (const EInformation &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("A1")), qPrintable(e.message()));
+        }
+        QCOMPARE(gridRows(window.WorkGrid()), QStringList{"W1|W1名|"});
+        window.ImportWork(file(QStringLiteral("设备编号,本月工作量\nW1,100\n")));
+        QCOMPARE(gridRows(window.WorkGrid()), QStringList{"W1|W1名|100"});
+        click(&window, "btnSaveWork");
+        QCOMPARE(QueryRows(QStringLiteral("select Work from deprdetail where Period=202401")), QStringList{"100"});
     }
 
     void undoAsksFirst()

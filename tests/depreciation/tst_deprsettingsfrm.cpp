@@ -5,13 +5,28 @@
 
 #include "depreciation/depreciationstore.h"
 #include "depreciation/deprsettingsfrm.h"
+#include "data/errors.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
 
 namespace {
+QString writeFile(const QTemporaryDir &dir, const QString &text)
+{
+    const QString name = dir.filePath(QStringLiteral("terms.csv"));
+    QFile f(name);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0)
+        qFatal("cannot write %s", qPrintable(name));
+    return name;
+}
+
+const QString TermsOfEqi = QStringLiteral("select e.Code, d.Method, d.ResidualRate, d.LifeMonths, d.OpeningAccum, d.OpeningPeriod "
+                                          "from eqidepr d join equipments e on e.Id=d.EqiId order by e.Code");
+
 QStringList gridRows(const QTableWidget *grid)
 {
     QStringList rows;
@@ -32,7 +47,63 @@ private Q_SLOTS:
         m_db->Recreate();
         LoadSession();
         TDepreciationStore(Database()).SaveClass({QStringLiteral("机器"), 1, 5, 60});
-        StoreEquipment(QStringLiteral("V1"), [](REquipment &r) { r.FinanceType = QStringLiteral("车辆"); });
+        StoreEquipment(QStringLiteral("V1"), [](REquipment &r) {
+            r.FinanceType = QStringLiteral("车辆");
+            r.OriginalValue = 120000;
+        });
+        StoreEquipment(QStringLiteral("V2"), [](REquipment &r) { r.OriginalValue = 5000; });
+    }
+
+    // Assets depreciated before the ledger come in with their opening accumulation; a column
+    // the file lacks keeps what is stored, and the change is logged.
+    void importsTheTermsOfEquipment()
+    {
+        QTemporaryDir dir;
+        TDeprSettingsFrm settings;
+        settings.ImportTerms(writeFile(dir, QStringLiteral("设备编号,折旧方法,净残值率,期初累计折旧,期初月份\n"
+                                                           "V1,双倍余额递减法,5%,\"36,000.50\",2024年12月\n"
+                                                           "V2,1,,0,202501\n")));
+        QCOMPARE(m_boxes.texts().value(0).trimmed(), QStringLiteral("将写入 2 台设备的折旧条件, 继续吗?"));
+        QCOMPARE(QueryRows(TermsOfEqi), (QStringList{"V1|3|5||36000.5|202412", "V2|1|||0|202501"}));
+        QCOMPARE(QueryRows(QStringLiteral("select count(*) from auditlog where Tbl='eqidepr'")), QStringList{"2"});
+
+        // the life alone: method and opening stay
+        settings.ImportTerms(writeFile(dir, QStringLiteral("设备编号,折旧月数\nV1,60\n")));
+        QCOMPARE(QueryRows(TermsOfEqi), (QStringList{"V1|3|5|60|36000.5|202412", "V2|1|||0|202501"}));
+        QCOMPARE(QueryRows(QStringLiteral("select Field, OldValue, NewValue from auditlog where Tbl='eqidepr' and Action='修改'")),
+                 QStringList{"LifeMonths||60"});
+    }
+
+    void refusesAWrongFileWhole_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no code column") << "编号,期初累计折旧\nV1,1\n" << "文件的第一行应是列名";
+        QTest::newRow("unknown code") << "设备编号,折旧月数\nV1,60\nX9,60\n" << "第 3 行: 没有编号为 \"X9\" 的设备";
+        QTest::newRow("twice") << "设备编号,折旧月数\nV1,60\nV1,48\n" << "第 3 行: 设备 \"V1\" 已在第 2 行";
+        QTest::newRow("method") << "设备编号,折旧方法\nV1,加速法\n" << "第 2 行: 折旧方法 \"加速法\" 应是";
+        QTest::newRow("rate") << "设备编号,净残值率\nV1,100\n" << "第 2 行: 净残值率 \"100\" 应是 0 到 100 之间的数";
+        QTest::newRow("life") << "设备编号,折旧月数\nV1,2.5\n" << "第 2 行: 折旧月数 \"2.5\" 应是正整数";
+        QTest::newRow("month") << "设备编号,期初累计折旧,期初月份\nV1,10,2024-13\n" << "第 2 行: \"2024-13\" 不是月份";
+        QTest::newRow("opening above value") << "设备编号,期初累计折旧,期初月份\nV2,5000.01,202401\n" << "第 2 行: 期初累计折旧 5000.01 大于设备原值 5000";
+        QTest::newRow("opening without month") << "设备编号,期初累计折旧\nV1,10\n" << "第 2 行: 期初累计折旧与期初月份应同时填写";
+        QTest::newRow("negative") << "设备编号,期初累计折旧,期初月份\nV1,-1,202401\n" << "第 2 行: 期初累计折旧 \"-1\" 应是不小于 0 的数";
+    }
+
+    void refusesAWrongFileWhole()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        TDeprSettingsFrm settings;
+        // a good first line and a wrong one: nothing of the file is stored
+        try {
+            settings.ImportTerms(writeFile(dir, file));
+            QFAIL("the file was taken");
+        } catch (const EInformation &e) {
+            QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+        }
+        QCOMPARE(QueryRows(TermsOfEqi), QStringList());
     }
 
     void editsTheCategoriesDefaults()
