@@ -182,7 +182,7 @@ TSchemaStep stockTake(int version)
                    col(QStringLiteral("ScanTime"), K::DateTime), text(QStringLiteral("ScanDeptId"), 50), text(QStringLiteral("ScanPlace"), 50),
                    text(QStringLiteral("Station"), 50), withDefault(QStringLiteral("Result"), K::SmallInt, 0)}};
     return {version, QStringLiteral("盘点单及其盘点明细"), {take, item}, {},
-            {{QStringLiteral("stocktakeitem_StockTakeId"), QStringLiteral("stocktakeitem"), {QStringLiteral("StockTakeId"), QStringLiteral("Id")}}}};
+            {{QStringLiteral("stocktakeitem_StockTakeId"), QStringLiteral("stocktakeitem"), {QStringLiteral("StockTakeId"), QStringLiteral("Id")}}}, {}};
 }
 
 // Depreciation: the defaults per finance category, one equipment's own terms (a null takes the
@@ -256,11 +256,11 @@ std::vector<TSchemaStep> upgrades()
                       {QStringLiteral("accessories_EqiId"), QStringLiteral("accessories"), {QStringLiteral("EqiId")}},
                       {QStringLiteral("checkup_EqiId"), QStringLiteral("checkup"), {QStringLiteral("EqiId")}},
                       {QStringLiteral("partfixs_PartId"), QStringLiteral("partfixs"), {QStringLiteral("PartId")}},
-                      {QStringLiteral("partrepairs_PartId"), QStringLiteral("partrepairs"), {QStringLiteral("PartId")}}}});
+                      {QStringLiteral("partrepairs_PartId"), QStringLiteral("partrepairs"), {QStringLiteral("PartId")}}}, {}});
     // who changed what: one row per change, written in the change's transaction and never
     // changed afterwards; At is the server's clock, Host the workstation
     {
-        TSchemaStep s{int(steps.size()) + 2, QStringLiteral("操作日志"), {}, {}, {}};
+        TSchemaStep s{int(steps.size()) + 2, QStringLiteral("操作日志"), {}, {}, {}, {}};
         s.Tables.push_back({QStringLiteral("auditlog"),
                             {autoId(QStringLiteral("Id")), col(QStringLiteral("At"), K::DateTime), text(QStringLiteral("LoginId"), 50),
                              text(QStringLiteral("Host"), 100), text(QStringLiteral("Tbl"), 50), col(QStringLiteral("RecId"), K::Integer),
@@ -280,7 +280,7 @@ std::vector<TSchemaStep> upgrades()
                      {{QStringLiteral("eqimages"), withDefault(QStringLiteral("IsCover"), K::Boolean, false)},
                       {QStringLiteral("eqimages"), col(QStringLiteral("Thumb"), K::Blob)}},
                      {{QStringLiteral("eqifilelink_EqiId"), QStringLiteral("eqifilelink"), {QStringLiteral("EqiId")}},
-                      {QStringLiteral("eqifilelink_FileId"), QStringLiteral("eqifilelink"), {QStringLiteral("FileId")}}}});
+                      {QStringLiteral("eqifilelink_FileId"), QStringLiteral("eqifilelink"), {QStringLiteral("FileId")}}}, {}});
     steps.push_back(depreciation());
     steps.back().Version = int(steps.size()) + 1;
     steps.push_back(plans(int(steps.size()) + 2));
@@ -288,7 +288,7 @@ std::vector<TSchemaStep> upgrades()
     // is one row of partfixs (Quantity the signed change, so the stock is their sum), naming
     // its kind, the equipment a part went into and the repair it belongs to
     {
-        TSchemaStep s{int(steps.size()) + 2, QStringLiteral("备件收发"), {}, {}, {}};
+        TSchemaStep s{int(steps.size()) + 2, QStringLiteral("备件收发"), {}, {}, {}, {}};
         s.Columns = {{QStringLiteral("parts"), text(QStringLiteral("Place"), 50)},
                      {QStringLiteral("parts"), withDefault(QStringLiteral("MinQuantity"), K::Float, 0)},
                      {QStringLiteral("parts"), withDefault(QStringLiteral("Price"), K::Float, 0)},

@@ -31,8 +31,6 @@ const char *columnOf(TStatDimension d)
     return "";
 }
 
-bool isDate(TStatDimension d) { return d == TStatDimension::AgeBand || d == TStatDimension::BuyYear; }
-
 const QString AgeDate = QStringLiteral("coalesce(UseDate, BuyDate)");
 
 } // namespace
