@@ -6,16 +6,13 @@
 #include "reports/rep.h"
 #include "reports/reportgroup.h"
 #include "screens/criteriapage.h"
+#include "screens/gridcommands.h"
 #include "screens/zwgridcx.h"
-#include "widgets/commandroute.h"
+#include "widgets/zwmenu.h"
 
 #include <QAction>
-#include <QHBoxLayout>
-#include <QMenu>
-#include <QPushButton>
 #include <QStyle>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 TPartMovesFrm::TPartMovesFrm(QWidget *parent)
     : TBasicFrm(parent), m_set(std::make_unique<TPartMoveSet>()), m_where(std::make_unique<TPartMoveWhere>())
@@ -35,49 +32,14 @@ TPartMovesFrm::TPartMovesFrm(QWidget *parent)
     page.Edit(QStringLiteral("设备编号"), QStringLiteral("edtEqiCode1"), m_where->EqiCodeFld);
     m_criteria = page.Finish();
 
-    auto *query = new QPushButton(QStringLiteral("查询(&Q)"), this);
-    query->setObjectName(QStringLiteral("QueryBtn"));
-    query->setDefault(true);
-    TCommandRoute::Connect(query, &QPushButton::clicked, this, &TPartMovesFrm::QueryBtnClick);
-    auto *clear = new QPushButton(QStringLiteral("清空(&C)"), this);
-    clear->setObjectName(QStringLiteral("ClearBtn"));
-    TCommandRoute::Connect(clear, &QPushButton::clicked, this, &TPartMovesFrm::ClearBtnClick);
-
-    auto *print = new QAction(style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("打印"), this);
-    print->setObjectName(QStringLiteral("PrintAction1"));
-    TCommandRoute::Connect(print, &QAction::triggered, this, &TPartMovesFrm::PrintAction1Execute);
-    auto *close = new QAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("关闭"), this);
-    close->setObjectName(QStringLiteral("ExitAction1"));
-    TCommandRoute::Connect(close, &QAction::triggered, this, &TPartMovesFrm::CloseWindow);
-
-    auto *toolBar = new QToolBar(this);
-    toolBar->setObjectName(QStringLiteral("ToolBar1"));
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    toolBar->addActions({m_grid->ActionExport2Excel(), m_grid->ActionExport2Html()});
-    toolBar->addAction(print);
-    toolBar->addSeparator();
-    toolBar->addAction(close);
-
-    m_editMenu = new QMenu(QStringLiteral("编辑(&E)"), this);
-    m_editMenu->addActions({m_grid->ActionExport2Excel(), m_grid->ActionExport2Html()});
-    m_editMenu->addSeparator();
-    m_editMenu->addAction(print);
-    m_viewMenu = new QMenu(QStringLiteral("查看(&V)"), this);
-    m_viewMenu->addAction(m_grid->ActionSort());
-    m_viewMenu->addSeparator();
-    m_viewMenu->addActions({m_grid->ActionColVisible(), m_grid->ActionTableStyleSave()});
-
-    auto *buttons = new QVBoxLayout;
-    buttons->addWidget(query);
-    buttons->addWidget(clear);
-    buttons->addStretch();
-    auto *top = new QHBoxLayout;
-    top->addWidget(m_criteria, 1);
-    top->addLayout(buttons);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(toolBar);
-    layout->addLayout(top);
-    layout->addWidget(m_grid, 1);
+    const TQueryButtons buttons(this, &TPartMovesFrm::QueryBtnClick, &TPartMovesFrm::ClearBtnClick);
+    QAction *print = NewCommandAction(this, QStringLiteral("打印"), "PrintAction1", QStyle::SP_FileIcon, &TPartMovesFrm::PrintAction1Execute);
+    QAction *close = NewCommandAction(this, QStringLiteral("关闭"), "ExitAction1", QStyle::SP_DialogCloseButton, [this] { CloseWindow(); });
+    QToolBar *toolBar = GridCommands::NewToolBar(this);
+    GridCommands::AddToToolBar(toolBar, m_grid, print, close);
+    m_editMenu = GridCommands::NewEditMenu(this, m_grid, {}, print);
+    m_viewMenu = GridCommands::NewViewMenu(this, m_grid);
+    buttons.Arrange(this, toolBar, m_criteria, m_grid);
 
     m_grid->LoadLayout(LayoutKey);
     ShipPartTemplatesOnce();

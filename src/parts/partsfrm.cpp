@@ -14,17 +14,16 @@
 #include "reports/rep.h"
 #include "reports/reportgroup.h"
 #include "screens/criteriapage.h"
+#include "screens/gridcommands.h"
 #include "screens/zwgridcx.h"
 #include "widgets/commandroute.h"
+#include "widgets/zwmenu.h"
 
 #include <QAction>
-#include <QHBoxLayout>
 #include <QMenu>
-#include <QPushButton>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 const QString TPartsFrm::DefaultLayout = QStringLiteral(
     "Code=True90\r\nPartName=True120\r\nPartNo=True100\r\nPartClass=True70\r\nStatus=True60\r\nQuantity=True70\r\n"
@@ -51,29 +50,12 @@ TPartsFrm::TPartsFrm(QWidget *parent)
     page.Combo(QStringLiteral("状态"), QStringLiteral("cmbStatus1"), m_where->StatusFld, PickLists().GetList(OptionList::PartStates));
     m_criteria = page.Finish();
 
-    auto *query = new QPushButton(QStringLiteral("查询(&Q)"), this);
-    query->setObjectName(QStringLiteral("QueryBtn"));
-    query->setDefault(true);
-    TCommandRoute::Connect(query, &QPushButton::clicked, this, &TPartsFrm::QueryBtnClick);
-    auto *clear = new QPushButton(QStringLiteral("清空(&C)"), this);
-    clear->setObjectName(QStringLiteral("ClearBtn"));
-    TCommandRoute::Connect(clear, &QPushButton::clicked, this, &TPartsFrm::ClearBtnClick);
-
-    auto action = [this](const QString &caption, const char *name, QStyle::StandardPixmap icon) {
-        auto *a = new QAction(style()->standardIcon(icon), caption, this);
-        a->setObjectName(QLatin1String(name));
-        return a;
-    };
-    QAction *add = action(QStringLiteral("新增"), "AddAction1", QStyle::SP_FileDialogNewFolder);
-    TCommandRoute::Connect(add, &QAction::triggered, this, &TPartsFrm::AddAction1Execute);
-    QAction *edit = action(QStringLiteral("修改"), "EditAction1", QStyle::SP_FileDialogDetailedView);
-    TCommandRoute::Connect(edit, &QAction::triggered, this, &TPartsFrm::EditAction1Execute);
-    QAction *remove = action(QStringLiteral("删除"), "DeleteAction1", QStyle::SP_TrashIcon);
-    TCommandRoute::Connect(remove, &QAction::triggered, this, &TPartsFrm::DeleteAction1Execute);
-    QAction *print = action(QStringLiteral("打印"), "PrintAction1", QStyle::SP_FileIcon);
-    TCommandRoute::Connect(print, &QAction::triggered, this, &TPartsFrm::PrintAction1Execute);
-    QAction *close = action(QStringLiteral("关闭"), "ExitAction1", QStyle::SP_DialogCloseButton);
-    TCommandRoute::Connect(close, &QAction::triggered, this, &TPartsFrm::CloseWindow);
+    const TQueryButtons buttons(this, &TPartsFrm::QueryBtnClick, &TPartsFrm::ClearBtnClick);
+    QAction *add = NewCommandAction(this, QStringLiteral("新增"), "AddAction1", QStyle::SP_FileDialogNewFolder, &TPartsFrm::AddAction1Execute);
+    QAction *edit = NewCommandAction(this, QStringLiteral("修改"), "EditAction1", QStyle::SP_FileDialogDetailedView, &TPartsFrm::EditAction1Execute);
+    QAction *remove = NewCommandAction(this, QStringLiteral("删除"), "DeleteAction1", QStyle::SP_TrashIcon, &TPartsFrm::DeleteAction1Execute);
+    QAction *print = NewCommandAction(this, QStringLiteral("打印"), "PrintAction1", QStyle::SP_FileIcon, &TPartsFrm::PrintAction1Execute);
+    QAction *close = NewCommandAction(this, QStringLiteral("关闭"), "ExitAction1", QStyle::SP_DialogCloseButton, [this] { CloseWindow(); });
     connect(m_grid, &TzwGridcx::doubleClicked, edit, &QAction::trigger);
 
     m_moveMenu = new QMenu(QStringLiteral("收发(&R)"), this);
@@ -88,57 +70,14 @@ TPartsFrm::TPartsFrm(QWidget *parent)
         TCommandRoute::Connect(a, &QAction::triggered, this, [this, k] { MoveExecute(k); });
     }
 
-    auto *toolBar = new QToolBar(this);
-    toolBar->setObjectName(QStringLiteral("ToolBar1"));
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    auto dropDown = [this, toolBar](const QString &caption, const char *name, QStyle::StandardPixmap icon, QMenu *menu) {
-        auto *button = new QToolButton(toolBar);
-        button->setObjectName(QLatin1String(name));
-        button->setText(caption);
-        button->setIcon(style()->standardIcon(icon));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setPopupMode(QToolButton::InstantPopup);
-        button->setMenu(menu);
-        toolBar->addWidget(button);
-    };
-    auto menuOf = [this](QList<QAction *> items) {
-        auto *menu = new QMenu(this);
-        menu->addActions(items);
-        return menu;
-    };
+    QToolBar *toolBar = GridCommands::NewToolBar(this);
     toolBar->addActions({add, edit, remove});
-    dropDown(QStringLiteral("收发"), "tbMove1", QStyle::SP_ArrowRight, m_moveMenu);
+    toolBar->addWidget(GridCommands::NewDropDown(this, QStringLiteral("收发"), "tbMove1", QStyle::SP_ArrowRight, m_moveMenu->actions()));
     toolBar->addSeparator();
-    dropDown(QStringLiteral("  导出  "), "tbExport1", QStyle::SP_DialogSaveButton,
-             menuOf({m_grid->ActionExport2Excel(), m_grid->ActionExport2Html()}));
-    toolBar->addAction(print);
-    dropDown(QStringLiteral("配置"), "tbConfig1", QStyle::SP_FileDialogListView,
-             menuOf({m_grid->ActionColVisible(), m_grid->ActionTableStyleSave()}));
-    toolBar->addSeparator();
-    toolBar->addAction(close);
-
-    m_editMenu = new QMenu(QStringLiteral("编辑(&E)"), this);
-    m_editMenu->addActions({add, edit, remove});
-    m_editMenu->addSeparator();
-    m_editMenu->addActions({m_grid->ActionExport2Excel(), m_grid->ActionExport2Html()});
-    m_editMenu->addSeparator();
-    m_editMenu->addAction(print);
-    m_viewMenu = new QMenu(QStringLiteral("查看(&V)"), this);
-    m_viewMenu->addAction(m_grid->ActionSort());
-    m_viewMenu->addSeparator();
-    m_viewMenu->addActions({m_grid->ActionColVisible(), m_grid->ActionTableStyleSave()});
-
-    auto *buttons = new QVBoxLayout;
-    buttons->addWidget(query);
-    buttons->addWidget(clear);
-    buttons->addStretch();
-    auto *top = new QHBoxLayout;
-    top->addWidget(m_criteria, 1);
-    top->addLayout(buttons);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(toolBar);
-    layout->addLayout(top);
-    layout->addWidget(m_grid, 1);
+    GridCommands::AddToToolBar(toolBar, m_grid, print, close);
+    m_editMenu = GridCommands::NewEditMenu(this, m_grid, {add, edit, remove}, print);
+    m_viewMenu = GridCommands::NewViewMenu(this, m_grid);
+    buttons.Arrange(this, toolBar, m_criteria, m_grid);
 
     if (!m_grid->LoadLayout(LayoutKey))
         m_grid->SetLayout(DefaultLayout);

@@ -2,6 +2,7 @@
 
 #include "widgets/commandroute.h"
 #include "recordeditfra.h"
+#include "gridcommands.h"
 #include "zwgridcx.h"
 #include "widgets/zwmenu.h"
 
@@ -20,7 +21,6 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 TListWindowFrm::TListWindowFrm(QWidget *parent) : TBasicFrm(parent)
@@ -87,30 +87,11 @@ void TListWindowFrm::buildListCommands(TzwGridcx *grid, const QString &viewCapti
     TCommandRoute::Connect(m_sortAction, &QAction::triggered, grid, &TzwGridcx::SortClick);
     grid->SetOnDblClick([this] { m_editAction->trigger(); });
 
-    // the toolbar's drop-down buttons offer the grid's own commands
-    auto dropDown = [this](const QString &caption, const char *name, QStyle::StandardPixmap icon, QList<QAction *> items) {
-        auto *menu = new QMenu(this);
-        menu->addActions(items);
-        auto *button = new QToolButton(m_toolBar);
-        button->setObjectName(QLatin1String(name));
-        button->setText(caption);
-        button->setIcon(style()->standardIcon(icon));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setPopupMode(QToolButton::InstantPopup);
-        button->setMenu(menu);
-        return button;
-    };
     m_toolBar->addActions({m_newAction, m_editAction, m_deleteAction});
     m_toolBar->addSeparator();
     m_toolBar->addActions({m_findAction, m_refreshAction, m_sortAction});
     m_toolBar->addSeparator();
-    m_toolBar->addWidget(dropDown(exportCaption, "tbExport1", QStyle::SP_DialogSaveButton,
-                                  {grid->ActionExport2Excel(), grid->ActionExport2Html()}));
-    m_toolBar->addAction(m_printAction);
-    m_toolBar->addWidget(dropDown(configCaption, "tbConfig1", QStyle::SP_FileDialogListView,
-                                  {grid->ActionColVisible(), grid->ActionTableStyleSave()}));
-    m_toolBar->addSeparator();
-    m_toolBar->addAction(m_exitAction);
+    GridCommands::AddToToolBar(m_toolBar, grid, m_printAction, m_exitAction, exportCaption, configCaption);
 
     // the grid's context menu: "修改" above its own items, "删除" below them
     TzwPopupMenu *popup = grid->PopupMenuZw();
