@@ -1,4 +1,6 @@
 #pragma once
+#include "reports/rep.h"
+
 #include <QWidget>
 
 class QDateEdit;
@@ -10,7 +12,8 @@ class TDepreciationLedger;
 
 // "计提折旧": chooses a month, previews its depreciation by department and finance category,
 // posts it (in one transaction, with progress and cancel), closes it and takes back the last
-// open month; the work of units-of-production equipment is entered month by month.
+// open month; the work of units-of-production equipment is entered month by month; prints the
+// detail and summary of a range of months and the net values as of the month.
 class TDepreciationFrm : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +28,12 @@ public:
     void CloseMonth();
     void UndoLast();
     void SaveWork();
+    // A report of the depreciation group: detail and summary over the months from the report's
+    // first month to the window's month, the net values as of the window's month.
+    TReportDataSets ReportData(int reportGroup) const;
+    void PrintReport(int reportGroup);
+    int ReportFrom() const;
+    void SetReportFrom(int month);
 
     QTableWidget *SummaryGrid() const { return m_summary; }
     QTableWidget *WorkGrid() const { return m_work; }
@@ -35,6 +44,7 @@ private:
     void fillWork();
 
     QDateEdit *m_month;
+    QDateEdit *m_from;
     QLabel *m_state;
     QTabWidget *m_tabs;
     QTableWidget *m_summary;
