@@ -62,7 +62,12 @@ TLeaves readLeaves(const RStatRequest &r, const QStringList &measures, TDatabase
             columns << i;
             table = m.Table;
             dateColumn = m.DateColumn;
-            if (m.Table.isEmpty()) {
+            if (m.Rows) {
+                if (columns.size() == 1)
+                    from = QStringLiteral("equipments left join (%1) x on x.EqiId=Id").arg(m.Rows(c, r.AsOf));
+                aggregates << m.Aggregate;
+                table.clear();
+            } else if (m.Table.isEmpty()) {
                 aggregates << m.Aggregate;
             } else {
                 own << QStringLiteral("%1 as V%2").arg(m.Aggregate).arg(own.size() + 1);
@@ -179,9 +184,18 @@ TStatResult TStatistics::Compute(const RStatRequest &request, TDatabase &db)
     TStatResult result;
     result.Dimensions = request.Dimensions;
     const QStringList visible = AvailableMeasures();
-    for (const QString &name : request.Measures)
-        if (visible.contains(name))
+    bool absent = false;
+    for (const QString &name : request.Measures) {
+        if (!visible.contains(name))
+            continue;
+        const TStatMeasure &m = StatMeasure(name);
+        if (m.Present && !m.Present(db, request.AsOf))
+            absent = true;
+        else
             result.Measures << name;
+    }
+    if (result.Measures.isEmpty() && absent)
+        throw EInformation(QStringLiteral("所选的统计指标截至 %1 还没有数据.").arg(request.AsOf.toString(QStringLiteral("yyyy-MM-dd"))));
     if (result.Measures.isEmpty())
         throw EInformation(QStringLiteral("请至少选择一个统计指标."));
 
