@@ -286,6 +286,7 @@ int main(int argc, char *argv[])
             MeasureServerSlices(name, file, wanted);
             if (name == QLatin1String("pg") && wanted(tag("depreciate"))) {
                 // the posting works on a copy of the database, which no connection may hold
+                CurrentOperator().Load(QStringLiteral("sa"));
                 Database().SetConnected(false);
                 const auto [ours, psql] = MeasureServerDepreciation(
                     file, [](const std::function<void()> &work, const std::function<void()> &prepare) { return timeMs(work, prepare); });

@@ -1,6 +1,5 @@
 #include "depreciation.h"
 
-#include "admin/operator.h"
 #include "data/connstr.h"
 #include "data/database.h"
 #include "data/errors.h"
@@ -66,7 +65,6 @@ std::pair<double, double> MeasureDepreciation(const QString &file, const TTimeMs
 
 std::pair<double, double> MeasureServerDepreciation(const QString &connStr, const TTimeMs &timeMs)
 {
-    CurrentOperator().Load(QStringLiteral("sa"));
     const QString s = connStr + QLatin1Char(';');
     const QString source = ConnStrValue(s, QStringLiteral("Initial Catalog"));
     const QString copyName = source + QStringLiteral("_depreciation");

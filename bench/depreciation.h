@@ -11,5 +11,6 @@ using TTimeMs = std::function<double(const std::function<void()> &work, const st
 // On a copy of the ledger file, against the sqlite3 shell.
 std::pair<double, double> MeasureDepreciation(const QString &file, const TTimeMs &timeMs);
 // On a copy of the server database of connStr (made from it as a template, so no other
-// connection to it may be open), against psql on the same server.
+// connection to it may be open), against psql on the same server; the operator posting must be
+// signed in.
 std::pair<double, double> MeasureServerDepreciation(const QString &connStr, const TTimeMs &timeMs);
