@@ -60,16 +60,16 @@ TLeaves readLeaves(const RStatRequest &r, const QStringList &measures, TDatabase
             if (m.Table + QLatin1Char('.') + m.DateColumn != source)
                 continue;
             columns << i;
-            table = m.Table;
-            dateColumn = m.DateColumn;
             if (m.Rows) {
+                // one row per equipment at most: the group sums over the join directly
                 if (columns.size() == 1)
                     from = QStringLiteral("equipments left join (%1) x on x.EqiId=Id").arg(m.Rows(c, r.AsOf));
                 aggregates << m.Aggregate;
-                table.clear();
             } else if (m.Table.isEmpty()) {
                 aggregates << m.Aggregate;
             } else {
+                table = m.Table;
+                dateColumn = m.DateColumn;
                 own << QStringLiteral("%1 as V%2").arg(m.Aggregate).arg(own.size() + 1);
                 aggregates << QStringLiteral("sum(x.V%1)").arg(own.size());
             }
