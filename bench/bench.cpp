@@ -284,6 +284,14 @@ int main(int argc, char *argv[])
                 MeasureRefresh(name, file, wanted);
             }
             MeasureServerSlices(name, file, wanted);
+            if (name == QLatin1String("pg") && wanted(tag("depreciate"))) {
+                // the posting works on a copy of the database, which no connection may hold
+                CurrentOperator().Load(QStringLiteral("sa"));
+                Database().SetConnected(false);
+                const auto [ours, psql] = MeasureServerDepreciation(
+                    file, [](const std::function<void()> &work, const std::function<void()> &prepare) { return timeMs(work, prepare); });
+                figure(tag("depreciate"), ours, "ms", psql, 3.0);
+            }
             return 0;
         }
         CurrentOperator().Load(QStringLiteral("sa"));

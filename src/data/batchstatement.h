@@ -23,6 +23,9 @@ public:
     virtual void Bind(int position, const QVariant &value);
     // Runs the statement with the values bound; throws EDatabaseError with the statement.
     virtual void Exec() = 0;
+    // Ends the batch. A batch that sends its rows in blocks sends the last of them here and
+    // throws the failure of any; one left without it takes back what it sent.
+    virtual void Finish() {}
 };
 
 class TDatabase;

@@ -12,6 +12,7 @@ enum : int {
     ShippedTemplates = 6, // the shipped report templates have been put in once
     DueListTemplate = 7,  // the due list's shipped template has been put in once
     AuditTemplates = 8,  // the log's shipped list template has been put in once
+    DeprTemplates = 9,   // the depreciation's shipped templates have been put in once
     StatisticsTemplates = 10, // the statistics' shipped template has been put in once
     StockTakeTemplates = 11, // the stock-take's templates have been put into a database shipped before them
     PartTemplates = 12,  // the spare parts' shipped templates have been put in once

@@ -151,10 +151,11 @@ void TSqliteDialect::Prepare(QSqlDatabase &db) const
         throw EDatabaseError(EngineText(check.lastError()));
     // The engine's own page cache is 2 MB: a ledger of 100,000 rows would be read from the
     // file again on every search. 64 MB keeps it in memory; pages are only taken as read. A
-    // file larger than that passes through any cache on every search of the whole ledger,
-    // which would only hold 64 MB beside the rows read; 8 MB keep the small tables.
+    // file larger than that passes through any cache on every search of the whole ledger, and
+    // there the engine's 2 MB are fastest: the pages copied in stay in the processor's cache,
+    // where 8 MB took a third more processor time over a million rows (64 MB twice as much).
     const bool fits = QFileInfo(db.databaseName()).size() <= qint64(64) << 20;
-    check.exec(fits ? QStringLiteral("pragma cache_size = -65536") : QStringLiteral("pragma cache_size = -8192"));
+    check.exec(fits ? QStringLiteral("pragma cache_size = -65536") : QStringLiteral("pragma cache_size = -2000"));
 }
 
 void TSqliteDialect::BeginTransaction(QSqlDatabase &db) const

@@ -5,14 +5,18 @@
 #include "deprimport.h"
 #include "deprlisting.h"
 #include "deprmonth.h"
+#include "deprreports.h"
 
 #include "admin/operator.h"
 #include "admin/rights.h"
 #include "data/database.h"
 #include "data/errors.h"
+#include "data/keyvaluekeys.h"
 #include "data/messagebox.h"
 #include "ledger/importtable.h"
 #include "ledger/department.h"
+#include "reports/defaultreports.h"
+#include "reports/reportgroup.h"
 #include "widgets/commandroute.h"
 #include "widgets/progress.h"
 
@@ -96,8 +100,27 @@ TDepreciationFrm::TDepreciationFrm(QWidget *parent) : QWidget(parent)
     workLayout->addLayout(workButtons);
     m_tabs->addTab(workPage, QStringLiteral("工作量"));
 
+    auto *reports = new QHBoxLayout;
+    auto *fromCaption = new QLabel(QStringLiteral("报表起始月份(&F)"), this);
+    m_from = new QDateEdit(m_month->date(), this);
+    m_from->setObjectName(QStringLiteral("edtFromMonth"));
+    m_from->setDisplayFormat(QStringLiteral("yyyy-MM"));
+    fromCaption->setBuddy(m_from);
+    reports->addWidget(fromCaption);
+    reports->addWidget(m_from);
+    const std::pair<int, const char *> prints[] = {{ReportGroup::DeprDetail, "打印折旧明细表..."},
+                                                   {ReportGroup::DeprSummary, "打印折旧汇总表..."},
+                                                   {ReportGroup::DeprNetValues, "打印固定资产净值表..."}};
+    for (const auto &[group, text] : prints) {
+        QPushButton *b = button(QString::fromUtf8(text), QStringLiteral("btnPrint%1").arg(group), this);
+        TCommandRoute::Connect(b, &QPushButton::clicked, this, [this, group = group] { PrintReport(group); });
+        reports->addWidget(b);
+    }
+    reports->addStretch(1);
+
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addLayout(reports);
     layout->addWidget(m_tabs);
 
     TCommandRoute::Connect(preview, &QPushButton::clicked, this, [this] { Preview(); });
@@ -111,8 +134,16 @@ TDepreciationFrm::TDepreciationFrm(QWidget *parent) : QWidget(parent)
         if (!file.isEmpty())
             ImportWork(file);
     });
-    TCommandRoute::Connect(m_month, &QDateEdit::dateChanged, this, [this] { Preview(); });
-    TCommandRoute::RunCommand([this] { Preview(); });
+    TCommandRoute::Connect(m_month, &QDateEdit::dateChanged, this, [this] {
+        if (m_from->date() > m_month->date())
+            m_from->setDate(m_month->date());
+        Preview();
+    });
+    TCommandRoute::RunCommand([this] {
+        TDefaultReports::ShipGroupsOnce({ReportGroup::DeprDetail, ReportGroup::DeprSummary, ReportGroup::DeprNetValues},
+                                        KeyValueKey::DeprTemplates, Database());
+        Preview();
+    });
 }
 
 TDepreciationFrm::~TDepreciationFrm() = default;
@@ -120,6 +151,18 @@ TDepreciationFrm::~TDepreciationFrm() = default;
 int TDepreciationFrm::Month() const { return DeprMonth::Of(m_month->date()); }
 
 void TDepreciationFrm::SetMonth(int month) { m_month->setDate(QDate(month / 100, month % 100, 1)); }
+
+int TDepreciationFrm::ReportFrom() const { return DeprMonth::Of(m_from->date()); }
+
+void TDepreciationFrm::SetReportFrom(int month) { m_from->setDate(QDate(month / 100, month % 100, 1)); }
+
+TReportDataSets TDepreciationFrm::ReportData(int reportGroup) const
+{
+    TDepreciationLedger ledger(Database());
+    return DeprReportData(reportGroup, ledger, ReportFrom(), Month());
+}
+
+void TDepreciationFrm::PrintReport(int reportGroup) { TProjRep::Print(ReportData(reportGroup), reportGroup, this); }
 
 void TDepreciationFrm::Preview()
 {

@@ -1,4 +1,6 @@
 #pragma once
+#include "reports/rep.h"
+
 #include <QWidget>
 #include <vector>
 
@@ -12,7 +14,8 @@ struct RDeprListRow;
 
 // "计提折旧": chooses a month, previews its depreciation by department and finance category,
 // posts it (in one transaction, with progress and cancel), closes it and takes back the last
-// open month; the work of units-of-production equipment is entered month by month.
+// open month; the work of units-of-production equipment is entered month by month; prints the
+// detail and summary of a range of months and the net values as of the month.
 class TDepreciationFrm : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +32,12 @@ public:
     void SaveWork();
     // Fills the work grid from a file of codes and work (saved with "保存工作量" after checking).
     void ImportWork(const QString &fileName);
+    // A report of the depreciation group: detail and summary over the months from the report's
+    // first month to the window's month, the net values as of the window's month.
+    TReportDataSets ReportData(int reportGroup) const;
+    void PrintReport(int reportGroup);
+    int ReportFrom() const;
+    void SetReportFrom(int month);
 
     QTableWidget *SummaryGrid() const { return m_summary; }
     QTableWidget *WorkGrid() const { return m_work; }
@@ -39,6 +48,7 @@ private:
     void fillWork(const TDepreciationLedger &ledger, const std::vector<RDeprListRow> &rows, bool open);
 
     QDateEdit *m_month;
+    QDateEdit *m_from;
     QLabel *m_state;
     QTabWidget *m_tabs;
     QTableWidget *m_summary;

@@ -2,6 +2,7 @@
 
 #include "data/audittrail.h"
 #include "data/batchstatement.h"
+#include "data/copybatch.h"
 #include "data/database.h"
 #include "data/errors.h"
 
@@ -102,8 +103,10 @@ void TDepreciationStore::WriteMonth(int month, const QString &loginId, const QDa
     m_db.Execute(QStringLiteral("insert into deprperiod(Period, Closed, PostedAt, LoginId) values (:Period, :Closed, :PostedAt, :LoginId)"),
                  {DBParam(QStringLiteral("Period"), month), DBParam(QStringLiteral("Closed"), false), DBParam(QStringLiteral("PostedAt"), at),
                   DBParam(QStringLiteral("LoginId"), loginId)});
-    auto insert = m_db.CreateBatch(QStringLiteral("insert into deprdetail(EqiId, Period, Amount, Accum, NetValue, Work) "
-                                                  "values (:EqiId, :Period, :Amount, :Accum, :NetValue, :Work)"));
+    // a month of a large ledger is many rows: the server takes them in blocks, not one by one
+    auto insert = CreateCopyBatch(m_db, QStringLiteral("deprdetail"),
+                                  {QStringLiteral("EqiId"), QStringLiteral("Period"), QStringLiteral("Amount"), QStringLiteral("Accum"),
+                                   QStringLiteral("NetValue"), QStringLiteral("Work")});
     const int eqi = insert->Position(QStringLiteral("EqiId"));
     const int amount = insert->Position(QStringLiteral("Amount"));
     const int accum = insert->Position(QStringLiteral("Accum"));
@@ -125,6 +128,7 @@ void TDepreciationStore::WriteMonth(int month, const QString &loginId, const QDa
         if (progress && ++done % 4096 == 0 && !progress(done, total))
             throw EAbort();
     }
+    insert->Finish();
     insert.reset();
     TAuditTrail(m_db).Log(QStringLiteral("deprperiod"), month, QString::number(month), Posted, QString(), QString(),
                           QStringLiteral("%1 台设备").arg(rows.size()));

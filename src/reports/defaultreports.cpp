@@ -30,6 +30,9 @@ const ShippedTemplate shipped[] = {
     {ReportGroup::RepairForm, "设备维修单", "repair-form.fr3"},
     {ReportGroup::MoveForm, "设备调拨单", "move-form.fr3"},
     {ReportGroup::AuditLog, "操作日志清单", "audit-log.fr3"},
+    {ReportGroup::DeprDetail, "折旧明细表", "depreciation-detail.fr3"},
+    {ReportGroup::DeprSummary, "折旧汇总表", "depreciation-summary.fr3"},
+    {ReportGroup::DeprNetValues, "固定资产净值表", "depreciation-netvalues.fr3"},
     {ReportGroup::Statistics, "设备统计表", "statistics.fr3"},
     {ReportGroup::StockTakeSheet, "盘点表", "stocktake-sheet.fr3"},
     {ReportGroup::StockTakeDifferences, "盘点差异表", "stocktake-differences.fr3"},
@@ -90,12 +93,16 @@ int TDefaultReports::EnsureAll(TDatabase &db)
     return stored;
 }
 
-int TDefaultReports::ShipGroupOnce(int groupId, int key, TDatabase &db)
+int TDefaultReports::ShipGroupOnce(int groupId, int key, TDatabase &db) { return ShipGroupsOnce({groupId}, key, db); }
+
+int TDefaultReports::ShipGroupsOnce(const QList<int> &groupIds, int key, TDatabase &db)
 {
     TKeyValue keys(db);
     if (db.IsReadOnly() || keys.GetBool(key))
         return 0;
-    const int stored = EnsureGroup(groupId, db);
+    int stored = 0;
+    for (int group : groupIds)
+        stored += EnsureGroup(group, db);
     keys.SetValue(key, true);
     return stored;
 }

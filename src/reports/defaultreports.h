@@ -1,13 +1,15 @@
 #pragma once
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 class TDatabase;
 
 // The templates that ship with the program: for the equipment list (group 1) "设备台账清单"
 // and "设备标签", for one equipment (114) "设备卡片", lists of moves (100) and repairs (101),
-// the blank repair (115) and move (116) forms, the statistics (150) with their chart, and a
-// stock-take's count sheet, differences and summary (140 to 142).
+// the blank repair (115) and move (116) forms, the statistics (150) with their chart, a
+// stock-take's count sheet, differences and summary (140 to 142), and the depreciation's detail,
+// summary and net values (120 to 122).
 class TDefaultReports {
 public:
     // Stores the shipped templates of a group that holds no template at all; a group with
@@ -22,6 +24,8 @@ public:
     // The same for the group of a module, remembered under its own key value: its templates also
     // reach a database whose templates were shipped before the module was.
     static int ShipGroupOnce(int groupId, int key, TDatabase &db);
+    // The same for several groups of a module remembered under one key value.
+    static int ShipGroupsOnce(const QList<int> &groupIds, int key, TDatabase &db);
     // The shipped template of a group by its title; empty when there is none.
     static QByteArray Shipped(int groupId, const QString &title);
 };

@@ -10,6 +10,11 @@ inline constexpr int EquipmentCard = 114; // one equipment with its customised c
 inline constexpr int RepairForm = 115;   // the blank repair form
 inline constexpr int MoveForm = 116;     // the blank move form
 inline constexpr int AuditLog = 117;     // the log of changes: the rows and the criteria
+// the depreciation: per equipment for a month or a range of months, summed by department and by
+// finance category, the net values as of a month
+inline constexpr int DeprDetail = 120;
+inline constexpr int DeprSummary = 121;
+inline constexpr int DeprNetValues = 122;
 inline constexpr int Statistics = 150;   // the statistics: the table and its chart
 // a stock-take: the count sheet of its expected equipment, its differences, its summary by department
 inline constexpr int StockTakeSheet = 140;

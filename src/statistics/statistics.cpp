@@ -3,6 +3,7 @@
 #include "statmeasure.h"
 
 #include "data/errors.h"
+#include "ledger/depttree.h"
 #include "ledger/equipmentcriteria.h"
 #include "ledger/equipmentset.h"
 #include "screens/eqifindfra.h"
@@ -59,11 +60,16 @@ TLeaves readLeaves(const RStatRequest &r, const QStringList &measures, TDatabase
             if (m.Table + QLatin1Char('.') + m.DateColumn != source)
                 continue;
             columns << i;
-            table = m.Table;
-            dateColumn = m.DateColumn;
-            if (m.Table.isEmpty()) {
+            if (m.Rows) {
+                // one row per equipment at most: the group sums over the join directly
+                if (columns.size() == 1)
+                    from = QStringLiteral("equipments left join (%1) x on x.EqiId=Id").arg(m.Rows(c, r.AsOf));
+                aggregates << m.Aggregate;
+            } else if (m.Table.isEmpty()) {
                 aggregates << m.Aggregate;
             } else {
+                table = m.Table;
+                dateColumn = m.DateColumn;
                 own << QStringLiteral("%1 as V%2").arg(m.Aggregate).arg(own.size() + 1);
                 aggregates << QStringLiteral("sum(x.V%1)").arg(own.size());
             }
@@ -106,68 +112,18 @@ std::vector<RStatNode> flatNodes(TStatDimension d, QStringList keys, const TAgeB
     return nodes;
 }
 
-// The department tree over the codes that hold equipment: every code with all its parents (two
-// digits a level), in code order, a parent before its children; no department last.
-std::vector<RStatNode> deptNodes(const QStringList &codes, const TAgeBands &bands)
+// The department tree over the codes that hold equipment, as groups of the first grouping.
+std::vector<RStatNode> deptNodes(const TDeptTree &tree, const TAgeBands &bands)
 {
-    QStringList all;
-    bool none = false;
-    for (const QString &code : codes) {
-        if (code.isEmpty()) {
-            none = true;
-            continue;
-        }
-        for (int len = 2; len < code.size(); len += 2)
-            all << code.left(len);
-        all << code;
-    }
-    all.removeDuplicates();
-    std::sort(all.begin(), all.end());
-    QHash<QString, int> index;
     std::vector<RStatNode> nodes;
-    for (const QString &code : all) {
-        RStatNode n{{TStatMatch::Branch, code}, TStatDimensions::Label(TStatDimension::Department, code, bands)};
-        for (int len = int(code.size()) - 2; len > 0 && n.Parent < 0; len -= 2)
-            n.Parent = index.value(code.left(len), -1);
-        if (n.Parent >= 0) {
-            n.Level = nodes[size_t(n.Parent)].Level + 1;
-            nodes[size_t(n.Parent)].HasChildren = true;
-        }
-        index.insert(code, int(nodes.size()));
-        nodes.push_back(n);
+    for (const RDeptTreeNode &d : tree.Nodes()) {
+        const QString label = TStatDimensions::Label(TStatDimension::Department, d.Code, bands);
+        if (d.Own)
+            nodes.push_back({{TStatMatch::Exact, d.Code}, label + QStringLiteral("(本级)"), d.Level, d.Parent});
+        else
+            nodes.push_back({{d.Code.isEmpty() ? TStatMatch::Equals : TStatMatch::Branch, d.Code}, label, d.Level, d.Parent, d.HasChildren});
     }
-    // a parent's own equipment gets a child of its own, right after the parent
-    const QSet<QString> held(codes.begin(), codes.end());
-    for (size_t i = 0; i < nodes.size(); ++i) {
-        if (!nodes[i].HasChildren || !held.contains(nodes[i].Key.Value))
-            continue;
-        RStatNode own{{TStatMatch::Exact, nodes[i].Key.Value}, nodes[i].Label + QStringLiteral("(本级)"), nodes[i].Level + 1, int(i)};
-        nodes.insert(nodes.begin() + qsizetype(i) + 1, own);
-        for (size_t j = i + 2; j < nodes.size(); ++j)
-            if (nodes[j].Parent > int(i))
-                ++nodes[j].Parent;
-        ++i;
-    }
-    if (none)
-        nodes.push_back({{TStatMatch::Equals, QString()}, TStatDimensions::Label(TStatDimension::Department, QString(), bands)});
     return nodes;
-}
-
-// The groups of the first grouping that hold an equipment of the code: its department with all
-// parents, or its own department's "(本级)" group.
-QList<int> nodesHolding(const std::vector<RStatNode> &nodes, const QHash<QString, int> &byKey, const QString &key, bool tree)
-{
-    QList<int> out;
-    const int own = byKey.value(key, -1);
-    if (own < 0)
-        return out;
-    if (!tree || key.isEmpty())
-        return {own};
-    for (int n = own; n >= 0; n = nodes[size_t(n)].Parent)
-        out << n;
-    if (nodes[size_t(own)].HasChildren)
-        out << own + 1;
-    return out;
 }
 
 } // namespace
@@ -228,9 +184,18 @@ TStatResult TStatistics::Compute(const RStatRequest &request, TDatabase &db)
     TStatResult result;
     result.Dimensions = request.Dimensions;
     const QStringList visible = AvailableMeasures();
-    for (const QString &name : request.Measures)
-        if (visible.contains(name))
+    bool absent = false;
+    for (const QString &name : request.Measures) {
+        if (!visible.contains(name))
+            continue;
+        const TStatMeasure &m = StatMeasure(name);
+        if (m.Present && !m.Present(db, request.AsOf))
+            absent = true;
+        else
             result.Measures << name;
+    }
+    if (result.Measures.isEmpty() && absent)
+        throw EInformation(QStringLiteral("所选的统计指标截至 %1 还没有数据.").arg(request.AsOf.toString(QStringLiteral("yyyy-MM-dd"))));
     if (result.Measures.isEmpty())
         throw EInformation(QStringLiteral("请至少选择一个统计指标."));
 
@@ -242,19 +207,19 @@ TStatResult TStatistics::Compute(const RStatRequest &request, TDatabase &db)
     }
     const TStatDimension d1 = request.Dimensions[0];
     const bool tree = d1 == TStatDimension::Department;
-    result.Nodes1 = tree ? deptNodes(keys1, request.Bands) : flatNodes(d1, keys1, request.Bands);
+    const TDeptTree depts(tree ? keys1 : QStringList());
+    result.Nodes1 = tree ? deptNodes(depts, request.Bands) : flatNodes(d1, keys1, request.Bands);
     const bool two = request.Dimensions.size() > 1;
     if (two)
         result.Nodes2 = flatNodes(request.Dimensions[1], keys2, request.Bands);
     QHash<QString, int> index1, index2;
     for (size_t i = 0; i < result.Nodes1.size(); ++i)
-        if (result.Nodes1[i].Key.Match != TStatMatch::Exact)
-            index1.insert(result.Nodes1[i].Key.Value, int(i));
+        index1.insert(result.Nodes1[i].Key.Value, int(i));
     for (size_t i = 0; i < result.Nodes2.size(); ++i)
         index2.insert(result.Nodes2[i].Key.Value, int(i));
 
     for (const auto &[key, values] : leaves) {
-        const QList<int> holders = nodesHolding(result.Nodes1, index1, key.first, tree);
+        const QList<int> holders = tree ? depts.Holders(key.first) : QList<int>{index1.value(key.first)};
         QList<int> columns = {-1};
         if (two)
             columns << index2.value(key.second);

@@ -10,6 +10,9 @@
 #include "depreciation/depreciationledger.h"
 #include "depreciation/depreciationstore.h"
 #include "ledger/department.h"
+#include "ledger/newid.h"
+#include "reports/reportdata.h"
+#include "reports/reportgroup.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -141,6 +144,27 @@ private Q_SLOTS:
         click(&window, "btnUndo");
         QCOMPARE(TDepreciationLedger(Database()).LastPosted(), 0);
         QCOMPARE(window.StateLabel()->text(), QStringLiteral("2024-01: 未计提"));
+    }
+
+    // The reports cover the months from the report's first month to the window's month; their
+    // templates are there to print with once the window has been opened.
+    void reportsOverTheChosenMonths()
+    {
+        TDepreciationFrm window;
+        window.SetMonth(202401);
+        click(&window, "btnPost");
+        window.findChild<QDateEdit *>(QStringLiteral("edtMonth"))->setDate(QDate(2024, 2, 1));
+        click(&window, "btnPost");
+        QCOMPARE(window.ReportFrom(), 202401);
+        window.findChild<QDateEdit *>(QStringLiteral("edtFromMonth"))->setDate(QDate(2024, 1, 1));
+        const TReportDataSets detail = window.ReportData(ReportGroup::DeprDetail);
+        QCOMPARE(detail[1]->Value(0, 0).toString(), QStringLiteral("2024-01 至 2024-02"));
+        QCOMPARE(detail[1]->Value(0, detail[1]->FieldIndex(QStringLiteral("Amount"))).toDouble(), 3 * 3166.66);
+        QCOMPARE(window.ReportData(ReportGroup::DeprNetValues)[1]->Value(0, 0).toString(), QStringLiteral("2024-02"));
+        // a first month after the window's month follows it back
+        window.findChild<QDateEdit *>(QStringLiteral("edtMonth"))->setDate(QDate(2023, 12, 1));
+        QCOMPARE(window.ReportFrom(), 202312);
+        QCOMPARE(ScalarValue(Database(), QStringLiteral("select count(*) from report where GrpId between 120 and 122")).toInt(), 3);
     }
 
     void limitedOperatorSeesHisEquipmentWithoutValues()

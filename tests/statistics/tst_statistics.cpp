@@ -8,6 +8,7 @@
 #include "ledger/equipmentset.h"
 #include "ledger/equipmentwhere.h"
 #include "ledger/move.h"
+#include "ledger/newid.h"
 #include "ledger/repair.h"
 #include "screens/eqifindfra.h"
 #include "databasetest.h"
@@ -70,6 +71,8 @@ private Q_SLOTS:
     void scopeKeepsTheOperatorsRights();
     void finderPagesPickTheirEquipment();
     void ageBands();
+    void depreciationMeasures_data();
+    void depreciationMeasures();
 };
 
 void TestStatistics::initTestCase()
@@ -173,7 +176,11 @@ void TestStatistics::parentsAreTheSumOfTheirChildren()
     RStatRequest req = request({D::Department, D::Status}, QString());
     req.Measures = AvailableMeasures();
     const TStatResult r = TStatistics::Compute(req);
-    QCOMPARE(r.Measures, AvailableMeasures());
+    // no month of depreciation is posted yet: its measures are absent
+    QStringList present = AvailableMeasures();
+    present.removeAll(QStringLiteral("DeprAccum"));
+    present.removeAll(QStringLiteral("DeprNet"));
+    QCOMPARE(r.Measures, present);
     for (int node = 0; node < int(r.Nodes1.size()); ++node) {
         if (!r.Nodes1[size_t(node)].HasChildren)
             continue;
@@ -276,6 +283,65 @@ void TestStatistics::ageBands()
     QCOMPARE(bands.BandOf(QDateTime(QDate(2023, 6, 1), QTime(8, 0)), AsOf), 0);
     for (const QString &bad : {QStringLiteral("3,2"), QStringLiteral("0,1"), QStringLiteral("一"), QString()})
         QVERIFY_THROWS_EXCEPTION(EInformation, TAgeBands::Parse(bad));
+}
+
+// Each equipment's latest posted month up to the as-of date: A001 has two, A002 one before its
+// disposal, A004 one, and A001 a month of entered work that is not posted; the rest count at their
+// original value in the net value.
+void TestStatistics::depreciationMeasures_data()
+{
+    QTest::addColumn<QDate>("asOf");
+    QTest::addColumn<QStringList>("accum");
+    QTest::addColumn<QStringList>("net");
+    auto sorted = [](QStringList l) {
+        std::sort(l.begin(), l.end());
+        return l;
+    };
+    QTest::newRow("after both months") << QDate(2025, 6, 1)
+                                       << sorted({"01=58", "01!=2", "0100=56", "0101=0", "02=0", "=0", "*=58"})
+                                       << sorted({"01=142", "01!=18", "0100=94", "0101=30", "02=7.5", "=0", "*=149.5"});
+    QTest::newRow("in the month after the first") << QDate(2025, 1, 15)
+                                                  << sorted({"01=50", "01!=0", "0100=50", "0101=0", "02=0", "=0", "*=50"})
+                                                  << sorted({"01=150", "01!=20", "0100=100", "0101=30", "02=7.5", "=0", "*=157.5"});
+    QTest::newRow("before any posting") << QDate(2024, 11, 30) << QStringList() << QStringList();
+}
+
+void TestStatistics::depreciationMeasures()
+{
+    QFETCH(QDate, asOf);
+    QFETCH(QStringList, accum);
+    QFETCH(QStringList, net);
+    TDatabase &db = Database();
+    if (ScalarValue(db, QStringLiteral("select count(*) from deprperiod")).toInt() == 0) {
+        for (int month : {202412, 202503})
+            db.Execute(QStringLiteral("insert into deprperiod(Period, Closed) values(:P, :C)"),
+                       {DBParam(QStringLiteral("P"), month), DBParam(QStringLiteral("C"), false)});
+        for (const auto &[code, month, amount, sum, value] :
+             {std::tuple{"A001", 202412, 2.0, 40.0, 60.0}, {"A001", 202503, 2.0, 46.0, 54.0}, {"A002", 202412, 1.0, 10.0, 40.0},
+              {"A004", 202503, 2.0, 2.0, 18.0}})
+            db.Execute(QStringLiteral("insert into deprdetail(EqiId, Period, Amount, Accum, NetValue) select Id, :P, :A, :S, :N from equipments "
+                                      "where Code=:Code"),
+                       {DBParam(QStringLiteral("P"), month), DBParam(QStringLiteral("A"), amount), DBParam(QStringLiteral("S"), sum),
+                        DBParam(QStringLiteral("N"), value), DBParam(QStringLiteral("Code"), QString::fromLatin1(code))});
+        db.Execute(QStringLiteral("insert into deprdetail(EqiId, Period, Work) select Id, 202504, 5 from equipments where Code='A001'"));
+    }
+    RStatRequest req = request({D::Department}, QStringLiteral("EqiCount"));
+    req.AsOf = asOf;
+    req.Measures << QStringLiteral("DeprAccum") << QStringLiteral("DeprNet");
+    const TStatResult r = TStatistics::Compute(req);
+    if (accum.isEmpty()) {
+        QCOMPARE(r.Measures, QStringList{QStringLiteral("EqiCount")});
+        req.Measures = {QStringLiteral("DeprNet")};
+        QVERIFY_THROWS_EXCEPTION(EInformation, TStatistics::Compute(req));
+        return;
+    }
+    QCOMPARE(figures(r, 1), accum);
+    QCOMPARE(figures(r, 2), net);
+    // without the right to see values they are absent
+    const TDataRights saved = DataRights();
+    DataRights().ValueVisible = false;
+    QCOMPARE(TStatistics::Compute(req).Measures, QStringList{QStringLiteral("EqiCount")});
+    DataRights() = saved;
 }
 
 QTEST_MAIN(TestStatistics)
