@@ -1,8 +1,11 @@
 #include "partsreports.h"
 
+#include "partset.h"
+
 #include "admin/keyvalue.h"
 #include "data/database.h"
 #include "data/keyvaluekeys.h"
+#include "data/schema.h"
 #include "reports/defaultreports.h"
 #include "reports/reportgroup.h"
 
@@ -14,4 +17,12 @@ void ShipPartTemplatesOnce()
     for (int group : {ReportGroup::PartStock, ReportGroup::PartMoves})
         TDefaultReports::EnsureGroup(group, Database());
     keys.SetValue(KeyValueKey::PartTemplates, true);
+}
+
+std::vector<TEqiCardSet> PartCardSets(int equipmentId)
+{
+    // a database without the parts' columns prints the file without its parts
+    if (equipmentId <= 0 || TSchema::NeedsUpgrade(Database()))
+        return {{EqiCardSet::Parts, std::make_shared<TTableReportData>(QStringList(), std::vector<QVariantList>())}};
+    return {{EqiCardSet::Parts, EqiCardRows(TEqiPartMoveSet::Statement(), {DBParam(QStringLiteral("EqiId"), equipmentId)})}};
 }
