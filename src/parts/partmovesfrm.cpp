@@ -2,6 +2,7 @@
 
 #include "partmoveset.h"
 #include "partsreports.h"
+#include "partusedlg.h"
 
 #include "reports/rep.h"
 #include "reports/reportgroup.h"
@@ -46,6 +47,13 @@ TPartMovesFrm::TPartMovesFrm(QWidget *parent)
     auto *print = new QAction(style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("打印"), this);
     print->setObjectName(QStringLiteral("PrintAction1"));
     TCommandRoute::Connect(print, &QAction::triggered, this, &TPartMovesFrm::PrintAction1Execute);
+    // the report of the parts that went into equipment, over the range of the criteria
+    auto *printUse = new QAction(style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("备件领用..."), this);
+    printUse->setObjectName(QStringLiteral("PrintUseAction1"));
+    TCommandRoute::Connect(printUse, &QAction::triggered, this, [this] {
+        auto date = [](const TField *f) { return f->IsNull() ? QDate() : f->AsDateTime().date(); };
+        TPartUseDlg::Print(date(m_where->Date1Fld), date(m_where->Date2Fld), this);
+    });
     auto *close = new QAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("关闭"), this);
     close->setObjectName(QStringLiteral("ExitAction1"));
     TCommandRoute::Connect(close, &QAction::triggered, this, &TPartMovesFrm::CloseWindow);
@@ -54,14 +62,14 @@ TPartMovesFrm::TPartMovesFrm(QWidget *parent)
     toolBar->setObjectName(QStringLiteral("ToolBar1"));
     toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     toolBar->addActions({m_grid->ActionExport2Excel(), m_grid->ActionExport2Html()});
-    toolBar->addAction(print);
+    toolBar->addActions({print, printUse});
     toolBar->addSeparator();
     toolBar->addAction(close);
 
     m_editMenu = new QMenu(QStringLiteral("编辑(&E)"), this);
     m_editMenu->addActions({m_grid->ActionExport2Excel(), m_grid->ActionExport2Html()});
     m_editMenu->addSeparator();
-    m_editMenu->addAction(print);
+    m_editMenu->addActions({print, printUse});
     m_viewMenu = new QMenu(QStringLiteral("查看(&V)"), this);
     m_viewMenu->addAction(m_grid->ActionSort());
     m_viewMenu->addSeparator();

@@ -4,6 +4,7 @@
 #include "partmovedlg.h"
 #include "partset.h"
 #include "partsreports.h"
+#include "partusedlg.h"
 #include "partstore.h"
 
 #include "admin/optionlist.h"
@@ -72,6 +73,8 @@ TPartsFrm::TPartsFrm(QWidget *parent)
     TCommandRoute::Connect(remove, &QAction::triggered, this, &TPartsFrm::DeleteAction1Execute);
     QAction *print = action(QStringLiteral("打印"), "PrintAction1", QStyle::SP_FileIcon);
     TCommandRoute::Connect(print, &QAction::triggered, this, &TPartsFrm::PrintAction1Execute);
+    QAction *printUse = action(QStringLiteral("备件领用..."), "PrintUseAction1", QStyle::SP_FileIcon);
+    TCommandRoute::Connect(printUse, &QAction::triggered, this, [this] { TPartUseDlg::Print(QDate(), QDate(), this); });
     QAction *close = action(QStringLiteral("关闭"), "ExitAction1", QStyle::SP_DialogCloseButton);
     TCommandRoute::Connect(close, &QAction::triggered, this, &TPartsFrm::CloseWindow);
     connect(m_grid, &TzwGridcx::doubleClicked, edit, &QAction::trigger);
@@ -111,7 +114,7 @@ TPartsFrm::TPartsFrm(QWidget *parent)
     toolBar->addSeparator();
     dropDown(QStringLiteral("  导出  "), "tbExport1", QStyle::SP_DialogSaveButton,
              menuOf({m_grid->ActionExport2Excel(), m_grid->ActionExport2Html()}));
-    toolBar->addAction(print);
+    toolBar->addActions({print, printUse});
     dropDown(QStringLiteral("配置"), "tbConfig1", QStyle::SP_FileDialogListView,
              menuOf({m_grid->ActionColVisible(), m_grid->ActionTableStyleSave()}));
     toolBar->addSeparator();
@@ -122,7 +125,7 @@ TPartsFrm::TPartsFrm(QWidget *parent)
     m_editMenu->addSeparator();
     m_editMenu->addActions({m_grid->ActionExport2Excel(), m_grid->ActionExport2Html()});
     m_editMenu->addSeparator();
-    m_editMenu->addAction(print);
+    m_editMenu->addActions({print, printUse});
     m_viewMenu = new QMenu(QStringLiteral("查看(&V)"), this);
     m_viewMenu->addAction(m_grid->ActionSort());
     m_viewMenu->addSeparator();

@@ -12,11 +12,16 @@
 void ShipPartTemplatesOnce()
 {
     TKeyValue keys(Database());
-    if (Database().IsReadOnly() || keys.GetBool(KeyValueKey::PartTemplates))
+    if (Database().IsReadOnly())
         return;
-    for (int group : {ReportGroup::PartStock, ReportGroup::PartMoves})
-        TDefaultReports::EnsureGroup(group, Database());
-    keys.SetValue(KeyValueKey::PartTemplates, true);
+    if (!keys.GetBool(KeyValueKey::PartTemplates)) {
+        for (int group : {ReportGroup::PartStock, ReportGroup::PartMoves})
+            TDefaultReports::EnsureGroup(group, Database());
+        keys.SetValue(KeyValueKey::PartTemplates, true);
+    }
+    // the 领用 templates came later, under a key of their own, so that a database that received the
+    // first two receives them too
+    TDefaultReports::ShipGroupOnce(ReportGroup::PartUse, KeyValueKey::PartUseTemplates, Database());
 }
 
 std::vector<TEqiCardSet> PartCardSets(int equipmentId)

@@ -42,6 +42,8 @@ const ShippedTemplate shipped[] = {
     {ReportGroup::DueList, "设备到期提醒清单", "due-list.fr3"},
     {ReportGroup::PartStock, "备件库存表", "parts-stock.fr3"},
     {ReportGroup::PartMoves, "备件收发明细", "parts-moves.fr3"},
+    {ReportGroup::PartUse, "备件领用(按设备)", "parts-use-equipment.fr3"},
+    {ReportGroup::PartUse, "备件领用(按部门)", "parts-use-dept.fr3"},
 };
 
 // A shipped template that a later version ships changed. The versions shipped before are known by
