@@ -72,10 +72,6 @@ QByteArray templateBytes(const char *file)
     return f.readAll();
 }
 
-} // namespace
-
-namespace {
-
 int insertTemplate(TDatabase &db, int groupId, const QString &title, QByteArray bytes)
 {
     return InsertWithNewId(db, QStringLiteral("report"), [&](int id) {
