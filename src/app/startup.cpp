@@ -365,6 +365,8 @@ int TStartup::ReportCommand(int argc, char *argv[], const QStringList &args)
         Session().Load();
         // the lists are those "sa" sees, with blank criteria
         CurrentOperator().Load(QStringLiteral("sa"));
+        // the modules give one equipment's card the sets of its file, as in the program
+        RegisterWindows();
         const int pages = command.Run();
         for (const QString &file : {command.Pdf, command.Rtf})
             if (!file.isEmpty())

@@ -17,6 +17,6 @@ void RegisterAssetFileModule()
     EqiPages::Register(QStringLiteral("附件"), [](QWidget *parent) { return new TAccessoryPage(parent); });
     EqiPages::Register(QStringLiteral("文件"), [](QWidget *parent) { return new TEqiFilePage(parent); });
     EqiPages::Register(QStringLiteral("验收"), [](QWidget *parent) { return new TCheckupPage(parent); });
-    AddEqiCardSets(AssetFileCardSets);
+    AddEqiCardSets(QStringLiteral("assetfile"), AssetFileCardSets);
     ModuleWindows::RegisterCommand(QStringLiteral("导入图片..."), Rights::PictureAdd, [](QWidget *main) { TPictureImportFrm::Execute(main); });
 }

@@ -13,23 +13,9 @@ namespace {
 // a picture prints at most about 10 cm wide at 300 dots per inch
 const QSize PrintBound(1200, 1200);
 
-// The rows of a statement, copied, so the report outlives the set that read them.
 std::shared_ptr<TReportData> rowsOf(const QString &sql, int equipmentId)
 {
-    TRecordSet set;
-    set.Open(sql, {DBParam(QStringLiteral("EqiId"), equipmentId)});
-    const TDataSet &data = set.DataSet();
-    QStringList names;
-    for (int f = 0; f < data.FieldCount(); ++f)
-        names << data.Fields(f)->FieldName();
-    std::vector<QVariantList> rows;
-    for (int r = 0; r < data.RecordCount(); ++r) {
-        QVariantList row;
-        for (int f = 0; f < data.FieldCount(); ++f)
-            row << data.CellValue(r, data.Fields(f));
-        rows.push_back(row);
-    }
-    return std::make_shared<TTableReportData>(names, std::move(rows));
+    return EqiCardRows(sql, {DBParam(QStringLiteral("EqiId"), equipmentId)});
 }
 
 // The pictures with their images decoded for print, one image in memory at a time as read.
@@ -59,12 +45,13 @@ std::shared_ptr<TReportData> picturesOf(int equipmentId, bool coverOnly)
 }
 } // namespace
 
-std::vector<std::shared_ptr<TReportData>> AssetFileCardSets(int equipmentId)
+std::vector<TEqiCardSet> AssetFileCardSets(int equipmentId)
 {
-    return {picturesOf(equipmentId, true),
-            rowsOf(QStringLiteral("select * from accessories where EqiId=:EqiId order by Id"), equipmentId),
-            rowsOf(QStringLiteral("select * from checkup where EqiId=:EqiId order by CheckDate desc, Id desc"), equipmentId),
-            rowsOf(QStringLiteral("select * from move where EqiId=:EqiId order by MoveDate, Id"), equipmentId),
-            rowsOf(QStringLiteral("select * from repair where EqiId=:EqiId order by SendDate, Id"), equipmentId),
-            picturesOf(equipmentId, false)};
+    return {{EqiCardSet::Cover, picturesOf(equipmentId, true)},
+            {EqiCardSet::Accessories, rowsOf(QStringLiteral("select * from accessories where EqiId=:EqiId order by Id"), equipmentId)},
+            {EqiCardSet::Checks,
+             rowsOf(QStringLiteral("select * from checkup where EqiId=:EqiId order by CheckDate desc, Id desc"), equipmentId)},
+            {EqiCardSet::Moves, rowsOf(QStringLiteral("select * from move where EqiId=:EqiId order by MoveDate, Id"), equipmentId)},
+            {EqiCardSet::Repairs, rowsOf(QStringLiteral("select * from repair where EqiId=:EqiId order by SendDate, Id"), equipmentId)},
+            {EqiCardSet::Pictures, picturesOf(equipmentId, false)}};
 }

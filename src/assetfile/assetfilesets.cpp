@@ -4,6 +4,8 @@
 #include "admin/options.h"
 #include "ledger/newid.h"
 
+#include <QSqlQuery>
+
 namespace {
 QVariant valueOf(const TField *f) { return f->IsNull() ? QVariant() : f->Value(); }
 } // namespace
@@ -11,6 +13,16 @@ QVariant valueOf(const TField *f) { return f->IsNull() ? QVariant() : f->Value()
 QString StoredAcceptance(int eqiId)
 {
     return ScalarValue(Database(), QStringLiteral("select ChkAcpt from equipments where Id=:Id"), {DBParam(QStringLiteral("Id"), eqiId)}).toString();
+}
+
+bool FindEqiFile(int fileId, REqiFile &rec)
+{
+    auto q = Database().OpenQuery(QStringLiteral("select Id, EqiId, Title, Source, [Note], AddTime from eqifile where Id=:Id"),
+                                  {DBParam(QStringLiteral("Id"), fileId)});
+    if (!q->next())
+        return false;
+    rec = {q->value(0).toInt(), q->value(1).toInt(), q->value(2).toString(), q->value(3).toString(), q->value(4).toString(), q->value(5)};
+    return true;
 }
 
 QString AccessoryFieldCaption(int index)

@@ -49,5 +49,8 @@ public:
 // The equipment's acceptance state as stored.
 QString StoredAcceptance(int eqiId);
 
+// The stored document of the Id, without its bytes; false when there is none.
+bool FindEqiFile(int fileId, REqiFile &rec);
+
 // The caption the options window gives an accessory's spare field (0..2 text, 3..5 number).
 QString AccessoryFieldCaption(int index);

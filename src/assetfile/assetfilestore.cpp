@@ -268,22 +268,21 @@ TBlobCell TAssetFileStore::ImageCell(int pictureId) { return {QStringLiteral("eq
 
 TBlobCell TAssetFileStore::FileCell(int fileId) { return {QStringLiteral("eqifile"), QStringLiteral("FileData"), QStringLiteral("Id"), fileId}; }
 
-void TAssetFileStore::AddFile(REqiFile &rec, QIODevice &source, qint64 size, const TBlobProgress &progress)
+void TAssetFileStore::AddFile(REqiFile &rec, QIODevice &source, qint64 size, const TBlobProgress &progress, TDatabase &db)
 {
-    TTransaction t;
+    TTransaction t(db);
     rec.AddTime = QDateTime::currentDateTime();
     // the row goes in without the bytes, which follow in chunks
-    const int id = InsertWithNewId(Database(), QStringLiteral("eqifile"), [&](int newId) {
-                       return Database().Execute(QStringLiteral("insert into eqifile(Id,EqiId,Title,Source,FileData,[Note],AddTime)"
-                                                                "values(:Id,:EqiId,:Title,:Source,:FileData,:Note,:AddTime)"),
-                                                 {DBParam(QStringLiteral("Id"), newId), DBParam(QStringLiteral("EqiId"), rec.EqiId),
-                                                  DBParam(QStringLiteral("Title"), text(rec.Title)),
-                                                  DBParam(QStringLiteral("Source"), text(rec.Source)),
-                                                  DBParam(QStringLiteral("FileData"), QByteArray()),
-                                                  DBParam(QStringLiteral("Note"), text(rec.Note)), DBParam(QStringLiteral("AddTime"), rec.AddTime)});
+    const int id = InsertWithNewId(db, QStringLiteral("eqifile"), [&](int newId) {
+                       return db.Execute(QStringLiteral("insert into eqifile(Id,EqiId,Title,Source,FileData,[Note],AddTime)"
+                                                        "values(:Id,:EqiId,:Title,:Source,:FileData,:Note,:AddTime)"),
+                                         {DBParam(QStringLiteral("Id"), newId), DBParam(QStringLiteral("EqiId"), rec.EqiId),
+                                          DBParam(QStringLiteral("Title"), text(rec.Title)), DBParam(QStringLiteral("Source"), text(rec.Source)),
+                                          DBParam(QStringLiteral("FileData"), QByteArray()), DBParam(QStringLiteral("Note"), text(rec.Note)),
+                                          DBParam(QStringLiteral("AddTime"), rec.AddTime)});
                    }).Id;
-    Database().WriteBlob(FileCell(id), source, size, progress);
-    TAuditTrail().Added(QStringLiteral("eqifile"), id);
+    db.WriteBlob(FileCell(id), source, size, progress);
+    TAuditTrail(db).Added(QStringLiteral("eqifile"), id);
     t.Commit();
     rec.Id = id;
 }

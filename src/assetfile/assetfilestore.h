@@ -1,6 +1,7 @@
 #pragma once
 #include "assetfilerecs.h"
 
+#include "data/database.h"
 #include "data/dialect.h"
 
 #include <QByteArray>
@@ -42,8 +43,9 @@ public:
     static void DeletePicture(const RPicture &rec);
 
     // A new document with size bytes from source, written in chunks; all or nothing (progress
-    // returning false cancels with EAbort).
-    static void AddFile(REqiFile &rec, QIODevice &source, qint64 size, const TBlobProgress &progress = {});
+    // returning false cancels with EAbort). Inside a transaction of the caller on db, it is part
+    // of the caller's change.
+    static void AddFile(REqiFile &rec, QIODevice &source, qint64 size, const TBlobProgress &progress = {}, TDatabase &db = Database());
     static void UpdateFile(const REqiFile &rec);
     // Lets one more equipment share the document; sharing it twice changes nothing.
     static void LinkFile(int fileId, int eqiId);

@@ -46,8 +46,8 @@ TAuditLogFrm::TAuditLogFrm(QWidget *parent)
     QAction *print = NewCommandAction(this, QStringLiteral("打印"), "PrintAction1", QStyle::SP_FileIcon, &TAuditLogFrm::PrintAction1Execute);
     QAction *close = NewCommandAction(this, QStringLiteral("关闭"), "ExitAction1", QStyle::SP_DialogCloseButton, [this] { CloseWindow(); });
     QToolBar *toolBar = GridCommands::NewToolBar(this);
-    GridCommands::AddToToolBar(toolBar, m_grid, print, close);
-    m_editMenu = GridCommands::NewEditMenu(this, m_grid, {}, print);
+    GridCommands::AddToToolBar(toolBar, m_grid, {print}, close);
+    m_editMenu = GridCommands::NewEditMenu(this, m_grid, {}, {print});
     m_viewMenu = GridCommands::NewViewMenu(this, m_grid);
     buttons.Arrange(this, toolBar, m_criteria, m_grid);
 

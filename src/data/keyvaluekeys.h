@@ -16,5 +16,7 @@ enum : int {
     StatisticsTemplates = 10, // the statistics' shipped template has been put in once
     StockTakeTemplates = 11, // the stock-take's templates have been put into a database shipped before them
     PartTemplates = 12,  // the spare parts' shipped templates have been put in once
+    EquipmentFileTemplate = 13, // the equipment file's template with plans and parts has been put in once
+    PartUseTemplates = 14, // the spare parts' 领用 templates have been put in once
 };
 }

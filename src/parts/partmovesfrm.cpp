@@ -2,6 +2,7 @@
 
 #include "partmoveset.h"
 #include "partsreports.h"
+#include "partusedlg.h"
 
 #include "reports/rep.h"
 #include "reports/reportgroup.h"
@@ -34,10 +35,15 @@ TPartMovesFrm::TPartMovesFrm(QWidget *parent)
 
     const TQueryButtons buttons(this, &TPartMovesFrm::QueryBtnClick, &TPartMovesFrm::ClearBtnClick);
     QAction *print = NewCommandAction(this, QStringLiteral("打印"), "PrintAction1", QStyle::SP_FileIcon, &TPartMovesFrm::PrintAction1Execute);
+    // the report of the parts that went into equipment, over the range of the criteria
+    QAction *printUse = NewCommandAction(this, QStringLiteral("备件领用..."), "PrintUseAction1", QStyle::SP_FileIcon, [this] {
+        auto date = [](const TField *f) { return f->IsNull() ? QDate() : f->AsDateTime().date(); };
+        TPartUseDlg::Print(date(m_where->Date1Fld), date(m_where->Date2Fld), this);
+    });
     QAction *close = NewCommandAction(this, QStringLiteral("关闭"), "ExitAction1", QStyle::SP_DialogCloseButton, [this] { CloseWindow(); });
     QToolBar *toolBar = GridCommands::NewToolBar(this);
-    GridCommands::AddToToolBar(toolBar, m_grid, print, close);
-    m_editMenu = GridCommands::NewEditMenu(this, m_grid, {}, print);
+    GridCommands::AddToToolBar(toolBar, m_grid, {print, printUse}, close);
+    m_editMenu = GridCommands::NewEditMenu(this, m_grid, {}, {print, printUse});
     m_viewMenu = GridCommands::NewViewMenu(this, m_grid);
     buttons.Arrange(this, toolBar, m_criteria, m_grid);
 

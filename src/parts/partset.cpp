@@ -100,11 +100,15 @@ TEqiPartMoveSet::TEqiPartMoveSet(TDatabase &db) : TQuerySet(db)
     AddField(TFieldKind::WideString, QStringLiteral("Remark"), QStringLiteral("备注"), true, 250);
 }
 
+QString TEqiPartMoveSet::Statement()
+{
+    return QStringLiteral("select f.Id, f.FixDate, f.Kind, p.Code, p.PartName, p.PartNo, -f.Quantity as Quantity, p.Unit, "
+                          "f.Handman, f.Remark from partfixs f join parts p on p.Id=f.PartId where f.EqiId=:EqiId "
+                          "order by f.FixDate, f.Id");
+}
+
 void TEqiPartMoveSet::ForEquipment(int eqiId)
 {
     TPartSet::CheckReady(Db());
-    Run(QStringLiteral("select f.Id, f.FixDate, f.Kind, p.Code, p.PartName, p.PartNo, -f.Quantity as Quantity, p.Unit, "
-                       "f.Handman, f.Remark from partfixs f join parts p on p.Id=f.PartId where f.EqiId=:EqiId "
-                       "order by f.FixDate, f.Id"),
-        {DBParam(QStringLiteral("EqiId"), eqiId)});
+    Run(Statement(), {DBParam(QStringLiteral("EqiId"), eqiId)});
 }

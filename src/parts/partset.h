@@ -41,4 +41,6 @@ public:
     explicit TEqiPartMoveSet(TDatabase &db = Database());
 
     void ForEquipment(int eqiId);
+    // Its statement, with the parameter EqiId.
+    static QString Statement();
 };

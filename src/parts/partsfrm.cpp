@@ -4,6 +4,7 @@
 #include "partmovedlg.h"
 #include "partset.h"
 #include "partsreports.h"
+#include "partusedlg.h"
 #include "partstore.h"
 
 #include "admin/optionlist.h"
@@ -55,6 +56,8 @@ TPartsFrm::TPartsFrm(QWidget *parent)
     QAction *edit = NewCommandAction(this, QStringLiteral("修改"), "EditAction1", QStyle::SP_FileDialogDetailedView, &TPartsFrm::EditAction1Execute);
     QAction *remove = NewCommandAction(this, QStringLiteral("删除"), "DeleteAction1", QStyle::SP_TrashIcon, &TPartsFrm::DeleteAction1Execute);
     QAction *print = NewCommandAction(this, QStringLiteral("打印"), "PrintAction1", QStyle::SP_FileIcon, &TPartsFrm::PrintAction1Execute);
+    QAction *printUse = NewCommandAction(this, QStringLiteral("备件领用..."), "PrintUseAction1", QStyle::SP_FileIcon,
+                                         [this] { TPartUseDlg::Print(QDate(), QDate(), this); });
     QAction *close = NewCommandAction(this, QStringLiteral("关闭"), "ExitAction1", QStyle::SP_DialogCloseButton, [this] { CloseWindow(); });
     connect(m_grid, &TzwGridcx::doubleClicked, edit, &QAction::trigger);
 
@@ -74,8 +77,8 @@ TPartsFrm::TPartsFrm(QWidget *parent)
     toolBar->addActions({add, edit, remove});
     toolBar->addWidget(GridCommands::NewDropDown(this, QStringLiteral("收发"), "tbMove1", QStyle::SP_ArrowRight, m_moveMenu->actions()));
     toolBar->addSeparator();
-    GridCommands::AddToToolBar(toolBar, m_grid, print, close);
-    m_editMenu = GridCommands::NewEditMenu(this, m_grid, {add, edit, remove}, print);
+    GridCommands::AddToToolBar(toolBar, m_grid, {print, printUse}, close);
+    m_editMenu = GridCommands::NewEditMenu(this, m_grid, {add, edit, remove}, {print, printUse});
     m_viewMenu = GridCommands::NewViewMenu(this, m_grid);
     buttons.Arrange(this, toolBar, m_criteria, m_grid);
 

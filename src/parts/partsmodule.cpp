@@ -4,6 +4,7 @@
 #include "partmovesfrm.h"
 #include "partsfrm.h"
 #include "partsreminder.h"
+#include "partsreports.h"
 
 #include "admin/rights.h"
 #include "screens/modulewindows.h"
@@ -17,4 +18,5 @@ void RegisterPartsModule()
                                   [] { return new TPartMovesFrm; });
     EqiPages::Register(QStringLiteral("备件"), [](QWidget *parent) { return new TEqiPartsPage(parent); });
     TReminderFrm::RegisterSection({QStringLiteral("备件低于最低库存"), &PartsReminder::Create});
+    AddEqiCardSets(QStringLiteral("parts"), PartCardSets);
 }

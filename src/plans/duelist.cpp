@@ -147,13 +147,16 @@ TPlanDoneSet::TPlanDoneSet(TDatabase &db) : TQuerySet(db)
     text("CertNo", "证书编号", 50);
     text("DoneBy", "执行人", 20);
     text("Note", "备注", 250);
+    AddField(TFieldKind::Integer, QStringLiteral("CertFileId"), QStringLiteral("CertFileId"), false);
+    text("CertTitle", "证书文件", 100);
 }
 
 void TPlanDoneSet::SearchEquipment(int eqiId)
 {
     TPlanStore::RequireTables(Db());
-    Run(QStringLiteral("select Id, PlanId, PlanKind, DueDate, DoneDate, Result, Cost, CertNo, DoneBy, Note from eqiplandone "
-                       "where EqiId=:EqiId order by DoneDate desc, Id desc"),
+    Run(QStringLiteral("select d.Id, d.PlanId, d.PlanKind, d.DueDate, d.DoneDate, d.Result, d.Cost, d.CertNo, d.DoneBy, d.Note, "
+                       "d.CertFileId, f.Title as CertTitle from eqiplandone d left join eqifile f on f.Id=d.CertFileId "
+                       "where d.EqiId=:EqiId order by d.DoneDate desc, d.Id desc"),
         {DBParam(QStringLiteral("EqiId"), eqiId)});
     Query().FetchAll();
 }

@@ -56,7 +56,8 @@ private:
     QDate m_today;
 };
 
-// The completions of one equipment's plans, the latest first.
+// The completions of one equipment's plans, the latest first, each with the title of its
+// certificate's file (CertFileId, CertTitle) when it has one.
 class TPlanDoneSet : public TQuerySet {
 public:
     explicit TPlanDoneSet(TDatabase &db = Database());

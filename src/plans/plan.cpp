@@ -1,5 +1,7 @@
 #include "plan.h"
 
+#include "assetfile/assetfilestore.h"
+
 #include "data/audittrail.h"
 #include "data/batchstatement.h"
 #include "data/errors.h"
@@ -153,7 +155,7 @@ void TPlanStore::DeletePlan(int planId, TDatabase &db)
     t.Commit();
 }
 
-void TPlanStore::Complete(const RPlan &plan, RPlanDone &done, TDatabase &db)
+void TPlanStore::Complete(const RPlan &plan, RPlanDone &done, const RPlanCertificate *certificate, TDatabase &db)
 {
     RequireTables(db);
     if (!done.DoneDate.isValid())
@@ -168,16 +170,28 @@ void TPlanStore::Complete(const RPlan &plan, RPlanDone &done, TDatabase &db)
     done.EqiId = stored.EqiId;
     done.PlanKind = stored.PlanKind;
     done.DueDate = stored.NextDue;
+    done.CertFileId = 0;
+    if (certificate) {
+        REqiFile file;
+        file.EqiId = done.EqiId;
+        file.Title = QStringLiteral("%1证书 %2").arg(done.PlanKind, done.CertNo.isEmpty() ? done.DoneDate.toString(QStringLiteral("yyyy-MM-dd")) : done.CertNo);
+        file.Source = certificate->FileName;
+        file.Note = QStringLiteral("%1完成于 %2").arg(done.PlanKind, done.DoneDate.toString(QStringLiteral("yyyy-MM-dd")));
+        TAssetFileStore::AddFile(file, *certificate->Source, certificate->Size, certificate->Progress, db);
+        done.CertFileId = file.Id;
+    }
     done.Id = InsertWithNewId(db, QStringLiteral("eqiplandone"), [&](int id) {
                   return db.Execute(
-                      QStringLiteral("insert into eqiplandone(Id, PlanId, EqiId, PlanKind, DueDate, DoneDate, Result, Cost, CertNo, DoneBy, Note) "
-                                     "values (:Id, :PlanId, :EqiId, :PlanKind, :DueDate, :DoneDate, :Result, :Cost, :CertNo, :DoneBy, :Note)"),
+                      QStringLiteral("insert into eqiplandone(Id, PlanId, EqiId, PlanKind, DueDate, DoneDate, Result, Cost, CertNo, DoneBy, Note, "
+                                     "CertFileId) values (:Id, :PlanId, :EqiId, :PlanKind, :DueDate, :DoneDate, :Result, :Cost, :CertNo, "
+                                     ":DoneBy, :Note, :CertFileId)"),
                       {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("PlanId"), done.PlanId),
                        DBParam(QStringLiteral("EqiId"), done.EqiId), DBParam(QStringLiteral("PlanKind"), text(done.PlanKind)),
                        DBParam(QStringLiteral("DueDate"), day(done.DueDate)), DBParam(QStringLiteral("DoneDate"), day(done.DoneDate)),
                        DBParam(QStringLiteral("Result"), text(done.Result)), DBParam(QStringLiteral("Cost"), done.Cost),
                        DBParam(QStringLiteral("CertNo"), text(done.CertNo)), DBParam(QStringLiteral("DoneBy"), text(done.DoneBy)),
-                       DBParam(QStringLiteral("Note"), text(done.Note))});
+                       DBParam(QStringLiteral("Note"), text(done.Note)),
+                       DBParam(QStringLiteral("CertFileId"), done.CertFileId > 0 ? QVariant(done.CertFileId) : QVariant())});
               }).Id;
     TAuditTrail audit(db);
     audit.Added(QStringLiteral("eqiplandone"), done.Id);

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QVariant>
 
+class QIODevice;
+
 // One plan of an equipment: what is done (kind), how often, from when, who answers for it, and
 // where it stands (its next due date and its last completion).
 struct RPlan {
@@ -34,6 +36,18 @@ struct RPlanDone {
     QString CertNo;
     QString DoneBy;
     QString Note;
+    // the scanned certificate stored with it as a file of the equipment (eqifile); 0: none
+    int CertFileId = 0;
+};
+
+// A scanned certificate to keep with a completion: its bytes, read in chunks from Source, and
+// the file they came from; Progress is told as they go in and cancels the completion with EAbort
+// when it returns false.
+struct RPlanCertificate {
+    QIODevice *Source = nullptr;
+    qint64 Size = 0;
+    QString FileName;
+    TBlobProgress Progress;
 };
 
 // Every row of the plans' tables is written here, each change in one transaction.
@@ -50,8 +64,10 @@ public:
     static int AssignPlan(const RPlan &plan, const QList<int> &eqiIds, TDatabase &db = Database());
     // Deletes a plan with its completions.
     static void DeletePlan(int planId, TDatabase &db = Database());
-    // Records a completion of the plan and moves the plan's due date by its rule.
-    static void Complete(const RPlan &plan, RPlanDone &done, TDatabase &db = Database());
+    // Records a completion of the plan and moves the plan's due date by its rule. A certificate
+    // given goes in with it, in the same transaction, as a file of the equipment titled with the
+    // plan's kind and the certificate number (or the date when there is none).
+    static void Complete(const RPlan &plan, RPlanDone &done, const RPlanCertificate *certificate = nullptr, TDatabase &db = Database());
     static bool FindPlan(int planId, RPlan &plan, TDatabase &db = Database());
     // The plans and completions of an equipment that is deleted, or of all equipment when the
     // ledger is cleared; nothing on a database without the plans' tables. Runs in the caller's

@@ -3,15 +3,22 @@
 #include "admin/optionlist.h"
 #include "admin/options.h"
 #include "data/errors.h"
+#include "maintenance/docsfrm.h"
 #include "screens/eqifindfra.h"
+#include "widgets/commandroute.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleValidator>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QToolButton>
 
 namespace {
 
@@ -154,12 +161,29 @@ TPlanDoneDlg::TPlanDoneDlg(const RPlan &plan, QWidget *parent) : TADlgFrm(parent
     m_doneBy = pickBox(Body(), "cbxDoneBy", OptionList::People, plan.Handman);
     m_doneBy->lineEdit()->setMaxLength(20);
     m_note = lineEdit(Body(), "edtNote", QString(), 250);
+    m_certFile = lineEdit(Body(), "edtCertFile", QString(), 500);
+    m_certFile->setPlaceholderText(QStringLiteral("扫描的证书, 存为设备的文件"));
+    auto *pick = new QToolButton(Body());
+    pick->setObjectName(QStringLiteral("btnCertFile"));
+    pick->setText(QStringLiteral("..."));
+    pick->setAccessibleName(QStringLiteral("选择证书文件"));
+    TCommandRoute::Connect(pick, &QToolButton::clicked, this, [this] {
+        const QString name = QFileDialog::getOpenFileName(this, QStringLiteral("选择证书文件"));
+        if (!name.isEmpty())
+            m_certFile->setText(name);
+    });
+    auto *certRow = new QHBoxLayout;
+    certRow->addWidget(m_certFile, 1);
+    certRow->addWidget(pick);
 
     auto *form = new QFormLayout(Body());
     AddLabeledRow(form, QStringLiteral("完成日期"), m_done);
     AddLabeledRow(form, QStringLiteral("结果"), m_result);
     AddLabeledRow(form, QStringLiteral("费用"), m_cost);
     AddLabeledRow(form, QStringLiteral("证书编号"), m_cert);
+    auto *certLabel = new QLabel(QStringLiteral("证书文件"), Body());
+    certLabel->setBuddy(m_certFile);
+    form->addRow(certLabel, certRow);
     AddLabeledRow(form, QStringLiteral("执行人"), m_doneBy);
     AddLabeledRow(form, QStringLiteral("备注"), m_note);
 }
@@ -186,6 +210,20 @@ bool TPlanDoneDlg::CanClose()
     done.CertNo = m_cert->text().trimmed();
     done.DoneBy = m_doneBy->currentText().trimmed();
     done.Note = m_note->text();
-    TPlanStore::Complete(m_plan, done);
-    return true;
+    const QString certFile = m_certFile->text().trimmed();
+    if (certFile.isEmpty()) {
+        TPlanStore::Complete(m_plan, done);
+        return true;
+    }
+    if (!QFileInfo(certFile).isFile())
+        throw EInformation(QStringLiteral("证书文件 %1 不存在.").arg(certFile));
+    QFile file(certFile);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EPlainError(QStringLiteral("不能读取文件 %1:\r\n%2").arg(certFile, file.errorString()));
+    RPlanCertificate certificate{&file, file.size(), certFile, {}};
+    // cancelled while the certificate is read in: nothing is stored and the entries stay
+    return CopyWithProgress(this, QStringLiteral("正在读入证书文件..."), [&](const TBlobProgress &progress) {
+        certificate.Progress = progress;
+        TPlanStore::Complete(m_plan, done, &certificate);
+    });
 }

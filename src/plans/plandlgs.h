@@ -44,8 +44,9 @@ private:
     QLineEdit *m_note;
 };
 
-// A completion of a plan: date, result, cost, certificate number, performed by and note. OK
-// stores it through the plans' store, which moves the plan's due date.
+// A completion of a plan: date, result, cost, certificate number, the scanned certificate's file,
+// performed by and note. OK stores it through the plans' store, which moves the plan's due date,
+// with the certificate read in under a progress dialog that can cancel the whole completion.
 class TPlanDoneDlg : public TADlgFrm {
     Q_OBJECT
 public:
@@ -59,12 +60,14 @@ public:
     QLineEdit *CertEdit() const { return m_cert; }
     QComboBox *DoneByBox() const { return m_doneBy; }
     QLineEdit *NoteEdit() const { return m_note; }
+    QLineEdit *CertFileEdit() const { return m_certFile; }
 
 protected:
     bool CanClose() override;
 
 private:
     RPlan m_plan;
+    QLineEdit *m_certFile;
     QDateEdit *m_done;
     QComboBox *m_result;
     QLineEdit *m_cost;

@@ -2,10 +2,14 @@
 
 #include "plandlgs.h"
 
+#include "assetfile/assetfilesets.h"
+#include "assetfile/assetfilestore.h"
+
 #include "admin/rights.h"
 #include "data/errors.h"
 #include "data/messagebox.h"
 #include "data/schema.h"
+#include "maintenance/docsfrm.h"
 #include "screens/zwgridcx.h"
 #include "widgets/commandroute.h"
 
@@ -20,7 +24,7 @@ const char *const PlanLayout = "PlanKind=True70\r\nDueState=True70\r\nOverdueDay
                                "CycleUnitName=True40\r\nCountedFrom=True80\r\nStartDate=True80\r\nWarnDays=True60\r\nHandman=True70\r\n"
                                "LastDone=True80\r\nLastResult=True60\r\nNote=True150\r\n";
 const char *const HistoryLayout = "PlanKind=True70\r\nDueDate=True80\r\nDoneDate=True80\r\nResult=True60\r\nCost=True70\r\n"
-                                  "CertNo=True100\r\nDoneBy=True70\r\nNote=True150\r\n";
+                                  "CertNo=True100\r\nCertTitle=True120\r\nDoneBy=True70\r\nNote=True150\r\n";
 
 TzwGridcx *grid(QWidget *parent, const char *name, int layoutKey, TDataSet &data)
 {
@@ -53,7 +57,9 @@ TPlanPage::TPlanPage(QWidget *parent)
     m_edit = button(QStringLiteral("修改..."), "btnEditPlan", &TPlanPage::EditPlan);
     m_delete = button(QStringLiteral("删除"), "btnDeletePlan", &TPlanPage::DeletePlan);
     m_complete = button(QStringLiteral("完成..."), "btnCompletePlan", &TPlanPage::CompletePlan);
+    m_openCert = button(QStringLiteral("打开证书"), "btnOpenCert", &TPlanPage::OpenCertificate);
     m_planGrid->SetOnDblClick([this] { m_edit->click(); });
+    m_historyGrid->SetOnDblClick([this] { m_openCert->click(); });
 
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {m_add, m_edit, m_delete, m_complete})
@@ -63,7 +69,11 @@ TPlanPage::TPlanPage(QWidget *parent)
     layout->addWidget(m_notice);
     layout->addLayout(buttons);
     layout->addWidget(m_planGrid, 3);
-    layout->addWidget(new QLabel(QStringLiteral("完成记录"), this));
+    auto *historyBar = new QHBoxLayout;
+    historyBar->addWidget(new QLabel(QStringLiteral("完成记录"), this));
+    historyBar->addStretch(1);
+    historyBar->addWidget(m_openCert);
+    layout->addLayout(historyBar);
     layout->addWidget(m_historyGrid, 2);
     m_where->Clear();
     if (!m_planGrid->LoadLayout(PlanLayoutKey))
@@ -84,7 +94,7 @@ void TPlanPage::LoadEquipment(const REquipment &rec)
     const bool missing = TSchema::NeedsUpgrade(m_plans->Db());
     m_notice->setText(missing ? QStringLiteral("数据库需要升级后才能记录计划.") : QString());
     m_notice->setVisible(missing);
-    for (QPushButton *b : {m_add, m_edit, m_delete, m_complete})
+    for (QPushButton *b : {m_add, m_edit, m_delete, m_complete, m_openCert})
         b->setEnabled(!missing);
     if (missing)
         return;
@@ -153,4 +163,20 @@ void TPlanPage::CompletePlan()
         return;
     reload();
     m_plans->Query().Locate(QStringLiteral("Id"), plan.Id);
+}
+
+void TPlanPage::OpenCertificate()
+{
+    const TDataSet &q = m_history->Query();
+    if (!q.Active() || q.IsEmpty() || q.RecNo() < 0)
+        return;
+    const int fileId = q.FieldByName(QStringLiteral("CertFileId"))->AsInteger();
+    if (fileId <= 0)
+        throw EInformation(QStringLiteral("这次完成没有附证书文件."));
+    REqiFile file;
+    if (!FindEqiFile(fileId, file))
+        throw EInformation(QStringLiteral("这次完成的证书文件已从设备的文件中删除."));
+    CopyWithProgress(this, QStringLiteral("正在打开文件..."), [&](const TBlobProgress &progress) {
+        ShellOpenBlob(TAssetFileStore::FileCell(file.Id), file.Title, file.Source, progress);
+    });
 }

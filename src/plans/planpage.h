@@ -11,7 +11,8 @@ class QPushButton;
 class TzwGridcx;
 
 // The equipment editor's page "计划": the equipment's plans with their state, buttons to add,
-// change, delete and complete them (right "计划管理"), and the history of completions.
+// change, delete and complete them (right "计划管理"), and the history of completions, whose
+// certificates open from there.
 class TPlanPage : public TEqiPage {
     Q_OBJECT
 public:
@@ -29,11 +30,15 @@ public:
     QPushButton *EditButton() const { return m_edit; }
     QPushButton *DeleteButton() const { return m_delete; }
     QPushButton *CompleteButton() const { return m_complete; }
+    QPushButton *OpenCertButton() const { return m_openCert; }
 
     void AddPlan();
     void EditPlan();
     void DeletePlan();
     void CompletePlan();
+    // Opens the certificate of the completion chosen in the history as the equipment's 文件 page
+    // opens a document.
+    void OpenCertificate();
 
 protected:
     void LoadEquipment(const REquipment &rec) override;
@@ -52,4 +57,5 @@ private:
     QPushButton *m_edit;
     QPushButton *m_delete;
     QPushButton *m_complete;
+    QPushButton *m_openCert;
 };

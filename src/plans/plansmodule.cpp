@@ -4,6 +4,7 @@
 #include "planassign.h"
 #include "planpage.h"
 #include "planreminder.h"
+#include "planreport.h"
 
 #include "data/errors.h"
 #include "ledger/equipmentrows.h"
@@ -22,6 +23,7 @@ void RegisterPlansModule()
         EqiPages::Register(page, [](QWidget *parent) { return new TPlanPage(parent); });
     EquipmentRows::Register(QStringLiteral("plans"), {&TPlanStore::DeleteEquipmentRows, &TPlanStore::DeleteAllRows});
     TReminderFrm::RegisterSection({QStringLiteral("检定、保养计划"), &PlanReminder::Create});
+    AddEqiCardSets(QStringLiteral("plans"), PlanCardSets);
 }
 
 void AssignPlanToOpenLedger(QMdiArea *area, QWidget *parent)

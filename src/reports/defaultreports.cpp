@@ -1,6 +1,7 @@
 #include "defaultreports.h"
 
 #include "admin/keyvalue.h"
+#include "data/audittrail.h"
 #include "data/keyvaluekeys.h"
 #include "data/database.h"
 #include "data/errors.h"
@@ -8,7 +9,11 @@
 #include "reportgroup.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QFile>
+#include <QSet>
+#include <QSqlQuery>
+#include <algorithm>
 
 static void initReportsResource() { Q_INIT_RESOURCE(reports); }
 
@@ -40,6 +45,25 @@ const ShippedTemplate shipped[] = {
     {ReportGroup::DueList, "设备到期提醒清单", "due-list.fr3"},
     {ReportGroup::PartStock, "备件库存表", "parts-stock.fr3"},
     {ReportGroup::PartMoves, "备件收发明细", "parts-moves.fr3"},
+    {ReportGroup::PartUse, "备件领用(按设备)", "parts-use-equipment.fr3"},
+    {ReportGroup::PartUse, "备件领用(按部门)", "parts-use-dept.fr3"},
+};
+
+// A shipped template that a later version ships changed. The versions shipped before are known by
+// the SHA-256 of their bytes: a copy still holding one of them was left as shipped and takes the
+// new version in its place; a copy the user changed is his and stays, and the new one goes in
+// beside it. Done once per database (key).
+struct RenewedTemplate {
+    int group;
+    const char *title;
+    int key;
+    std::initializer_list<const char *> earlier;
+};
+
+const RenewedTemplate renewed[] = {
+    // the equipment file gained the plans with their completions and the spare parts
+    {ReportGroup::EquipmentCard, "设备档案", KeyValueKey::EquipmentFileTemplate,
+     {"6c6bbc04fe33094a2f9078f32ceab51b7776eba98f95a58bb98349e8909ff390"}},
 };
 
 QByteArray templateBytes(const char *file)
@@ -49,6 +73,69 @@ QByteArray templateBytes(const char *file)
     if (!f.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("无法读取报表模板 %1.").arg(f.fileName()));
     return f.readAll();
+}
+
+int insertTemplate(TDatabase &db, int groupId, const QString &title, QByteArray bytes)
+{
+    return InsertWithNewId(db, QStringLiteral("report"), [&](int id) {
+               QBuffer buffer(&bytes);
+               buffer.open(QIODevice::ReadOnly);
+               return db.Execute(QStringLiteral("insert into report(Id,GrpId,Title,Fr3File)values(:Id,:GroupId,:Title,:Fr3File)"),
+                                 {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("GroupId"), groupId),
+                                  DBParam(QStringLiteral("Title"), title)},
+                                 {{QStringLiteral("Fr3File"), &buffer}});
+           })
+        .Id;
+}
+
+QString sha256(const QByteArray &bytes) { return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()); }
+
+// Puts the new version of one renewed template in; returns how many entries it wrote.
+int renew(const RenewedTemplate &r, TDatabase &db)
+{
+    QByteArray fresh = TDefaultReports::Shipped(r.group, QString::fromUtf8(r.title));
+    const QString freshHash = sha256(fresh);
+    struct Entry {
+        int id;
+        QString title;
+        QString hash;
+    };
+    std::vector<Entry> entries;
+    {
+        auto q = db.OpenQuery(QStringLiteral("select Id, Title, Fr3File from report where GrpId=:GroupId order by Id"),
+                              {DBParam(QStringLiteral("GroupId"), r.group)});
+        while (q->next())
+            entries.push_back({q->value(0).toInt(), q->value(1).toString(), sha256(q->value(2).toByteArray())});
+    }
+    bool present = false;
+    QSet<QString> titles;
+    std::vector<const Entry *> asShipped;
+    for (const Entry &e : entries) {
+        titles.insert(e.title);
+        present = present || e.hash == freshHash;
+        if (std::find_if(r.earlier.begin(), r.earlier.end(), [&](const char *h) { return e.hash == QLatin1String(h); }) != r.earlier.end())
+            asShipped.push_back(&e);
+    }
+    TTransaction t(db);
+    TAuditTrail audit(db);
+    for (const Entry *e : asShipped) {
+        QBuffer buffer(&fresh);
+        buffer.open(QIODevice::ReadOnly);
+        db.Execute(QStringLiteral("update report set Fr3File=:Fr3File where Id=:Id"), {DBParam(QStringLiteral("Id"), e->id)},
+                   {{QStringLiteral("Fr3File"), &buffer}});
+        audit.Log(QStringLiteral("report"), e->id, e->title, AuditAction::TemplateSaved, QStringLiteral("Fr3File"), QString(),
+                  TAuditTrail::Text(fresh));
+    }
+    int written = int(asShipped.size());
+    if (written == 0 && !present) {
+        const QString title = QString::fromUtf8(r.title);
+        const int id = insertTemplate(db, r.group, titles.contains(title) ? title + QStringLiteral("(新版)") : title, fresh);
+        audit.Added(QStringLiteral("report"), id);
+        written = 1;
+    }
+    TKeyValue(db).SetValue(r.key, true);
+    t.Commit();
+    return written;
 }
 
 } // namespace
@@ -61,15 +148,7 @@ int TDefaultReports::EnsureGroup(int groupId, TDatabase &db)
     for (const ShippedTemplate &s : shipped) {
         if (s.group != groupId)
             continue;
-        QByteArray bytes = templateBytes(s.file);
-        InsertWithNewId(db, QStringLiteral("report"), [&](int id) {
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::ReadOnly);
-            return db.Execute(QStringLiteral("insert into report(Id,GrpId,Title,Fr3File)values(:Id,:GroupId,:Title,:Fr3File)"),
-                              {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("GroupId"), groupId),
-                               DBParam(QStringLiteral("Title"), QString::fromUtf8(s.title))},
-                              {{QStringLiteral("Fr3File"), &buffer}});
-        });
+        insertTemplate(db, groupId, QString::fromUtf8(s.title), templateBytes(s.file));
         ++stored;
     }
     return stored;
@@ -110,9 +189,15 @@ int TDefaultReports::ShipGroupsOnce(const QList<int> &groupIds, int key, TDataba
 int TDefaultReports::ShipOnce(TDatabase &db)
 {
     TKeyValue keys(db);
-    if (db.IsReadOnly() || keys.GetBool(KeyValueKey::ShippedTemplates))
+    if (db.IsReadOnly())
         return 0;
-    const int stored = EnsureAll(db);
-    keys.SetValue(KeyValueKey::ShippedTemplates, true);
+    int stored = 0;
+    if (!keys.GetBool(KeyValueKey::ShippedTemplates)) {
+        stored = EnsureAll(db);
+        keys.SetValue(KeyValueKey::ShippedTemplates, true);
+    }
+    for (const RenewedTemplate &r : renewed)
+        if (!keys.GetBool(r.key))
+            stored += renew(r, db);
     return stored;
 }

@@ -23,6 +23,7 @@ inline constexpr int StockTakeSummary = 142;
 inline constexpr int DueList = 130;      // the due list of the plans: the rows and the filter
 inline constexpr int PartStock = 160;    // the spare parts list: the parts and the search criteria
 inline constexpr int PartMoves = 161;    // the movements of spare parts: the rows and the search criteria
+inline constexpr int PartUse = 162;      // the spare parts that went into equipment, by equipment and by department
 // a sub-ledger's list prints in the group SubLedgerBase + the sub-ledger's Id
 inline constexpr int SubLedgerBase = 10000;
 } // namespace ReportGroup

@@ -35,18 +35,18 @@ QToolButton *GridCommands::NewDropDown(QWidget *owner, const QString &caption, c
     return button;
 }
 
-void GridCommands::AddToToolBar(QToolBar *bar, TzwGridcx *grid, QAction *print, QAction *close, const QString &exportCaption,
+void GridCommands::AddToToolBar(QToolBar *bar, TzwGridcx *grid, const QList<QAction *> &print, QAction *close, const QString &exportCaption,
                                 const QString &configCaption)
 {
     bar->addWidget(NewDropDown(bar, exportCaption, "tbExport1", QStyle::SP_DialogSaveButton, {grid->ActionExport2Excel(), grid->ActionExport2Html()}));
-    bar->addAction(print);
+    bar->addActions(print);
     bar->addWidget(NewDropDown(bar, configCaption, "tbConfig1", QStyle::SP_FileDialogListView,
                                {grid->ActionColVisible(), grid->ActionTableStyleSave()}));
     bar->addSeparator();
     bar->addAction(close);
 }
 
-QMenu *GridCommands::NewEditMenu(QWidget *owner, TzwGridcx *grid, const QList<QAction *> &own, QAction *print)
+QMenu *GridCommands::NewEditMenu(QWidget *owner, TzwGridcx *grid, const QList<QAction *> &own, const QList<QAction *> &print)
 {
     auto *menu = new QMenu(QStringLiteral("编辑(&E)"), owner);
     if (!own.isEmpty()) {
@@ -55,7 +55,7 @@ QMenu *GridCommands::NewEditMenu(QWidget *owner, TzwGridcx *grid, const QList<QA
     }
     menu->addActions({grid->ActionExport2Excel(), grid->ActionExport2Html()});
     menu->addSeparator();
-    menu->addAction(print);
+    menu->addActions(print);
     return menu;
 }
 

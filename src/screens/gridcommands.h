@@ -22,12 +22,12 @@ QToolBar *NewToolBar(QWidget *owner);
 // A tool bar button whose menu offers items, owned by owner.
 QToolButton *NewDropDown(QWidget *owner, const QString &caption, const char *name, QStyle::StandardPixmap icon,
                          const QList<QAction *> &items);
-// The end of a list window's tool bar: export (a drop-down), print, configuration (a drop-down),
-// a separator and the window's close command.
-void AddToToolBar(QToolBar *bar, TzwGridcx *grid, QAction *print, QAction *close, const QString &exportCaption = QStringLiteral("  导出  "),
+// The end of a list window's tool bar: export (a drop-down), the print commands, configuration
+// (a drop-down), a separator and the window's close command.
+void AddToToolBar(QToolBar *bar, TzwGridcx *grid, const QList<QAction *> &print, QAction *close, const QString &exportCaption = QStringLiteral("  导出  "),
                   const QString &configCaption = QStringLiteral("配置"));
 // "编辑(&E)": the window's own commands, the exports and print.
-QMenu *NewEditMenu(QWidget *owner, TzwGridcx *grid, const QList<QAction *> &own, QAction *print);
+QMenu *NewEditMenu(QWidget *owner, TzwGridcx *grid, const QList<QAction *> &own, const QList<QAction *> &print);
 // "查看(&V)": sort and the column commands.
 QMenu *NewViewMenu(QWidget *owner, TzwGridcx *grid);
 

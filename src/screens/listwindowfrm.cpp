@@ -91,7 +91,7 @@ void TListWindowFrm::buildListCommands(TzwGridcx *grid, const QString &viewCapti
     m_toolBar->addSeparator();
     m_toolBar->addActions({m_findAction, m_refreshAction, m_sortAction});
     m_toolBar->addSeparator();
-    GridCommands::AddToToolBar(m_toolBar, grid, m_printAction, m_exitAction, exportCaption, configCaption);
+    GridCommands::AddToToolBar(m_toolBar, grid, {m_printAction}, m_exitAction, exportCaption, configCaption);
 
     // the grid's context menu: "修改" above its own items, "删除" below them
     TzwPopupMenu *popup = grid->PopupMenuZw();

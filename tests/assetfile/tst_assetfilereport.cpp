@@ -5,6 +5,10 @@
 #include "data/errors.h"
 #include "ledger/equipmentset.h"
 #include "ledger/move.h"
+#include "parts/partsmodule.h"
+#include "parts/partstore.h"
+#include "plans/plan.h"
+#include "plans/plansmodule.h"
 #include "reports/defaultreports.h"
 #include "reports/eqicardfields.h"
 #include "reports/preparedreport.h"
@@ -79,6 +83,9 @@ private Q_SLOTS:
     {
         DatabaseTest::initTestCase();
         LoadSession();
+        // the modules give their sets in any order; each lands under its own number
+        RegisterPartsModule();
+        RegisterPlansModule();
         RegisterAssetFileModule();
         m_eqi = stored(QStringLiteral("E0001"));
         TAssetFileStore::AddPictures({{m_eqi.Id, QStringLiteral("正面照"), jpeg(Qt::red)}, {m_eqi.Id, QStringLiteral("铭牌照"), jpeg(Qt::blue)}});
@@ -96,6 +103,30 @@ private Q_SLOTS:
                            {DBParam(QStringLiteral("EqiId"), m_eqi.Id), DBParam(QStringLiteral("D"), QDateTime(QDate(2024, 4, 1), QTime()))});
         Database().Execute(QStringLiteral("insert into repair(Id,EqiId,SendDate,RepairFactory)values(1,:EqiId,:D,'机修厂')"),
                            {DBParam(QStringLiteral("EqiId"), m_eqi.Id), DBParam(QStringLiteral("D"), QDateTime(QDate(2024, 5, 1), QTime()))});
+        RPlan plan;
+        plan.EqiId = m_eqi.Id;
+        plan.PlanKind = QStringLiteral("检定");
+        plan.Rule.StartDate = QDate(2024, 1, 10);
+        TPlanStore::SavePlan(plan);
+        RPlanDone done;
+        done.DoneDate = QDate(2024, 1, 12);
+        done.Result = QStringLiteral("合格");
+        done.CertNo = QStringLiteral("JD-2024-017");
+        TPlanStore::Complete(plan, done);
+        RPart part;
+        part.Code = QStringLiteral("BRG-6205");
+        part.PartName = QStringLiteral("深沟球轴承");
+        TPartStore store;
+        RPartMove move;
+        move.PartId = store.SavePart(part);
+        move.FixDate = QDateTime(QDate(2024, 6, 1), QTime());
+        move.Quantity = 10;
+        store.Receive(move);
+        move.EqiId = m_eqi.Id;
+        move.Quantity = 3;
+        store.Issue(move);
+        move.Quantity = 1;
+        store.Return(move);
     }
     void cleanupTestCase()
     {
@@ -123,18 +154,48 @@ private Q_SLOTS:
         QVERIFY(printedPictures(*print(QStringLiteral("设备卡片"), stored(QStringLiteral("E0002")))).isEmpty());
     }
 
-    // The equipment file prints the card, the accessories, the checks, the moves, the repairs
-    // and every picture.
+    // The equipment file prints the card, the accessories, the checks, the moves, the repairs,
+    // the plans with their completions, the parts that went in and came back, and every picture.
     void equipmentFile()
     {
+        TEquipmentCustomSet set;
+        set.OpenById(m_eqi.Id);
+        const auto sets = EqiCardDataSets(set.Query());
+        QCOMPARE(sets.size(), size_t(EqiCardSet::Parts + 1));
+        auto value = [&](int number, int row, const char *field) {
+            const TReportData &d = *sets[size_t(number)];
+            return d.Value(row, d.FieldIndex(QLatin1String(field)));
+        };
+        QCOMPARE(sets[EqiCardSet::Plans]->RowCount(), 1);
+        QCOMPARE(value(EqiCardSet::Plans, 0, "NextDue").toDate(), QDate(2025, 1, 12));
+        QCOMPARE(value(EqiCardSet::PlanDones, 0, "CertNo").toString(), QStringLiteral("JD-2024-017"));
+        QCOMPARE(sets[EqiCardSet::Parts]->RowCount(), 2);
+        QCOMPARE(value(EqiCardSet::Parts, 0, "Quantity").toDouble(), 3.0);
+        QCOMPARE(value(EqiCardSet::Parts, 1, "Quantity").toDouble(), -1.0);
+        QCOMPARE(value(EqiCardSet::Parts, 1, "Kind").toString(), QStringLiteral("退回"));
+
         const auto report = print(QStringLiteral("设备档案"), m_eqi);
         const QStringList texts = report->Texts();
-        for (const char *expected : {"E0001", "数控车床", "三爪卡盘", "验收合格", "车间调整", "机修厂", "正面照", "铭牌照"})
+        for (const char *expected : {"E0001", "数控车床", "三爪卡盘", "验收合格", "车间调整", "机修厂", "检定、保养计划", "12 月",
+                                     "2025-01-12", "计划完成记录", "JD-2024-017", "BRG-6205", "深沟球轴承", "-1", "正面照", "铭牌照"})
             QVERIFY2(texts.contains(QString::fromUtf8(expected)), expected);
         const QList<QImage> pictures = printedPictures(*report);
         QCOMPARE(pictures.size(), 3);
         QVERIFY(mostly(pictures[0], Qt::red));
         QVERIFY(mostly(pictures[2], Qt::blue));
+        const QString pdf = m_dir.filePath(QStringLiteral("file.pdf"));
+        TReportExport::Pdf(*report, pdf);
+        QVERIFY(PdfText(pdf).contains(QStringLiteral("JD-2024-017")));
+    }
+
+    // A database from before the plans and the parts prints the file without their sections.
+    void oldDatabasePrintsWithoutPlansAndParts()
+    {
+        m_db->Recreate(TestDatabase::Schema::FirstVersion);
+        const QStringList texts = print(QStringLiteral("设备档案"), stored(QStringLiteral("E0009")))->Texts();
+        QVERIFY(texts.contains(QStringLiteral("E0009")));
+        for (const char *absent : {"检定、保养计划", "计划完成记录", "备件", "图片"})
+            QVERIFY2(!texts.contains(QString::fromUtf8(absent)), absent);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "databasetest.h"
 #include "dialogdriver.h"
 #include "records.h"
+#include "shellrecorder.h"
 
 #include "data/errors.h"
 #include "data/recordset.h"
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -183,6 +185,63 @@ private Q_SLOTS:
         page.DeleteButton()->click();
         QCOMPARE(plans.Query().RecordCount(), 0);
         QCOMPARE(page.History().Query().RecordCount(), 0);
+    }
+
+    // The completion window takes a scanned certificate, which becomes a file of the equipment
+    // that the history opens; a completion without one says so.
+    void completionWithACertificate()
+    {
+        REquipment rec;
+        rec.Code = QStringLiteral("P2");
+        TEquipmentCustomSet::StoreRec(rec);
+        RPlan plan;
+        plan.EqiId = rec.Id;
+        plan.PlanKind = QStringLiteral("检定");
+        plan.Rule.StartDate = d("2025-03-01");
+        TPlanStore::SavePlan(plan);
+        QTemporaryDir dir;
+        const QString scan = dir.filePath(QStringLiteral("证书扫描.pdf"));
+        const QByteArray bytes = QByteArray("%PDF-1.4 ") + QByteArray(100000, 'c');
+        {
+            QFile f(scan);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        TPlanPage page;
+        page.SetEquipment(rec);
+        page.show();
+        DialogDriver driver({[&](QDialog *dlg) {
+                                 // a file that is not there is refused and the entries stay
+                                 Child<QLineEdit>(dlg, "edtCertFile")->setText(dir.filePath(QStringLiteral("none.pdf")));
+                                 Child<QPushButton>(dlg, "OkBtn1")->click();
+                                 QVERIFY(dlg->isVisible());
+                                 Child<QLineEdit>(dlg, "edtCertFile")->setText(scan);
+                                 complete(d("2025-03-03"), QStringLiteral("合格"), QStringLiteral("JD-9"))(dlg);
+                             },
+                             complete(d("2025-03-04"), QStringLiteral("合格"), QString())});
+        page.CompleteButton()->click();
+        QCOMPARE(m_boxes.texts().size(), 1);
+        QCOMPARE(m_boxes.texts().constFirst().trimmed(), QStringLiteral("证书文件 %1 不存在.").arg(dir.filePath(QStringLiteral("none.pdf"))));
+        TDataSet &history = page.History().Query();
+        QCOMPARE(history.RecordCount(), 1);
+        QCOMPARE(history.FieldByName(QStringLiteral("CertTitle"))->AsString(), QStringLiteral("检定证书 JD-9"));
+        QCOMPARE(count(QStringLiteral("select count(*) from eqifile")), 1);
+        {
+            ShellRecorder shell;
+            page.OpenCertButton()->click();
+            QCOMPARE(shell.opened.size(), 1);
+            QFile opened(shell.opened.constFirst().toLocalFile());
+            QVERIFY(opened.open(QIODevice::ReadOnly));
+            QCOMPARE(opened.readAll(), bytes);
+        }
+        page.CompleteButton()->click();
+        QCOMPARE(driver.remaining(), 0);
+        QCOMPARE(history.RecordCount(), 2);
+        history.First();
+        m_boxes.clear();
+        page.OpenCertButton()->click();
+        QCOMPARE(m_boxes.texts().size(), 1);
+        QCOMPARE(m_boxes.texts().constFirst().trimmed(), QStringLiteral("这次完成没有附证书文件."));
     }
 
     void assignToTheFoundSet()

@@ -19,6 +19,7 @@
 #include "plans/plansmodule.h"
 #include "data/recordset.h"
 
+#include <QBuffer>
 #include <QTest>
 
 namespace {
@@ -130,6 +131,49 @@ private Q_SLOTS:
         TPlanStore::DeletePlan(fromDone.Id);
         history.SearchEquipment(eqi);
         QCOMPARE(history.Query().RecordCount(), 1);
+    }
+
+    // A certificate goes in with its completion as a file of the equipment, titled with the kind
+    // and the number, linked from the completion and logged; cancelled while it is read in,
+    // neither the file nor the completion is stored and the plan stays due as it was.
+    void certificateIsStoredWithTheCompletion()
+    {
+        const int eqi = StoreEquipment(QStringLiteral("C1"));
+        RPlan plan = newPlan(eqi, QStringLiteral("检定"), d("2025-03-01"));
+        TPlanStore::SavePlan(plan);
+        QByteArray scan(300 * 1024, 'x');
+        scan.prepend("%PDF-1.4 ");
+        QBuffer source(&scan);
+        source.open(QIODevice::ReadOnly);
+        int steps = 0;
+        RPlanCertificate certificate{&source, scan.size(), QStringLiteral("/scans/jd-001.pdf"), [&](qint64, qint64) { return ++steps < 2; }};
+        RPlanDone cancelled = done(d("2025-03-02"));
+        QVERIFY_THROWS_EXCEPTION(EAbort, TPlanStore::Complete(plan, cancelled, &certificate));
+        QCOMPARE(count(QStringLiteral("select count(*) from eqifile")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from eqiplandone")), 0);
+        RPlan stored;
+        QVERIFY(TPlanStore::FindPlan(plan.Id, stored));
+        QCOMPARE(stored.NextDue, d("2025-03-01"));
+
+        source.seek(0);
+        certificate.Progress = {};
+        RPlanDone r = done(d("2025-03-02"));
+        TPlanStore::Complete(plan, r, &certificate);
+        QVERIFY(r.CertFileId > 0);
+        TRecordSet file;
+        file.Open(QStringLiteral("select EqiId, Title, Source, FileData from eqifile where Id=:Id"), {DBParam(QStringLiteral("Id"), r.CertFileId)});
+        const TDataSet &f = file.DataSet();
+        QCOMPARE(f.RecordCount(), 1);
+        QCOMPARE(f.Fields(0)->AsInteger(), eqi);
+        QCOMPARE(f.Fields(1)->AsString(), QStringLiteral("检定证书 JD-001"));
+        QCOMPARE(f.Fields(2)->AsString(), QStringLiteral("/scans/jd-001.pdf"));
+        QCOMPARE(f.Fields(3)->AsBytes(), scan);
+        TPlanDoneSet history;
+        history.SearchEquipment(eqi);
+        QCOMPARE(history.Query().FieldByName(QStringLiteral("CertFileId"))->AsInteger(), r.CertFileId);
+        QCOMPARE(history.Query().FieldByName(QStringLiteral("CertTitle"))->AsString(), QStringLiteral("检定证书 JD-001"));
+        QCOMPARE(count(QStringLiteral("select count(*) from auditlog where Tbl='eqifile' and Action='添加'")), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from auditlog where Tbl='eqiplandone' and Action='添加'")), 1);
     }
 
     void wrongEntriesAreRefused_data()

@@ -3,7 +3,9 @@
 // the templates that ship with the program.
 #include "admin/company.h"
 #include "admin/operator.h"
+#include "admin/keyvalue.h"
 #include "admin/options.h"
+#include "data/keyvaluekeys.h"
 #include "data/errors.h"
 #include "data/recordset.h"
 #include "reports/defaultreports.h"
@@ -255,6 +257,61 @@ private Q_SLOTS:
             rep.LoadFromDatabase(all.DataSet().CellValue(r, all.DataSet().Fields(0)).toInt());
             QVERIFY(rep.Prepare()->PageCount() >= 1);
         }
+    }
+
+    // A database holding the equipment file as an earlier version shipped it gets the new one
+    // once: in place of a copy left as shipped, beside a copy the user changed, or new where it
+    // has none.
+    void equipmentFileRenewed_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QString>("userCopy");
+        QTest::newRow("left as shipped") << "shipped before" << QStringList{"设备卡片", "设备档案"} << "";
+        QTest::newRow("changed by the user") << "changed" << QStringList{"设备卡片", "设备档案", "设备档案(新版)"} << "设备档案";
+        QTest::newRow("renamed, left as shipped") << "renamed" << QStringList{"设备卡片", "我的档案"} << "";
+        QTest::newRow("none") << "" << QStringList{"设备卡片", "设备档案"} << "";
+        QTest::newRow("already new") << "new" << QStringList{"设备卡片", "设备档案"} << "";
+    }
+    void equipmentFileRenewed()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QStringList, titles);
+        QFETCH(QString, userCopy);
+        QFile v1(QStringLiteral(TAVLO_FIXTURES "/equipment-file-v1.fr3"));
+        QVERIFY(v1.open(QIODevice::ReadOnly));
+        const QByteArray before = v1.readAll();
+        const QByteArray fresh = TDefaultReports::Shipped(114, QStringLiteral("设备档案"));
+        QVERIFY(!fresh.isEmpty() && fresh != before);
+        QByteArray changed = before;
+        changed.replace("验收记录", "验收与检查");
+        // a database whose templates were shipped before the equipment file changed
+        QCOMPARE(TDefaultReports::EnsureGroup(114, Database()), 2);
+        Database().Execute(QStringLiteral("delete from report where Title=:Title"), {DBParam(QStringLiteral("Title"), QStringLiteral("设备档案"))});
+        TKeyValue(Database()).SetValue(KeyValueKey::ShippedTemplates, true);
+        if (!stored.isEmpty()) {
+            const int id = TRep::AddReport(stored == QLatin1String("renamed") ? QStringLiteral("我的档案") : QStringLiteral("设备档案"), 114);
+            storeBlob(id, stored == QLatin1String("changed") ? changed : stored == QLatin1String("new") ? fresh : before);
+        }
+        TDefaultReports::ShipOnce(Database());
+        TRepSet set;
+        set.OpenGroup(114);
+        QStringList found;
+        for (int r = 0; r < set.DataSet().RecordCount(); ++r) {
+            found << set.DataSet().CellText(r, set.TitleField);
+            const QByteArray bytes = TRep::StoredBytes(set.DataSet().CellValue(r, set.IdField).toInt());
+            if (found.last() == userCopy)
+                QCOMPARE(bytes, changed);
+            else if (found.last() != QStringLiteral("设备卡片"))
+                QCOMPARE(bytes, fresh);
+        }
+        found.sort();
+        titles.sort();
+        QCOMPARE(found, titles);
+        // once: a copy the user deletes afterwards stays deleted
+        Database().Execute(QStringLiteral("delete from report where GrpId=114 and Title<>:Title"), {DBParam(QStringLiteral("Title"), QStringLiteral("设备卡片"))});
+        QCOMPARE(TDefaultReports::ShipOnce(Database()), 0);
+        QCOMPARE(set.OpenGroup(114), 1);
     }
 
     // What "tavlo --report ... --pdf" does once connected, and the reasons it gives for failing.
