@@ -306,7 +306,7 @@ std::vector<TSchemaStep> upgrades()
     // a completion of a plan keeps the scanned certificate stored with it as a file of the
     // equipment (eqifile)
     steps.push_back({int(steps.size()) + 2, QStringLiteral("计划完成记录的证书文件"), {},
-                     {{QStringLiteral("eqiplandone"), col(QStringLiteral("CertFileId"), K::Integer)}}, {}});
+                     {{QStringLiteral("eqiplandone"), col(QStringLiteral("CertFileId"), K::Integer)}}, {}, {}});
     return steps;
 }
 

@@ -6,6 +6,7 @@
 #include "ledger/coderight.h"
 #include "ledger/criteria.h"
 #include "ledger/department.h"
+#include "ledger/depttree.h"
 #include "ledger/equipmentcriteria.h"
 #include "reports/reportdata.h"
 
@@ -43,34 +44,27 @@ QString rangeText(const QDate &from, const QDate &to)
 }
 
 // The department rows: every department holding equipment with its parents, each with the total
-// of everything below it, in code order (a department's code begins with its parent's).
+// of everything below it, in code order, a parent's own share as "(本级)" and no department last.
 std::vector<QVariantList> byDepartment(const std::map<QString, TUse> &own)
 {
-    std::map<QString, TUse> total;
-    for (const auto &[code, use] : own) {
-        if (code.isEmpty())
-            continue;
-        for (int len = 2; len < code.size(); len += 2)
-            total[code.left(len)].Add(use);
-        total[code].Add(use);
-    }
+    QStringList codes;
+    for (const auto &held : own)
+        codes << held.first;
+    const TDeptTree tree(codes);
+    std::vector<TUse> total(tree.Nodes().size());
+    for (const auto &[code, use] : own)
+        for (int n : tree.Holders(code))
+            total[size_t(n)].Add(use);
     std::vector<QVariantList> rows;
-    auto add = [&](const QString &code, const QString &name, int level, const TUse &use) {
-        rows.push_back({code, QString(level * 2, QChar(0x3000)) + name, level, use.Quantity, amount(use.Amount)});
-    };
-    for (auto it = total.begin(); it != total.end(); ++it) {
-        const QString &code = it->first;
-        const int level = int(code.size()) / 2 - 1;
-        const QString name = DeptList().NameOf(code).isEmpty() ? code : DeptList().NameOf(code);
-        add(code, name, level, it->second);
-        const auto next = std::next(it);
-        const bool hasChildren = next != total.end() && next->first.startsWith(code);
-        const auto held = own.find(code);
-        if (hasChildren && held != own.end())
-            add(code, name + QStringLiteral("(本级)"), level + 1, held->second);
+    for (size_t i = 0; i < tree.Nodes().size(); ++i) {
+        const RDeptTreeNode &n = tree.Nodes()[i];
+        QString name = n.Code.isEmpty() ? QStringLiteral("(无部门)") : DeptList().NameOf(n.Code);
+        if (name.isEmpty())
+            name = n.Code;
+        if (n.Own)
+            name += QStringLiteral("(本级)");
+        rows.push_back({n.Code, QString(n.Level * 2, QChar(0x3000)) + name, n.Level, total[i].Quantity, amount(total[i].Amount)});
     }
-    if (const auto none = own.find(QString()); none != own.end())
-        add(QString(), QStringLiteral("(无部门)"), 0, none->second);
     return rows;
 }
 
