@@ -62,12 +62,13 @@ RStockTake TStockTakeReader::Find(int id)
 std::vector<RStockTakeExpected> TStockTakeReader::Expected(int stockTakeId)
 {
     std::vector<RStockTakeExpected> list;
-    auto q = m_db.OpenQuery(QStringLiteral("select EqiId, Code, EqiName, UseDeptId, FixPlace, Status, FactoryCode, MainCode "
+    auto q = m_db.OpenQuery(QStringLiteral("select EqiId, Code, EqiName, UseDeptId, FixPlace, Status, FactoryCode, MainCode, Id "
                                            "from stocktakeitem where StockTakeId=:Id and Kind=0 order by Id"),
                             {DBParam(QStringLiteral("Id"), stockTakeId)});
     while (q->next())
         list.push_back({q->value(0).toInt(), q->value(1).toString(), q->value(2).toString(), q->value(3).toString(),
-                        q->value(4).toString(), q->value(5).toString(), q->value(6).toString(), q->value(7).toString()});
+                        q->value(4).toString(), q->value(5).toString(), q->value(6).toString(), q->value(7).toString(),
+                        q->value(8).toLongLong()});
     return list;
 }
 
