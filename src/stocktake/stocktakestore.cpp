@@ -4,6 +4,7 @@
 #include "stocktakereader.h"
 
 #include "data/audittrail.h"
+#include "data/dataset.h"
 #include "data/insertrows.h"
 #include "data/errors.h"
 #include "ledger/equipmentcriteria.h"
@@ -158,13 +159,14 @@ void TStockTakeStore::AddScans(int stockTakeId, std::vector<RStockTakeScan> &sca
         TInsertRows insert(m_db, QStringLiteral("stocktakeitem"), ScanColumns);
         insert.Write(int(scans.size()), [&](int row) { scanRow(insert, stockTakeId, scans[size_t(row)]); });
         // with the stock-take locked, the keys after the last one read are the file's, in order
+        TDataSet stored;
+        TField *key = stored.AddField(TFieldKind::Integer, QStringLiteral("Id"));
+        stored.OpenQuery(m_db, QStringLiteral("select Id from stocktakeitem where StockTakeId=:Take and Kind=1 and Id>:After order by Id"),
+                         {DBParam(QStringLiteral("Take"), stockTakeId), DBParam(QStringLiteral("After"), last)});
         std::vector<qint64> ids;
-        ids.reserve(scans.size());
-        auto q = m_db.OpenQuery(QStringLiteral("select Id from stocktakeitem where StockTakeId=:Take and Kind=1 and Id>:After order by Id"),
-                                {DBParam(QStringLiteral("Take"), stockTakeId), DBParam(QStringLiteral("After"), last)});
-        while (q->next())
-            ids.push_back(q->value(0).toLongLong());
-        q.reset();
+        ids.reserve(size_t(stored.RecordCount()));
+        for (int r = 0; r < stored.RecordCount(); ++r)
+            ids.push_back(stored.CellValue(r, key).toLongLong());
         if (ids.size() != scans.size())
             throw EPlainError(QStringLiteral("盘点机文件的扫描没有全部保存: %1 条中保存了 %2 条.").arg(scans.size()).arg(ids.size()));
         TAuditTrail(m_db).Log(QStringLiteral("stocktakeitem"), stockTakeId, QString(), Scanned, QStringLiteral("ScanText"), QString(),
