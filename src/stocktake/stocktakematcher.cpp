@@ -14,34 +14,29 @@ QString ScanResultCaption(TScanResult result)
     return QString();
 }
 
-TStockTakeMatcher::TStockTakeMatcher(std::vector<RStockTakeExpected> expected, TMatchOptions options)
-    : m_expected(std::move(expected)), m_options(options), m_state(m_expected.size(), TScanResult::None), m_firstScan(m_expected.size(), -1)
+namespace {
+
+// the key of every expected equipment's code of one kind
+std::vector<QString> keysOf(const std::vector<RStockTakeExpected> &expected, QString RStockTakeExpected::*code)
 {
-    m_byCode.Build(m_expected, &RStockTakeExpected::Code);
-    if (m_options.FactoryCode)
-        m_byFactoryCode.Build(m_expected, &RStockTakeExpected::FactoryCode);
-    if (m_options.MainCode)
-        m_byMainCode.Build(m_expected, &RStockTakeExpected::MainCode);
-    m_counts[int(TScanResult::None)] = int(m_expected.size());
+    std::vector<QString> keys;
+    keys.reserve(expected.size());
+    for (const RStockTakeExpected &e : expected)
+        keys.push_back(TStockTakeMatcher::Key(e.*code));
+    return keys;
 }
 
-void TStockTakeMatcher::TCodeIndex::Build(const std::vector<RStockTakeExpected> &expected, QString RStockTakeExpected::*code)
+} // namespace
+
+TStockTakeMatcher::TStockTakeMatcher(std::vector<RStockTakeExpected> expected, TMatchOptions options)
+    : m_expected(std::move(expected)), m_options(options), m_byCode(keysOf(m_expected, &RStockTakeExpected::Code)),
+      m_state(m_expected.size(), TScanResult::None), m_firstScan(m_expected.size(), -1)
 {
-    First.reserve(qsizetype(expected.size()));
-    Next.assign(expected.size(), -1);
-    // from the last, so that each chain comes out in the order expected
-    for (int i = int(expected.size()) - 1; i >= 0; --i) {
-        const QString key = Key(expected[size_t(i)].*code);
-        if (key.isEmpty())
-            continue;
-        const auto it = First.find(key);
-        if (it == First.end()) {
-            First.insert(key, i);
-        } else {
-            Next[size_t(i)] = *it;
-            *it = i;
-        }
-    }
+    if (m_options.FactoryCode)
+        m_byFactoryCode = TCodeIndex(keysOf(m_expected, &RStockTakeExpected::FactoryCode));
+    if (m_options.MainCode)
+        m_byMainCode = TCodeIndex(keysOf(m_expected, &RStockTakeExpected::MainCode));
+    m_counts[int(TScanResult::None)] = int(m_expected.size());
 }
 
 QString TStockTakeMatcher::Key(const QString &text)
@@ -60,18 +55,18 @@ QString TStockTakeMatcher::Key(const QString &text)
 TStockTakeMatcher::TCandidates TStockTakeMatcher::candidates(const QString &key) const
 {
     TCandidates c;
-    c.ByCode = m_byCode.First.value(key, -1);
+    c.ByCode = m_byCode.First(key);
     if (m_options.FactoryCode)
-        c.ByFactoryCode = m_byFactoryCode.First.value(key, -1);
+        c.ByFactoryCode = m_byFactoryCode.First(key);
     if (m_options.MainCode)
-        c.ByMainCode = m_byMainCode.First.value(key, -1);
+        c.ByMainCode = m_byMainCode.First(key);
     return c;
 }
 
 // Equipment that share a code (several units of one main unit) are found one after the other.
 int TStockTakeMatcher::unscanned(const TCodeIndex &index, int first) const
 {
-    for (int i = first; i >= 0; i = index.Next[size_t(i)])
+    for (int i = first; i >= 0; i = index.Next(i))
         if (m_state[size_t(i)] == TScanResult::None)
             return i;
     return first;
@@ -131,17 +126,16 @@ TStockTakeMatcher::TMatch TStockTakeMatcher::Record(RStockTakeScan &scan)
 void TStockTakeMatcher::RecordAll(std::vector<RStockTakeScan> &scans)
 {
     std::vector<QString> keys;
-    std::vector<TCandidates> found;
     keys.reserve(scans.size());
-    found.reserve(scans.size());
-    for (const RStockTakeScan &s : scans) {
+    for (const RStockTakeScan &s : scans)
         keys.push_back(Key(s.Text));
-        found.push_back(candidates(keys.back()));
-    }
+    const std::vector<int> byCode = m_byCode.First(keys);
+    const std::vector<int> byFactoryCode = m_options.FactoryCode ? m_byFactoryCode.First(keys) : std::vector<int>(keys.size(), -1);
+    const std::vector<int> byMainCode = m_options.MainCode ? m_byMainCode.First(keys) : std::vector<int>(keys.size(), -1);
     m_scans.reserve(m_scans.size() + scans.size());
     m_scanExpected.reserve(m_scanExpected.size() + scans.size());
     for (size_t i = 0; i < scans.size(); ++i)
-        record(scans[i], keys[i], found[i]);
+        record(scans[i], keys[i], {byCode[i], byFactoryCode[i], byMainCode[i]});
 }
 
 void TStockTakeMatcher::Forget(int count)

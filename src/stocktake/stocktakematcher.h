@@ -1,4 +1,5 @@
 #pragma once
+#include "codeindex.h"
 #include "stocktakerec.h"
 
 #include <QHash>
@@ -54,16 +55,8 @@ public:
     int Count(TScanResult result) const { return m_counts[int(result)]; }
 
 private:
-    // Expected equipment by one of their codes. Equipment that share a code are chained in the
-    // order expected: Next holds, per expected equipment, the next one with its code (-1: none).
-    struct TCodeIndex {
-        QHash<QString, int> First;
-        std::vector<int> Next;
-        void Build(const std::vector<RStockTakeExpected> &expected, QString RStockTakeExpected::*code);
-    };
     // The first expected equipment with the key by each code matched (-1: none). It does not
-    // change with the scans, so a file's codes are all looked up before any is counted: the
-    // lookups, each waiting for memory, then overlap.
+    // change with the scans, so a file's codes are all looked up together before any is counted.
     struct TCandidates {
         int ByCode = -1;
         int ByFactoryCode = -1;

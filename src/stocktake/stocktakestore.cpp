@@ -158,15 +158,22 @@ void TStockTakeStore::AddScans(int stockTakeId, std::vector<RStockTakeScan> &sca
         matcher.RecordAll(scans);
         TInsertRows insert(m_db, QStringLiteral("stocktakeitem"), ScanColumns);
         insert.Write(int(scans.size()), [&](int row) { scanRow(insert, stockTakeId, scans[size_t(row)]); });
-        // with the stock-take locked, the keys after the last one read are the file's, in order
-        TDataSet stored;
-        TField *key = stored.AddField(TFieldKind::Integer, QStringLiteral("Id"));
-        stored.OpenQuery(m_db, QStringLiteral("select Id from stocktakeitem where StockTakeId=:Take and Kind=1 and Id>:After order by Id"),
-                         {DBParam(QStringLiteral("Take"), stockTakeId), DBParam(QStringLiteral("After"), last)});
+        // With the stock-take locked, the rows after the last one read are the file's, in order:
+        // as many keys from there to the last one taken are all theirs. Otherwise rows of
+        // other stock-takes took keys between them, and the file's are read back.
         std::vector<qint64> ids;
-        ids.reserve(size_t(stored.RecordCount()));
-        for (int r = 0; r < stored.RecordCount(); ++r)
-            ids.push_back(stored.CellValue(r, key).toLongLong());
+        const qint64 lastKey = m_db.LastInsertId();
+        if (lastKey - last == qint64(scans.size())) {
+            for (qint64 id = last + 1; id <= lastKey; ++id)
+                ids.push_back(id);
+        } else {
+            TDataSet stored;
+            TField *key = stored.AddField(TFieldKind::Integer, QStringLiteral("Id"));
+            stored.OpenQuery(m_db, QStringLiteral("select Id from stocktakeitem where StockTakeId=:Take and Kind=1 and Id>:After order by Id"),
+                             {DBParam(QStringLiteral("Take"), stockTakeId), DBParam(QStringLiteral("After"), last)});
+            for (int r = 0; r < stored.RecordCount(); ++r)
+                ids.push_back(stored.CellValue(r, key).toLongLong());
+        }
         if (ids.size() != scans.size())
             throw EPlainError(QStringLiteral("盘点机文件的扫描没有全部保存: %1 条中保存了 %2 条.").arg(scans.size()).arg(ids.size()));
         TAuditTrail(m_db).Log(QStringLiteral("stocktakeitem"), stockTakeId, QString(), Scanned, QStringLiteral("ScanText"), QString(),

@@ -176,6 +176,8 @@ private Q_SLOTS:
         other.Result = TScanResult::Found;
         other.EqiId = m_ids[0];
         TStockTakeStore().AddScan(byFile, other);
+        // and a stock-take opened since, whose rows took the keys after it
+        open();
         std::vector<RStockTakeScan> file = codes;
         TStockTakeStore().AddScans(byFile, file, matcher, lastId);
 
