@@ -68,7 +68,7 @@ void BenchStockTake(const TStockTakeBenchTools &tools, const std::function<bool(
         TStockTakeMatcher m(expected);
         TStockTakeModel grid;
         grid.SetMatcher(&m);
-        qint64 lastId = 0;
+        qint64 lastId = expected.back().ItemId;
         std::vector<double> ms;
         for (int i = 0; i < 400; ++i) {
             // mostly labels, some unknown tags
@@ -95,26 +95,28 @@ void BenchStockTake(const TStockTakeBenchTools &tools, const std::function<bool(
                 f.write(expected[size_t(i * 7 % expected.size())].Code.toUtf8() + '\n');
         }
         std::unique_ptr<TStockTakeMatcher> m;
+        std::unique_ptr<TStockTakeModel> grid;
+        qint64 lastId = 0;
         const double ours = tools.TimeMs(
             [&] {
-                // as the window imports a file: matched on a copy, stored at once, read back
+                // as the window imports a file: read, matched and stored in one transaction, the
+                // grid's rows made again
                 const std::vector<RScanLine> lines = TScanFile::Read(codes);
-                TStockTakeMatcher preview = *m;
-                std::vector<RStockTakeScan> scans;
-                for (const RScanLine &line : lines) {
-                    RStockTakeScan s;
-                    s.Text = line.Text;
-                    s.Time = QDateTime::currentDateTime();
-                    preview.Record(s);
-                    scans.push_back(s);
-                }
-                TStockTakeStore().AddScans(id, scans);
-                for (RStockTakeScan &s : TStockTakeReader().ScansAfter(id, 0))
-                    m->Record(s);
+                RStockTakeScan now;
+                now.Time = QDateTime::currentDateTime();
+                now.Station = QStringLiteral("sa@bench");
+                std::vector<RStockTakeScan> scans(lines.size(), now);
+                for (size_t i = 0; i < lines.size(); ++i)
+                    scans[i].Text = lines[i].Text;
+                TStockTakeStore().AddScans(id, scans, *m, lastId);
+                grid->Refresh();
             },
             [&] {
                 Database().Execute(QStringLiteral("delete from stocktakeitem where Kind=1"));
                 m = std::make_unique<TStockTakeMatcher>(expected);
+                grid = std::make_unique<TStockTakeModel>();
+                grid->SetMatcher(m.get());
+                lastId = expected.back().ItemId;
             });
         const QString shellDb = dir.filePath(QStringLiteral("shell.db"));
         const double shell = tools.TimeMs(

@@ -206,7 +206,8 @@ void TStockTakeFrm::ShowStockTake(int id)
     TStockTakeReader reader;
     m_take = id ? reader.Find(id) : RStockTake();
     m_expected = id ? reader.Expected(id) : std::vector<RStockTakeExpected>();
-    m_lastScanId = 0;
+    // the scans come after the snapshot's last row: reading them never walks the snapshot
+    m_lastScanId = m_expected.empty() ? 0 : m_expected.back().ItemId;
     m_matcher = std::make_unique<TStockTakeMatcher>(m_expected, TMatchOptions{m_byFactoryCode->isChecked(), m_byMainCode->isChecked()});
     m_model->SetMatcher(m_matcher.get());
     const int index = m_takes->findData(id);
@@ -356,26 +357,22 @@ void TStockTakeFrm::ImportFile(const QString &fileName)
     if (!m_take.Id || m_take.Closed)
         throw EInformation(QStringLiteral("请先选择或新建一个未结束的盘点单."));
     const std::vector<RScanLine> lines = TScanFile::Read(fileName);
-    // what each line will be, worked out on a copy, so the stored results read as they will count
-    TStockTakeMatcher preview = *m_matcher;
-    std::vector<RStockTakeScan> scans;
-    scans.reserve(lines.size());
-    for (const RScanLine &line : lines) {
-        RStockTakeScan s = newScan(line.Text);
-        if (line.Time.isValid())
-            s.Time = line.Time;
-        if (!line.Place.isEmpty())
-            s.Place = line.Place;
-        preview.Record(s);
-        scans.push_back(s);
+    // the lines without a time of their own were read now, all at once
+    const RStockTakeScan now = newScan(QString());
+    std::vector<RStockTakeScan> scans(lines.size(), now);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        scans[i].Text = lines[i].Text;
+        if (lines[i].Time.isValid())
+            scans[i].Time = lines[i].Time;
+        if (!lines[i].Place.isEmpty())
+            scans[i].Place = lines[i].Place;
     }
-    TStockTakeStore().AddScans(m_take.Id, scans);
-    const int before = int(m_matcher->Scans().size());
-    RefreshScans();
+    TStockTakeStore().AddScans(m_take.Id, scans, *m_matcher, m_lastScanId);
+    m_model->Refresh();
+    showCounts();
     int counts[5] = {};
-    const auto &all = m_matcher->Scans();
-    for (int i = before; i < int(all.size()); ++i)
-        ++counts[int(all[size_t(i)].Result)];
+    for (const RStockTakeScan &s : scans)
+        ++counts[int(s.Result)];
     Inform(QStringLiteral("已导入 %1 条: 已盘 %2, 位置不符 %3, 盘盈 %4, 重复 %5.")
                .arg(lines.size())
                .arg(counts[int(TScanResult::Found)])

@@ -1,5 +1,7 @@
 #include "stocktakematcher.h"
 
+#include <algorithm>
+
 QString ScanResultCaption(TScanResult result)
 {
     switch (result) {
@@ -12,28 +14,36 @@ QString ScanResultCaption(TScanResult result)
     return QString();
 }
 
-TStockTakeMatcher::TStockTakeMatcher(std::vector<RStockTakeExpected> expected, TMatchOptions options)
-    : m_expected(std::move(expected)), m_options(options), m_state(m_expected.size(), TScanResult::None), m_firstScan(m_expected.size(), -1)
+namespace {
+
+// the key of every expected equipment's code of one kind
+std::vector<QString> keysOf(const std::vector<RStockTakeExpected> &expected, QString RStockTakeExpected::*code)
 {
-    m_byCode.reserve(qsizetype(m_expected.size()));
-    auto add = [](QHash<QString, std::vector<int>> &index, const QString &code, int i) {
-        const QString key = Key(code);
-        if (!key.isEmpty())
-            index[key].push_back(i);
-    };
-    for (int i = 0; i < int(m_expected.size()); ++i) {
-        const RStockTakeExpected &e = m_expected[size_t(i)];
-        add(m_byCode, e.Code, i);
-        if (m_options.FactoryCode)
-            add(m_byFactoryCode, e.FactoryCode, i);
-        if (m_options.MainCode)
-            add(m_byMainCode, e.MainCode, i);
-    }
+    std::vector<QString> keys;
+    keys.reserve(expected.size());
+    for (const RStockTakeExpected &e : expected)
+        keys.push_back(TStockTakeMatcher::Key(e.*code));
+    return keys;
+}
+
+} // namespace
+
+TStockTakeMatcher::TStockTakeMatcher(std::vector<RStockTakeExpected> expected, TMatchOptions options)
+    : m_expected(std::move(expected)), m_options(options), m_byCode(keysOf(m_expected, &RStockTakeExpected::Code)),
+      m_state(m_expected.size(), TScanResult::None), m_firstScan(m_expected.size(), -1)
+{
+    if (m_options.FactoryCode)
+        m_byFactoryCode = TCodeIndex(keysOf(m_expected, &RStockTakeExpected::FactoryCode));
+    if (m_options.MainCode)
+        m_byMainCode = TCodeIndex(keysOf(m_expected, &RStockTakeExpected::MainCode));
     m_counts[int(TScanResult::None)] = int(m_expected.size());
 }
 
 QString TStockTakeMatcher::Key(const QString &text)
 {
+    // a label's code is mostly its own key: printable ASCII without blanks or small letters
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c > u' ' && c < u'\x7f' && (c < u'a' || c > u'z'); }))
+        return text;
     QString key;
     key.reserve(text.size());
     for (QChar c : text)
@@ -42,16 +52,24 @@ QString TStockTakeMatcher::Key(const QString &text)
     return key.trimmed().toUpper();
 }
 
-// Equipment that share a code (several units of one main unit) are found one after the other.
-int TStockTakeMatcher::find(const QHash<QString, std::vector<int>> &index, const QString &key) const
+TStockTakeMatcher::TCandidates TStockTakeMatcher::candidates(const QString &key) const
 {
-    const auto it = index.constFind(key);
-    if (it == index.constEnd())
-        return -1;
-    for (int i : *it)
+    TCandidates c;
+    c.ByCode = m_byCode.First(key);
+    if (m_options.FactoryCode)
+        c.ByFactoryCode = m_byFactoryCode.First(key);
+    if (m_options.MainCode)
+        c.ByMainCode = m_byMainCode.First(key);
+    return c;
+}
+
+// Equipment that share a code (several units of one main unit) are found one after the other.
+int TStockTakeMatcher::unscanned(const TCodeIndex &index, int first) const
+{
+    for (int i = first; i >= 0; i = index.Next(i))
         if (m_state[size_t(i)] == TScanResult::None)
             return i;
-    return it->front();
+    return first;
 }
 
 bool TStockTakeMatcher::inPlace(const RStockTakeExpected &e, const QString &deptId, const QString &place) const
@@ -61,14 +79,13 @@ bool TStockTakeMatcher::inPlace(const RStockTakeExpected &e, const QString &dept
     return place.trimmed().isEmpty() || e.FixPlace.trimmed() == place.trimmed();
 }
 
-TStockTakeMatcher::TMatch TStockTakeMatcher::Match(const QString &text, const QString &deptId, const QString &place) const
+TStockTakeMatcher::TMatch TStockTakeMatcher::match(const QString &key, const TCandidates &c, const QString &deptId, const QString &place) const
 {
-    const QString key = Key(text);
-    int i = find(m_byCode, key);
-    if (i < 0 && m_options.FactoryCode)
-        i = find(m_byFactoryCode, key);
-    if (i < 0 && m_options.MainCode)
-        i = find(m_byMainCode, key);
+    int i = unscanned(m_byCode, c.ByCode);
+    if (i < 0)
+        i = unscanned(m_byFactoryCode, c.ByFactoryCode);
+    if (i < 0)
+        i = unscanned(m_byMainCode, c.ByMainCode);
     if (i < 0)
         return {m_unknown.contains(key) ? TScanResult::Duplicate : TScanResult::Unknown, -1};
     if (m_state[size_t(i)] != TScanResult::None)
@@ -76,13 +93,19 @@ TStockTakeMatcher::TMatch TStockTakeMatcher::Match(const QString &text, const QS
     return {inPlace(m_expected[size_t(i)], deptId, place) ? TScanResult::Found : TScanResult::Moved, i};
 }
 
-TStockTakeMatcher::TMatch TStockTakeMatcher::Record(RStockTakeScan &scan)
+TStockTakeMatcher::TMatch TStockTakeMatcher::Match(const QString &text, const QString &deptId, const QString &place) const
 {
-    const TMatch m = Match(scan.Text, scan.DeptId, scan.Place);
+    const QString key = Key(text);
+    return match(key, candidates(key), deptId, place);
+}
+
+TStockTakeMatcher::TMatch TStockTakeMatcher::record(RStockTakeScan &scan, const QString &key, const TCandidates &c)
+{
+    const TMatch m = match(key, c, scan.DeptId, scan.Place);
     scan.Result = m.Result;
     scan.EqiId = m.Index >= 0 ? m_expected[size_t(m.Index)].EqiId : 0;
     if (m.Result == TScanResult::Unknown)
-        m_unknown.insert(Key(scan.Text), true);
+        m_unknown.insert(key, true);
     if (m.Result == TScanResult::Found || m.Result == TScanResult::Moved) {
         m_state[size_t(m.Index)] = m.Result;
         m_firstScan[size_t(m.Index)] = int(m_scans.size());
@@ -92,4 +115,50 @@ TStockTakeMatcher::TMatch TStockTakeMatcher::Record(RStockTakeScan &scan)
     m_scans.push_back(scan);
     m_scanExpected.push_back(m.Index);
     return m;
+}
+
+TStockTakeMatcher::TMatch TStockTakeMatcher::Record(RStockTakeScan &scan)
+{
+    const QString key = Key(scan.Text);
+    return record(scan, key, candidates(key));
+}
+
+void TStockTakeMatcher::RecordAll(std::vector<RStockTakeScan> &scans)
+{
+    std::vector<QString> keys;
+    keys.reserve(scans.size());
+    for (const RStockTakeScan &s : scans)
+        keys.push_back(Key(s.Text));
+    const std::vector<int> byCode = m_byCode.First(keys);
+    const std::vector<int> byFactoryCode = m_options.FactoryCode ? m_byFactoryCode.First(keys) : std::vector<int>(keys.size(), -1);
+    const std::vector<int> byMainCode = m_options.MainCode ? m_byMainCode.First(keys) : std::vector<int>(keys.size(), -1);
+    m_scans.reserve(m_scans.size() + scans.size());
+    m_scanExpected.reserve(m_scanExpected.size() + scans.size());
+    for (size_t i = 0; i < scans.size(); ++i)
+        record(scans[i], keys[i], {byCode[i], byFactoryCode[i], byMainCode[i]});
+}
+
+void TStockTakeMatcher::Forget(int count)
+{
+    // newest first: an unknown code's first scan is forgotten after its repeats
+    while (int(m_scans.size()) > count) {
+        const RStockTakeScan &scan = m_scans.back();
+        const int index = m_scanExpected.back();
+        if (scan.Result == TScanResult::Unknown)
+            m_unknown.remove(Key(scan.Text));
+        if (scan.Result == TScanResult::Found || scan.Result == TScanResult::Moved) {
+            m_state[size_t(index)] = TScanResult::None;
+            m_firstScan[size_t(index)] = -1;
+            ++m_counts[int(TScanResult::None)];
+        }
+        --m_counts[int(scan.Result)];
+        m_scans.pop_back();
+        m_scanExpected.pop_back();
+    }
+}
+
+void TStockTakeMatcher::SetScanIds(int first, const std::vector<qint64> &ids)
+{
+    for (size_t i = 0; i < ids.size(); ++i)
+        m_scans[size_t(first) + i].Id = ids[i];
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "codeindex.h"
 #include "stocktakerec.h"
 
 #include <QHash>
@@ -27,6 +28,13 @@ public:
     TMatch Match(const QString &text, const QString &deptId, const QString &place) const;
     // Matches and records the scan; its Result and EqiId are set.
     TMatch Record(RStockTakeScan &scan);
+    // Records the scans in their order, as Record would one by one.
+    void RecordAll(std::vector<RStockTakeScan> &scans);
+    // Forgets the scans recorded after the first count, as if they had never come: scans the
+    // database did not take leave the count as it was.
+    void Forget(int count);
+    // The keys the database gave the scans recorded from position first on, in their order.
+    void SetScanIds(int first, const std::vector<qint64> &ids);
 
     // The text a code is compared by: control characters and surrounding blanks left out, letters
     // in upper case. Scanners add a carriage return or tab; a person types in either case.
@@ -47,14 +55,25 @@ public:
     int Count(TScanResult result) const { return m_counts[int(result)]; }
 
 private:
-    int find(const QHash<QString, std::vector<int>> &index, const QString &key) const;
+    // The first expected equipment with the key by each code matched (-1: none). It does not
+    // change with the scans, so a file's codes are all looked up together before any is counted.
+    struct TCandidates {
+        int ByCode = -1;
+        int ByFactoryCode = -1;
+        int ByMainCode = -1;
+    };
+    TCandidates candidates(const QString &key) const;
+    // Of the equipment sharing a code from first on, the first not scanned yet; first when all are.
+    int unscanned(const TCodeIndex &index, int first) const;
+    TMatch match(const QString &key, const TCandidates &c, const QString &deptId, const QString &place) const;
+    TMatch record(RStockTakeScan &scan, const QString &key, const TCandidates &c);
     bool inPlace(const RStockTakeExpected &e, const QString &deptId, const QString &place) const;
 
     std::vector<RStockTakeExpected> m_expected;
     TMatchOptions m_options;
-    QHash<QString, std::vector<int>> m_byCode;
-    QHash<QString, std::vector<int>> m_byFactoryCode;
-    QHash<QString, std::vector<int>> m_byMainCode;
+    TCodeIndex m_byCode;
+    TCodeIndex m_byFactoryCode;
+    TCodeIndex m_byMainCode;
     std::vector<TScanResult> m_state;
     QHash<QString, bool> m_unknown;
     std::vector<RStockTakeScan> m_scans;

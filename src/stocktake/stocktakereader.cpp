@@ -1,5 +1,6 @@
 #include "stocktakereader.h"
 
+#include "data/dataset.h"
 #include "data/errors.h"
 #include "data/schema.h"
 
@@ -61,13 +62,24 @@ RStockTake TStockTakeReader::Find(int id)
 
 std::vector<RStockTakeExpected> TStockTakeReader::Expected(int stockTakeId)
 {
+    // a snapshot of 100,000 rows: read by the engine's own reader, each text decoded once
+    TDataSet set;
+    TField *eqiId = set.AddField(TFieldKind::Integer, QStringLiteral("EqiId"));
+    TField *texts[7];
+    int t = 0;
+    for (const char *name : {"Code", "EqiName", "UseDeptId", "FixPlace", "Status", "FactoryCode", "MainCode"})
+        texts[t++] = set.AddField(TFieldKind::WideString, QLatin1String(name));
+    TField *itemId = set.AddField(TFieldKind::Integer, QStringLiteral("Id"));
+    set.OpenQuery(m_db,
+                  QStringLiteral("select EqiId, Code, EqiName, UseDeptId, FixPlace, Status, FactoryCode, MainCode, Id "
+                                 "from stocktakeitem where StockTakeId=:Id and Kind=0 order by Id"),
+                  {DBParam(QStringLiteral("Id"), stockTakeId)});
     std::vector<RStockTakeExpected> list;
-    auto q = m_db.OpenQuery(QStringLiteral("select EqiId, Code, EqiName, UseDeptId, FixPlace, Status, FactoryCode, MainCode "
-                                           "from stocktakeitem where StockTakeId=:Id and Kind=0 order by Id"),
-                            {DBParam(QStringLiteral("Id"), stockTakeId)});
-    while (q->next())
-        list.push_back({q->value(0).toInt(), q->value(1).toString(), q->value(2).toString(), q->value(3).toString(),
-                        q->value(4).toString(), q->value(5).toString(), q->value(6).toString(), q->value(7).toString()});
+    list.reserve(size_t(set.RecordCount()));
+    for (int r = 0; r < set.RecordCount(); ++r)
+        list.push_back({set.CellValue(r, eqiId).toInt(), set.CellText(r, texts[0]), set.CellText(r, texts[1]), set.CellText(r, texts[2]),
+                        set.CellText(r, texts[3]), set.CellText(r, texts[4]), set.CellText(r, texts[5]), set.CellText(r, texts[6]),
+                        set.CellValue(r, itemId).toLongLong()});
     return list;
 }
 

@@ -16,6 +16,7 @@ public:
     std::vector<RStockTake> List();
     // Throws an information-kind error when it is gone.
     RStockTake Find(int id);
+    // The snapshot in the order stored.
     std::vector<RStockTakeExpected> Expected(int stockTakeId);
     // The scans stored after the one with key afterId, in the order they were stored.
     std::vector<RStockTakeScan> ScansAfter(int stockTakeId, qint64 afterId);

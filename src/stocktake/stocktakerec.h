@@ -40,6 +40,8 @@ struct RStockTakeExpected {
     QString Status;
     QString FactoryCode;
     QString MainCode;
+    // the key of its stocktakeitem row: the scans are stored after the whole snapshot
+    qint64 ItemId = 0;
 };
 
 // One scan as read: the text exactly as it came, where and when it was scanned, and by which

@@ -1,7 +1,11 @@
 #include "stocktakestore.h"
 
+#include "stocktakematcher.h"
+#include "stocktakereader.h"
+
 #include "data/audittrail.h"
-#include "data/batchstatement.h"
+#include "data/dataset.h"
+#include "data/insertrows.h"
 #include "data/errors.h"
 #include "ledger/equipmentcriteria.h"
 #include "ledger/equipmentset.h"
@@ -10,11 +14,36 @@
 #include "ledger/move.h"
 #include "ledger/newid.h"
 
+#include <QSqlQuery>
+
 namespace {
 
-const QString ScanInsertSql = QStringLiteral(
-    "insert into stocktakeitem(StockTakeId, Kind, EqiId, ScanText, ScanTime, ScanDeptId, ScanPlace, Station, Result)"
-    "values(:StockTakeId, 1, :EqiId, :ScanText, :ScanTime, :ScanDeptId, :ScanPlace, :Station, :Result)");
+// the columns of a scan's row, in the order scanRow binds them
+const QStringList ScanColumns = {QStringLiteral("StockTakeId"), QStringLiteral("Kind"),      QStringLiteral("EqiId"),
+                                 QStringLiteral("ScanText"),    QStringLiteral("ScanTime"),  QStringLiteral("ScanDeptId"),
+                                 QStringLiteral("ScanPlace"),   QStringLiteral("Station"),   QStringLiteral("Result")};
+
+void scanRow(TInsertRows &insert, int stockTakeId, const RStockTakeScan &s)
+{
+    auto orNull = [&insert](int column, const QString &text) {
+        if (text.isEmpty())
+            insert.BindNull(column);
+        else
+            insert.BindText(column, text);
+    };
+    insert.BindInteger(0, stockTakeId);
+    insert.BindInteger(1, 1);
+    if (s.EqiId > 0)
+        insert.BindInteger(2, s.EqiId);
+    else
+        insert.BindNull(2);
+    insert.BindText(3, s.Text);
+    insert.BindDateTime(4, s.Time);
+    orNull(5, s.DeptId);
+    orNull(6, s.Place);
+    orNull(7, s.Station);
+    insert.BindInteger(8, int(s.Result));
+}
 
 QVariant textOrNull(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 
@@ -87,77 +116,88 @@ int TStockTakeStore::Open(RStockTake &rec)
     return stored.RowsAffected;
 }
 
-// Inside the caller's transaction, after its insert: the row written first holds the write
-// lock, so a workstation closing the stock-take at the same moment waits for it or is waited for.
-void TStockTakeStore::checkOpen(int stockTakeId)
+// First in every transaction that adds scans or closes: the stock-take's row is locked where
+// the engine can (the embedded engine's transactions hold the write lock from their start), so
+// the scans of one stock-take take their keys in the order they are committed, and reading the
+// scans after the last one read never passes over one committed later with a smaller key. A
+// workstation closing the stock-take at the same moment waits for the scans or is waited for.
+void TStockTakeStore::lockOpen(int stockTakeId)
 {
-    const QVariant closed = ScalarValue(m_db, QStringLiteral("select Closed from stocktake where Id=:Id"), {DBParam(QStringLiteral("Id"), stockTakeId)});
-    if (closed.isNull())
+    auto q = m_db.OpenQuery(m_db.Dialect().LockRowSql(QStringLiteral("stocktake")), {DBParam(QStringLiteral("Id"), stockTakeId)});
+    if (!q->next())
         throw EInformation(QStringLiteral("盘点单已经不存在."));
-    if (closed.toBool())
+    if (q->value(QStringLiteral("Closed")).toBool())
         throw EInformation(QStringLiteral("盘点已经结束, 不能再扫描."));
 }
 
 void TStockTakeStore::AddScan(int stockTakeId, RStockTakeScan &scan)
 {
     TTransaction t(m_db);
-    m_db.Execute(ScanInsertSql, {DBParam(QStringLiteral("StockTakeId"), stockTakeId),
-                                 DBParam(QStringLiteral("EqiId"), scan.EqiId > 0 ? QVariant(scan.EqiId) : QVariant()),
-                                 DBParam(QStringLiteral("ScanText"), scan.Text),
-                                 DBParam(QStringLiteral("ScanTime"), scan.Time),
-                                 DBParam(QStringLiteral("ScanDeptId"), textOrNull(scan.DeptId)),
-                                 DBParam(QStringLiteral("ScanPlace"), textOrNull(scan.Place)),
-                                 DBParam(QStringLiteral("Station"), textOrNull(scan.Station)),
-                                 DBParam(QStringLiteral("Result"), int(scan.Result))});
+    lockOpen(stockTakeId);
+    TInsertRows insert(m_db, QStringLiteral("stocktakeitem"), ScanColumns);
+    insert.Write(1, [&](int) { scanRow(insert, stockTakeId, scan); });
     scan.Id = m_db.LastInsertId();
-    checkOpen(stockTakeId);
     TAuditTrail(m_db).Log(QStringLiteral("stocktakeitem"), scan.Id, scan.Text.left(100), Scanned, QStringLiteral("ScanText"), QString(), scan.Text);
     t.Commit();
 }
 
-void TStockTakeStore::AddScans(int stockTakeId, const std::vector<RStockTakeScan> &scans)
+void TStockTakeStore::AddScans(int stockTakeId, std::vector<RStockTakeScan> &scans, TStockTakeMatcher &matcher, qint64 &lastScanId)
 {
     if (scans.empty())
         return;
-    TTransaction t(m_db);
-    auto batch = m_db.CreateBatch(ScanInsertSql);
-    const int take = batch->Position(QStringLiteral("StockTakeId"));
-    const int eqi = batch->Position(QStringLiteral("EqiId"));
-    const int text = batch->Position(QStringLiteral("ScanText"));
-    const int time = batch->Position(QStringLiteral("ScanTime"));
-    const int dept = batch->Position(QStringLiteral("ScanDeptId"));
-    const int place = batch->Position(QStringLiteral("ScanPlace"));
-    const int station = batch->Position(QStringLiteral("Station"));
-    const int result = batch->Position(QStringLiteral("Result"));
-    batch->BindInteger(take, stockTakeId);
-    for (const RStockTakeScan &s : scans) {
-        batch->Bind(eqi, s.EqiId > 0 ? QVariant(s.EqiId) : QVariant());
-        batch->BindText(text, s.Text);
-        batch->BindDateTime(time, s.Time);
-        batch->Bind(dept, textOrNull(s.DeptId));
-        batch->Bind(place, textOrNull(s.Place));
-        batch->Bind(station, textOrNull(s.Station));
-        batch->BindInteger(result, int(s.Result));
-        batch->Exec();
+    const int recorded = int(matcher.Scans().size());
+    try {
+        TTransaction t(m_db);
+        lockOpen(stockTakeId);
+        qint64 last = lastScanId;
+        for (RStockTakeScan &s : TStockTakeReader(m_db).ScansAfter(stockTakeId, last)) {
+            matcher.Record(s);
+            last = s.Id;
+        }
+        const int first = int(matcher.Scans().size());
+        matcher.RecordAll(scans);
+        TInsertRows insert(m_db, QStringLiteral("stocktakeitem"), ScanColumns);
+        insert.Write(int(scans.size()), [&](int row) { scanRow(insert, stockTakeId, scans[size_t(row)]); });
+        // With the stock-take locked, the rows after the last one read are the file's, in order:
+        // as many keys from there to the last one taken are all theirs. Otherwise rows of
+        // other stock-takes took keys between them, and the file's are read back.
+        std::vector<qint64> ids;
+        const qint64 lastKey = m_db.LastInsertId();
+        if (lastKey - last == qint64(scans.size())) {
+            for (qint64 id = last + 1; id <= lastKey; ++id)
+                ids.push_back(id);
+        } else {
+            TDataSet stored;
+            TField *key = stored.AddField(TFieldKind::Integer, QStringLiteral("Id"));
+            stored.OpenQuery(m_db, QStringLiteral("select Id from stocktakeitem where StockTakeId=:Take and Kind=1 and Id>:After order by Id"),
+                             {DBParam(QStringLiteral("Take"), stockTakeId), DBParam(QStringLiteral("After"), last)});
+            for (int r = 0; r < stored.RecordCount(); ++r)
+                ids.push_back(stored.CellValue(r, key).toLongLong());
+        }
+        if (ids.size() != scans.size())
+            throw EPlainError(QStringLiteral("盘点机文件的扫描没有全部保存: %1 条中保存了 %2 条.").arg(scans.size()).arg(ids.size()));
+        TAuditTrail(m_db).Log(QStringLiteral("stocktakeitem"), stockTakeId, QString(), Scanned, QStringLiteral("ScanText"), QString(),
+                              QStringLiteral("%1 条").arg(scans.size()));
+        t.Commit();
+        for (size_t i = 0; i < scans.size(); ++i)
+            scans[i].Id = ids[i];
+        matcher.SetScanIds(first, ids);
+        lastScanId = ids.back();
+    } catch (...) {
+        matcher.Forget(recorded);
+        throw;
     }
-    batch.reset();
-    checkOpen(stockTakeId);
-    TAuditTrail(m_db).Log(QStringLiteral("stocktakeitem"), stockTakeId, QString(), Scanned, QStringLiteral("ScanText"), QString(),
-                          QStringLiteral("%1 条").arg(scans.size()));
-    t.Commit();
 }
 
 void TStockTakeStore::Close(int stockTakeId)
 {
     TTransaction t(m_db);
+    lockOpen(stockTakeId);
     TAuditTrail audit(m_db);
     const TAuditRow before = audit.Read(QStringLiteral("stocktake"), stockTakeId);
-    const int rows = m_db.Execute(QStringLiteral("update stocktake set Closed=:Closed, ClosedTime=:Now, EndDate=:Today where Id=:Id and Closed=:Open"),
-                                  {DBParam(QStringLiteral("Closed"), true), DBParam(QStringLiteral("Now"), QDateTime::currentDateTime()),
-                                   DBParam(QStringLiteral("Today"), QDate::currentDate()), DBParam(QStringLiteral("Id"), stockTakeId),
-                                   DBParam(QStringLiteral("Open"), false)});
-    if (rows != 1)
-        checkOpen(stockTakeId);
+    m_db.Execute(QStringLiteral("update stocktake set Closed=:Closed, ClosedTime=:Now, EndDate=:Today where Id=:Id"),
+                 {DBParam(QStringLiteral("Closed"), true), DBParam(QStringLiteral("Now"), QDateTime::currentDateTime()),
+                  DBParam(QStringLiteral("Today"), QDate::currentDate()), DBParam(QStringLiteral("Id"), stockTakeId)});
     audit.Updated(before);
     t.Commit();
 }

@@ -3,6 +3,8 @@
 
 #include "data/database.h"
 
+class TStockTakeMatcher;
+
 #include <vector>
 
 // An equipment found in another department or place: where it was found (an empty text: as
@@ -24,8 +26,12 @@ public:
     int Open(RStockTake &rec);
     // Stores one scan as its own row (scan.Id is set); refused once the stock-take is closed.
     void AddScan(int stockTakeId, RStockTakeScan &scan);
-    // Stores the scans of a terminal's file, all or none.
-    void AddScans(int stockTakeId, const std::vector<RStockTakeScan> &scans);
+    // Stores the scans of a terminal's file, all or none, and counts them: the matcher first
+    // records the scans other workstations stored after lastScanId, then the file's, in the
+    // order stored, so it counts as every workstation reading them later does. Each scan's
+    // Result, EqiId and Id are set, and lastScanId is the last stored. When nothing is stored the
+    // matcher and lastScanId stay as they were.
+    void AddScans(int stockTakeId, std::vector<RStockTakeScan> &scans, TStockTakeMatcher &matcher, qint64 &lastScanId);
     // Locks the stock-take: no more scans.
     void Close(int stockTakeId);
     // Records a move (调拨) for each equipment found elsewhere, dated today with the reason
@@ -35,6 +41,6 @@ public:
     void SetStatus(const std::vector<int> &eqiIds, const QString &status);
 
 private:
-    void checkOpen(int stockTakeId);
+    void lockOpen(int stockTakeId);
     TDatabase &m_db;
 };

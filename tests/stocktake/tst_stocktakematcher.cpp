@@ -101,6 +101,29 @@ private Q_SLOTS:
         QCOMPARE(m.Count(TScanResult::Unknown), 2);
         QCOMPARE(m.Count(TScanResult::Duplicate), 3);
         QCOMPARE(int(m.Scans().size()), 8);
+
+        // the same scans as a terminal's file: the same results; forgetting all after the three
+        // M9 leaves the count as it was then
+        TStockTakeMatcher file(expected(), {false, true});
+        std::vector<RStockTakeScan> all;
+        for (const auto &[text, result] : scans)
+            all.push_back(scan(QString::fromUtf8(text), QStringLiteral("0102")));
+        file.RecordAll(all);
+        for (size_t i = 0; i < all.size(); ++i)
+            QCOMPARE(all[i].Result, scans[i].second);
+        for (TScanResult kind : {TScanResult::None, TScanResult::Found, TScanResult::Moved, TScanResult::Unknown, TScanResult::Duplicate})
+            QCOMPARE(file.Count(kind), m.Count(kind));
+        file.Forget(3);
+        QCOMPARE(int(file.Scans().size()), 3);
+        QCOMPARE(file.State(0), TScanResult::None);
+        QCOMPARE(file.FirstScan(0), -1);
+        QCOMPARE(file.Count(TScanResult::Found), 2);
+        QCOMPARE(file.Count(TScanResult::Moved), 0);
+        QCOMPARE(file.Count(TScanResult::None), 3);
+        QCOMPARE(file.Count(TScanResult::Unknown), 0);
+        QCOMPARE(file.Count(TScanResult::Duplicate), 1);
+        QCOMPARE(file.Match("X1", {}, {}).Result, TScanResult::Unknown);
+        QCOMPARE(file.Match("E01", "0102", {}).Result, TScanResult::Moved);
     }
 };
 

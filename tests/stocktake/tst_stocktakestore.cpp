@@ -11,6 +11,8 @@
 #include "stocktake/stocktakestore.h"
 
 #include <QtTest>
+#include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -106,8 +108,11 @@ private Q_SLOTS:
         RStockTakeScan odd = scan(QStringLiteral(" e\x01' 9;--\r"));
         store.AddScan(take.Id, odd);
         QVERIFY(odd.Id > first.Id);
-        store.AddScans(take.Id, {scan("E2"), scan("E2"), scan(QString(100000, u'码'))});
         TStockTakeReader reader;
+        TStockTakeMatcher matcher(reader.Expected(take.Id));
+        qint64 lastId = 0;
+        std::vector<RStockTakeScan> file = {scan("E2"), scan("E2"), scan(QString(100000, u'码'))};
+        store.AddScans(take.Id, file, matcher, lastId);
         std::vector<RStockTakeScan> scans = reader.ScansAfter(take.Id, 0);
         QCOMPARE(int(scans.size()), 5);
         QCOMPARE(scans[0].Text, QString("E1"));
@@ -121,9 +126,131 @@ private Q_SLOTS:
         QVERIFY(reader.Find(take.Id).Closed);
         RStockTakeScan late = scan("E3");
         QVERIFY_THROWS_EXCEPTION(EInformation, store.AddScan(take.Id, late));
-        QVERIFY_THROWS_EXCEPTION(EInformation, store.AddScans(take.Id, {scan("E3")}));
+        std::vector<RStockTakeScan> closedFile = {scan("E3")};
+        QVERIFY_THROWS_EXCEPTION(EInformation, store.AddScans(take.Id, closedFile, matcher, lastId));
         QVERIFY_THROWS_EXCEPTION(EInformation, store.Close(take.Id));
         QCOMPARE(count("select count(*) from stocktakeitem where Kind=1"), 5);
+    }
+
+    // A terminal's file counts as the same codes scanned one by one, after what another
+    // workstation stored before it: duplicates and unknown codes kept, across the statements
+    // the rows are written in. A file refused leaves the count as it was.
+    void fileCountsAsScansOneByOne()
+    {
+        std::vector<RStockTakeScan> codes = {scan("E2"), scan(" e2\r"), scan("X1"), scan("x1"), scan("E3", "02")};
+        for (int i = 0; i < 64; ++i)
+            codes.push_back(scan(QStringLiteral("U%1").arg(i % 40)));
+        codes.push_back(scan("E4"));
+        auto stored = [](int takeId) {
+            return QueryRows(QStringLiteral("select ScanText, EqiId, Result, ScanDeptId, ScanTime, Station from stocktakeitem "
+                                            "where Kind=1 and StockTakeId=%1 order by Id")
+                                 .arg(takeId));
+        };
+        auto open = [] {
+            RStockTake take;
+            take.Title = QStringLiteral("全部");
+            TStockTakeStore().Open(take);
+            return take.Id;
+        };
+
+        // one by one, as the scan field stores them
+        const RStockTakeScan e1 = scan("E1");
+        std::vector<RStockTakeScan> sequence = {e1};
+        sequence.insert(sequence.end(), codes.begin(), codes.end());
+        const int byOne = open();
+        TStockTakeMatcher one(TStockTakeReader().Expected(byOne));
+        for (RStockTakeScan s : sequence) {
+            const TStockTakeMatcher::TMatch m = one.Match(s.Text, s.DeptId, s.Place);
+            s.Result = m.Result;
+            s.EqiId = m.Index >= 0 ? one.Expected()[size_t(m.Index)].EqiId : 0;
+            TStockTakeStore().AddScan(byOne, s);
+            one.Record(s);
+        }
+
+        // the file, the other workstation's E1 stored after this one last read
+        const int byFile = open();
+        const std::vector<RStockTakeExpected> expected = TStockTakeReader().Expected(byFile);
+        TStockTakeMatcher matcher(expected);
+        qint64 lastId = expected.back().ItemId;
+        RStockTakeScan other = e1;
+        other.Result = TScanResult::Found;
+        other.EqiId = m_ids[0];
+        TStockTakeStore().AddScan(byFile, other);
+        // and a stock-take opened since, whose rows took the keys after it
+        open();
+        std::vector<RStockTakeScan> file = codes;
+        TStockTakeStore().AddScans(byFile, file, matcher, lastId);
+
+        QCOMPARE(stored(byFile), stored(byOne));
+        for (TScanResult kind : {TScanResult::None, TScanResult::Found, TScanResult::Moved, TScanResult::Unknown, TScanResult::Duplicate})
+            QCOMPARE(matcher.Count(kind), one.Count(kind));
+        QCOMPARE(matcher.Count(TScanResult::Unknown), 41);
+        QCOMPARE(file[1].Result, TScanResult::Duplicate);
+        QCOMPARE(file[4].Result, TScanResult::Moved);
+        QCOMPARE(file[4].EqiId, m_ids[2]);
+        QCOMPARE(int(matcher.Scans().size()), 1 + int(codes.size()));
+        QCOMPARE(matcher.Scans().front().Id, other.Id);
+        QCOMPARE(lastId, file.back().Id);
+        QCOMPARE(matcher.Scans().back().Id, lastId);
+        QCOMPARE(count(QStringLiteral("select max(Id) from stocktakeitem where StockTakeId=%1").arg(byFile)), int(lastId));
+        QCOMPARE(count(QStringLiteral("select count(*) from auditlog where Tbl='stocktakeitem' and RecId=%1 and NewValue='%2 条'")
+                           .arg(byFile)
+                           .arg(codes.size())),
+                 1);
+
+        // closed meanwhile: nothing stored, nothing counted
+        TStockTakeStore().Close(byFile);
+        std::vector<RStockTakeScan> late = {scan("E4"), scan("X2")};
+        QVERIFY_THROWS_EXCEPTION(EInformation, TStockTakeStore().AddScans(byFile, late, matcher, lastId));
+        QCOMPARE(lastId, file.back().Id);
+        QCOMPARE(int(matcher.Scans().size()), 1 + int(codes.size()));
+        for (TScanResult kind : {TScanResult::None, TScanResult::Found, TScanResult::Moved, TScanResult::Unknown, TScanResult::Duplicate})
+            QCOMPARE(matcher.Count(kind), one.Count(kind));
+        QCOMPARE(matcher.Match("X2", {}, {}).Result, TScanResult::Unknown);
+    }
+
+    // A scan committed after another workstation's later one is still read by it: the scans of
+    // a stock-take take their keys in the order they are committed.
+    void scanCommittedLateIsRead()
+    {
+        RStockTake take;
+        take.Title = QStringLiteral("先后");
+        TStockTakeStore().Open(take);
+        const QString connStr = m_db->ConnectionString();
+        RStockTakeScan mine = scan("E1");
+        std::vector<qint64> seen;
+        QString error;
+        std::thread other;
+        {
+            TTransaction t;
+            TStockTakeStore().AddScan(take.Id, mine);
+            other = std::thread([&] {
+                TDatabase db(QStringLiteral("other"));
+                try {
+                    db.Open(connStr);
+                    RStockTakeScan theirs = scan("E2");
+                    TStockTakeStore(db).AddScan(take.Id, theirs);
+                    // what that workstation reads now, and then after the last it read
+                    for (const RStockTakeScan &s : TStockTakeReader(db).ScansAfter(take.Id, 0))
+                        seen.push_back(s.Id);
+                    while (!seen.empty() && seen.size() < 2) {
+                        const std::vector<RStockTakeScan> more = TStockTakeReader(db).ScansAfter(take.Id, seen.back());
+                        if (more.empty())
+                            break;
+                        for (const RStockTakeScan &s : more)
+                            seen.push_back(s.Id);
+                    }
+                } catch (const Exception &e) {
+                    error = e.message();
+                }
+            });
+            // long enough for the other workstation to store and read, were it not kept waiting
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            t.Commit();
+        }
+        other.join();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(std::find(seen.begin(), seen.end(), mine.Id) != seen.end());
     }
 
     // Two workstations scanning the same stock-take at once: every scan is its own row, and
@@ -142,11 +269,14 @@ private Q_SLOTS:
             try {
                 db.Open(connStr);
                 TStockTakeStore store(db);
+                TStockTakeMatcher matcher(TStockTakeReader(db).Expected(take.Id));
+                qint64 lastId = 0;
                 for (int i = 0; i < perStation; ++i) {
                     RStockTakeScan s = scan(QStringLiteral("E%1").arg(i % 4 + 1));
                     s.Station = QStringLiteral("station%1").arg(station);
+                    std::vector<RStockTakeScan> file = {s, s};
                     if (i % 10 == 9)
-                        store.AddScans(take.Id, {s, s});
+                        store.AddScans(take.Id, file, matcher, lastId);
                     else
                         store.AddScan(take.Id, s);
                 }
