@@ -110,6 +110,7 @@ void TStockTakeStore::AddScan(int stockTakeId, RStockTakeScan &scan)
                                  DBParam(QStringLiteral("Station"), textOrNull(scan.Station)),
                                  DBParam(QStringLiteral("Result"), int(scan.Result))});
     scan.Id = m_db.LastInsertId();
+    m_db.NoteChange(QStringLiteral("stocktakeitem"), scan.Id);
     checkOpen(stockTakeId);
     TAuditTrail(m_db).Log(QStringLiteral("stocktakeitem"), scan.Id, scan.Text.left(100), Scanned, QStringLiteral("ScanText"), QString(), scan.Text);
     t.Commit();
@@ -141,6 +142,8 @@ void TStockTakeStore::AddScans(int stockTakeId, const std::vector<RStockTakeScan
         batch->Exec();
     }
     batch.reset();
+    // the batch does not say the rows' keys: the other workstations read what is new
+    m_db.NoteTableChange(QStringLiteral("stocktakeitem"));
     checkOpen(stockTakeId);
     TAuditTrail(m_db).Log(QStringLiteral("stocktakeitem"), stockTakeId, QString(), Scanned, QStringLiteral("ScanText"), QString(),
                           QStringLiteral("%1 条").arg(scans.size()));
