@@ -8,10 +8,16 @@ const QString AllRows = QStringLiteral("*");
 
 void TChangeNotes::Add(const QString &table, qint64 id) { m_rows[table.toLower()].insert(id); }
 
+void TChangeNotes::AddTable(const QString &table) { m_tables.insert(table.toLower()); }
+
 QStringList TChangeNotes::Take()
 {
     QStringList notes;
+    for (const QString &table : m_tables)
+        notes << table + QLatin1Char(':') + AllRows;
     for (const auto &[table, ids] : m_rows) {
+        if (m_tables.count(table))
+            continue;
         const QString head = table + QLatin1Char(':');
         if (ids.size() > size_t(MostIds)) {
             notes << head + AllRows;
@@ -30,7 +36,7 @@ QStringList TChangeNotes::Take()
         }
         notes << note;
     }
-    m_rows.clear();
+    Clear();
     return notes;
 }
 

@@ -21,8 +21,14 @@ public:
     static constexpr int MostIds = 500;
 
     void Add(const QString &table, qint64 id);
-    bool IsEmpty() const { return m_rows.empty(); }
-    void Clear() { m_rows.clear(); }
+    // Every row of the table may have changed (it was emptied): announced as "table:*".
+    void AddTable(const QString &table);
+    bool IsEmpty() const { return m_rows.empty() && m_tables.empty(); }
+    void Clear()
+    {
+        m_rows.clear();
+        m_tables.clear();
+    }
     // The notes of every change added, which are then cleared.
     QStringList Take();
     // A note as Take writes it; a text that is none gives an empty table.
@@ -31,4 +37,5 @@ public:
 private:
     // the table names in lower case: engines differ in how they spell them
     std::map<QString, std::set<qint64>> m_rows;
+    std::set<QString> m_tables;
 };

@@ -36,6 +36,11 @@ void TCommitWatch::Watch()
         check(false);
 }
 
+bool TCommitWatch::Hears() const
+{
+    return m_db.Connected() && (m_db.Dialect().AnnouncesChanges() || !m_db.Dialect().CommitCounterSql().isEmpty());
+}
+
 bool TCommitWatch::sameConnection(const QSqlDatabase &db) const
 {
     // a connection made anew has a driver of its own, one opened again a handle of its own

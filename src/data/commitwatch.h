@@ -22,6 +22,9 @@ public:
     // Starts watching the connection, telling nothing yet; it follows the connection when it
     // is opened again.
     void Watch();
+    // Whether the engine tells of other connections' commits at all (by their notes, or by its
+    // commit counter); where it does not, a window that must follow them reads again by itself.
+    bool Hears() const;
 
 Q_SIGNALS:
     // Rows of a table that another connection changed; no ids: which rows is not known, and

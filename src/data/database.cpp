@@ -298,6 +298,13 @@ void TDatabase::NoteChange(const QString &table, qint64 id)
         m_dialect->AnnounceChanges(*this, m_changes.Take());
 }
 
+void TDatabase::NoteTableChange(const QString &table)
+{
+    m_changes.AddTable(table);
+    if (m_depth == 0)
+        m_dialect->AnnounceChanges(*this, m_changes.Take());
+}
+
 void TDatabase::BeginTrans()
 {
     EnsureOpen();

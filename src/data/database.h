@@ -108,6 +108,9 @@ public:
     // when the transaction under way commits (at once outside a transaction); a rollback
     // forgets it.
     void NoteChange(const QString &table, qint64 id);
+    // Notes that every row of a table may have changed (the table was emptied): the other
+    // workstations read their lists of it again.
+    void NoteTableChange(const QString &table);
 
     // The underlying Qt connection. On an engine where a result being read takes the
     // connection, the results read part way are read to their end first: the driver would

@@ -4,11 +4,11 @@
 #include "sortkeys.h"
 
 #include <QElapsedTimer>
-#include <QHash>
 #include <QTimerEvent>
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -118,6 +118,7 @@ const std::vector<int> &TDataSet::BindColumns(const QStringList &resultNames, co
             throw Exception(QStringLiteral("查询结果中没有字段 '%1'.").arg(f->FieldName()));
         m_sourceColumn[size_t(f->Column())] = found;
     }
+    m_indexes.clear();
     m_store.reset(m_dataColumns);
     return m_sourceColumn;
 }
@@ -144,6 +145,7 @@ void TDataSet::OpenQuery(TDatabase &db, const QString &sql, const TDBParameters 
 void TDataSet::CreateDataSet()
 {
     Close();
+    m_indexes.clear();
     m_store.reset(m_dataColumns);
     m_state = State::Browse;
     setCurrent(-1);
@@ -156,6 +158,7 @@ void TDataSet::Close()
     if (m_state == State::Inactive)
         return;
     m_state = State::Inactive;
+    m_indexes.clear();
     m_store.reset(m_dataColumns);
     m_sortKeys = TSortKeys();
     m_buffer.clear();
@@ -191,6 +194,8 @@ void TDataSet::readMore(int wanted, int budgetMs)
     }
     if (!more)
         endRead();
+    for (const auto &index : m_indexes)
+        index->Appended(first);
     if (m_store.rows() > first && Active() && !ControlsDisabled())
         Q_EMIT rowsLoaded(first, m_store.rows() - 1);
     if (!failure)
@@ -474,7 +479,7 @@ void TDataSet::Insert()
         Post();
     const int at = m_current < 0 ? 0 : m_current;
     loadBuffer(-1);
-    m_store.insertRow(at, encodeBuffer());
+    insertRow(at, encodeBuffer());
     m_insertedAt = at;
     m_state = State::Insert;
     m_current = at;
@@ -501,7 +506,7 @@ void TDataSet::Post()
 {
     if (m_state != State::Edit && m_state != State::Insert)
         return;
-    m_store.replaceRow(m_current, encodeBuffer());
+    replaceRow(m_current, encodeBuffer());
     m_state = State::Browse;
     m_insertedAt = -1;
     m_buffer.clear();
@@ -514,7 +519,7 @@ void TDataSet::Cancel()
 {
     if (m_state == State::Insert) {
         const int at = m_insertedAt;
-        m_store.removeRow(at);
+        removeRow(at);
         m_state = State::Browse;
         m_buffer.clear();
         m_current = std::min(at, m_store.rows() - 1);
@@ -544,7 +549,7 @@ void TDataSet::Delete()
     if (m_store.rows() == 0)
         return;
     const int at = m_current;
-    m_store.removeRow(at);
+    removeRow(at);
     if (!ControlsDisabled())
         Q_EMIT rowRemoved(at);
     // the row after the last one read may still be with the engine
@@ -556,11 +561,11 @@ void TDataSet::Delete()
 
 // ---- sorting -------------------------------------------------------------------------------
 
-void TDataSet::SetSort(const QString &sortText)
+namespace {
+
+// The keys of a sort text; throws for a field the set lacks or cannot sort by.
+std::vector<SortKey> sortKeysOf(const TDataSet &set, const QString &sortText)
 {
-    CheckActive();
-    Post();
-    FetchAll();
     std::vector<SortKey> keys;
     for (const QString &part : sortText.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         QStringList words = part.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -575,7 +580,7 @@ void TDataSet::SetSort(const QString &sortText)
                 words << dir;
         }
         const QString name = words.join(QLatin1Char(' ')).remove(QLatin1Char('[')).remove(QLatin1Char(']'));
-        const TField *f = FindField(name);
+        const TField *f = set.FindField(name);
         if (!f)
             throw Exception(QStringLiteral("排序字段 '%1' 不存在.").arg(name));
         if (f->IsLookup())
@@ -585,17 +590,58 @@ void TDataSet::SetSort(const QString &sortText)
                         kind == TFieldKind::Integer || kind == TFieldKind::Float || kind == TFieldKind::Boolean,
                         kind == TFieldKind::String || kind == TFieldKind::WideString || kind == TFieldKind::Memo});
     }
+    return keys;
+}
+
+// Numbers compare by value; texts in the user's language; dates by their bytes (they are
+// stored so that this is their order); nulls come first.
+void addRowKeys(TSortKeys &out, const TRowStore &store, const char *row, const std::vector<SortKey> &keys)
+{
+    for (const SortKey &key : keys) {
+        if (TRowStore::nullOf(row, key.column))
+            out.AddNull(key.descending);
+        else if (key.numeric)
+            out.AddNumber(numberOf(*key.field, store.cellOf(row, key.column)), key.descending);
+        else if (key.collated)
+            out.AddCollatedText(store.cellOf(row, key.column), TCollator::Program(), key.descending);
+        else
+            out.AddText(store.cellOf(row, key.column), key.descending);
+    }
+    out.EndRow();
+}
+
+// The sort key of one row.
+QByteArray rowKey(const TRowStore &store, const char *row, const std::vector<SortKey> &keys)
+{
+    TSortKeys one;
+    one.Clear(1);
+    addRowKeys(one, store, row, keys);
+    return one.LastKey().toByteArray();
+}
+
+// Keys compare by their unsigned bytes, a key before every longer key it begins.
+bool keyLess(const QByteArray &a, const QByteArray &b)
+{
+    const int c = std::memcmp(a.constData(), b.constData(), size_t(std::min(a.size(), b.size())));
+    return c != 0 ? c < 0 : a.size() < b.size();
+}
+
+} // namespace
+
+void TDataSet::SetSort(const QString &sortText)
+{
+    CheckActive();
+    Post();
+    FetchAll();
+    const std::vector<SortKey> keys = sortKeysOf(*this, sortText);
     m_sort = sortText;
     if (keys.empty()) {
         announceReset();
         return;
     }
-    // Numbers compare by value; texts in the user's language; dates by their bytes (they are
-    // stored so that this is their order); nulls come first.
     const int n = m_store.rows();
     m_sortKeys.Clear(n);
     for (int i = 0; i < n; ++i) {
-        const char *row = m_store.row(i);
         // the rows lie far apart in a large cache: ask early for the head of a row ahead (its
         // cell offsets) and the first cells after it
         if (i + 16 < n) {
@@ -603,20 +649,12 @@ void TDataSet::SetSort(const QString &sortText)
             for (int line = 0; line < 4; ++line)
                 __builtin_prefetch(ahead + 64 * line);
         }
-        for (const SortKey &key : keys) {
-            if (TRowStore::nullOf(row, key.column))
-                m_sortKeys.AddNull(key.descending);
-            else if (key.numeric)
-                m_sortKeys.AddNumber(numberOf(*key.field, m_store.cellOf(row, key.column)), key.descending);
-            else if (key.collated)
-                m_sortKeys.AddCollatedText(m_store.cellOf(row, key.column), TCollator::Program(), key.descending);
-            else
-                m_sortKeys.AddText(m_store.cellOf(row, key.column), key.descending);
-        }
-        m_sortKeys.EndRow();
+        addRowKeys(m_sortKeys, m_store, m_store.row(i), keys);
     }
     const std::vector<uint32_t> &order = m_sortKeys.StableOrder();
     m_store.reorder(order);
+    for (const auto &index : m_indexes)
+        index->Reordered(order);
     int newCurrent = m_current;
     for (int i = 0; i < n; ++i)
         if (int(order[size_t(i)]) == m_current)
@@ -626,6 +664,12 @@ void TDataSet::SetSort(const QString &sortText)
 }
 
 // ---- following the database ------------------------------------------------------------------
+
+namespace {
+// A merge that adds or removes more rows than this is announced as one reset, and a sorted set
+// with more changed rows than this is sorted again whole.
+constexpr size_t RowByRow = 64;
+} // namespace
 
 std::unique_ptr<TDataSet> TDataSet::CloneFields() const
 {
@@ -637,32 +681,112 @@ std::unique_ptr<TDataSet> TDataSet::CloneFields() const
     return clone;
 }
 
+const TRowIndex &TDataSet::indexOf(int column)
+{
+    for (const auto &index : m_indexes)
+        if (index->Column() == column)
+            return *index;
+    m_indexes.push_back(std::make_unique<TRowIndex>(m_store, column));
+    return *m_indexes.back();
+}
+
+std::vector<int> TDataSet::RowsHolding(const TField *field, qint64 value)
+{
+    CheckActive();
+    if (field->Column() < 0)
+        throw Exception(QStringLiteral("字段 '%1' 不能用来查找行.").arg(field->FieldName()));
+    FetchAll();
+    return indexOf(field->Column()).Rows(QByteArray::number(value));
+}
+
+void TDataSet::insertRow(int at, const char *row)
+{
+    m_store.insertRow(at, row);
+    for (const auto &index : m_indexes)
+        index->Inserted(at);
+}
+
+void TDataSet::replaceRow(int at, const char *row)
+{
+    for (const auto &index : m_indexes)
+        index->Forget(at);
+    m_store.replaceRow(at, row);
+    for (const auto &index : m_indexes)
+        index->Replaced(at);
+}
+
+void TDataSet::removeRow(int at)
+{
+    for (const auto &index : m_indexes)
+        index->Forget(at);
+    m_store.removeRow(at);
+    for (const auto &index : m_indexes)
+        index->Removed(at);
+}
+
 void TDataSet::MergeRows(const TDataSet &fresh, const QString &identityField, const QString &scopeField, const QList<qint64> &keys)
 {
     if (m_state != State::Browse)
         return;
     FetchAll();
     const int idColumn = FieldByName(identityField)->Column();
-    const int scopeColumn = keys.isEmpty() ? -1 : FieldByName(scopeField)->Column();
-    // the keys as the store holds them, sorted: a row is looked up without making a copy of it
-    std::vector<QByteArray> scope;
-    for (const qint64 key : keys)
-        scope.push_back(QByteArray::number(key));
-    std::sort(scope.begin(), scope.end());
-    auto inScope = [&](int row) {
-        if (scopeColumn < 0)
-            return true;
-        if (m_store.isNull(row, scopeColumn))
-            return false;
-        const QByteArrayView cell = m_store.cell(row, scopeColumn);
-        return std::binary_search(scope.begin(), scope.end(), cell,
-                                  [](QByteArrayView a, QByteArrayView b) { return a < b; });
-    };
     const TRowStore &rows = fresh.m_store;
-    QHash<QByteArray, int> freshRows;
-    for (int r = 0; r < rows.rows(); ++r)
-        freshRows.insert(rows.cell(r, idColumn).toByteArray(), r);
-    std::vector<bool> placed(size_t(rows.rows()), false);
+
+    // the cached rows within scope, ascending
+    std::vector<int> scope;
+    if (keys.isEmpty()) {
+        scope.resize(size_t(m_store.rows()));
+        for (int row = 0; row < m_store.rows(); ++row)
+            scope[size_t(row)] = row;
+    } else {
+        const TRowIndex &scoped = indexOf(FieldByName(scopeField)->Column());
+        for (const qint64 key : keys)
+            for (const int row : scoped.Rows(QByteArray::number(key)))
+                scope.push_back(row);
+        std::sort(scope.begin(), scope.end());
+        scope.erase(std::unique(scope.begin(), scope.end()), scope.end());
+    }
+    // each fresh row with the cached rows of its identity, found anywhere in the cache: a row
+    // may be cached outside the scope, when its scope field has just changed
+    const TRowIndex &ids = indexOf(idColumn);
+    std::vector<std::pair<int, int>> matched; // cached row, fresh row
+    std::vector<int> added;                   // fresh rows the cache lacks
+    for (int from = 0; from < rows.rows(); ++from) {
+        const std::vector<int> cached = rows.isNull(from, idColumn) ? std::vector<int>() : ids.Rows(rows.cell(from, idColumn));
+        if (cached.empty())
+            added.push_back(from);
+        for (const int row : cached)
+            matched.emplace_back(row, from);
+    }
+    std::vector<int> kept;
+    for (const auto &[row, from] : matched)
+        kept.push_back(row);
+    std::sort(kept.begin(), kept.end());
+    std::vector<int> gone;
+    std::set_difference(scope.begin(), scope.end(), kept.begin(), kept.end(), std::back_inserter(gone));
+
+    const bool announce = !ControlsDisabled();
+    const bool rowByRow = gone.size() + added.size() <= RowByRow;
+    const int before = m_current;
+    bool changed = !gone.empty();
+    bool currentGone = false;
+    if (rowByRow) {
+        for (auto row = gone.rbegin(); row != gone.rend(); ++row) {
+            removeRow(*row);
+            if (*row < m_current)
+                --m_current;
+            else if (*row == m_current)
+                currentGone = true;
+            if (announce)
+                Q_EMIT rowRemoved(*row);
+        }
+    } else {
+        // in one pass; the indexes are made again by the next merge that needs them
+        m_indexes.clear();
+        m_store.removeRows(gone);
+        currentGone = std::binary_search(gone.begin(), gone.end(), m_current);
+        m_current -= int(std::lower_bound(gone.begin(), gone.end(), m_current) - gone.begin());
+    }
 
     auto same = [&](int row, int from) {
         for (int c = 0; c < m_dataColumns; ++c) {
@@ -680,64 +804,106 @@ void TDataSet::MergeRows(const TDataSet &fresh, const QString &identityField, co
         }
         return m_store.storeRow(cells);
     };
-    const bool announce = !ControlsDisabled();
-    bool changed = false;
-    auto update = [&](int row, int from) {
+    // rows whose values changed, and new rows: a sorted set places them again
+    std::vector<int> moved;
+    for (const auto &[cachedRow, from] : matched) {
+        // numbered as before the removals
+        const int row = cachedRow - int(std::lower_bound(gone.begin(), gone.end(), cachedRow) - gone.begin());
         if (same(row, from))
-            return;
-        m_store.replaceRow(row, copy(from));
+            continue;
+        replaceRow(row, copy(from));
         changed = true;
+        moved.push_back(row);
         if (announce)
             Q_EMIT rowChanged(row);
-    };
-
-    const int before = m_current;
-    bool currentGone = false;
-    for (int row = m_store.rows() - 1; row >= 0; --row) {
-        if (!inScope(row))
-            continue;
-        const auto found = freshRows.constFind(m_store.cell(row, idColumn).toByteArray());
-        if (found != freshRows.cend()) {
-            placed[size_t(*found)] = true;
-            update(row, *found);
-            continue;
-        }
-        m_store.removeRow(row);
-        changed = true;
-        if (row < m_current)
-            --m_current;
-        else if (row == m_current)
-            currentGone = true;
-        if (announce)
-            Q_EMIT rowRemoved(row);
     }
-    // a fresh row may be cached outside the scope: one whose scope field has just changed
-    QHash<QByteArray, int> cached;
-    for (int from = 0; from < rows.rows(); ++from) {
-        if (placed[size_t(from)])
-            continue;
-        if (cached.isEmpty())
-            for (int row = 0; row < m_store.rows(); ++row)
-                cached.insert(m_store.cell(row, idColumn).toByteArray(), row);
-        const QByteArray id = rows.cell(from, idColumn).toByteArray();
-        if (const auto found = cached.constFind(id); found != cached.cend()) {
-            update(*found, from);
-            continue;
-        }
+    for (const int from : added) {
         const int at = m_store.rows();
-        m_store.insertRow(at, copy(from));
-        cached.insert(id, at);
+        insertRow(at, copy(from));
         changed = true;
-        if (announce)
+        moved.push_back(at);
+        if (announce && rowByRow)
             Q_EMIT rowInserted(at);
     }
 
     m_current = m_store.rows() == 0 ? -1 : std::clamp(m_current, 0, m_store.rows() - 1);
     m_eof = m_store.rows() == 0;
+    if (!rowByRow && changed) {
+        // many rows came or went: one reset, which shows the current row again
+        if (!m_sort.isEmpty())
+            SetSort(m_sort);
+        else
+            announceReset();
+        return;
+    }
     if (announce && (currentGone || m_current != before))
         Q_EMIT currentChanged(m_current);
-    if (changed && !m_sort.isEmpty())
-        SetSort(m_sort);
+    if (!m_sort.isEmpty() && !moved.empty()) {
+        if (moved.size() > RowByRow)
+            SetSort(m_sort);
+        else
+            placeAgain(std::move(moved));
+    }
+}
+
+void TDataSet::placeAgain(std::vector<int> rows)
+{
+    const std::vector<SortKey> keys = sortKeysOf(*this, m_sort);
+    if (keys.empty())
+        return;
+    std::sort(rows.begin(), rows.end());
+    auto changed = [&](int row) { return std::binary_search(rows.begin(), rows.end(), row); };
+    auto keyAt = [&](int row) { return rowKey(m_store, m_store.row(row), keys); };
+    // A changed row between two unchanged rows that it sorts between stays. The others go out
+    // and in again where their keys belong, after the rows of equal keys: what is left when they
+    // are out is the unchanged rows, in order, and the rows that stayed, each in order with its
+    // unchanged neighbours.
+    std::vector<int> out;
+    for (const int row : rows) {
+        const QByteArray key = keyAt(row);
+        const bool afterPrior = row == 0 || (!changed(row - 1) && !keyLess(key, keyAt(row - 1)));
+        const bool beforeNext = row + 1 == m_store.rows() || (!changed(row + 1) && !keyLess(keyAt(row + 1), key));
+        if (!afterPrior || !beforeNext)
+            out.push_back(row);
+    }
+    if (out.empty())
+        return;
+    const bool announce = !ControlsDisabled();
+    const int before = m_current;
+    const char *current = m_current >= 0 ? m_store.row(m_current) : nullptr;
+    bool currentOut = false;
+    std::vector<std::pair<const char *, QByteArray>> taken;
+    for (auto row = out.rbegin(); row != out.rend(); ++row) {
+        taken.emplace_back(m_store.row(*row), keyAt(*row));
+        currentOut = currentOut || *row == m_current;
+        removeRow(*row);
+        if (*row < m_current)
+            --m_current;
+        if (announce)
+            Q_EMIT rowRemoved(*row);
+    }
+    for (auto back = taken.rbegin(); back != taken.rend(); ++back) {
+        const auto &[row, key] = *back;
+        // the first row whose key comes after this one
+        int low = 0, high = m_store.rows();
+        while (low < high) {
+            const int mid = low + (high - low) / 2;
+            if (keyLess(key, keyAt(mid)))
+                high = mid;
+            else
+                low = mid + 1;
+        }
+        insertRow(low, row);
+        // the current row, out, is placed by its own turn
+        if (row == current)
+            m_current = low;
+        else if (low <= m_current)
+            ++m_current;
+        if (announce)
+            Q_EMIT rowInserted(low);
+    }
+    if (announce && (currentOut || m_current != before))
+        Q_EMIT currentChanged(m_current);
 }
 
 void TDataSet::EnableControls()

@@ -2,6 +2,7 @@
 #include "database.h"
 #include "field.h"
 #include "resultreader.h"
+#include "rowindex.h"
 #include "rowstore.h"
 #include "sortkeys.h"
 
@@ -98,9 +99,14 @@ public:
     // made by CloneFields), rows being the same when their identity field is: within scope
     // (the rows whose scope field holds one of keys; every row when keys is empty) a row fresh
     // also holds takes its values, one it lacks goes; a fresh row the cache lacks comes at the
-    // end. The current row stays on the same row, and a sorted set is sorted again. Changes
-    // are announced row by row; nothing happens while a row is edited.
+    // end. The current row stays on the same row, and a sorted set puts the rows that changed
+    // where the sort wants them. Changes are announced row by row (as one reset when many rows
+    // come or go); nothing happens while a row is edited. Rows are found through indexes of
+    // the identity and scope fields, so a merge of a few rows does not read every cached row.
     void MergeRows(const TDataSet &fresh, const QString &identityField, const QString &scopeField, const QList<qint64> &keys);
+    // The rows whose field holds the whole number value, in no particular order, found through
+    // the field's index (made on first use and kept while the set stays open).
+    std::vector<int> RowsHolding(const TField *field, qint64 value);
 
     // While disabled, changes are not announced; enabling announces one reset.
     void DisableControls() { ++m_disabled; }
@@ -136,6 +142,14 @@ private:
     void loadBuffer(int row);
     const char *encodeBuffer();
     void announceReset();
+    // The index of a data column, made when first asked for.
+    const TRowIndex &indexOf(int column);
+    // The store's rows changed, keeping the indexes right.
+    void insertRow(int at, const char *row);
+    void replaceRow(int at, const char *row);
+    void removeRow(int at);
+    // Rows of a sorted set whose values changed (or that are new) put where the sort wants them.
+    void placeAgain(std::vector<int> rows);
 
     std::vector<std::unique_ptr<TField>> m_fields;
     int m_dataColumns = 0;
@@ -143,6 +157,8 @@ private:
     // result column feeding each store column
     std::vector<int> m_sourceColumn;
     TRowStore m_store;
+    // made by merges; dropped when the rows are read anew
+    std::vector<std::unique_ptr<TRowIndex>> m_indexes;
     // the rest of a result read in slices, and its connection
     std::unique_ptr<TResultReader> m_reader;
     TDatabase *m_readDb = nullptr;

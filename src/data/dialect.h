@@ -112,6 +112,8 @@ public:
     // listens, as the transaction running this commits; an engine without messages between
     // connections sends nothing.
     virtual void AnnounceChanges(TDatabase &db, const QStringList &notes) const;
+    // Whether AnnounceChanges reaches the other connections.
+    virtual bool AnnouncesChanges() const { return false; }
     // Has the open connection receive the notes of the other connections (QSqlDriver's
     // notification signal on ChangeChannel); false for an engine without such messages.
     virtual bool ListenForChanges(QSqlDatabase &db) const;
@@ -213,6 +215,7 @@ public:
     // NOTIFY: the server delivers the notes when the transaction commits, and drops them when
     // it rolls back
     void AnnounceChanges(TDatabase &db, const QStringList &notes) const override;
+    bool AnnouncesChanges() const override { return true; }
     bool ListenForChanges(QSqlDatabase &db) const override;
     // the client library's single-row mode: the rows come as they are read
     std::unique_ptr<TResultReader> OpenResult(TDatabase &db, const QString &sql, const TDBParameters &params,

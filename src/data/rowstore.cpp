@@ -119,6 +119,20 @@ QByteArrayView TRowStore::cellOf(const char *row, int column) const
     return QByteArrayView(data + begin, qsizetype(end - begin));
 }
 
+void TRowStore::removeRows(const std::vector<int> &rows)
+{
+    size_t to = 0;
+    auto next = rows.begin();
+    for (size_t from = 0; from < m_rows.size(); ++from) {
+        if (next != rows.end() && size_t(*next) == from) {
+            ++next;
+            continue;
+        }
+        m_rows[to++] = m_rows[from];
+    }
+    m_rows.resize(to);
+}
+
 void TRowStore::reorder(const std::vector<uint32_t> &order)
 {
     // Gathered into a new table: its loads do not depend on one another, so the processor

@@ -31,6 +31,8 @@ public:
     void insertRow(int at, const char *row) { m_rows.insert(m_rows.begin() + at, row); }
     void replaceRow(int at, const char *row) { m_rows[size_t(at)] = row; }
     void removeRow(int at) { m_rows.erase(m_rows.begin() + at); }
+    // Removes the rows at the given numbers (ascending, each once) in one pass.
+    void removeRows(const std::vector<int> &rows);
     // Puts the rows in the given order: row i becomes the row that was at order[i].
     void reorder(const std::vector<uint32_t> &order);
     const char *row(int at) const { return m_rows[size_t(at)]; }

@@ -179,6 +179,12 @@ void TSortKeys::EndRow()
     m_rowStart = end;
 }
 
+QByteArrayView TSortKeys::LastKey() const
+{
+    const Item &last = m_items.back();
+    return QByteArrayView(reinterpret_cast<const char *>(m_bytes.data()) + last.start, qsizetype(last.end - last.start));
+}
+
 const std::vector<uint32_t> &TSortKeys::StableOrder()
 {
     const size_t rows = m_items.size();

@@ -25,6 +25,9 @@ public:
     // UTF-8 text in the collator's order.
     void AddCollatedText(QByteArrayView utf8, TCollator &collator, bool descending);
     void EndRow();
+    // The key of the row ended last, as bytes whose plain order (memcmp, a shorter key before
+    // the longer one it begins) is the rows' order.
+    QByteArrayView LastKey() const;
 
     // Row numbers in key order; rows with equal keys keep their order. Valid until the next Clear.
     const std::vector<uint32_t> &StableOrder();

@@ -33,6 +33,10 @@ void TClearData::Clear(Scope scope, const RAccountXs &defs, TDatabase &db)
         db.Execute(QStringLiteral("delete from eqifilelink"));
         tables << QStringLiteral("eqifilelink");
     }
+    // the other workstations' lists of these tables empty as the transaction commits: one note
+    // a table, not one a row
+    for (const QString &table : tables)
+        db.NoteTableChange(table);
     // the log itself is never cleared: it says what went
     TAuditTrail(db).Log(QString(), QVariant(), QString(), AuditAction::Cleared, QString(), QString(), tables.join(QStringLiteral(", ")));
     t.Commit();

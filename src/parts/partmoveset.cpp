@@ -33,6 +33,9 @@ TPartMoveSet::TPartMoveSet(TDatabase &db) : TQuerySet(db)
     AddField(TFieldKind::WideString, QStringLiteral("UseDeptId"), QStringLiteral("使用部门"), true, 50);
     AddField(TFieldKind::WideString, QStringLiteral("Handman"), QStringLiteral("经手人"), true, 20);
     AddField(TFieldKind::WideString, QStringLiteral("Remark"), QStringLiteral("备注"), true, 250);
+    // the rows a movement shows, which other workstations may change
+    AddField(TFieldKind::Integer, QStringLiteral("PartId"), QStringLiteral("备件序号"), false);
+    AddField(TFieldKind::Integer, QStringLiteral("EqiId"), QStringLiteral("设备序号"), false);
 }
 
 void TPartMoveSet::Search(const TPartMoveWhere &where)
@@ -41,7 +44,7 @@ void TPartMoveSet::Search(const TPartMoveWhere &where)
     TSqlCriteria c;
     const QString prefix = c.Bind(TSqlCriteria::EscapeLike(DataRights().CodePrefix) + QLatin1Char('%'));
     c.Append(QStringLiteral("select f.Id, f.FixDate, f.Kind, p.Code, p.PartName, p.PartNo, f.Quantity, p.Unit, f.Price, f.Supplier, "
-                            "e.Code as EqiCode, e.EqiName, e.UseDeptId, f.Handman, f.Remark from partfixs f "
+                            "e.Code as EqiCode, e.EqiName, e.UseDeptId, f.Handman, f.Remark, f.PartId, f.EqiId from partfixs f "
                             "join parts p on p.Id=f.PartId left join equipments e on e.Id=f.EqiId where p.Code like ")
              + prefix + TSqlCriteria::LikeEscape);
     if (!where.Date1Fld->IsNull())

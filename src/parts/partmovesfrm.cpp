@@ -6,6 +6,7 @@
 
 #include "reports/rep.h"
 #include "reports/reportgroup.h"
+#include "screens/commitfollower.h"
 #include "screens/criteriapage.h"
 #include "screens/gridcommands.h"
 #include "screens/zwgridcx.h"
@@ -49,6 +50,13 @@ TPartMovesFrm::TPartMovesFrm(QWidget *parent)
 
     m_grid->LoadLayout(LayoutKey);
     ShipPartTemplatesOnce();
+    // movements stored by other workstations come in, and a part or an equipment changed there
+    // shows its new code and name here
+    FollowList(this, [this]() -> TQuerySet & { return *m_set; }, [] {
+        return QList<TFollowedTable>{{QStringLiteral("partfixs"), QStringLiteral("Id")},
+                                     {QStringLiteral("parts"), QStringLiteral("PartId")},
+                                     {QStringLiteral("equipments"), QStringLiteral("EqiId")}};
+    });
     QueryBtnClick();
 }
 

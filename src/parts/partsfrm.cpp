@@ -14,6 +14,7 @@
 #include "ledger/coderight.h"
 #include "reports/rep.h"
 #include "reports/reportgroup.h"
+#include "screens/commitfollower.h"
 #include "screens/criteriapage.h"
 #include "screens/gridcommands.h"
 #include "screens/zwgridcx.h"
@@ -85,6 +86,10 @@ TPartsFrm::TPartsFrm(QWidget *parent)
     if (!m_grid->LoadLayout(LayoutKey))
         m_grid->SetLayout(DefaultLayout);
     ShipPartTemplatesOnce();
+    // a part another workstation changes, adds or deletes, and its stock after a movement
+    // there, show here
+    FollowList(this, [this]() -> TQuerySet & { return *m_set; },
+               [] { return QList<TFollowedTable>{{QStringLiteral("parts"), QStringLiteral("Id")}}; });
     QueryBtnClick();
 }
 

@@ -7,11 +7,9 @@
 #include "widgets/zwmenu.h"
 
 #include "conflictprompt.h"
-#include "data/commitwatch.h"
 #include "data/queryset.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -20,7 +18,6 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 TListWindowFrm::TListWindowFrm(QWidget *parent) : TBasicFrm(parent)
@@ -71,8 +68,8 @@ TListWindowFrm::TListWindowFrm(QWidget *parent) : TBasicFrm(parent)
     m_mainMenu->setObjectName(QStringLiteral("MainMenu1"));
     m_mainMenu->hide();
 
-    connect(&CommitWatch(), &TCommitWatch::committed, this, &TListWindowFrm::followCommit);
-    CommitWatch().Watch();
+    // the rows of the tables the list shows follow other workstations' commits
+    FollowList(this, [this]() -> TQuerySet & { return listSet(); }, [this] { return followedTables(); });
 }
 
 TListWindowFrm::~TListWindowFrm() = default;
@@ -244,27 +241,4 @@ void TListWindowFrm::deleteListed(const std::function<void(const TStoredCheck &c
             break;
         }
     }
-}
-
-// ---- other workstations -----------------------------------------------------------------------
-
-void TListWindowFrm::followCommit(const QString &table, const QList<qint64> &ids)
-{
-    TQuerySet &set = listSet();
-    if (!set.Query().Active())
-        return;
-    if (QApplication::activeModalWidget()) {
-        // a question on screen (delete this row?) is about the rows as they are: later
-        QTimer::singleShot(TCommitWatch::IntervalMs, this, [this, table, ids] { followCommit(table, ids); });
-        return;
-    }
-    TCommandRoute::RunCommand([&] {
-        if (table.isEmpty()) {
-            set.RefreshRows(QString(), {});
-            return;
-        }
-        for (const TFollowed &followed : followedTables())
-            if (followed.Table.compare(table, Qt::CaseInsensitive) == 0)
-                set.RefreshRows(followed.KeyField, ids);
-    });
 }

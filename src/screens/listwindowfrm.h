@@ -1,6 +1,7 @@
 #pragma once
 #include "widgets/forms.h"
 
+#include "commitfollower.h"
 #include "ledger/rowcheck.h"
 
 #include <functional>
@@ -76,10 +77,7 @@ protected:
     virtual TQuerySet &listSet() const = 0;
     // A table whose rows other workstations change, and the field of the list's rows that holds
     // the Ids of those rows.
-    struct TFollowed {
-        QString Table;
-        QString KeyField;
-    };
+    using TFollowed = TFollowedTable;
     // The tables the list shows rows of; their changes by other workstations are brought into
     // the list in place, within two seconds.
     virtual QList<TFollowed> followedTables() const = 0;
@@ -110,9 +108,6 @@ private:
     void openFinder(std::function<void()> findReturn);
     void showView(QWidget *view, QMenuBar *menu);
     void updateMenuBar();
-    // Another workstation's commit: the list's rows of those Ids (all rows when no Ids or no
-    // table are known) are read again under the list's criteria.
-    void followCommit(const QString &table, const QList<qint64> &ids);
 
     QMenuBar *m_menuBar;
     QMenuBar *m_mainMenu;

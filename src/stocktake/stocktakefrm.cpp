@@ -18,6 +18,7 @@
 #include "data/messagebox.h"
 #include "reports/rep.h"
 #include "reports/reportgroup.h"
+#include "screens/commitfollower.h"
 #include "screens/eqifindfra.h"
 #include "widgets/commandroute.h"
 
@@ -39,7 +40,8 @@
 
 namespace {
 
-// the others' scans are read this often while a stock-take is open
+// the others' scans are read this often while a stock-take is open, where the engine does not
+// tell of their commits
 constexpr int RefreshMs = 3000;
 // the button group's id of "全部" (the others' ids are their results)
 constexpr int AllRows = 100;
@@ -171,15 +173,14 @@ TStockTakeFrm::TStockTakeFrm(QWidget *parent)
     TCommandRoute::Connect(m_byFactoryCode, &QCheckBox::toggled, this, [this] { rebuildMatcher(); });
     TCommandRoute::Connect(m_byMainCode, &QCheckBox::toggled, this, [this] { rebuildMatcher(); });
     connect(m_scan, &TScanEdit::codeEntered, m_queue, qOverload<const QString &>(&TScanQueue::Add));
-    // a failed read of the others' scans is tried again at the next tick, without a box that
-    // would take the scanner's keys
-    connect(m_refresh, &QTimer::timeout, this, [this] {
-        try {
-            RefreshScans();
-        } catch (const std::exception &e) {
-            m_result->setText(QStringLiteral("读取其他工作站的扫描失败: ") + QString::fromUtf8(e.what()));
-        }
+    // the others' scans come in as they commit them, or by the clock where the engine does not
+    // tell of commits
+    new TCommitFollower(this, [this](const QString &table, const QList<qint64> &) {
+        if (table.isEmpty() || table.compare(QStringLiteral("stocktakeitem"), Qt::CaseInsensitive) == 0)
+            followScans();
     });
+    m_refresh->setObjectName(QStringLiteral("tmrRefresh1"));
+    connect(m_refresh, &QTimer::timeout, this, &TStockTakeFrm::followScans);
     m_refresh->setInterval(RefreshMs);
 
     // the scanner types into the scan field whenever the window is in front
@@ -229,7 +230,7 @@ void TStockTakeFrm::enableCommands()
     m_closeAct->setEnabled(open);
     for (QAction *a : m_printActs)
         a->setEnabled(m_take.Id != 0);
-    if (open)
+    if (open && !TCommitFollower::Hears())
         m_refresh->start();
     else
         m_refresh->stop();
@@ -257,6 +258,19 @@ void TStockTakeFrm::RefreshScans()
     m_lastScanId = scans.back().Id;
     m_model->Refresh();
     showCounts();
+}
+
+// A failed read of the others' scans is tried again when they scan next (or at the next tick),
+// without a box that would take the scanner's keys.
+void TStockTakeFrm::followScans()
+{
+    if (!m_take.Id || m_take.Closed)
+        return;
+    try {
+        RefreshScans();
+    } catch (const std::exception &e) {
+        m_result->setText(QStringLiteral("读取其他工作站的扫描失败: ") + QString::fromUtf8(e.what()));
+    }
 }
 
 void TStockTakeFrm::showCounts()

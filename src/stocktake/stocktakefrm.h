@@ -21,7 +21,8 @@ class TStockTakeModel;
 // "盘点管理": a stock-take chosen at the top, the place or department being counted, the scan
 // field (a scanner acting as a keyboard, or typing), the counts as filters of one grid, and the
 // commands: new stock-take, a terminal's file, the camera, closing, the reports. Every scan is
-// stored as its own row at once; the scans of other workstations come in every few seconds.
+// stored as its own row at once; the scans of other workstations come in as they commit them
+// (every few seconds where the engine does not tell of commits).
 class TStockTakeFrm : public TBasicFrm {
     Q_OBJECT
 public:
@@ -51,6 +52,8 @@ public:
 
 private:
     void fillList();
+    // The others' scans read in while the stock-take is open; a failure is shown in the result line.
+    void followScans();
     bool handleScan(const QString &text);
     RStockTakeScan newScan(const QString &text) const;
     void rebuildMatcher();

@@ -137,6 +137,7 @@ void TStockTakeStore::AddScan(int stockTakeId, RStockTakeScan &scan)
     TInsertRows insert(m_db, QStringLiteral("stocktakeitem"), ScanColumns);
     insert.Write(1, [&](int) { scanRow(insert, stockTakeId, scan); });
     scan.Id = m_db.LastInsertId();
+    m_db.NoteChange(QStringLiteral("stocktakeitem"), scan.Id);
     TAuditTrail(m_db).Log(QStringLiteral("stocktakeitem"), scan.Id, scan.Text.left(100), Scanned, QStringLiteral("ScanText"), QString(), scan.Text);
     t.Commit();
 }
@@ -176,6 +177,8 @@ void TStockTakeStore::AddScans(int stockTakeId, std::vector<RStockTakeScan> &sca
         }
         if (ids.size() != scans.size())
             throw EPlainError(QStringLiteral("盘点机文件的扫描没有全部保存: %1 条中保存了 %2 条.").arg(scans.size()).arg(ids.size()));
+        // one note for the file: the other workstations read what is new after their last scan
+        m_db.NoteTableChange(QStringLiteral("stocktakeitem"));
         TAuditTrail(m_db).Log(QStringLiteral("stocktakeitem"), stockTakeId, QString(), Scanned, QStringLiteral("ScanText"), QString(),
                               QStringLiteral("%1 条").arg(scans.size()));
         t.Commit();

@@ -38,6 +38,17 @@ private Q_SLOTS:
         QCOMPARE(tables.count("move"), 1);
     }
 
+    // A table emptied is one note for every row, whatever rows of it were noted besides.
+    void wholeTableIsOneNote()
+    {
+        TChangeNotes notes;
+        notes.Add("move", 7);
+        notes.AddTable("Move");
+        notes.Add("repair", 3);
+        QCOMPARE(notes.Take(), QStringList({"move:*", "repair:3"}));
+        QVERIFY(notes.IsEmpty());
+    }
+
     void parseRefusesOtherTexts_data()
     {
         QTest::addColumn<QString>("text");

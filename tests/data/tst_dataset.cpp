@@ -283,6 +283,131 @@ private Q_SLOTS:
         QCOMPARE(id->AsInteger(), 2);
         Database().Execute("drop table follow");
     }
+
+    // The indexes a merge looks rows up by stay right through every change of the cached
+    // rows: after each step of a sequence, the rows found for every value (and for one no row
+    // holds) are those a scan of the rows finds; a sorted set is still in its order (sorting it
+    // again changes nothing), the current row stays on its record, and at the end the set
+    // holds what the table holds. A step changes the table ("set Id Name", "grp Id Grp",
+    // "del Id", "ins Id Grp Name", "delrange From To") or the set ("refresh [Id...]",
+    // "refreshgrp Grp", "sort Text", "locate Id", "cachedel", "cacheins Id").
+    void indexFollowsTheRows_data()
+    {
+        QTest::addColumn<bool>("slices");
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("sorted, rows moving") << false << QStringList{
+            "sort Name", "locate 100", "set 5 zz", "set 150 aa", "refresh 5 150", "del 7", "ins 301 3 mm", "refresh 7 301",
+            "set 100 ab", "refresh 100", "sort Grp DESC,Name", "set 10 cc", "grp 11 6", "set 12 cc", "refresh 10 11 12 13"};
+        QTest::newRow("by group, read in slices") << true << QStringList{
+            "locate 27", "grp 20 5", "set 27 xx", "refreshgrp 6", "refreshgrp 5", "del 13", "refreshgrp 6", "sort Id DESC",
+            "ins 302 6 k", "refreshgrp 6"};
+        QTest::newRow("cache edits between merges") << false << QStringList{
+            "locate 100", "cachedel", "cacheins 500", "set 99 q", "refresh 99 100 500", "sort Name", "set 1 zz", "refresh 1 2 3"};
+        QTest::newRow("many rows at once") << false << QStringList{
+            "sort Name", "locate 30", "delrange 50 200", "ins 400 1 a", "set 30 zzz", "refresh", "set 31 b", "refresh 31"};
+    }
+    void indexFollowsTheRows()
+    {
+        QFETCH(bool, slices);
+        QFETCH(QStringList, steps);
+        Database().Execute("drop table if exists indexed");
+        Database().Execute("create table indexed(Id int primary key, Grp int, Name varchar(20))");
+        {
+            TTransaction t;
+            for (int id = 1; id <= 300; ++id)
+                Database().Execute("insert into indexed(Id, Grp, Name) values (:Id, :Grp, :Name)",
+                                   {DBParam("Id", id), DBParam("Grp", id % 7), DBParam("Name", QString("名%1").arg((id * 37) % 101))});
+            t.Commit();
+        }
+        TQuerySet q;
+        TField *id = q.AddField(TFieldKind::Integer, "Id", "");
+        TField *grp = q.AddField(TFieldKind::Integer, "Grp", "");
+        TField *name = q.AddField(TFieldKind::WideString, "Name", "");
+        TDataSet &ds = q.Query();
+        ds.SetReadInSlices(slices);
+        // the grid's model counts the rows from the set's announcements
+        TDataSetModel model(&ds);
+        q.Run("select * from indexed order by Id");
+        int current = 0;
+        auto ids = [&] {
+            QList<int> out;
+            for (int row = 0; row < ds.RecordCount(); ++row)
+                out << ds.CellValue(row, id).toInt();
+            return out;
+        };
+        for (const QString &step : steps) {
+            const QStringList w = step.split(' ');
+            const QString verb = w[0];
+            auto n = [&](int i) { return w[i].toInt(); };
+            if (verb == "set")
+                Database().Execute("update indexed set Name=:Name where Id=:Id", {DBParam("Name", w[2]), DBParam("Id", n(1))});
+            else if (verb == "grp")
+                Database().Execute("update indexed set Grp=:Grp where Id=:Id", {DBParam("Grp", n(2)), DBParam("Id", n(1))});
+            else if (verb == "del")
+                Database().Execute("delete from indexed where Id=:Id", {DBParam("Id", n(1))});
+            else if (verb == "delrange")
+                Database().Execute("delete from indexed where Id between :A and :B", {DBParam("A", n(1)), DBParam("B", n(2))});
+            else if (verb == "ins")
+                Database().Execute("insert into indexed(Id, Grp, Name) values (:Id, :Grp, :Name)",
+                                   {DBParam("Id", n(1)), DBParam("Grp", n(2)), DBParam("Name", w[3])});
+            else if (verb == "refresh") {
+                QList<qint64> keys;
+                for (int i = 1; i < w.size(); ++i)
+                    keys << n(i);
+                q.RefreshRows("Id", keys);
+            } else if (verb == "refreshgrp")
+                q.RefreshRows("Grp", {n(1)});
+            else if (verb == "sort")
+                ds.SetSort(step.mid(5));
+            else if (verb == "locate") {
+                QVERIFY(ds.Locate("Id", n(1)));
+                current = n(1);
+            } else if (verb == "cachedel") {
+                ds.Delete();
+                current = 0;
+            } else if (verb == "cacheins") {
+                ds.Insert();
+                id->SetValue(n(1));
+                grp->SetValue(1);
+                q.Post();
+                current = 0;
+            } else
+                QFAIL(qPrintable("unknown step " + step));
+
+            for (TField *field : {id, grp}) {
+                QMap<int, QList<int>> scanned;
+                for (int row = 0; row < ds.RecordCount(); ++row)
+                    scanned[ds.CellValue(row, field).toInt()] << row;
+                scanned[-1];
+                for (auto it = scanned.cbegin(); it != scanned.cend(); ++it) {
+                    const std::vector<int> found = ds.RowsHolding(field, it.key());
+                    QList<int> rows(found.begin(), found.end());
+                    std::sort(rows.begin(), rows.end());
+                    QVERIFY2(rows == it.value(), qPrintable(QString("%1 %2=%3 after \"%4\"").arg(field->FieldName()).arg(it.key()).arg(rows.size()).arg(step)));
+                }
+            }
+            QCOMPARE(model.rowCount(), ds.RecordCount());
+            if (!ds.Sort().isEmpty()) {
+                const QList<int> shown = ids();
+                ds.SetSort(ds.Sort());
+                QVERIFY2(ids() == shown, qPrintable("out of order after " + step));
+            }
+            if (current)
+                QVERIFY2(id->AsInteger() == current, qPrintable(QString("current row %1 after %2").arg(id->AsInteger()).arg(step)));
+        }
+        q.RefreshRows("Id", {500});
+        QStringList cached, stored;
+        for (int row = 0; row < ds.RecordCount(); ++row)
+            cached << ds.CellText(row, id) + " " + ds.CellText(row, grp) + " " + ds.CellText(row, name);
+        TRecordSet table;
+        table.Open("select Id, Grp, Name from indexed");
+        for (TDataSet &t = table.DataSet(); !t.Eof(); t.Next())
+            stored << t.Fields(0)->AsString() + " " + t.Fields(1)->AsString() + " " + t.Fields(2)->AsString();
+        cached.sort();
+        stored.sort();
+        QCOMPARE(cached, stored);
+        Database().Execute("drop table indexed");
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDataSet)

@@ -134,6 +134,29 @@ private Q_SLOTS:
         for (const QString &t : texts)
             QVERIFY2(printed.filter(t).size() > 0, qPrintable(t + " not in " + printed.join('|')));
     }
+
+    // A movement stored by another workstation comes in, and a part and an equipment it renames
+    // show their new code and name in the movements of them.
+    void followsOtherWorkstation()
+    {
+        TPartMovesFrm frm;
+        frm.show();
+        const std::unique_ptr<TDatabase> other = m_db->OpenSecond();
+        TPartStore there(*other);
+        const int belt = ScalarValue(Database(), "select Id from parts where Code='B1'").toInt();
+        there.Issue(move(belt, 4, 2, 1));
+        QTRY_COMPARE(shown(frm).size(), 5);
+        QCOMPARE(shown(frm).last(), QString("B1|领用|-2|M1"));
+
+        RPart renamed;
+        QVERIFY(TPartStore::FindPart(belt, renamed, *other));
+        renamed.Code = "B9";
+        there.SavePart(renamed);
+        other->Execute("update equipments set Code='M7' where Id=1");
+        other->NoteChange("equipments", 1);
+        QTRY_COMPARE(shown(frm), QStringList({"B9|入库|10|", "G2|入库|4|", "B9|领用|-3|M7", "G2|报废|-1|", "B9|领用|-2|M7"}));
+        QVERIFY(m_boxes.texts().isEmpty());
+    }
 };
 
 QTEST_MAIN(TestPartMovesFrm)

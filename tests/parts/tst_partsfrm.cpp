@@ -205,6 +205,46 @@ private Q_SLOTS:
         store.Receive(more);
         QVERIFY(!PartsReminder::Create(nullptr));
     }
+
+    // Another workstation's movement shows its stock here and its new part comes in, while the
+    // current row stays where it was.
+    void followsOtherWorkstation()
+    {
+        TPartStore here;
+        RPart chain;
+        chain.Code = "F1";
+        chain.MinQuantity = 3;
+        const int chainId = here.SavePart(chain);
+        RPart belt;
+        belt.Code = "F2";
+        const int beltId = here.SavePart(belt);
+        TPartsFrm frm;
+        frm.show();
+        TDataSet &q = frm.ResultSet().Query();
+        QVERIFY(q.Locate("Id", beltId));
+        auto shown = [&](const QString &code) {
+            for (int r = 0; r < q.RecordCount(); ++r)
+                if (q.CellText(r, frm.ResultSet().CodeFld) == code)
+                    return q.CellText(r, q.FieldByName("Quantity")) + "|" + q.CellText(r, q.FieldByName("Low"));
+            return QString("(none)");
+        };
+        QCOMPARE(shown("F1"), QString("0|低于最低库存"));
+
+        const std::unique_ptr<TDatabase> other = m_db->OpenSecond();
+        TPartStore there(*other);
+        RPartMove in;
+        in.PartId = chainId;
+        in.FixDate = QDateTime(QDate(2024, 6, 1), QTime());
+        in.Quantity = 5;
+        there.Receive(in);
+        RPart gear;
+        gear.Code = "F3";
+        there.SavePart(gear);
+        QTRY_COMPARE(shown("F1"), QString("5|"));
+        QTRY_COMPARE(shown("F3"), QString("0|"));
+        QCOMPARE(frm.ResultSet().IdFld->AsInteger(), beltId);
+        QVERIFY(m_boxes.texts().isEmpty());
+    }
 };
 
 QTEST_MAIN(TestPartsFrm)

@@ -8,6 +8,7 @@
 #include "admin/options.h"
 #include "data/recordset.h"
 #include "ledger/account.h"
+#include "ledger/cleardata.h"
 #include "ledger/department.h"
 #include "ledger/equipmentset.h"
 #include "ledger/move.h"
@@ -224,6 +225,28 @@ private Q_SLOTS:
         QTRY_COMPARE(listed(ledger.ResultSet()), QStringList{QStringLiteral("0001 铣床")});
         QCOMPARE(name->currentText(), QStringLiteral("我的"));
         QVERIFY(ledger.Editor()->Modified());
+    }
+
+    // Clearing everything on the other workstation empties the lists open here, the ledger and
+    // the moves (on the server by one note a table, not one a row).
+    void clearingEmptiesOpenLists()
+    {
+        Options().Load();
+        DeptList().Load();
+        LoadAccountDefs();
+        const int eqi = StoreEquipment(QStringLiteral("0001"));
+        StoreEquipment(QStringLiteral("0002"));
+        Database().Execute(QStringLiteral("insert into move(Id, EqiId, MoveReason) values (1, :EqiId, '调出')"),
+                           {DBParam(QStringLiteral("EqiId"), eqi)});
+        TEqiListFrm ledger;
+        TMoveListFrm moves;
+        QCOMPARE(ledger.ResultSet().Query().RecordCount(), 2);
+        QCOMPARE(moves.ResultSet().Query().RecordCount(), 1);
+
+        TClearData::Clear(TClearData::Scope::All, AccountDefs(), *m_other);
+        QTRY_COMPARE(ledger.ResultSet().Query().RecordCount(), 0);
+        QTRY_COMPARE(moves.ResultSet().Query().RecordCount(), 0);
+        QVERIFY(m_boxes.shown.isEmpty());
     }
 };
 

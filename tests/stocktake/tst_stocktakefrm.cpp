@@ -13,6 +13,7 @@
 #include "stocktake/scanedit.h"
 #include "stocktake/stocktakefrm.h"
 #include "stocktake/stocktakemodel.h"
+#include "stocktake/stocktakestore.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -138,6 +139,30 @@ private Q_SLOTS:
 
     // Open, scan at a place, import a terminal's file, close with moves and statuses: the
     // database after each step.
+    // Another workstation's scans, one by one and from a terminal's file, come into the open
+    // window with its counts through the notice of their commit; the clock is not read.
+    void scansOfAnotherWorkstation()
+    {
+        TStockTakeFrm frm;
+        frm.show();
+        newStockTake(frm, "两台同时");
+        QVERIFY(!Child<QTimer>(&frm, "tmrRefresh1")->isActive());
+        const std::unique_ptr<TDatabase> other = m_db->OpenSecond();
+        TStockTakeStore there(*other);
+        RStockTakeScan one;
+        one.Text = QStringLiteral("K07");
+        one.Time = QDateTime::currentDateTime();
+        one.Result = TScanResult::Found;
+        there.AddScan(frm.CurrentId(), one);
+        QTRY_COMPARE(countText(frm, TScanResult::Found), QString("已盘 1"));
+        RStockTakeScan unknown = one;
+        unknown.Text = QStringLiteral("X1");
+        there.AddScans(frm.CurrentId(), {one, unknown});
+        QTRY_COMPARE(countText(frm, TScanResult::Unknown), QString("盘盈 1"));
+        QCOMPARE(countText(frm, TScanResult::Duplicate), QString("重复 1"));
+        QCOMPARE(countText(frm, TScanResult::None), QString("未盘 19"));
+    }
+
     void stockTakeEndToEnd()
     {
         TStockTakeFrm frm;
