@@ -183,7 +183,8 @@ private Q_SLOTS:
 
     // The column "封面" is off until the user shows it in the column chooser; then the covers
     // of the rows on screen are read, once each, in one batch by Id, and drawn in taller rows;
-    // scrolling reads only the rows that come into view; a changed cover is read again alone;
+    // scrolling reads only the rows that come into view; a cover changed here is read again
+    // alone, and one changed by another workstation once its commit is heard of;
     // the column stays on with the saved layout and the rows shrink when it is hidden.
     void ledgerColumn()
     {
@@ -267,6 +268,19 @@ private Q_SLOTS:
         QTRY_COMPARE(asked.size(), before + 1);
         QCOMPARE(asked.constLast(), lastId);
         QTRY_COMPARE(drawnAt(lastRow), QStringLiteral("green"));
+
+        // and one changed by another workstation, heard of at its commit
+        const int otherRow = lastRow - 1;
+        const int otherId = window.ResultSet().Query().CellValue(otherRow, window.ResultSet().IdFld).toInt();
+        {
+            std::unique_ptr<TDatabase> other = m_db->OpenSecond();
+            TTransaction t(*other);
+            other->Execute(QStringLiteral("update eqimages set Thumb=:Thumb where EqiId=:EqiId"),
+                           {DBParam(QStringLiteral("Thumb"), png(Qt::blue)), DBParam(QStringLiteral("EqiId"), otherId)});
+            other->NoteChange(QStringLiteral("eqimages"), otherId);
+            t.Commit();
+        }
+        QTRY_COMPARE(drawnAt(otherRow), QStringLiteral("blue"));
 
         QVERIFY(grid->SaveLayout(TEquipmentGrid::LayoutKey));
         {
