@@ -14,6 +14,7 @@
 #include "screens/eqicovers.h"
 #include "screens/eqieditfra.h"
 #include "screens/eqilistfrm.h"
+#include "screens/eqipickfrm.h"
 #include "screens/eqipage.h"
 #include "screens/equipmentgrid.h"
 #include "screens/signinnotice.h"
@@ -185,7 +186,8 @@ private Q_SLOTS:
     // of the rows on screen are read, once each, in one batch by Id, and drawn in taller rows;
     // scrolling reads only the rows that come into view; a cover changed here is read again
     // alone, and one changed by another workstation once its commit is heard of;
-    // the column stays on with the saved layout and the rows shrink when it is hidden.
+    // the column stays on with the saved layout (in the picker too, which shares it) and the
+    // rows shrink when it is hidden.
     void ledgerColumn()
     {
         Database().Execute(QStringLiteral("delete from eqimages"));
@@ -287,6 +289,9 @@ private Q_SLOTS:
             TEqiListFrm again;
             QVERIFY(again.Grid()->ViewColumnVisible(shownAt));
             QCOMPARE(again.Grid()->verticalHeader()->defaultSectionSize(), TCoverColumn::Side + 4);
+            // the picker shares the layout, and keeps the column when it saves it
+            TEqiPickFrm picker;
+            QVERIFY(picker.Grid()->Layout().startsWith(QStringLiteral("Cover=True")));
         }
         grid->SetViewColumnVisible(shownAt, false);
         QCOMPARE(grid->verticalHeader()->defaultSectionSize(), plainHeight);
