@@ -36,6 +36,9 @@ void TCoverColumn::AddTo(TDataSet &set, const QString &idField)
                                  [](const QVariant &) { return QVariant(); });
     m_idField = set.FieldByName(idField);
     m_set = &set;
+    // a list read anew (after clearing or a restore an Id may stand for another equipment)
+    // reads its covers anew
+    connect(&set, &TDataSet::reset, this, [this] { forget(0); });
     m_grid->setItemDelegateForColumn(m_field->Index(), this);
 }
 

@@ -14,7 +14,8 @@ class TzwGridcx;
 // a painting that meets rows whose covers are not cached reads, just after it, the covers of
 // every row on screen in one batch by equipment Id; nothing is read for rows not shown, nor
 // while the column is hidden. The rows grow to the picture's height only while it is shown.
-// A cover changed here or on another workstation is read again when next drawn.
+// A cover changed here or on another workstation, and every cover of a list read anew, is read
+// again when next drawn.
 class TCoverColumn : public QStyledItemDelegate {
     Q_OBJECT
 public:

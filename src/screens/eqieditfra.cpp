@@ -307,7 +307,7 @@ bool TEqiEditFra::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (watched == m_cover && event->type() == QEvent::MouseButtonRelease) {
-        ShowPicturesPage();
+        TCommandRoute::RunCommand([this] { ShowPicturesPage(); });
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -185,7 +185,8 @@ private Q_SLOTS:
     // The column "封面" is off until the user shows it in the column chooser; then the covers
     // of the rows on screen are read, once each, in one batch by Id, and drawn in taller rows;
     // scrolling reads only the rows that come into view; a cover changed here is read again
-    // alone, and one changed by another workstation once its commit is heard of;
+    // alone, one changed by another workstation once its commit is heard of, and all of them
+    // when the list is read again;
     // the column stays on with the saved layout (in the picker too, which shares it) and the
     // rows shrink when it is hidden.
     void ledgerColumn()
@@ -283,6 +284,11 @@ private Q_SLOTS:
             t.Commit();
         }
         QTRY_COMPARE(drawnAt(otherRow), QStringLiteral("blue"));
+
+        // the list read again reads its covers again
+        const int readsBefore = window.Covers()->Reads();
+        window.RefreshAction1()->trigger();
+        QTRY_COMPARE(window.Covers()->Reads(), readsBefore + 1);
 
         QVERIFY(grid->SaveLayout(TEquipmentGrid::LayoutKey));
         {
