@@ -31,7 +31,8 @@ void TCoverColumn::AddTo(TDataSet &set, const QString &idField)
 {
     if (!TEqiCovers::Instance().Registered())
         return;
-    // a field without a value of its own: the cover is drawn, never exported, printed or sorted
+    // a field without a value of its own (its text is empty where the list is exported or
+    // printed, and it is not sorted by): only the grid draws the cover
     m_field = set.AddLookupField(TFieldKind::Blob, QStringLiteral("Cover"), QStringLiteral("封面"), idField,
                                  [](const QVariant &) { return QVariant(); });
     m_idField = set.FieldByName(idField);
