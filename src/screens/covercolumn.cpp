@@ -109,11 +109,8 @@ void TCoverColumn::readVisible()
         m_covers.insert(id, new QPixmap);
     ++m_reads;
     const QHash<int, QByteArray> thumbs = TEqiCovers::Instance().Read(ids);
-    for (auto it = thumbs.cbegin(); it != thumbs.cend(); ++it) {
-        QPixmap picture;
-        if (picture.loadFromData(it.value()))
-            m_covers.insert(it.key(), new QPixmap(picture.scaled(Side, Side, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    }
+    for (auto it = thumbs.cbegin(); it != thumbs.cend(); ++it)
+        m_covers.insert(it.key(), new QPixmap(TEqiCovers::Decode(it.value(), QSize(Side, Side))));
     m_grid->viewport()->update();
 }
 

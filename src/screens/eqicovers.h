@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPixmap>
+#include <QSize>
 #include <QString>
 #include <functional>
 
@@ -26,6 +28,8 @@ public:
     const QString &PageCaption() const { return m_pageCaption; }
 
     QHash<int, QByteArray> Read(const QList<int> &eqiIds) const;
+    // A small copy decoded straight to fit within bound; a null pixmap when it is no image.
+    static QPixmap Decode(const QByteArray &thumb, const QSize &bound);
     // Said by the keeper of the pictures once the cover of an equipment changed (0: of any).
     void Changed(int eqiId) { Q_EMIT changed(eqiId); }
 

@@ -29,7 +29,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QStyle>
@@ -199,6 +198,13 @@ void TEqiEditFra::buildControls()
     m_cover->setCursor(Qt::PointingHandCursor);
     m_cover->setToolTip(QStringLiteral("封面: 单击查看图片"));
     m_cover->installEventFilter(this);
+    // its place is kept while it is hidden, so that stepping between equipment with and without
+    // a cover does not lay the whole header out again
+    {
+        QSizePolicy keep = m_cover->sizePolicy();
+        keep.setRetainSizeWhenHidden(TEqiCovers::Instance().Registered());
+        m_cover->setSizePolicy(keep);
+    }
     m_cover->hide();
     grid->addWidget(m_cover, 0, 6, 3, 1, Qt::AlignTop | Qt::AlignRight);
     connect(&TEqiCovers::Instance(), &TEqiCovers::changed, this, [this](int eqiId) {
@@ -389,15 +395,13 @@ void TEqiEditFra::ShowRecord(const REquipment &rec, const RAccountDatas &datas)
 void TEqiEditFra::showCover()
 {
     const QByteArray thumb = m_record.Id > 0 ? TEqiCovers::Instance().Read({m_record.Id}).value(m_record.Id) : QByteArray();
-    QPixmap picture;
-    if (!thumb.isEmpty())
-        picture.loadFromData(thumb);
+    const QPixmap picture = thumb.isEmpty() ? QPixmap() : TEqiCovers::Decode(thumb, CoverSize);
     if (picture.isNull()) {
         m_cover->clear();
         m_cover->hide();
         return;
     }
-    m_cover->setPixmap(picture.scaled(CoverSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    m_cover->setPixmap(picture);
     m_cover->show();
 }
 
