@@ -190,22 +190,15 @@ void TEqiEditFra::buildControls()
     }
     for (int c = 1; c < 6; c += 2)
         grid->setColumnStretch(c, 1);
-    // the cover beside the code and name, over the first rows; no frame is left without one
+    // the cover beside the code and name, over the first rows: a place kept empty (no frame)
+    // without one, so that stepping between equipment with and without a cover neither lays
+    // the header out again nor moves it
     m_cover = new QLabel(fields);
     m_cover->setObjectName(QStringLiteral("imgCover1"));
     m_cover->setAlignment(Qt::AlignCenter);
     m_cover->setFixedSize(CoverSize);
-    m_cover->setCursor(Qt::PointingHandCursor);
-    m_cover->setToolTip(QStringLiteral("封面: 单击查看图片"));
     m_cover->installEventFilter(this);
-    // its place is kept while it is hidden, so that stepping between equipment with and without
-    // a cover does not lay the whole header out again
-    {
-        QSizePolicy keep = m_cover->sizePolicy();
-        keep.setRetainSizeWhenHidden(TEqiCovers::Instance().Registered());
-        m_cover->setSizePolicy(keep);
-    }
-    m_cover->hide();
+    m_cover->setVisible(TEqiCovers::Instance().Registered());
     grid->addWidget(m_cover, 0, 6, 3, 1, Qt::AlignTop | Qt::AlignRight);
     connect(&TEqiCovers::Instance(), &TEqiCovers::changed, this, [this](int eqiId) {
         if (m_record.Id > 0 && (eqiId == 0 || eqiId == m_record.Id))
@@ -312,7 +305,7 @@ bool TEqiEditFra::eventFilter(QObject *watched, QEvent *event)
         PickDepartment();
         return true;
     }
-    if (watched == m_cover && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == m_cover && event->type() == QEvent::MouseButtonRelease && !m_cover->pixmap().isNull()) {
         TCommandRoute::RunCommand([this] { ShowPicturesPage(); });
         return true;
     }
@@ -398,11 +391,13 @@ void TEqiEditFra::showCover()
     const QPixmap picture = thumb.isEmpty() ? QPixmap() : TEqiCovers::Decode(thumb, CoverSize);
     if (picture.isNull()) {
         m_cover->clear();
-        m_cover->hide();
+        m_cover->unsetCursor();
+        m_cover->setToolTip(QString());
         return;
     }
     m_cover->setPixmap(picture);
-    m_cover->show();
+    m_cover->setCursor(Qt::PointingHandCursor);
+    m_cover->setToolTip(QStringLiteral("封面: 单击查看图片"));
 }
 
 void TEqiEditFra::ShowPicturesPage()

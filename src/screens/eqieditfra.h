@@ -83,7 +83,7 @@ public:
 
     QMenu *PopupMenu1() const { return m_accountMenu; }
     QTabWidget *TabControl1() const { return m_tabs; }
-    // The cover of the equipment shown, beside its code and name; hidden without one.
+    // The cover of the equipment shown, beside its code and name; empty without one.
     QLabel *CoverImage() const { return m_cover; }
     // Brings the page that lists the pictures to the front, as a click on the cover does.
     void ShowPicturesPage();

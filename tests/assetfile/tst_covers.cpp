@@ -75,7 +75,7 @@ QString colourAt(const QImage &image, const QPoint &at)
 QString shownCover(const TEqiEditFra *editor)
 {
     const QLabel *cover = editor->CoverImage();
-    if (!cover->isVisibleTo(editor))
+    if (cover->pixmap().isNull())
         return QStringLiteral("none");
     const QImage image = cover->pixmap().toImage();
     return colourAt(image, image.rect().center());
