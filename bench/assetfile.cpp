@@ -1,19 +1,26 @@
 #include "assetfile.h"
 
 #include "assetfile/assetfilemodule.h"
+#include "assetfile/assetfilesets.h"
 #include "data/database.h"
 #include "data/schema.h"
 #include "ledger/equipmentset.h"
 #include "ledger/equipmentwhere.h"
 #include "ledger/newid.h"
+#include "screens/covercolumn.h"
+#include "screens/eqicovers.h"
 #include "screens/eqieditfra.h"
+#include "screens/eqilistfrm.h"
 #include "screens/eqipage.h"
+#include "screens/equipmentgrid.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -45,13 +52,57 @@ void showEquipment(TEqiEditFra &editor, int id)
     editor.ShowRecord(rec, {});
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
+// The ledger window paged down through its first pages, each page painted, with the picture
+// column "封面" shown (each page's covers read and drawn) against the same with it hidden.
+void measureScroll(const TAssetFileBench &bench)
+{
+    TEqiCovers::Instance().Register(QStringLiteral("图片"), CoverThumbs);
+    {
+        TEqiListFrm window;
+        window.resize(1200, 800);
+        window.show();
+        if (window.Grid()->RowCount() == 0)
+            window.SearchAll();
+        window.ResultSet().Query().FetchAll();
+        TzwGridcx *grid = window.Grid();
+        for (int position = 0; position < grid->ViewColumnCount(); ++position)
+            if (grid->ViewColumnField(position) == QLatin1String("Cover"))
+                grid->MoveViewColumn(position, 0);
+        QScrollBar *bar = grid->verticalScrollBar();
+        const auto pageDown = [&] {
+            for (int page = 0; page < 40; ++page) {
+                bar->setValue(bar->value() + bar->pageStep());
+                grid->viewport()->repaint();
+                // the page's covers read, then drawn
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+                grid->viewport()->repaint();
+            }
+        };
+        const auto fromTop = [&] {
+            bar->setValue(0);
+            TEqiCovers::Instance().Changed(0);
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        };
+        grid->SetViewColumnVisible(0, true);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const double ours = bench.TimeMs(pageDown, fromTop);
+        std::fprintf(stderr, "ledger_scroll_100k_covers: %d batches of covers read, rows %d px high\n", window.Covers()->Reads(),
+                     grid->verticalHeader()->defaultSectionSize());
+        grid->SetViewColumnVisible(0, false);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const double baseline = bench.TimeMs(pageDown, fromTop);
+        bench.Figure("ledger_scroll_100k_covers", ours, "ms", baseline, 2.0);
+    }
+    TEqiCovers::Instance().Clear();
+}
 } // namespace
 
 void MeasureAssetFile(const QString &file, const TAssetFileBench &bench)
 {
     const bool ledger = bench.Wanted("ledger_open_100k_covers");
     const bool editor = bench.Wanted("editor_open_pictures");
-    if (!ledger && !editor)
+    const bool scroll = bench.Wanted("ledger_scroll_100k_covers");
+    if (!ledger && !editor && !scroll)
         return;
     QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("covers.mdb"));
@@ -75,6 +126,8 @@ void MeasureAssetFile(const QString &file, const TAssetFileBench &bench)
         bench.Figure("ledger_open_100k_covers", ours, "ms", baseline, 1.05);
         open(copy);
     }
+    if (scroll)
+        measureScroll(bench);
     if (editor) {
         const int pictured = ScalarValue(Database(), QStringLiteral("select min(Id) from equipments")).toInt();
         const int plain = ScalarValue(Database(), QStringLiteral("select max(Id) from equipments")).toInt();
@@ -97,6 +150,7 @@ void MeasureAssetFile(const QString &file, const TAssetFileBench &bench)
         const double baseline = bench.TimeMs([&] { showEquipment(frame, plain); }, [&] { showEquipment(frame, pictured); });
         bench.Figure("editor_open_pictures", ours, "ms", baseline, 1.5);
         EqiPages::Clear();
+        TEqiCovers::Instance().Clear();
     }
     open(file);
 }

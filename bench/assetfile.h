@@ -9,7 +9,9 @@ class TEquipmentWhere;
 // The equipment file's figures on a copy of the ledger file: ledger_open_100k_covers (opening
 // the ledger with a cover picture for every equipment, against the same ledger without) and
 // editor_open_pictures (the equipment editor's first screen for an equipment with 20 pictures
-// of about 5 MB, against one without). The helpers are the benchmark's own.
+// of about 5 MB, against one without) and ledger_scroll_100k_covers (paging down the ledger
+// window with its picture column shown, against the same with it hidden). The helpers are the
+// benchmark's own.
 struct TAssetFileBench {
     std::function<bool(const QByteArray &name)> Wanted;
     std::function<double(const std::function<void()> &work, const std::function<void()> &prepare)> TimeMs;

@@ -1,6 +1,7 @@
 #include "assetfilemodule.h"
 #include "accessorypage.h"
 #include "assetfilereport.h"
+#include "assetfilesets.h"
 #include "checkuppage.h"
 #include "eqifilepage.h"
 #include "pictureimportfrm.h"
@@ -9,6 +10,7 @@
 #include "admin/rights.h"
 #include "screens/modulewindows.h"
 #include "reports/eqicardfields.h"
+#include "screens/eqicovers.h"
 #include "screens/eqipage.h"
 
 void RegisterAssetFileModule()
@@ -17,6 +19,7 @@ void RegisterAssetFileModule()
     EqiPages::Register(QStringLiteral("附件"), [](QWidget *parent) { return new TAccessoryPage(parent); });
     EqiPages::Register(QStringLiteral("文件"), [](QWidget *parent) { return new TEqiFilePage(parent); });
     EqiPages::Register(QStringLiteral("验收"), [](QWidget *parent) { return new TCheckupPage(parent); });
+    TEqiCovers::Instance().Register(QStringLiteral("图片"), CoverThumbs);
     AddEqiCardSets(QStringLiteral("assetfile"), AssetFileCardSets);
     ModuleWindows::RegisterCommand(QStringLiteral("导入图片..."), Rights::PictureAdd, [](QWidget *main) { TPictureImportFrm::Execute(main); });
 }

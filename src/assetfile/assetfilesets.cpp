@@ -2,6 +2,7 @@
 
 #include "admin/optionlist.h"
 #include "admin/options.h"
+#include "data/schema.h"
 #include "ledger/newid.h"
 
 #include <QSqlQuery>
@@ -9,6 +10,25 @@
 namespace {
 QVariant valueOf(const TField *f) { return f->IsNull() ? QVariant() : f->Value(); }
 } // namespace
+
+QHash<int, QByteArray> CoverThumbs(const QList<int> &eqiIds)
+{
+    QHash<int, QByteArray> thumbs;
+    if (eqiIds.isEmpty() || TSchema::NeedsUpgrade(Database()))
+        return thumbs;
+    TDBParameters params{DBParam(QStringLiteral("Yes"), true)};
+    QStringList names;
+    for (int i = 0; i < eqiIds.size(); ++i) {
+        names << QStringLiteral(":E%1").arg(i);
+        params.push_back(DBParam(QStringLiteral("E%1").arg(i), eqiIds[i]));
+    }
+    auto query = Database().OpenQuery(QStringLiteral("select EqiId,Thumb from eqimages where IsCover=:Yes and EqiId in (%1)").arg(names.join(QLatin1Char(','))),
+                                      params);
+    while (query->next())
+        if (const QByteArray thumb = query->value(1).toByteArray(); !thumb.isEmpty())
+            thumbs.insert(query->value(0).toInt(), thumb);
+    return thumbs;
+}
 
 QString StoredAcceptance(int eqiId)
 {

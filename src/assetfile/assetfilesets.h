@@ -3,6 +3,7 @@
 
 #include "data/queryset.h"
 
+#include <QHash>
 #include <array>
 
 // The accessories of one equipment, in the order stored.
@@ -45,6 +46,10 @@ public:
 
     TField *IdFld, *EqiIdFld, *TitleFld, *SourceFld, *NoteFld, *AddTimeFld;
 };
+
+// The stored small copies of the covers of the equipment asked for, by equipment Id, in one
+// read by the equipment's index; none on a database before the upgrade that added covers.
+QHash<int, QByteArray> CoverThumbs(const QList<int> &eqiIds);
 
 // The equipment's acceptance state as stored.
 QString StoredAcceptance(int eqiId);

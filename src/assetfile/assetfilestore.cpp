@@ -6,6 +6,7 @@
 #include "data/errors.h"
 #include "data/recordset.h"
 #include "ledger/newid.h"
+#include "screens/eqicovers.h"
 
 #include <QDateTime>
 
@@ -98,6 +99,36 @@ QString equipmentCode(int eqiId)
 
 int scalarInt(const QString &sql, const TDBParameters &params) { return ScalarValue(Database(), sql, params).toInt(); }
 
+// A cover changed: other workstations hear of it at the commit by a note naming the equipment
+// (as a sub-ledger's rows are named by theirs), so that their ledgers draw it again.
+void noteCover(int eqiId) { Database().NoteChange(QStringLiteral("eqimages"), eqiId); }
+
+// This program's own windows are told once the change is committed.
+void coversChanged(const QList<int> &eqiIds)
+{
+    for (int eqiId : eqiIds)
+        TEqiCovers::Instance().Changed(eqiId);
+}
+
+// A new picture in the caller's transaction; the first of an equipment becomes its cover.
+void addPicture(RPicture &rec, const QByteArray &image, const QByteArray &thumb)
+{
+    rec.IsCover = scalarInt(QStringLiteral("select count(*) from eqimages where EqiId=:EqiId and IsCover=:Yes"),
+                            {DBParam(QStringLiteral("EqiId"), rec.EqiId), DBParam(QStringLiteral("Yes"), true)})
+                  == 0;
+    rec.Id = insertLogged(QStringLiteral("eqimages"), [&](int id) {
+                 return Database().Execute(QStringLiteral("insert into eqimages(Id,EqiId,Title,ImageData,[Note],AddTime,IsCover,Thumb)"
+                                                          "values(:Id,:EqiId,:Title,:ImageData,:Note,:AddTime,:IsCover,:Thumb)"),
+                                           {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("EqiId"), rec.EqiId),
+                                            DBParam(QStringLiteral("Title"), text(rec.Title)), DBParam(QStringLiteral("ImageData"), image),
+                                            DBParam(QStringLiteral("Note"), text(rec.Note)),
+                                            DBParam(QStringLiteral("AddTime"), QDateTime::currentDateTime()),
+                                            DBParam(QStringLiteral("IsCover"), rec.IsCover), DBParam(QStringLiteral("Thumb"), thumb)});
+             });
+    if (rec.IsCover)
+        noteCover(rec.EqiId);
+}
+
 void requireOne(int rows)
 {
     if (rows != 1)
@@ -167,19 +198,10 @@ void TAssetFileStore::DeleteCheckup(const RCheckup &rec)
 void TAssetFileStore::AddPicture(RPicture &rec, const QByteArray &image, const QByteArray &thumb)
 {
     TTransaction t;
-    rec.IsCover = scalarInt(QStringLiteral("select count(*) from eqimages where EqiId=:EqiId and IsCover=:Yes"),
-                            {DBParam(QStringLiteral("EqiId"), rec.EqiId), DBParam(QStringLiteral("Yes"), true)})
-                  == 0;
-    rec.Id = insertLogged(QStringLiteral("eqimages"), [&](int id) {
-                 return Database().Execute(QStringLiteral("insert into eqimages(Id,EqiId,Title,ImageData,[Note],AddTime,IsCover,Thumb)"
-                                                          "values(:Id,:EqiId,:Title,:ImageData,:Note,:AddTime,:IsCover,:Thumb)"),
-                                           {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("EqiId"), rec.EqiId),
-                                            DBParam(QStringLiteral("Title"), text(rec.Title)), DBParam(QStringLiteral("ImageData"), image),
-                                            DBParam(QStringLiteral("Note"), text(rec.Note)),
-                                            DBParam(QStringLiteral("AddTime"), QDateTime::currentDateTime()),
-                                            DBParam(QStringLiteral("IsCover"), rec.IsCover), DBParam(QStringLiteral("Thumb"), thumb)});
-             });
+    addPicture(rec, image, thumb);
     t.Commit();
+    if (rec.IsCover)
+        coversChanged({rec.EqiId});
 }
 
 QList<RPicture> TAssetFileStore::AddPictures(const QList<RNewPicture> &pictures, const TBlobProgress &progress)
@@ -190,6 +212,7 @@ QList<RPicture> TAssetFileStore::AddPictures(const QList<RNewPicture> &pictures,
 QList<RPicture> TAssetFileStore::AddPictures(int count, const std::function<RNewPicture(int index)> &picture, const TBlobProgress &progress)
 {
     QList<RPicture> stored;
+    QList<int> covered;
     TTransaction t;
     for (int i = 0; i < count; ++i) {
         if (progress && !progress(i, count))
@@ -198,12 +221,15 @@ QList<RPicture> TAssetFileStore::AddPictures(int count, const std::function<RNew
         RPicture rec;
         rec.EqiId = next.EqiId;
         rec.Title = next.Title;
-        AddPicture(rec, next.Image, PictureFile::Thumbnail(next.Image));
+        addPicture(rec, next.Image, PictureFile::Thumbnail(next.Image));
         stored << rec;
+        if (rec.IsCover)
+            covered << rec.EqiId;
     }
     if (progress && !progress(count, count))
         throw EAbort();
     t.Commit();
+    coversChanged(covered);
     return stored;
 }
 
@@ -235,7 +261,9 @@ void TAssetFileStore::SetCover(int eqiId, int pictureId)
                                       {DBParam(QStringLiteral("Yes"), true), DBParam(QStringLiteral("EqiId"), eqiId),
                                        DBParam(QStringLiteral("Id"), pictureId)}));
     });
+    noteCover(eqiId);
     t.Commit();
+    coversChanged({eqiId});
 }
 
 void TAssetFileStore::SaveThumb(int pictureId, const QByteArray &thumb)
@@ -260,8 +288,11 @@ void TAssetFileStore::DeletePicture(const RPicture &rec)
                 Database().Execute(QStringLiteral("update eqimages set IsCover=:Yes where Id=:Id"),
                                    {DBParam(QStringLiteral("Yes"), true), DBParam(QStringLiteral("Id"), next)});
             });
+        noteCover(rec.EqiId);
     }
     t.Commit();
+    if (wasCover)
+        coversChanged({rec.EqiId});
 }
 
 TBlobCell TAssetFileStore::ImageCell(int pictureId) { return {QStringLiteral("eqimages"), QStringLiteral("ImageData"), QStringLiteral("Id"), pictureId}; }

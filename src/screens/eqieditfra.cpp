@@ -1,6 +1,7 @@
 #include "eqieditfra.h"
 
 #include "conflictprompt.h"
+#include "eqicovers.h"
 #include "eqipage.h"
 
 #include "widgets/commandroute.h"
@@ -189,6 +190,20 @@ void TEqiEditFra::buildControls()
     }
     for (int c = 1; c < 6; c += 2)
         grid->setColumnStretch(c, 1);
+    // the cover beside the code and name, over the first rows: a place kept empty (no frame)
+    // without one, so that stepping between equipment with and without a cover neither lays
+    // the header out again nor moves it
+    m_cover = new QLabel(fields);
+    m_cover->setObjectName(QStringLiteral("imgCover1"));
+    m_cover->setAlignment(Qt::AlignCenter);
+    m_cover->setFixedSize(CoverSize);
+    m_cover->installEventFilter(this);
+    m_cover->setVisible(TEqiCovers::Instance().Registered());
+    grid->addWidget(m_cover, 0, 6, 3, 1, Qt::AlignTop | Qt::AlignRight);
+    connect(&TEqiCovers::Instance(), &TEqiCovers::changed, this, [this](int eqiId) {
+        if (m_record.Id > 0 && (eqiId == 0 || eqiId == m_record.Id))
+            TCommandRoute::RunCommand([this] { showCover(); });
+    });
     column->addWidget(fields);
 
     // the sub-ledger menu and the save and cancel buttons, above the tabs
@@ -290,6 +305,10 @@ bool TEqiEditFra::eventFilter(QObject *watched, QEvent *event)
         PickDepartment();
         return true;
     }
+    if (watched == m_cover && event->type() == QEvent::MouseButtonRelease && !m_cover->pixmap().isNull()) {
+        TCommandRoute::RunCommand([this] { ShowPicturesPage(); });
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -358,9 +377,35 @@ void TEqiEditFra::ShowRecord(const REquipment &rec, const RAccountDatas &datas)
         m_datas = datas;
         for (TEqiPage *page : m_modulePages)
             page->SetEquipment(rec);
+        showCover();
     }
     setModified(false);
     setReadOnly(false);
+}
+
+// One indexed read of the stored small copy; the picture itself is never read here, so that
+// stepping through the list stays fast.
+void TEqiEditFra::showCover()
+{
+    const QByteArray thumb = m_record.Id > 0 ? TEqiCovers::Instance().Read({m_record.Id}).value(m_record.Id) : QByteArray();
+    const QPixmap picture = thumb.isEmpty() ? QPixmap() : TEqiCovers::Decode(thumb, CoverSize);
+    if (picture.isNull()) {
+        m_cover->clear();
+        m_cover->unsetCursor();
+        m_cover->setToolTip(QString());
+        return;
+    }
+    m_cover->setPixmap(picture);
+    m_cover->setCursor(Qt::PointingHandCursor);
+    m_cover->setToolTip(QStringLiteral("封面: 单击查看图片"));
+}
+
+void TEqiEditFra::ShowPicturesPage()
+{
+    const QString caption = TEqiCovers::Instance().PageCaption();
+    for (int i = 0; i < m_tabs->count(); ++i)
+        if (!caption.isEmpty() && m_tabs->tabText(i) == caption)
+            m_tabs->setCurrentIndex(i);
 }
 
 void TEqiEditFra::NewRecord()

@@ -4,6 +4,7 @@
 #include "ledger/rowcheck.h"
 #include "recordeditfra.h"
 
+#include <QSize>
 #include <vector>
 
 class QLabel;
@@ -25,6 +26,9 @@ struct TEqiColumn;
 class TEqiEditFra : public TRecordEditFra {
     Q_OBJECT
 public:
+    // The cover is shown no larger than this.
+    static constexpr QSize CoverSize{96, 72};
+
     // Stores record and sub-ledger data, handing back the stored values (a new Id, the Ids of
     // inserted sub-ledger rows); true on success. A stored equipment is written only once it
     // passes the check (ERowConflict otherwise); an empty check writes it all the same.
@@ -79,6 +83,10 @@ public:
 
     QMenu *PopupMenu1() const { return m_accountMenu; }
     QTabWidget *TabControl1() const { return m_tabs; }
+    // The cover of the equipment shown, beside its code and name; empty without one.
+    QLabel *CoverImage() const { return m_cover; }
+    // Brings the page that lists the pictures to the front, as a click on the cover does.
+    void ShowPicturesPage();
     // The panel of a sub-ledger's tab, or null when the sub-ledger has none.
     TScrollBoxX *AccountPanel(int accountId) const;
 
@@ -99,6 +107,7 @@ private:
     void selectTab(int index);
     void markAccountMenu();
     void showEmpty();
+    void showCover();
     // Stores through OnPost, first comparing the stored rows with the ones shown; when another
     // workstation changed them the user chooses: reload (false, nothing saved), overwrite or
     // go on editing (false).
@@ -144,4 +153,5 @@ private:
     TzwEdit *m_float[9];
     TzwEdit *m_date[3];
     TzwMemo *m_memo;
+    QLabel *m_cover;
 };

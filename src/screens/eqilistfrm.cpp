@@ -1,6 +1,7 @@
 #include "eqilistfrm.h"
 
 #include "widgets/commandroute.h"
+#include "covercolumn.h"
 #include "dataexporterfrm.h"
 #include "eqiimportfrm.h"
 #include "eqieditfra.h"
@@ -30,6 +31,7 @@ TEqiListFrm::TEqiListFrm(QWidget *parent) : TEqiHostFrm(QStringLiteral("Id"), pa
     static_cast<QVBoxLayout *>(PanelFind1()->layout())->setStretchFactor(m_finder, 1);
     buildFindButtons(QStringLiteral("确定"));
     m_grid = new TEquipmentGrid(PanelList1());
+    m_covers = new TCoverColumn(m_grid);
     buildListCommands(m_grid, QStringLiteral("视图(&V)"), true);
     m_outputMenu = MainMenu1()->addMenu(QStringLiteral("输出(&U)"));
     BuildOutputMenu();
@@ -120,6 +122,7 @@ void TEqiListFrm::resetResultSet()
 {
     // which columns the operator may see is fixed when the set is made
     auto set = std::make_unique<TEquipmentSet>();
+    m_covers->AddTo(set->Query());
     m_grid->SetDataSet(&set->Query());
     m_set = std::move(set);
     m_grid->LoadLayout(TEquipmentGrid::LayoutKey);

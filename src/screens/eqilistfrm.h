@@ -7,6 +7,7 @@
 #include <memory>
 
 class QMenu;
+class TCoverColumn;
 class TEqiFindFra;
 class TEquipmentGrid;
 class TEquipmentSet;
@@ -25,6 +26,8 @@ public:
 
     TEquipmentSet &ResultSet() const { return *m_set; }
     TEquipmentGrid *Grid() const { return m_grid; }
+    // The grid's picture column "封面".
+    TCoverColumn *Covers() const { return m_covers; }
     TEqiFindFra *Finder() const { return m_finder; }
     QMenu *OutputMenu() const { return m_outputMenu; }
 
@@ -67,5 +70,6 @@ private:
     std::unique_ptr<TEquipmentSet> m_set;
     QMenu *m_outputMenu = nullptr;
     TEquipmentGrid *m_grid;
+    TCoverColumn *m_covers;
     TEqiFindFra *m_finder;
 };

@@ -1,4 +1,5 @@
 #include "eqipickfrm.h"
+#include "covercolumn.h"
 
 #include "widgets/commandroute.h"
 #include "deptpickfrm.h"
@@ -58,7 +59,8 @@ TEqiPickFrm::TEqiPickFrm(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_panels);
 
-    // the picker shows its list in the layout of the equipment list
+    // the picker shows its list in the layout of the equipment list, the picture column too
+    (new TCoverColumn(m_grid))->AddTo(m_set->Query());
     m_grid->SetDataSet(&m_set->Query());
     m_grid->SetTag(TEquipmentGrid::LayoutKey);
     m_grid->LoadLayout(TEquipmentGrid::LayoutKey);

@@ -269,6 +269,7 @@ void TzwGridcx::showColumn(int position, bool visible, bool readable)
         column->lastWidth = horizontalHeader()->sectionSize(section);
         horizontalHeader()->setSectionHidden(section, true);
     }
+    Q_EMIT columnsShown();
 }
 
 // Hidden columns keep the width they were stored with, which for a column never shown is its
@@ -329,6 +330,7 @@ void TzwGridcx::rebuildColumns()
         if (field && field->Visible())
             m_viewColumns.push_back({section, std::max(field->DisplayWidth(), 0)});
     }
+    Q_EMIT columnsShown();
 }
 
 // ---- layout text --------------------------------------------------------------------------

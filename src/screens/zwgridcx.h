@@ -86,6 +86,8 @@ public:
 Q_SIGNALS:
     // The selection or the current row changed.
     void selectChanged();
+    // Columns were shown or hidden.
+    void columnsShown();
 
 private:
     struct ViewColumn {

@@ -1,5 +1,6 @@
 // engines: sqlite postgres
 #include "screens/dataexport.h"
+#include "screens/eqicovers.h"
 #include "screens/eqifindfra.h"
 #include "screens/eqilistfrm.h"
 #include "screens/equipmentgrid.h"
@@ -7,6 +8,7 @@
 #include "screens/movelistfrm.h"
 #include "screens/repairlistfrm.h"
 
+#include "admin/gridlayouts.h"
 #include "admin/operator.h"
 #include "admin/options.h"
 #include "data/commitwatch.h"
@@ -205,6 +207,31 @@ private Q_SLOTS:
         QTRY_VERIFY(!q.Reading());
         QCOMPARE(grid->DataSource()->rowCount(), Count);
         QCOMPARE(q.RecordCount(), Count);
+    }
+
+    // The ledger's picture column reads the covers of the rows on screen only once a list still
+    // coming in from the server is in: reaching the connection before would read it whole.
+    void coversWaitForTheRead()
+    {
+        bool heldWhenRead = false;
+        int reads = 0;
+        TEqiCovers::Instance().Register(QStringLiteral("图片"), [&](const QList<int> &) {
+            heldWhenRead = heldWhenRead || Database().ReadHoldsConnection();
+            ++reads;
+            return QHash<int, QByteArray>();
+        });
+        const std::optional<QString> layout = TGridLayouts::Load(TEquipmentGrid::LayoutKey);
+        QVERIFY(TGridLayouts::Save(TEquipmentGrid::LayoutKey, QStringLiteral("Cover=True70\r\nCode=True80\r\n")));
+        {
+            TEqiListFrm window;
+            window.show();
+            QVERIFY(readInProgress(window));
+            window.Grid()->viewport()->grab();
+            QTRY_COMPARE(reads, 1);
+            QVERIFY(!heldWhenRead);
+        }
+        TEqiCovers::Instance().Clear();
+        QVERIFY(TGridLayouts::Save(TEquipmentGrid::LayoutKey, layout.value_or(QString())));
     }
 
     // Watching for other workstations' commits, at a window's opening or at the watch's turn,
