@@ -12,7 +12,9 @@
 #include "ledger/session.h"
 #include "stocktake/scanedit.h"
 #include "stocktake/stocktakefrm.h"
+#include "stocktake/stocktakematcher.h"
 #include "stocktake/stocktakemodel.h"
+#include "stocktake/stocktakereader.h"
 #include "stocktake/stocktakestore.h"
 
 #include <QAction>
@@ -157,7 +159,11 @@ private Q_SLOTS:
         QTRY_COMPARE(countText(frm, TScanResult::Found), QString("已盘 1"));
         RStockTakeScan unknown = one;
         unknown.Text = QStringLiteral("X1");
-        there.AddScans(frm.CurrentId(), {one, unknown});
+        // the other workstation counts the file as its window does: after the scans stored before
+        TStockTakeMatcher counted(TStockTakeReader(*other).Expected(frm.CurrentId()));
+        qint64 lastId = 0;
+        std::vector<RStockTakeScan> file = {one, unknown};
+        there.AddScans(frm.CurrentId(), file, counted, lastId);
         QTRY_COMPARE(countText(frm, TScanResult::Unknown), QString("盘盈 1"));
         QCOMPARE(countText(frm, TScanResult::Duplicate), QString("重复 1"));
         QCOMPARE(countText(frm, TScanResult::None), QString("未盘 19"));
