@@ -116,7 +116,10 @@ void BenchStockTake(const TStockTakeBenchTools &tools, const std::function<bool(
                 m = std::make_unique<TStockTakeMatcher>(expected);
                 grid = std::make_unique<TStockTakeModel>();
                 grid->SetMatcher(m.get());
-                lastId = expected.back().ItemId;
+                // the key of the last scan the window has read: the snapshot's at first, then
+                // the file's before (the keys of deleted rows are not given again)
+                if (lastId == 0)
+                    lastId = expected.back().ItemId;
             });
         const QString shellDb = dir.filePath(QStringLiteral("shell.db"));
         const double shell = tools.TimeMs(
