@@ -89,7 +89,7 @@ private Q_SLOTS:
         }});
         QCOMPARE(row(frm, "P1"), QString("10|"));
 
-        // the issue picks its equipment with the picker
+        // issuing a part (领用) picks its equipment with the picker
         drive(&frm, "IssueAction1", {[](QDialog *d) {
                                 auto *dlg = static_cast<TPartMoveDlg *>(d);
                                 dlg->EquipmentBtn()->click();
