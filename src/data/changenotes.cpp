@@ -6,7 +6,20 @@ constexpr qsizetype NoteChars = 7000;
 const QString AllRows = QStringLiteral("*");
 }
 
-void TChangeNotes::Add(const QString &table, qint64 id) { m_rows[table.toLower()].insert(id); }
+void TChangeNotes::Add(const QString &table, qint64 id)
+{
+    const QString name = table.toLower();
+    if (m_tables.count(name))
+        return;
+    // past the rows worth naming the table is announced whole, and an import of a hundred
+    // thousand rows keeps no list of them
+    std::set<qint64> &ids = m_rows[name];
+    ids.insert(id);
+    if (ids.size() > size_t(MostIds)) {
+        m_rows.erase(name);
+        m_tables.insert(name);
+    }
+}
 
 void TChangeNotes::AddTable(const QString &table) { m_tables.insert(table.toLower()); }
 
@@ -19,10 +32,6 @@ QStringList TChangeNotes::Take()
         if (m_tables.count(table))
             continue;
         const QString head = table + QLatin1Char(':');
-        if (ids.size() > size_t(MostIds)) {
-            notes << head + AllRows;
-            continue;
-        }
         QString note = head;
         for (const qint64 id : ids) {
             const QString number = QString::number(id);

@@ -159,13 +159,7 @@ bool TMoveSet::DeleteCurrent(const TStoredCheck &check) { return DeleteCurrentBy
 
 bool TMoveSet::DeleteRec(const RMove &rec, TDatabase &db, const TStoredCheck &check)
 {
-    TTransaction t(db);
-    if (check)
-        check(db);
-    if (!DeleteById(db, TableName, rec.Id))
-        return false;
-    t.Commit();
-    return true;
+    return DeleteById(db, TableName, rec.Id, check);
 }
 
 bool TMoveSet::FindRec(int id, RMove &rec, TDatabase &db)

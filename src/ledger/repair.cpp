@@ -207,13 +207,7 @@ bool TRepairSet::DeleteCurrent(const TStoredCheck &check) { return DeleteCurrent
 
 bool TRepairSet::DeleteRec(const RRepair &rec, TDatabase &db, const TStoredCheck &check)
 {
-    TTransaction t(db);
-    if (check)
-        check(db);
-    if (!DeleteById(db, TableName, rec.Id))
-        return false;
-    t.Commit();
-    return true;
+    return DeleteById(db, TableName, rec.Id, check);
 }
 
 bool TRepairSet::FindRec(int id, RRepair &rec, TDatabase &db)

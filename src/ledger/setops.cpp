@@ -59,9 +59,11 @@ void StoreUsedId(TField *idField, int id)
         idField->SetValue(id);
 }
 
-bool DeleteById(TDatabase &db, const QString &table, int id)
+bool DeleteById(TDatabase &db, const QString &table, int id, const TStoredCheck &check)
 {
     TTransaction t(db);
+    if (check)
+        check(db);
     TAuditTrail(db).Deleting(table, id);
     if (db.Execute(QStringLiteral("delete from %1 where Id=:Id").arg(table), {DBParam(QStringLiteral("Id"), id)}) != 1)
         return false;
@@ -75,12 +77,8 @@ bool DeleteCurrentById(TQuerySet &set, const QString &table, const TStoredCheck 
     TDataSet &q = set.Query();
     if (!q.Active() || q.RecNo() < 0)
         return false;
-    TTransaction t(set.Db());
-    if (check)
-        check(set.Db());
-    if (!DeleteById(set.Db(), table, q.FieldByName(QStringLiteral("Id"))->AsInteger()))
+    if (!DeleteById(set.Db(), table, q.FieldByName(QStringLiteral("Id"))->AsInteger(), check))
         return false;
-    t.Commit();
     q.Delete();
     return true;
 }

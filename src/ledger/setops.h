@@ -63,8 +63,9 @@ bool SaveCurrentById(TQuerySet &set, TField *idField, const TSaveStatements &sql
 // that Id already.
 void StoreUsedId(TField *idField, int id);
 
-// "delete from <table> where Id=:Id"; true when one row went.
-bool DeleteById(TDatabase &db, const QString &table, int id);
+// "delete from <table> where Id=:Id", after the check in the same transaction; true when one
+// row went.
+bool DeleteById(TDatabase &db, const QString &table, int id, const TStoredCheck &check = {});
 
 // The same for the current row, after the check in the same transaction; when one row went,
 // the cached row goes too.

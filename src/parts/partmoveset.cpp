@@ -18,14 +18,7 @@ TPartMoveWhere::TPartMoveWhere()
 
 TPartMoveSet::TPartMoveSet(TDatabase &db) : TQuerySet(db)
 {
-    AddField(TFieldKind::Integer, QStringLiteral("Id"), QStringLiteral("序号"), false);
-    AddField(TFieldKind::DateTime, QStringLiteral("FixDate"), QStringLiteral("日期"));
-    AddField(TFieldKind::WideString, QStringLiteral("Kind"), QStringLiteral("收发"), true, 10);
-    AddField(TFieldKind::WideString, QStringLiteral("Code"), QStringLiteral("备件编号"), true, 30);
-    AddField(TFieldKind::WideString, QStringLiteral("PartName"), QStringLiteral("备件名称"), true, 50);
-    AddField(TFieldKind::WideString, QStringLiteral("PartNo"), QStringLiteral("型号规格"), true, 50);
-    AddField(TFieldKind::Float, QStringLiteral("Quantity"), QStringLiteral("数量"));
-    AddField(TFieldKind::WideString, QStringLiteral("Unit"), QStringLiteral("单位"), true, 20);
+    AddPartMoveColumns(*this);
     AddField(TFieldKind::Float, QStringLiteral("Price"), QStringLiteral("单价"));
     AddField(TFieldKind::WideString, QStringLiteral("Supplier"), QStringLiteral("供应商"), true, 50);
     AddField(TFieldKind::WideString, QStringLiteral("EqiCode"), QStringLiteral("设备编号"), true, 30);

@@ -86,16 +86,21 @@ void TPartSet::Search(const TPartWhere &where)
     Run(c.Text() + QStringLiteral(" order by p.Code"), c.Params());
 }
 
+void AddPartMoveColumns(TQuerySet &set)
+{
+    set.AddField(TFieldKind::Integer, QStringLiteral("Id"), QStringLiteral("序号"), false);
+    set.AddField(TFieldKind::DateTime, QStringLiteral("FixDate"), QStringLiteral("日期"));
+    set.AddField(TFieldKind::WideString, QStringLiteral("Kind"), QStringLiteral("收发"), true, 10);
+    set.AddField(TFieldKind::WideString, QStringLiteral("Code"), QStringLiteral("备件编号"), true, 30);
+    set.AddField(TFieldKind::WideString, QStringLiteral("PartName"), QStringLiteral("备件名称"), true, 50);
+    set.AddField(TFieldKind::WideString, QStringLiteral("PartNo"), QStringLiteral("型号规格"), true, 50);
+    set.AddField(TFieldKind::Float, QStringLiteral("Quantity"), QStringLiteral("数量"));
+    set.AddField(TFieldKind::WideString, QStringLiteral("Unit"), QStringLiteral("单位"), true, 20);
+}
+
 TEqiPartMoveSet::TEqiPartMoveSet(TDatabase &db) : TQuerySet(db)
 {
-    AddField(TFieldKind::Integer, QStringLiteral("Id"), QStringLiteral("序号"), false);
-    AddField(TFieldKind::DateTime, QStringLiteral("FixDate"), QStringLiteral("日期"));
-    AddField(TFieldKind::WideString, QStringLiteral("Kind"), QStringLiteral("收发"), true, 10);
-    AddField(TFieldKind::WideString, QStringLiteral("Code"), QStringLiteral("备件编号"), true, 30);
-    AddField(TFieldKind::WideString, QStringLiteral("PartName"), QStringLiteral("备件名称"), true, 50);
-    AddField(TFieldKind::WideString, QStringLiteral("PartNo"), QStringLiteral("型号规格"), true, 50);
-    AddField(TFieldKind::Float, QStringLiteral("Quantity"), QStringLiteral("数量"));
-    AddField(TFieldKind::WideString, QStringLiteral("Unit"), QStringLiteral("单位"), true, 20);
+    AddPartMoveColumns(*this);
     AddField(TFieldKind::WideString, QStringLiteral("Handman"), QStringLiteral("经手人"), true, 20);
     AddField(TFieldKind::WideString, QStringLiteral("Remark"), QStringLiteral("备注"), true, 250);
 }

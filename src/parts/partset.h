@@ -34,6 +34,10 @@ public:
     TField *CodeFld;
 };
 
+// The columns every list of movements begins with: Id (hidden), date, kind, the part's code,
+// name, part number, the quantity and its unit.
+void AddPartMoveColumns(TQuerySet &set);
+
 // The movements of parts into and out of one equipment, oldest first; Quantity counts what went
 // into the equipment (a return negative).
 class TEqiPartMoveSet : public TQuerySet {

@@ -21,6 +21,7 @@
 #include "widgets/zwstringgrid.h"
 #include "childwidget.h"
 #include "databasetest.h"
+#include "records.h"
 
 #include <QBuffer>
 #include <QHeaderView>
@@ -44,15 +45,6 @@ QByteArray png(const QColor &colour)
     return bytes;
 }
 
-REquipment stored(const QString &code)
-{
-    REquipment rec;
-    rec.Code = code;
-    rec.EqiName = QStringLiteral("车床");
-    if (!TEquipmentCustomSet::StoreRec(rec))
-        throw Exception(QStringLiteral("equipment not stored"));
-    return rec;
-}
 
 int addPicture(int eqiId, const QColor &colour)
 {
@@ -128,11 +120,11 @@ private Q_SLOTS:
     // A database before the upgrade has no covers to show.
     void editorHeader()
     {
-        const REquipment red = stored(QStringLiteral("E0001"));
-        stored(QStringLiteral("E0002"));
-        const REquipment blue = stored(QStringLiteral("E0003"));
-        addPicture(red.Id, Qt::red);
-        addPicture(blue.Id, Qt::blue);
+        const int red = StoreEquipment(QStringLiteral("E0001"));
+        StoreEquipment(QStringLiteral("E0002"));
+        const int blue = StoreEquipment(QStringLiteral("E0003"));
+        addPicture(red, Qt::red);
+        addPicture(blue, Qt::blue);
 
         TEqiListFrm window;
         window.resize(1000, 700);
@@ -159,7 +151,7 @@ private Q_SLOTS:
         QCOMPARE(editor->TabControl1()->tabText(editor->TabControl1()->currentIndex()), QStringLiteral("图片"));
         QCOMPARE(page->Grid()->RowCount(), 1);
 
-        const int green = addPicture(blue.Id, Qt::green);
+        const int green = addPicture(blue, Qt::green);
         QCOMPARE(shownCover(editor), QStringLiteral("blue"));
         page->SetEquipment(editor->CurrentRecord());
         QVERIFY(page->Set().Query().Locate(QStringLiteral("Id"), green));
