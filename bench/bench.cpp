@@ -452,7 +452,7 @@ int main(int argc, char *argv[])
         BenchAudit(name, file, wanted, timeMs, [](const QString &f, const QString &sql) { return shellMs(f, {}, sql); }, figure);
         if (name == QLatin1String("100k"))
             BenchStockTake(TStockTakeBenchTools{timeMs, figure, [&] { return timeMs([&] { openLedger(set, where); }); }}, wanted);
-        BenchPlans(name, file, {[](const std::function<void()> &work) { return timeMs(work); },
+        BenchPlans(name, {[](const std::function<void()> &work) { return timeMs(work); },
                                 [&](const QString &sql) { return shellMs(file, {}, sql); }, figure, wanted});
         BenchParts(name, file, wanted, timeMs, [](const QString &f, const QString &sql) { return shellMs(f, {}, sql); }, figure);
         if (name == QLatin1String("100k") && wanted("import_csv_100k")) {

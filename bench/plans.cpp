@@ -33,7 +33,7 @@ void fillPlans()
 
 } // namespace
 
-void BenchPlans(const QString &size, const QString &file, const TBenchTools &tools)
+void BenchPlans(const QString &size, const TBenchTools &tools)
 {
     const QByteArray dueList = "due_list_" + size.toUtf8();
     const QByteArray reminder = "signin_reminder_" + size.toUtf8();

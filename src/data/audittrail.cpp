@@ -8,7 +8,6 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QSysInfo>
 
 namespace {
@@ -206,7 +205,7 @@ void TAuditTrail::Log(const QString &table, const QVariant &recId, const QString
     if (!m_enabled)
         return;
     if (!m_insert) {
-        m_insert = m_db.CreateBatch(insertSql(m_db));
+        m_insert = m_db.KeptStatement(insertSql(m_db));
         int *position = m_positions;
         for (const char *name : {"LoginId", "Host", "Tbl", "RecId", "RecCode", "Action", "Field", "OldValue", "NewValue"})
             *position++ = m_insert->Position(QLatin1String(name));
@@ -251,14 +250,18 @@ TAuditRow TAuditTrail::Read(const QString &table, const QVariant &key, const QSt
     TAuditRow row{table, keyColumn, key, false, {}};
     if (!m_enabled)
         return row;
-    auto query = m_db.OpenQuery(QStringLiteral("select %1 from %2 where [%3]=:Key").arg(loggedColumns(table), table, keyColumn),
-                                {DBParam(QStringLiteral("Key"), key)});
-    if (!query->next())
+    // every logged save reads its row twice: the statement is kept prepared where the engine can
+    const std::shared_ptr<TBatchStatement> read =
+        m_db.KeptStatement(QStringLiteral("select %1 from %2 where [%3]=:Key").arg(loggedColumns(table), table, keyColumn));
+    read->Bind(read->Position(QStringLiteral("Key")), key);
+    if (!read->ExecRow())
         return row;
     row.Found = true;
-    const QSqlRecord record = query->record();
-    for (int i = 0; i < record.count(); ++i)
-        row.Values.push_back({columnName(record.fieldName(i)), Text(query->value(i))});
+    const std::vector<QString> &names = read->RowNames();
+    const std::vector<QVariant> &values = read->RowValues();
+    row.Values.reserve(values.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        row.Values.push_back({columnName(names[i]), Text(values[i])});
     return row;
 }
 
@@ -323,9 +326,13 @@ int TAuditTrail::Changed(const QString &table, const QVariant &recId, const QStr
     if (!m_enabled)
         return 0;
     int logged = 0;
-    for (const TAuditValue &a : after) {
-        const auto b = std::find_if(before.cbegin(), before.cend(),
-                                    [&](const TAuditValue &v) { return v.Field.compare(a.Field, Qt::CaseInsensitive) == 0; });
+    for (size_t i = 0; i < after.size(); ++i) {
+        const TAuditValue &a = after[i];
+        // the two lists are mostly read by one statement, column for column
+        const bool sameColumn = i < before.size() && before[i].Field.compare(a.Field, Qt::CaseInsensitive) == 0;
+        const auto b = sameColumn ? before.cbegin() + std::ptrdiff_t(i)
+                                  : std::find_if(before.cbegin(), before.cend(),
+                                                 [&](const TAuditValue &v) { return v.Field.compare(a.Field, Qt::CaseInsensitive) == 0; });
         const QString old = b == before.cend() ? QString() : b->Value;
         if (old == a.Value)
             continue;

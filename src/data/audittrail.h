@@ -107,7 +107,7 @@ private:
 
     TDatabase &m_db;
     bool m_enabled;
-    std::unique_ptr<TBatchStatement> m_insert;
+    std::shared_ptr<TBatchStatement> m_insert;
     // the insert's parameters, in the order Log binds them
     int m_positions[9] = {};
 };

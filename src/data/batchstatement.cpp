@@ -5,6 +5,9 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
+
+bool TBatchStatement::ExecRow() { throw Exception(QStringLiteral("这条语句不能读出数据.")); }
 
 void TBatchStatement::Bind(int position, const QVariant &value)
 {
@@ -60,4 +63,22 @@ void TQueryBatch::Exec()
 {
     if (!m_query->exec())
         throw EDatabaseError(EngineText(m_query->lastError()), m_sql);
+}
+
+bool TQueryBatch::ExecRow()
+{
+    m_query->setForwardOnly(true);
+    Exec();
+    const bool found = m_query->next();
+    if (found) {
+        const QSqlRecord row = m_query->record();
+        m_rowNames.resize(size_t(row.count()));
+        m_rowValues.resize(size_t(row.count()));
+        for (int i = 0; i < row.count(); ++i) {
+            m_rowNames[size_t(i)] = row.fieldName(i);
+            m_rowValues[size_t(i)] = row.value(i);
+        }
+    }
+    m_query->finish();
+    return found;
 }

@@ -4,10 +4,12 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
-// One statement that writes, prepared once and run for many rows: a long series of inserts
-// goes through one, so that nothing of the statement is worked out again for every row.
-// Values are bound by position and stay bound until they are bound again.
+// One statement prepared once and run for many rows: a long series of inserts goes through one,
+// and so do the reads of one row by its key that every logged save makes, so that nothing of
+// the statement is worked out again for every row. Values are bound by position and stay bound
+// until they are bound again.
 class TBatchStatement {
 public:
     virtual ~TBatchStatement() = default;
@@ -23,9 +25,20 @@ public:
     virtual void Bind(int position, const QVariant &value);
     // Runs the statement with the values bound; throws EDatabaseError with the statement.
     virtual void Exec() = 0;
+    // Runs a statement that reads and keeps its first row; the rest is not read, and the
+    // statement holds nothing of the database afterwards. True when there was a row: its columns
+    // are then in RowNames() and RowValues(), each value as Qt's driver gives it (null as a null
+    // value). A statement that cannot read throws.
+    virtual bool ExecRow();
+    const std::vector<QString> &RowNames() const { return m_rowNames; }
+    const std::vector<QVariant> &RowValues() const { return m_rowValues; }
     // Ends the batch. A batch that sends its rows in blocks sends the last of them here and
     // throws the failure of any; one left without it takes back what it sent.
     virtual void Finish() {}
+
+protected:
+    std::vector<QString> m_rowNames;
+    std::vector<QVariant> m_rowValues;
 };
 
 class TDatabase;
@@ -45,6 +58,7 @@ public:
     void BindDateTime(int position, const QDateTime &value) override { Bind(position, value); }
     void Bind(int position, const QVariant &value) override;
     void Exec() override;
+    bool ExecRow() override;
 
 private:
     TDatabase &m_db;

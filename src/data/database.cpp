@@ -50,12 +50,15 @@ TDatabase::~TDatabase()
 {
     finishReadsClosing();
     if (QSqlDatabase::contains(m_name)) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            db.close();
-        }
+        close();
         QSqlDatabase::removeDatabase(m_name);
     }
+}
+
+void TDatabase::close()
+{
+    m_kept.clear();
+    QSqlDatabase::database(m_name, false).close();
 }
 
 QSqlDatabase TDatabase::Handle()
@@ -107,7 +110,7 @@ void TDatabase::EnsureOpen()
         m_dialect->Prepare(db);
         m_readOnly = m_readOnly || m_dialect->ReadOnlySession(db);
     } catch (...) {
-        db.close();
+        close();
         throw;
     }
 }
@@ -125,7 +128,7 @@ void TDatabase::SetConnected(bool connected)
     }
     finishReadsClosing();
     if (QSqlDatabase::contains(m_name))
-        QSqlDatabase::database(m_name, false).close();
+        close();
     m_inTransaction = false;
     m_depth = 0;
     m_changes.Clear();
@@ -224,6 +227,18 @@ std::unique_ptr<TBatchStatement> TDatabase::CreateBatch(const QString &sql)
     // the batch writes
     FinishReads();
     return m_dialect->CreateBatch(*this, sql);
+}
+
+std::shared_ptr<TBatchStatement> TDatabase::KeptStatement(const QString &sql)
+{
+    EnsureOpen();
+    FinishReads();
+    if (!m_dialect->KeepsStatements())
+        return m_dialect->CreateBatch(*this, sql);
+    std::shared_ptr<TBatchStatement> &kept = m_kept[sql];
+    if (!kept)
+        kept = m_dialect->CreateBatch(*this, sql);
+    return kept;
 }
 
 std::unique_ptr<QSqlQuery> TDatabase::OpenQuery(const QString &sql, const TDBParameters &params)

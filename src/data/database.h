@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 struct TDBParameter {
@@ -73,6 +74,12 @@ public:
     std::unique_ptr<QSqlQuery> CreateCommand(const QString &sql);
     // A statement that writes, to be run for many rows (a long series of inserts).
     std::unique_ptr<TBatchStatement> CreateBatch(const QString &sql);
+    // The statement of that text as the connection keeps it prepared from one call to the next,
+    // on an engine that keeps statements (else a new one each call); it reads one row
+    // (ExecRow) or writes. Pending reads are finished first, as before any write. A kept
+    // statement is the connection's, dropped when it closes: hold it no longer than the work
+    // at hand.
+    std::shared_ptr<TBatchStatement> KeptStatement(const QString &sql);
     // Prepares, binds and runs a statement that returns rows, forward-only (used by the data
     // sets).
     std::unique_ptr<QSqlQuery> OpenQuery(const QString &sql, const TDBParameters &params);
@@ -146,6 +153,9 @@ private:
     // fails keeps the rows it had.
     void finishReadsClosing();
     void checkWritable() const;
+    // Closes the connection, dropping its kept statements first (an engine cannot close a
+    // connection while statements of it are prepared).
+    void close();
 
     QString m_name;
     QString m_connStr;
@@ -155,6 +165,7 @@ private:
     int m_depth = 0;
     std::vector<TPendingRead *> m_pendingReads;
     TChangeNotes m_changes;
+    std::unordered_map<QString, std::shared_ptr<TBatchStatement>> m_kept;
 };
 
 // The program's connection, owned by the session (TSession).

@@ -102,6 +102,10 @@ public:
     // True when a result being read takes the connection until its last row: no other
     // statement can run on it meanwhile.
     virtual bool ReadHoldsConnection() const { return false; }
+    // True when a statement kept prepared between uses stays right after a table changes, also
+    // by another connection: the engine prepares it again by itself. Elsewhere a kept statement
+    // could fail on a table that gained columns meanwhile.
+    virtual bool KeepsStatements() const { return false; }
 
     // ---- other workstations
     // The statement that reads the row of a table whose Id is ":Id" and keeps other connections
@@ -187,6 +191,7 @@ public:
     std::unique_ptr<TBatchStatement> CreateBatch(TDatabase &db, const QString &sql) const override;
     std::unique_ptr<TResultReader> OpenResult(TDatabase &db, const QString &sql, const TDBParameters &params,
                                               TResultSink &sink) const override;
+    bool KeepsStatements() const override { return true; }
     // The stored text of a date-time: the date alone at midnight, so that comparisons with
     // a date literal treat it as that day's start, and date plus time otherwise.
     static QString StoredDateTime(const QDateTime &value);

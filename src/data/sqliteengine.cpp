@@ -281,16 +281,62 @@ public:
     }
     void Exec() override
     {
+        step();
+        sqlite3_reset(m_stmt);
+    }
+    bool ExecRow() override
+    {
+        const bool found = step() == SQLITE_ROW;
+        if (found)
+            copyRow();
+        sqlite3_reset(m_stmt);
+        return found;
+    }
+
+private:
+    int step()
+    {
         const int rc = sqlite3_step(m_stmt);
         if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
             const QString text = QString::fromUtf8(sqlite3_errmsg(m_handle));
             sqlite3_reset(m_stmt);
             throw EDatabaseError(text, m_sql);
         }
-        sqlite3_reset(m_stmt);
+        return rc;
+    }
+    // The values as Qt's driver reads them: whole numbers as 64 bits, reals as doubles, texts as
+    // texts, null as a null value. The names are read again only when the columns changed (the
+    // engine prepares the statement again by itself when a table gains columns).
+    void copyRow()
+    {
+        const int columns = sqlite3_column_count(m_stmt);
+        if (m_rowNames.size() != size_t(columns)) {
+            m_rowNames.resize(size_t(columns));
+            for (int i = 0; i < columns; ++i)
+                m_rowNames[size_t(i)] = QString::fromUtf8(sqlite3_column_name(m_stmt, i)).remove(QLatin1Char('"'));
+        }
+        m_rowValues.resize(size_t(columns));
+        for (int i = 0; i < columns; ++i) {
+            QVariant &value = m_rowValues[size_t(i)];
+            switch (sqlite3_column_type(m_stmt, i)) {
+            case SQLITE_INTEGER:
+                value = qlonglong(sqlite3_column_int64(m_stmt, i));
+                break;
+            case SQLITE_FLOAT:
+                value = sqlite3_column_double(m_stmt, i);
+                break;
+            case SQLITE_NULL:
+                value = QVariant();
+                break;
+            case SQLITE_BLOB:
+                value = QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, i)), sqlite3_column_bytes(m_stmt, i));
+                break;
+            default:
+                value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i)), sqlite3_column_bytes(m_stmt, i));
+            }
+        }
     }
 
-private:
     void check(int rc) const
     {
         if (rc != SQLITE_OK)

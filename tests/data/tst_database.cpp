@@ -1,4 +1,5 @@
 // engines: sqlite postgres
+#include "data/batchstatement.h"
 #include "data/database.h"
 #include "data/errors.h"
 #include "data/recordset.h"
@@ -8,7 +9,9 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -73,6 +76,50 @@ private Q_SLOTS:
         Database().SetConnected(false);
         QCOMPARE(Database().Execute("delete from equipments where Id=:Id", {DBParam("Id", 1)}), 0);
         QVERIFY(Database().Connected());
+    }
+
+    // A statement kept from call to call reads what Qt's driver reads, follows a table that
+    // another connection gave a column meanwhile, and never keeps the connection from closing.
+    void keptStatementsReadLikeTheDriver()
+    {
+        auto type = [](int kind) { return Database().Dialect().ColumnType(TAccountFieldType(kind)); };
+        Database().Execute(QString("create table kept(Id int primary key, N %1 null, T %2 null, D %3 null, E int null)")
+                               .arg(type(0), type(1), type(2)));
+        Database().Execute("insert into kept(Id, N, T, D, E) values (1, :N, :T, :D, null)",
+                           {DBParam("N", 12.5), DBParam("T", "设备 0123"), DBParam("D", QDateTime(QDate(2024, 3, 5), QTime(14, 30)))});
+        const QString sql = "select * from kept where Id=:Id";
+        auto readRow = [&](int id) {
+            const std::shared_ptr<TBatchStatement> kept = Database().KeptStatement(sql);
+            kept->Bind(kept->Position("Id"), id);
+            return kept->ExecRow() ? kept : nullptr;
+        };
+        auto checkAgainstTheDriver = [&] {
+            const std::shared_ptr<TBatchStatement> kept = readRow(1);
+            QVERIFY(kept);
+            auto query = Database().OpenQuery(sql, {DBParam("Id", 1)});
+            QVERIFY(query->next());
+            QCOMPARE(int(kept->RowValues().size()), query->record().count());
+            for (int i = 0; i < query->record().count(); ++i) {
+                QCOMPARE(kept->RowNames()[size_t(i)].toLower(), query->record().fieldName(i).toLower());
+                QCOMPARE(kept->RowValues()[size_t(i)].isNull(), query->value(i).isNull());
+                QCOMPARE(kept->RowValues()[size_t(i)].toString(), query->value(i).toString());
+            }
+        };
+        checkAgainstTheDriver();
+        QVERIFY(!readRow(2));
+
+        TDatabase other("other");
+        other.Open(Database().ConnectionString());
+        other.Execute("alter table kept add X varchar(10) null");
+        other.Execute("update kept set X='新' where Id=1");
+        other.SetConnected(false);
+        checkAgainstTheDriver();
+        QCOMPARE(readRow(1)->RowValues().back().toString(), QString("新"));
+
+        Database().SetConnected(false);
+        QCOMPARE(Database().Handle().lastError().type(), QSqlError::NoError);
+        checkAgainstTheDriver();
+        Database().Execute("drop table kept");
     }
 
     // A value of every sub-ledger kind, in a column made as the sub-ledger definitions make
