@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int Rounds = 9;
+constexpr int Rounds = 31;
 
 double median(std::vector<double> values)
 {
@@ -47,20 +47,33 @@ void MeasureRefresh(const QString &name, const QString &connStr, const std::func
     TEquipmentCustomSet::FindRec(id, rec, other);
     std::vector<double> refresh;
     std::vector<double> reread;
-    for (int round = 0; round < Rounds; ++round) {
-        rec.EqiName = QStringLiteral("改名%1").arg(round);
+    // the other connection renames the equipment; the list shows the name when it has followed
+    auto renameElsewhere = [&](const QString &name) {
+        rec.EqiName = name;
         TEquipmentCustomSet::StoreRec(rec, other);
-        // from the commit to the row changed in the list
-        QElapsedTimer t;
-        t.start();
+    };
+    auto waitForTheList = [&] {
         while (rows.CellText(row, list.EqiNameFld) != rec.EqiName)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
+    };
+    for (int round = 0; round < Rounds; ++round) {
+        // from the commit to the row changed in the list
+        renameElsewhere(QStringLiteral("改名%1").arg(round));
+        QElapsedTimer t;
+        t.start();
+        waitForTheList();
         refresh.push_back(double(t.nsecsElapsed()) / 1e6);
-
+        // the row read plainly in the same place: just after the other connection's commit,
+        // before anything here read its new version, which costs the first reader more than
+        // the ones after it (the list follows afterwards, untimed)
+        renameElsewhere(QStringLiteral("又改名%1").arg(round));
         t.restart();
-        TEquipmentCustomSet one;
-        one.OpenById(id);
+        {
+            TEquipmentCustomSet one;
+            one.OpenById(id);
+        }
         reread.push_back(double(t.nsecsElapsed()) / 1e6);
+        waitForTheList();
     }
     const double ours = median(refresh);
     const double baseline = median(reread);

@@ -67,6 +67,9 @@ void TCommitWatch::check(bool tell)
             connect(driver, &QSqlDriver::notification, this, &TCommitWatch::notified);
             m_listening = driver;
         }
+        if (tell)
+            for (const QString &note : m_db.Dialect().TakeQueuedChanges(handle))
+                tellOf(note);
         return;
     }
     const QString sql = m_db.Dialect().CommitCounterSql();
@@ -87,7 +90,12 @@ void TCommitWatch::notified(const QString &name, QSqlDriver::NotificationSource 
     // this connection's own commits are already shown where they were made
     if (source == QSqlDriver::SelfSource || name != TSqlDialect::ChangeChannel)
         return;
-    const TChangeNotes::RNote note = TChangeNotes::Parse(payload.toString());
+    tellOf(payload.toString());
+}
+
+void TCommitWatch::tellOf(const QString &payload)
+{
+    const TChangeNotes::RNote note = TChangeNotes::Parse(payload);
     if (!note.Table.isEmpty())
         Q_EMIT committed(note.Table, note.Ids);
 }

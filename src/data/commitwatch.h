@@ -15,7 +15,8 @@ class TDatabase;
 class TCommitWatch : public QObject {
     Q_OBJECT
 public:
-    // How often the counter is read, and a connection opened again is listened to.
+    // How often the counter is read, a connection opened again is listened to, and the notes read
+    // along with a result of the connection's own are handed on.
     static constexpr int IntervalMs = 500;
 
     explicit TCommitWatch(TDatabase &db, QObject *parent = nullptr);
@@ -35,6 +36,7 @@ private:
     // Listens, or reads the counter, telling of a commit only when tell is true.
     void check(bool tell);
     void notified(const QString &name, QSqlDriver::NotificationSource source, const QVariant &payload);
+    void tellOf(const QString &payload);
 
     TDatabase &m_db;
     QTimer m_timer;

@@ -160,6 +160,8 @@ void TSqlDialect::AnnounceChanges(TDatabase &, const QStringList &) const {}
 
 bool TSqlDialect::ListenForChanges(QSqlDatabase &) const { return false; }
 
+QStringList TSqlDialect::TakeQueuedChanges(QSqlDatabase &) const { return {}; }
+
 QString TSqlServerDialect::LockRowSql(const QString &table) const
 {
     return QStringLiteral("select * from %1 with (updlock, rowlock) where Id=:Id").arg(table);

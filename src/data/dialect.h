@@ -121,6 +121,10 @@ public:
     // Has the open connection receive the notes of the other connections (QSqlDriver's
     // notification signal on ChangeChannel); false for an engine without such messages.
     virtual bool ListenForChanges(QSqlDatabase &db) const;
+    // The notes of other connections that the client library read along with a result of the
+    // connection's own and keeps queued: the driver hands on only what arrives while the
+    // connection is idle, so these would wait for the next note. Taken off the queue.
+    virtual QStringList TakeQueuedChanges(QSqlDatabase &db) const;
     // For an engine without messages: the statement giving a number that changes whenever
     // another connection commits; empty for one that announces its changes.
     virtual QString CommitCounterSql() const { return QString(); }
@@ -222,6 +226,7 @@ public:
     void AnnounceChanges(TDatabase &db, const QStringList &notes) const override;
     bool AnnouncesChanges() const override { return true; }
     bool ListenForChanges(QSqlDatabase &db) const override;
+    QStringList TakeQueuedChanges(QSqlDatabase &db) const override;
     // the client library's single-row mode: the rows come as they are read
     std::unique_ptr<TResultReader> OpenResult(TDatabase &db, const QString &sql, const TDBParameters &params,
                                               TResultSink &sink) const override;

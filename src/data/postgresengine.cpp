@@ -72,6 +72,22 @@ void TPostgresDialect::AnnounceChanges(TDatabase &db, const QStringList &notes) 
                    {DBParam(QStringLiteral("Channel"), ChangeChannel), DBParam(QStringLiteral("Note"), note)});
 }
 
+QStringList TPostgresDialect::TakeQueuedChanges(QSqlDatabase &db) const
+{
+    QStringList notes;
+    PGconn *conn = PostgresHandle(db);
+    if (!conn)
+        return notes;
+    const QByteArray channel = ChangeChannel.toUtf8();
+    while (PGnotify *note = PQnotifies(conn)) {
+        // this connection's own commits are already shown where they were made
+        if (note->be_pid != PQbackendPID(conn) && channel == note->relname)
+            notes << QString::fromUtf8(note->extra);
+        PQfreemem(note);
+    }
+    return notes;
+}
+
 bool TPostgresDialect::ListenForChanges(QSqlDatabase &db) const
 {
     QSqlDriver *driver = db.driver();

@@ -16,8 +16,20 @@ int TQuerySet::Open(const QString &sql, const TDBParameters &params)
     return m_query->RecordCount();
 }
 
+void TQuerySet::RunWhere(const QString &table, const QString &where, const TDBParameters &params)
+{
+    const QLatin1String keyword("where ");
+    Run(QStringLiteral("select * from %1 %2").arg(table, where), params);
+    if (where.startsWith(keyword, Qt::CaseInsensitive)) {
+        m_table = table;
+        m_condition = where.mid(keyword.size());
+    }
+}
+
 void TQuerySet::Run(const QString &sql, const TDBParameters &params)
 {
+    m_table.clear();
+    m_condition.clear();
     m_sql = sql;
     m_params = params;
     try {
@@ -64,7 +76,9 @@ void TQuerySet::RefreshRows(const QString &scopeField, const QList<qint64> &keys
             marks << QLatin1Char(':') + name;
             params.push_back(DBParam(name, keys[i]));
         }
-        sql = QStringLiteral("select * from (%1) q where q.%2 in (%3)").arg(m_sql, scopeField, marks.join(QLatin1Char(',')));
+        const QString keysIn = QStringLiteral("%1 in (%2)").arg(scopeField, marks.join(QLatin1Char(',')));
+        sql = m_table.isEmpty() ? QStringLiteral("select * from (%1) q where q.%2").arg(m_sql, keysIn)
+                                : QStringLiteral("select * from %1 where (%2) and %3").arg(m_table, m_condition, keysIn);
     }
     const std::unique_ptr<TDataSet> fresh = m_query->CloneFields();
     fresh->OpenQuery(m_db, sql, params);

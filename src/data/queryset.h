@@ -19,6 +19,11 @@ public:
     // The same without counting the rows, so that a set read in slices goes on reading while
     // its window is idle; a statement that fails leaves the set closed and throws that error.
     void Run(const QString &sql, const TDBParameters &params = {});
+    // Runs "select * from <table> <where>", where being a where clause ("where ..."), and keeps
+    // the parts: RefreshRows then adds the keys to the clause instead of reading the statement
+    // as a subquery, which would cost the server a second expansion of every column and a
+    // subquery to plan at each refresh.
+    void RunWhere(const QString &table, const QString &where, const TDBParameters &params = {});
     TField *AddField(TFieldKind kind, const QString &name, const QString &label, bool visible = true, int size = -1);
     // Reopens the last statement and returns to the row with the same key value (the first row
     // when that row is gone).
@@ -38,4 +43,7 @@ private:
     std::unique_ptr<TDataSet> m_query;
     QString m_sql;
     TDBParameters m_params;
+    // the parts of a statement run by RunWhere: the table and the condition after "where"
+    QString m_table;
+    QString m_condition;
 };

@@ -38,8 +38,8 @@ std::vector<RDeprListRow> TDeprListing::MonthRows(TDepreciationLedger &ledger, i
     // the operator's limits, as his searches of the ledger apply them
     const TDataRights &rights = DataRights();
     TSqlCriteria c;
-    const QString prefix = c.Bind(TSqlCriteria::EscapeLike(rights.CodePrefix) + QLatin1Char('%'));
-    c.Append(QStringLiteral("where Code like ") + prefix + TSqlCriteria::LikeEscape + QLatin1Char(' ') + rights.DeptRestriction);
+    c.Append(QStringLiteral("where ") + c.StartsWithClause(QStringLiteral("Code"), rights.CodePrefix) + QLatin1Char(' ')
+             + rights.DeptRestriction);
     std::vector<RDeprListRow> out;
     std::unique_ptr<QSqlQuery> q;
     try {

@@ -33,10 +33,13 @@ void TSqlCriteria::Contains(const QString &column, const QString &text)
     m_text += QStringLiteral(" and %1 like %2").arg(column, Bind(pattern)) + LikeEscape;
 }
 
-void TSqlCriteria::StartsWith(const QString &column, const QString &text)
+void TSqlCriteria::StartsWith(const QString &column, const QString &text) { m_text += QStringLiteral(" and ") + StartsWithClause(column, text); }
+
+QString TSqlCriteria::StartsWithClause(const QString &column, const QString &text)
 {
-    const QString pattern = EscapeLike(text) + QLatin1Char('%');
-    m_text += QStringLiteral(" and %1 like %2").arg(column, Bind(pattern)) + LikeEscape;
+    if (text.isEmpty())
+        return column + QStringLiteral(" is not null");
+    return QStringLiteral("%1 like %2").arg(column, Bind(EscapeLike(text) + QLatin1Char('%'))) + LikeEscape;
 }
 
 void TSqlCriteria::OnOrAfter(const QString &column, const QDate &day)

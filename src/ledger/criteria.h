@@ -15,6 +15,11 @@ public:
     void Contains(const QString &column, const QString &text);
     // the same with the column starting with the value (a department and all below it)
     void StartsWith(const QString &column, const QString &text);
+    // "<column> like :pN escape '\'" with the column starting with the text, for clauses of the
+    // caller's making (an operator's code prefix). An empty text gives "<column> is not null":
+    // the same rows, and a condition the server plans without weighing a pattern against its
+    // statistics.
+    QString StartsWithClause(const QString &column, const QString &text);
     // " and <column>>=:pN" / "<=" with the day at midnight: a time later that day is after it
     void OnOrAfter(const QString &column, const QDate &day);
     void OnOrBefore(const QString &column, const QDate &day);

@@ -9,8 +9,8 @@ TSqlCriteria EquipmentRightsCriteria()
 {
     const TDataRights &rights = DataRights();
     TSqlCriteria c;
-    const QString prefix = c.Bind(TSqlCriteria::EscapeLike(rights.CodePrefix) + QLatin1Char('%'));
-    c.Append(QStringLiteral("where Code like ") + prefix + TSqlCriteria::LikeEscape + QLatin1Char(' ') + rights.DeptRestriction);
+    c.Append(QStringLiteral("where ") + c.StartsWithClause(QStringLiteral("Code"), rights.CodePrefix) + QLatin1Char(' ')
+             + rights.DeptRestriction);
     return c;
 }
 

@@ -135,7 +135,7 @@ void TEquipmentCustomSet::Search(const TEquipmentWhere &where)
 {
     const TSqlCriteria c = EquipmentCriteria(where);
     try {
-        Run(QStringLiteral("select * from equipments ") + c.Text(), c.Params());
+        RunWhere(QStringLiteral("equipments"), c.Text(), c.Params());
     } catch (const EAbort &) {
         throw;
     } catch (const Exception &e) {
@@ -195,16 +195,14 @@ void TEquipmentSet::SearchByMove(const TMoveWhere &where)
 {
     TSqlCriteria c;
     AppendMoveCriteria(c, where);
-    Run(QStringLiteral("select * from equipments where Id in (select distinct EqiId from move where 1=1 ") + c.Text()
-             + QLatin1Char(')'),
-         c.Params());
+    RunWhere(QStringLiteral("equipments"),
+             QStringLiteral("where Id in (select distinct EqiId from move where 1=1 ") + c.Text() + QLatin1Char(')'), c.Params());
 }
 
 void TEquipmentSet::SearchByRepair(const TRepairWhere &where)
 {
     TSqlCriteria c;
     AppendRepairCriteria(c, where);
-    Run(QStringLiteral("select * from equipments where Id in (select distinct EqiId from repair where 1=1 ") + c.Text()
-             + QLatin1Char(')'),
-         c.Params());
+    RunWhere(QStringLiteral("equipments"),
+             QStringLiteral("where Id in (select distinct EqiId from repair where 1=1 ") + c.Text() + QLatin1Char(')'), c.Params());
 }

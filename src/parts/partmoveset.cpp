@@ -35,11 +35,11 @@ void TPartMoveSet::Search(const TPartMoveWhere &where)
 {
     TPartSet::CheckReady(Db());
     TSqlCriteria c;
-    const QString prefix = c.Bind(TSqlCriteria::EscapeLike(DataRights().CodePrefix) + QLatin1Char('%'));
+    const QString prefix = c.StartsWithClause(QStringLiteral("p.Code"), DataRights().CodePrefix);
     c.Append(QStringLiteral("select f.Id, f.FixDate, f.Kind, p.Code, p.PartName, p.PartNo, f.Quantity, p.Unit, f.Price, f.Supplier, "
                             "e.Code as EqiCode, e.EqiName, e.UseDeptId, f.Handman, f.Remark, f.PartId, f.EqiId from partfixs f "
-                            "join parts p on p.Id=f.PartId left join equipments e on e.Id=f.EqiId where p.Code like ")
-             + prefix + TSqlCriteria::LikeEscape);
+                            "join parts p on p.Id=f.PartId left join equipments e on e.Id=f.EqiId where ")
+             + prefix);
     if (!where.Date1Fld->IsNull())
         c.OnOrAfter(QStringLiteral("f.FixDate"), where.Date1Fld->AsDateTime().date());
     // the last day counts whole

@@ -53,10 +53,9 @@ const QString BelowMinimum = QStringLiteral("p.MinQuantity>0 and p.Quantity<=p.M
 TSqlCriteria visibleParts()
 {
     TSqlCriteria c;
-    const QString prefix = c.Bind(TSqlCriteria::EscapeLike(DataRights().CodePrefix) + QLatin1Char('%'));
-    c.Append(QStringLiteral("select p.*, case when %1 then '%2' else '' end as Low from parts p where p.Code like %3")
-                 .arg(BelowMinimum, TPartSet::LowMark, prefix)
-             + TSqlCriteria::LikeEscape);
+    const QString prefix = c.StartsWithClause(QStringLiteral("p.Code"), DataRights().CodePrefix);
+    c.Append(QStringLiteral("select p.*, case when %1 then '%2' else '' end as Low from parts p where %3")
+                 .arg(BelowMinimum, TPartSet::LowMark, prefix));
     return c;
 }
 

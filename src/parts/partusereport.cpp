@@ -75,8 +75,7 @@ TReportDataSets TPartUseReport::DataSets(const QDate &from, const QDate &to, TDa
     TPartSet::CheckReady(db);
     // the equipment the operator may see, then the parts he may see and the range
     TSqlCriteria c = EquipmentRightsCriteria();
-    c.Append(QStringLiteral(") and p.Code like ") + c.Bind(TSqlCriteria::EscapeLike(DataRights().CodePrefix) + QLatin1Char('%'))
-             + TSqlCriteria::LikeEscape);
+    c.Append(QStringLiteral(") and ") + c.StartsWithClause(QStringLiteral("p.Code"), DataRights().CodePrefix));
     c.Append(QStringLiteral(" and f.Kind in (%1,%2)").arg(c.Bind(PartMoveKind::Issued), c.Bind(PartMoveKind::Returned)));
     if (from.isValid())
         c.OnOrAfter(QStringLiteral("f.FixDate"), from);

@@ -111,16 +111,16 @@ void TDueListSet::run(const QString &criteria, const TDBParameters &params, cons
         c.Bind(p.Value);
     // the operator's code prefix and department condition choose the equipment first; the
     // condition names the columns of equipments as they are
-    const QString prefix = c.Bind(TSqlCriteria::EscapeLike(rights.CodePrefix) + QLatin1Char('%'));
+    const QString prefix = c.StartsWithClause(QStringLiteral("Code"), rights.CodePrefix);
     const QString overdue = c.Bind(today);
     const QString warned = c.Bind(today);
     const QString sql =
         QStringLiteral("select ") + TEqiColumnFields::SelectList()
         + QStringLiteral(", p.Id, p.EqiId, p.PlanKind, p.NextDue, p.Cycle, p.CycleUnit, p.FixedCalendar, p.StartDate, p.WarnDays, "
                          "p.Handman, p.LastDone, p.LastResult, p.Note, case when p.NextDue<%1 then '已超期' when p.WarnFrom<=%2 "
-                         "then '即将到期' else '正常' end as DueState from (select * from equipments where Code like %3")
+                         "then '即将到期' else '正常' end as DueState from (select * from equipments where %3 ")
               .arg(overdue, warned, prefix)
-        + TSqlCriteria::LikeEscape + QLatin1Char(' ') + rights.DeptRestriction
+        + rights.DeptRestriction
         + QStringLiteral(") e, eqiplan p where e.Id=p.EqiId") + criteria + QStringLiteral(" order by ") + order;
     try {
         Run(sql, c.Params());

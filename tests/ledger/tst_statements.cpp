@@ -144,8 +144,8 @@ private Q_SLOTS:
             " Float7=:F7, [Float8]=:F8, Float9=:F9, Date1=:D1, Date2=:D2, Date3=:D3, AddTime=:AddTime where Id=:I"
             "d",
             "select m.* from equipments m where m.Id=:Id limit 1",
-            "select * from equipments where Code like :p1 escape '\\'  and Status=:p2 and EqiName like :p3 escape "
-            "'\\'",
+            // no code prefix: the rows with a code, which "Code like '%'" would give
+            "select * from equipments where Code is not null  and Status=:p1 and EqiName like :p2 escape '\\'",
             "select * from equipments where Id in (select distinct EqiId from move where 1=1  and MoveReason like"
             " :p1 escape '\\')",
             "select * from equipments where Id in (select distinct EqiId from repair where 1=1  and Handman like "

@@ -5,6 +5,8 @@
 #include "screens/movelistfrm.h"
 
 #include "admin/operator.h"
+#include "data/commitwatch.h"
+#include "data/pgreader.h"
 #include "admin/options.h"
 #include "data/recordset.h"
 #include "ledger/account.h"
@@ -21,6 +23,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QThread>
+#include <libpq-fe.h>
 
 namespace {
 
@@ -225,6 +229,27 @@ private Q_SLOTS:
         QTRY_COMPARE(listed(ledger.ResultSet()), QStringList{QStringLiteral("0001 铣床")});
         QCOMPARE(name->currentText(), QStringLiteral("我的"));
         QVERIFY(ledger.Editor()->Modified());
+    }
+
+    // A note of the other workstation that comes in while this one runs a statement of its own
+    // through the client library arrives with that statement's result, and the driver, which
+    // hears only notes arriving while the connection is idle, never learns of it: it is still
+    // told.
+    void noteArrivingWithAResultIsHeard()
+    {
+        PGconn *conn = PostgresHandle(Database().Handle());
+        if (!conn)
+            QSKIP("only the server's notes come with results");
+        const int a = StoreEquipment(QStringLiteral("A"));
+        QStringList heard;
+        QObject context;
+        QObject::connect(&CommitWatch(), &TCommitWatch::committed, &context,
+                         [&](const QString &table, const QList<qint64> &ids) { heard << table + QString::number(ids.value(0)); });
+        CommitWatch().Watch();
+        changeElsewhere(*m_other, a, [](REquipment &r) { r.EqiName = QStringLiteral("甲二"); });
+        QThread::msleep(50);
+        PQclear(PQexec(conn, "select 1"));
+        QTRY_COMPARE(heard, QStringList{QStringLiteral("equipments") + QString::number(a)});
     }
 
     // Clearing everything on the other workstation empties the lists open here, the ledger and
