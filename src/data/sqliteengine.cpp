@@ -13,6 +13,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <cstring>
 #include <optional>
 #include <QStringEncoder>
 #include <sqlite3.h>
@@ -242,7 +243,7 @@ public:
         const QByteArray text = translated.toUtf8();
         if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
             throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(handle)), sql);
-        m_texts.resize(size_t(sqlite3_bind_parameter_count(m_stmt)) + 1);
+        m_held.resize(size_t(sqlite3_bind_parameter_count(m_stmt)) + 1);
     }
     ~TSqliteBatch() override { sqlite3_finalize(m_stmt); }
     TSqliteBatch(const TSqliteBatch &) = delete;
@@ -255,25 +256,39 @@ public:
             throw EDatabaseError(QStringLiteral("参数 %1 不存在.").arg(name), m_sql);
         return index;
     }
-    void BindNull(int position) override { check(sqlite3_bind_null(m_stmt, position)); }
+    // A null or a text equal to what the position holds is not bound again: the rows of a batch
+    // mostly repeat some of them (one workstation, one second, no place), and the engine takes
+    // longer to bind a value than the comparison.
+    void BindNull(int position) override
+    {
+        THeld &held = m_held.at(size_t(position));
+        if (held.Kind == THeldKind::Null)
+            return;
+        held.Kind = THeldKind::Other;
+        check(sqlite3_bind_null(m_stmt, position));
+        held.Kind = THeldKind::Null;
+    }
     void BindText(int position, QStringView text) override
     {
-        // the bytes stay with the statement until the position is bound again; each position
-        // keeps its buffer from row to row
-        QByteArray &bytes = m_texts.at(size_t(position));
-        bytes.resize(m_utf8.requiredSpace(text.size()));
-        const char *end = m_utf8.appendToBuffer(bytes.data(), text);
-        bytes.resize(end - bytes.constData());
-        // an empty text has no bytes, and a null pointer would store null
-        check(sqlite3_bind_text(m_stmt, position, bytes.isEmpty() ? "" : bytes.constData(), int(bytes.size()), SQLITE_STATIC));
+        m_utf8Text.resize(m_utf8.requiredSpace(text.size()));
+        const char *end = m_utf8.appendToBuffer(m_utf8Text.data(), text);
+        bindBytes(position, QByteArrayView(m_utf8Text.constData(), end));
     }
-    void BindInteger(int position, qint64 value) override { check(sqlite3_bind_int64(m_stmt, position, value)); }
-    void BindDouble(int position, double value) override { check(sqlite3_bind_double(m_stmt, position, value)); }
+    void BindInteger(int position, qint64 value) override
+    {
+        m_held.at(size_t(position)).Kind = THeldKind::Other;
+        check(sqlite3_bind_int64(m_stmt, position, value));
+    }
+    void BindDouble(int position, double value) override
+    {
+        m_held.at(size_t(position)).Kind = THeldKind::Other;
+        check(sqlite3_bind_double(m_stmt, position, value));
+    }
     void BindDateTime(int position, const QDateTime &value) override
     {
         char text[19];
         if (const int length = TSqliteDialect::StoredDateTimeChars(value, text))
-            check(sqlite3_bind_text(m_stmt, position, text, length, SQLITE_TRANSIENT));
+            bindBytes(position, QByteArrayView(text, length));
         else if (value.isValid())
             BindText(position, TSqliteDialect::StoredDateTime(value));
         else
@@ -337,16 +352,39 @@ private:
         }
     }
 
+    enum class THeldKind : char { Other, Null, Text };
+    // What a position is bound to; a text's bytes stay here, with the statement, until the
+    // position is bound again, and the buffer is kept from row to row.
+    struct THeld {
+        THeldKind Kind = THeldKind::Other;
+        QByteArray Bytes;
+    };
+
     void check(int rc) const
     {
         if (rc != SQLITE_OK)
             throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(m_handle)), m_sql);
     }
+    void bindBytes(int position, QByteArrayView bytes)
+    {
+        THeld &held = m_held.at(size_t(position));
+        if (held.Kind == THeldKind::Text && QByteArrayView(held.Bytes) == bytes)
+            return;
+        held.Kind = THeldKind::Other;
+        held.Bytes.resize(bytes.size());
+        if (!bytes.isEmpty())
+            std::memcpy(held.Bytes.data(), bytes.data(), size_t(bytes.size()));
+        // an empty text has no bytes, and a null pointer would store null
+        check(sqlite3_bind_text(m_stmt, position, held.Bytes.isEmpty() ? "" : held.Bytes.constData(), int(held.Bytes.size()),
+                                SQLITE_STATIC));
+        held.Kind = THeldKind::Text;
+    }
 
     sqlite3 *m_handle;
     QString m_sql;
     sqlite3_stmt *m_stmt = nullptr;
-    std::vector<QByteArray> m_texts;
+    std::vector<THeld> m_held;
+    QByteArray m_utf8Text;
     QStringEncoder m_utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
 };
 

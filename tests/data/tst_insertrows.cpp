@@ -61,6 +61,43 @@ private Q_SLOTS:
             QCOMPARE(q->value(0).toInt(), 1);
         }
     }
+
+    // A statement's positions keep their values from one run to the next, and a value equal to
+    // the one a position holds may be left bound: every row still stores its own, also when a
+    // text comes back after a null, and an empty text stays apart from null.
+    void repeatedValuesStored()
+    {
+        Database().Execute(QStringLiteral("delete from insertrows"));
+        const QDateTime at(QDate(2026, 3, 1), QTime(9, 15, 30));
+        // one value per statement of 32 rows; the last 8 rows go one by one
+        const QVariantList texts = {QStringLiteral("甲"), QVariant(), QStringLiteral("甲"), QString(""), QVariant(), QString(""), QStringLiteral("甲")};
+        const int count = 6 * 32 + 8;
+        auto textOf = [&](int row) { return texts[row / 32]; };
+        TInsertRows insert(Database(), QStringLiteral("insertrows"), {QStringLiteral("N"), QStringLiteral("Txt"), QStringLiteral("At")});
+        {
+            TTransaction t;
+            insert.Write(count, [&](int row) {
+                insert.BindInteger(0, row);
+                if (textOf(row).isNull())
+                    insert.BindNull(1);
+                else
+                    insert.BindText(1, textOf(row).toString());
+                if (row / 32 == 2)
+                    insert.BindNull(2);
+                else
+                    insert.BindDateTime(2, at);
+            });
+            t.Commit();
+        }
+        QStringList expected;
+        for (int row = 0; row < count; ++row)
+            expected << QStringLiteral("%1|%2|%3").arg(row).arg(textOf(row).isNull() ? QStringLiteral("<null>") : textOf(row).toString()).arg(row / 32 == 2 ? 0 : 1);
+        QCOMPARE(QueryRows(QStringLiteral("select N, coalesce(Txt, '<null>'), case when At is null then 0 else 1 end from insertrows order by Id")),
+                 expected);
+        auto q = Database().OpenQuery(QStringLiteral("select count(*) from insertrows where At=:At"), {DBParam(QStringLiteral("At"), at)});
+        QVERIFY(q->next());
+        QCOMPARE(q->value(0).toInt(), count - 32);
+    }
 };
 
 QTEST_MAIN(tst_InsertRows)
