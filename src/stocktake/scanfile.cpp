@@ -2,6 +2,8 @@
 
 #include "ledger/importtable.h"
 
+#include <QStringTokenizer>
+
 namespace {
 
 QString unquoted(QStringView field)
@@ -48,7 +50,8 @@ std::vector<RScanLine> TScanFile::Read(const QString &fileName) { return Parse(R
 std::vector<RScanLine> TScanFile::Parse(const QString &text)
 {
     std::vector<RScanLine> lines;
-    for (QStringView line : QStringView(text).split(u'\n')) {
+    lines.reserve(size_t(text.count(u'\n')) + 1);
+    for (QStringView line : qTokenize(text, u'\n')) {
         if (line.endsWith(u'\r'))
             line.chop(1);
         if (line.trimmed().isEmpty())
