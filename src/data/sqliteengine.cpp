@@ -320,16 +320,14 @@ private:
         return rc;
     }
     // The values as Qt's driver reads them: whole numbers as 64 bits, reals as doubles, texts as
-    // texts, null as a null value. The names are read again only when the columns changed (the
-    // engine prepares the statement again by itself when a table gains columns).
+    // texts, null as a null value. The names are read at every row: the engine prepares a kept
+    // statement again by itself when its table changed, whose columns may then differ.
     void copyRow()
     {
         const int columns = sqlite3_column_count(m_stmt);
-        if (m_rowNames.size() != size_t(columns)) {
-            m_rowNames.resize(size_t(columns));
-            for (int i = 0; i < columns; ++i)
-                m_rowNames[size_t(i)] = QString::fromUtf8(sqlite3_column_name(m_stmt, i)).remove(QLatin1Char('"'));
-        }
+        m_rowNames.resize(size_t(columns));
+        for (int i = 0; i < columns; ++i)
+            m_rowNames[size_t(i)] = QString::fromUtf8(sqlite3_column_name(m_stmt, i)).remove(QLatin1Char('"'));
         m_rowValues.resize(size_t(columns));
         for (int i = 0; i < columns; ++i) {
             QVariant &value = m_rowValues[size_t(i)];

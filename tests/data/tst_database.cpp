@@ -112,9 +112,14 @@ private Q_SLOTS:
         other.Open(Database().ConnectionString());
         other.Execute("alter table kept add X varchar(10) null");
         other.Execute("update kept set X='新' where Id=1");
-        other.SetConnected(false);
         checkAgainstTheDriver();
         QCOMPARE(readRow(1)->RowValues().back().toString(), QString("新"));
+        // a sub-ledger field deleted and another added: as many columns, other names
+        other.Execute("alter table kept drop column E");
+        other.Execute("alter table kept add Y int null");
+        other.SetConnected(false);
+        checkAgainstTheDriver();
+        QCOMPARE(readRow(1)->RowNames().back().toLower(), QString("y"));
 
         Database().SetConnected(false);
         QCOMPARE(Database().Handle().lastError().type(), QSqlError::NoError);
