@@ -292,11 +292,14 @@ void TAuditTrail::AddedRange(const QString &table, const QString &codeColumn, co
 {
     if (!m_enabled || endId <= firstId)
         return;
+    // the server's clock read once: the embedded engine works its clock expression out again
+    // for every row inserted
     m_db.Execute(QStringLiteral("insert into auditlog(At, LoginId, Host, Tbl, RecId, RecCode, [Action], Field, OldValue, NewValue) "
-                                "select %1, :LoginId, :Host, :Tbl, Id, [%2], :Action, '', '', [%3] from %4 "
+                                "select :At, :LoginId, :Host, :Tbl, Id, [%1], :Action, '', '', [%2] from %3 "
                                 "where Id>=:First and Id<:End")
-                     .arg(now(m_db), codeColumn, nameColumn, table),
-                 {DBParam(QStringLiteral("LoginId"), loginId()), DBParam(QStringLiteral("Host"), host()),
+                     .arg(codeColumn, nameColumn, table),
+                 {DBParam(QStringLiteral("At"), m_db.ServerNow()), DBParam(QStringLiteral("LoginId"), loginId()),
+                  DBParam(QStringLiteral("Host"), host()),
                   DBParam(QStringLiteral("Tbl"), table), DBParam(QStringLiteral("Action"), action(AuditAction::Added)),
                   DBParam(QStringLiteral("First"), firstId), DBParam(QStringLiteral("End"), endId)});
 }
