@@ -9,6 +9,7 @@
 #include "data/errors.h"
 #include "ledger/coderight.h"
 #include "ledger/criteria.h"
+#include "ledger/equipmentcriteria.h"
 
 #include <QHash>
 #include <algorithm>
@@ -36,10 +37,7 @@ std::vector<RDeprListRow> TDeprListing::MonthRows(TDepreciationLedger &ledger, i
             terms.insert(f.EqiId, ledger.Terms().Resolve(f));
 
     // the operator's limits, as his searches of the ledger apply them
-    const TDataRights &rights = DataRights();
-    TSqlCriteria c;
-    c.Append(QStringLiteral("where ") + c.StartsWithClause(QStringLiteral("Code"), rights.CodePrefix) + QLatin1Char(' ')
-             + rights.DeptRestriction);
+    const TSqlCriteria c = EquipmentRightsCriteria();
     std::vector<RDeprListRow> out;
     std::unique_ptr<QSqlQuery> q;
     try {

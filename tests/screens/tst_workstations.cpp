@@ -5,9 +5,9 @@
 #include "screens/movelistfrm.h"
 
 #include "admin/operator.h"
+#include "admin/options.h"
 #include "data/commitwatch.h"
 #include "data/pgreader.h"
-#include "admin/options.h"
 #include "data/recordset.h"
 #include "ledger/account.h"
 #include "ledger/cleardata.h"
