@@ -19,8 +19,11 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <charconv>
 #include <cmath>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -329,6 +332,50 @@ QString TEquipmentImport::departmentOf(const QString &value, QString &newPath) c
     return QString();
 }
 
+// A row's code, trimmed, with a 64-bit hash of it made while the row's cells are checked.
+struct TEquipmentImport::TCodeKey {
+    QString Code;
+    size_t Hash = 0;
+};
+
+namespace {
+
+// The codes met so far, by their hashes: a lookup compares numbers where a table of texts would
+// read every text it passes on the way; the texts are compared only when the numbers meet, and
+// codes whose numbers meet by chance go to a second table.
+class TSeenCodes {
+public:
+    explicit TSeenCodes(qsizetype rows) { m_byHash.reserve(rows); }
+
+    // The line of the code's first row, or 0 when the code is new, which is then remembered
+    // with this line. The code stays where it is while the codes are seen.
+    int FirstLine(const QString &code, size_t hash, int line)
+    {
+        const auto found = m_byHash.constFind(hash);
+        if (found == m_byHash.cend()) {
+            m_byHash.insert(hash, {&code, line});
+            return 0;
+        }
+        if (*found->Code == code)
+            return found->Line;
+        const auto other = m_otherCodes.constFind(code);
+        if (other != m_otherCodes.cend())
+            return *other;
+        m_otherCodes.insert(code, line);
+        return 0;
+    }
+
+private:
+    struct TFirst {
+        const QString *Code;
+        int Line;
+    };
+    QHash<size_t, TFirst> m_byHash;
+    QHash<QString, int> m_otherCodes;
+};
+
+} // namespace
+
 struct TEquipmentImport::TCheckRun {
     const TEqiColumn *NameColumn = nullptr;
     QHash<QString, int> Stored;   // the ledger's codes -> their Ids
@@ -339,9 +386,14 @@ struct TEquipmentImport::TCheckRun {
     int NameSlot = -1;
     int CodeColumn = -1; // code problems belong to the code's cell, or to the row without codes
     int NameIndex = -1;
+    // the departments are looked up by one checking thread at a time
+    std::mutex DeptLock;
+};
+
+// What one thread checking cells keeps: the departments and dates it met.
+struct TEquipmentImport::TCellRun {
     QHash<QString, TDeptLookup> Depts;
     TDates Dates;
-    QHash<QString, int> Seen; // code -> line of its first row
 };
 
 void TEquipmentImport::Check()
@@ -353,16 +405,42 @@ void TEquipmentImport::Check()
     readExisting(run);
     readSources(run);
 
-    run.Seen.reserve(m_table.Rows.size());
-    m_checked.clear();
-    m_checked.reserve(m_table.Rows.size());
-    for (const TImportRow &row : m_table.Rows) {
-        TRowCheck check;
-        checkCells(row, check, run);
-        checkNameAndCode(row, check, run);
-        m_checked << std::move(check);
-    }
+    m_checked = QList<TRowCheck>(m_table.Rows.size());
+    std::vector<TCodeKey> codes(static_cast<size_t>(m_table.Rows.size()));
+    checkAllCells(run, codes);
+    checkCodes(codes, run);
     rejectOutsideLimit(run.DeptColumn);
+}
+
+void TEquipmentImport::checkAllCells(TCheckRun &run, std::vector<TCodeKey> &codes)
+{
+    // The cells of one row depend on no other row: the rows are shared out among the
+    // processors in runs of consecutive rows, the first run checked here.
+    const qsizetype rows = m_table.Rows.size();
+    const qsizetype parts = std::clamp<qsizetype>(std::min<qsizetype>(QThread::idealThreadCount(), rows / 1000), 1, 8);
+    std::vector<std::exception_ptr> failures(static_cast<size_t>(parts));
+    TRowCheck *checked = m_checked.data();
+    const TImportRow *table = m_table.Rows.constData();
+    auto checkPart = [&](qsizetype part) {
+        try {
+            TCellRun cells;
+            for (qsizetype i = rows * part / parts; i < rows * (part + 1) / parts; ++i) {
+                checkCells(table[i], checked[i], run, cells);
+                codes[size_t(i)] = checkNameAndCode(checked[i], run);
+            }
+        } catch (...) {
+            failures[size_t(part)] = std::current_exception();
+        }
+    };
+    {
+        std::vector<std::jthread> others;
+        for (qsizetype part = 1; part < parts; ++part)
+            others.emplace_back(checkPart, part);
+        checkPart(0);
+    }
+    for (const std::exception_ptr &failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
 }
 
 const TEqiColumn &TEquipmentImport::requireNameColumn() const
@@ -407,7 +485,7 @@ void TEquipmentImport::readSources(TCheckRun &run)
     run.NameIndex = m_sources.at(run.NameSlot).Index;
 }
 
-void TEquipmentImport::checkCells(const TImportRow &row, TRowCheck &check, TCheckRun &run) const
+void TEquipmentImport::checkCells(const TImportRow &row, TRowCheck &check, TCheckRun &run, TCellRun &cells) const
 {
     check.Values.resize(m_sources.size());
     for (int slot = 0; slot < m_sources.size(); ++slot) {
@@ -417,7 +495,7 @@ void TEquipmentImport::checkCells(const TImportRow &row, TRowCheck &check, TChec
             if (isDept) {
                 const QString text = row.IsNumber(index) ? CellText(row.Number(index)) : row.Text(index).trimmed().toString();
                 if (!text.isEmpty()) {
-                    const TDeptLookup &d = department(text, run);
+                    const TDeptLookup &d = department(text, run, cells);
                     value = d.Code;
                     check.NewDeptPath = d.NewPath;
                 }
@@ -426,7 +504,7 @@ void TEquipmentImport::checkCells(const TImportRow &row, TRowCheck &check, TChec
                 const QString number = row.IsNumber(index) ? CellText(row.Number(index)) : QString();
                 checkLength(*column, row.IsNumber(index) ? QStringView(number) : row.Text(index));
             } else if (column->Kind == TFieldKind::DateTime) {
-                value = run.Dates.Value(*column, row, index);
+                value = cells.Dates.Value(*column, row, index);
             } else {
                 value = CellValue(*column, row, index);
             }
@@ -436,24 +514,25 @@ void TEquipmentImport::checkCells(const TImportRow &row, TRowCheck &check, TChec
     }
 }
 
-const TEquipmentImport::TDeptLookup &TEquipmentImport::department(const QString &text, TCheckRun &run) const
+const TEquipmentImport::TDeptLookup &TEquipmentImport::department(const QString &text, TCheckRun &run, TCellRun &cells) const
 {
-    auto found = run.Depts.find(text);
-    if (found == run.Depts.end()) {
+    auto found = cells.Depts.find(text);
+    if (found == cells.Depts.end()) {
         TDeptLookup d;
         try {
+            const std::lock_guard lock(run.DeptLock);
             d.Code = departmentOf(text, d.NewPath);
         } catch (const Exception &e) {
             d.Problem = e.message();
         }
-        found = run.Depts.insert(text, d);
+        found = cells.Depts.insert(text, d);
     }
     if (!found->Problem.isEmpty())
         throw Exception(found->Problem);
     return *found;
 }
 
-void TEquipmentImport::checkNameAndCode(const TImportRow &row, TRowCheck &check, TCheckRun &run) const
+TEquipmentImport::TCodeKey TEquipmentImport::checkNameAndCode(TRowCheck &check, const TCheckRun &run) const
 {
     const QString code = run.CodeSlot < 0 ? QString() : check.Values.at(run.CodeSlot).toString().trimmed();
     if (run.CodeSlot >= 0)
@@ -462,14 +541,27 @@ void TEquipmentImport::checkNameAndCode(const TImportRow &row, TRowCheck &check,
     check.Values[run.NameSlot] = name;
     if (name.isEmpty() && !check.Problems.contains(run.NameIndex))
         check.Problems.insert(run.NameIndex, QStringLiteral("缺少\"%1\"").arg(captionOf(*run.NameColumn)));
-    const auto first = code.isEmpty() ? run.Seen.cend() : run.Seen.constFind(code);
+    if (!check.Problems.contains(run.CodeColumn) && !code.startsWith(run.Prefix))
+        check.Problems.insert(run.CodeColumn, QStringLiteral("设备编号必须以\"%1\"开头").arg(run.Prefix));
+    return {code, code.isEmpty() ? 0 : qHash(code, 0)};
+}
+
+void TEquipmentImport::checkCodes(const std::vector<TCodeKey> &codes, const TCheckRun &run)
+{
+    TSeenCodes seen(m_table.Rows.size());
     const int codeColumn = run.CodeColumn;
-    if (!check.Problems.contains(codeColumn)) {
-        if (!code.startsWith(run.Prefix))
-            check.Problems.insert(codeColumn, QStringLiteral("设备编号必须以\"%1\"开头").arg(run.Prefix));
-        else if (first != run.Seen.cend())
-            check.Problems.insert(codeColumn, QStringLiteral("设备编号\"%1\"与第 %2 行重复").arg(code).arg(*first));
-        else if (!code.isEmpty() && run.Stored.contains(code)) {
+    for (qsizetype i = 0; i < m_checked.size(); ++i) {
+        const QString &code = codes[size_t(i)].Code;
+        if (code.isEmpty())
+            continue;
+        // a code is remembered from its first row, good or not
+        const int firstLine = seen.FirstLine(code, codes[size_t(i)].Hash, m_table.Rows.at(i).Line);
+        TRowCheck &check = m_checked[i];
+        if (check.Problems.contains(codeColumn))
+            continue;
+        if (firstLine > 0)
+            check.Problems.insert(codeColumn, QStringLiteral("设备编号\"%1\"与第 %2 行重复").arg(code).arg(firstLine));
+        else if (run.Stored.contains(code)) {
             if (run.Hidden.contains(run.Stored.value(code)))
                 check.Problems.insert(codeColumn, QStringLiteral("设备编号\"%1\"的设备不在您的部门权限之内, 不能更新").arg(code));
             else if (Existing == TExisting::Update)
@@ -478,8 +570,6 @@ void TEquipmentImport::checkNameAndCode(const TImportRow &row, TRowCheck &check,
                 check.Problems.insert(codeColumn, QStringLiteral("设备编号\"%1\"已存在, 跳过").arg(code));
         }
     }
-    if (!code.isEmpty() && first == run.Seen.cend())
-        run.Seen.insert(code, row.Line);
 }
 
 QVariant TEquipmentImport::value(int row, int slot) const

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSet>
 #include <functional>
+#include <vector>
 
 struct TEqiColumn;
 
@@ -93,9 +94,12 @@ private:
         bool AsInFile; // a text stored as the file has it, not kept in the checked row
     };
 
-    // What one Check holds while it goes through the rows (the ledger's codes, the codes seen,
-    // the departments and dates met); defined with the steps that use it.
+    // What one Check holds while it goes through the rows (the ledger's codes, the operator's
+    // limits, where the code and name are), what each thread checking cells keeps (the
+    // departments and dates it met), and the codes seen; defined with the steps that use them.
     struct TCheckRun;
+    struct TCellRun;
+    struct TCodeKey;
     // A department as a cell names it: its code, a path to create, or why neither.
     struct TDeptLookup {
         QString Code, NewPath, Problem;
@@ -111,13 +115,19 @@ private:
     void readExisting(TCheckRun &run) const;
     // The mapping becomes a list of sources, so the rows are read by slot, not by lookup.
     void readSources(TCheckRun &run);
+    // Converts every row's mapped cells and checks its name and code, the rows shared out among
+    // the processors; gives each row's code.
+    void checkAllCells(TCheckRun &run, std::vector<TCodeKey> &codes);
     // Converts a row's mapped cells, noting each cell's problem, so one bad cell hides no other.
-    void checkCells(const TImportRow &row, TRowCheck &check, TCheckRun &run) const;
-    // A department named in many rows is looked up once.
-    const TDeptLookup &department(const QString &text, TCheckRun &run) const;
-    // The code and name are kept trimmed; a missing name, a code outside the operator's
-    // prefix, a repeated code and one already in the ledger are the row's problems.
-    void checkNameAndCode(const TImportRow &row, TRowCheck &check, TCheckRun &run) const;
+    void checkCells(const TImportRow &row, TRowCheck &check, TCheckRun &run, TCellRun &cells) const;
+    // A department named in many rows is looked up once by each thread.
+    const TDeptLookup &department(const QString &text, TCheckRun &run, TCellRun &cells) const;
+    // The code and name are kept trimmed; a missing name and a code outside the operator's
+    // prefix are the row's problems. Gives the row's code.
+    TCodeKey checkNameAndCode(TRowCheck &check, const TCheckRun &run) const;
+    // A repeated code and one already in the ledger are the problems of the rows, gone through
+    // in their order: a repeated code is the problem of its later rows.
+    void checkCodes(const std::vector<TCodeKey> &codes, const TCheckRun &run);
 
     QString departmentOf(const QString &value, QString &newPath) const;
     QString createDepartment(const QString &path, QHash<QString, QString> &created);

@@ -202,29 +202,34 @@ TImportTable ParseCsvText(const QString &text)
 {
     const QChar sep = detectSeparator(text);
     QList<TImportRow> rows;
-    // the row and the cell being read are built up in place, keeping their room from one to
-    // the next; each row is copied out in the room it needs
+    // The row being read is built up in place, keeping its room from one row to the next, and
+    // copied out in the room it needs. A plain cell is taken from the text where it lies; only
+    // a quoted one is built up, its doubled quotes made single.
     TImportRow row;
-    QString cell;
+    QString quotedCell;
+    qsizetype cellStart = 0;
     int line = 1;
     row.Line = line;
     bool quoted = false;
     bool wasQuoted = false;
-    auto endCell = [&] {
-        row.Append(wasQuoted ? QStringView(cell) : QStringView(cell).trimmed());
+    const QChar *data = text.constData();
+    auto cellSoFar = [&](qsizetype end) { return wasQuoted ? QStringView(quotedCell) : QStringView(data + cellStart, end - cellStart); };
+    auto endCell = [&](qsizetype end) {
+        row.Append(wasQuoted ? QStringView(quotedCell) : cellSoFar(end).trimmed());
         checkColumns(row.CellCount());
-        cell.resize(0);
+        // emptied only where it was used: emptying a string that never held anything makes one
+        if (wasQuoted)
+            quotedCell.resize(0);
         wasQuoted = false;
     };
-    auto endRow = [&] {
-        endCell();
+    auto endRow = [&](qsizetype end) {
+        endCell(end);
         if (!row.IsBlank() || rows.isEmpty())
             rows << row.Compact();
         row.Clear();
         row.Line = ++line;
     };
     // Runs of ordinary characters are taken whole, not character by character.
-    const QChar *data = text.constData();
     auto special = [sep](QChar c) {
         return c == sep || c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
     };
@@ -235,35 +240,39 @@ TImportTable ParseCsvText(const QString &text)
             qsizetype end = text.indexOf(QLatin1Char('"'), i);
             if (end < 0)
                 end = n;
-            cell.append(data + i, end - i);
+            quotedCell.append(data + i, end - i);
             i = end;
             if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
-                cell += QLatin1Char('"');
+                quotedCell += QLatin1Char('"');
                 ++i;
             } else if (i < n) {
                 quoted = false;
             }
-        } else if (c == QLatin1Char('"') && QStringView(cell).trimmed().isEmpty()) {
+        } else if (c == QLatin1Char('"') && cellSoFar(i).trimmed().isEmpty()) {
             quoted = wasQuoted = true;
-            cell.resize(0);
+            quotedCell.resize(0);
         } else if (c == sep) {
-            endCell();
+            endCell(i);
+            cellStart = i + 1;
         } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            endRow(i);
             if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
                 ++i;
-            endRow();
+            cellStart = i + 1;
         } else {
             qsizetype end = i + 1;
             while (end < n && !special(data[end]))
                 ++end;
-            cell.append(data + i, end - i);
+            // after a quoted value, the rest of the cell is kept with it as it stands
+            if (wasQuoted)
+                quotedCell.append(data + i, end - i);
             i = end - 1;
         }
     }
     if (quoted)
         refuse(QStringLiteral("第 %1 行的引号没有结束, 文件不完整.").arg(row.Line));
-    if (!cell.isEmpty() || row.CellCount() > 0 || wasQuoted)
-        endRow();
+    if (!cellSoFar(n).isEmpty() || row.CellCount() > 0 || wasQuoted)
+        endRow(n);
     if (rows.size() == 1 && rows.first().IsBlank())
         rows.clear();
     return finish(std::move(rows));

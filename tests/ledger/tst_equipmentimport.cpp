@@ -130,6 +130,8 @@ private Q_SLOTS:
         QTest::newRow("quotes, line breaks inside, blank rows left out")
             << QByteArray("设备编号,设备名称\n\"A,1\",\"说\"\"明\"\"\r\n第二行\"\n\n,\nA2,  空格  \n") << titles
             << QList<QStringList>{{"A,1", "说\"明\"\r\n第二行"}, {"A2", "空格"}};
+        QTest::newRow("blanks around quotes, a quote inside a plain value, no last line break")
+            << QByteArray("设备编号,设备名称\n  \"A1\" 号,a\"b\nA2,") << titles << QList<QStringList>{{"A1 号", "a\"b"}, {"A2", ""}};
     }
     void csvVariants()
     {
@@ -321,6 +323,33 @@ private Q_SLOTS:
         DataRights().CodePrefix = "A";
         const TEquipmentImport prefixed = checked(csv, TEquipmentImport::TExisting::Update);
         QCOMPARE(prefixed.Checked().at(3).Reasons(), QString("设备编号必须以\"A\"开头"));
+    }
+
+    // A file of thousands of rows is checked on all processors at once: a code repeated from
+    // another part of the file, departments looked up in every part and a bad cell near the end
+    // come out as in a small file.
+    void largeFileCheckedInParts()
+    {
+        QString csv = "设备编号,设备名称,使用部门,购置日期\n";
+        QStringList expected;
+        for (int i = 0; i < 4000; ++i) {
+            const bool repeated = i == 3500, unknownDept = i % 7 == 0, badDate = i == 3999;
+            csv += QString("C%1,车床,%2,%3\n")
+                       .arg(repeated ? 10 : i)
+                       .arg(unknownDept ? "9900" : "总厂/机修车间", badDate ? "2021-02-30" : "2021-02-03");
+            QStringList reasons;
+            if (repeated)
+                reasons << "设备编号\"C10\"与第 12 行重复";
+            if (unknownDept)
+                reasons << "部门编码\"9900\"不存在";
+            if (badDate)
+                reasons << "\"购置日期\"不是日期: 2021-02-30";
+            expected << reasons.join("; ");
+        }
+        const TEquipmentImport imp = checked(csv);
+        QCOMPARE(problems(imp), expected);
+        QCOMPARE(imp.Record(3998).UseDeptId, QString("0100"));
+        QCOMPARE(imp.Record(3998).BuyDate, QDateTime(QDate(2021, 2, 3), QTime(0, 0)));
     }
 
     void departments()
