@@ -150,17 +150,37 @@ bool parseNumber(QStringView text, double &number)
 // (its reason names the column).
 class TDates {
 public:
+    // Makes a plain date ahead, for threads that share what is made here: making a local time
+    // takes a lock, on which threads making their own would wait for each other. A date that
+    // fails is left to Value, which gives the reason.
+    void Prepare(const TEqiColumn &column, const TImportRow &row, int index)
+    {
+        const QStringView text = row.Text(index);
+        if (!isPlainDate(text))
+            return;
+        const int key = plainKey(text);
+        if (m_plain.contains(key))
+            return;
+        try {
+            m_plain.insert(key, TEquipmentImport::CellValue(column, row, index));
+        } catch (const Exception &) {
+            return;
+        }
+    }
+
     QVariant Value(const TEqiColumn &column, const TImportRow &row, int index)
     {
         if (row.IsNumber(index))
             return TEquipmentImport::CellValue(column, row, index);
         const QStringView text = row.Text(index);
         if (isPlainDate(text))
-            return find(m_plain, digitsAt(text, 0, 4) * 10000 + digitsAt(text, 5, 2) * 100 + digitsAt(text, 8, 2), column, row, index);
+            return find(m_plain, plainKey(text), column, row, index);
         return find(m_other, text.toString(), column, row, index);
     }
 
 private:
+    static int plainKey(QStringView text) { return digitsAt(text, 0, 4) * 10000 + digitsAt(text, 5, 2) * 100 + digitsAt(text, 8, 2); }
+
     template <typename Key>
     static QVariant find(QHash<Key, QVariant> &dates, const Key &key, const TEqiColumn &column, const TImportRow &row, int index)
     {
@@ -382,12 +402,15 @@ struct TEquipmentImport::TCheckRun {
     QSet<int> Hidden;             // equipment outside the operator's departments
     QString Prefix;               // the operator's code prefix
     int DeptColumn = -1;
-    int CodeSlot = -1;
-    int NameSlot = -1;
+    int KeptValues = 0;  // how many values a checked row keeps
+    int CodeValue = -1;  // where a checked row keeps its code and its name
+    int NameValue = -1;
     int CodeColumn = -1; // code problems belong to the code's cell, or to the row without codes
     int NameIndex = -1;
     // the departments are looked up by one checking thread at a time
     std::mutex DeptLock;
+    // the file's plain dates, made before the threads start
+    TDates Dates;
 };
 
 // What one thread checking cells keeps: the departments and dates it met.
@@ -404,6 +427,7 @@ void TEquipmentImport::Check()
         CreateDepartments = false;
     readExisting(run);
     readSources(run);
+    prepareDates(run);
 
     m_checked = QList<TRowCheck>(m_table.Rows.size());
     std::vector<TCodeKey> codes(static_cast<size_t>(m_table.Rows.size()));
@@ -423,7 +447,7 @@ void TEquipmentImport::checkAllCells(TCheckRun &run, std::vector<TCodeKey> &code
     const TImportRow *table = m_table.Rows.constData();
     auto checkPart = [&](qsizetype part) {
         try {
-            TCellRun cells;
+            TCellRun cells{{}, run.Dates};
             for (qsizetype i = rows * part / parts; i < rows * (part + 1) / parts; ++i) {
                 checkCells(table[i], checked[i], run, cells);
                 codes[size_t(i)] = checkNameAndCode(checked[i], run);
@@ -474,24 +498,41 @@ void TEquipmentImport::readSources(TCheckRun &run)
         const bool isName = column == run.NameColumn;
         if (isDept)
             run.DeptColumn = it.key();
-        if (isCode)
-            run.CodeSlot = int(m_sources.size());
-        if (isName)
-            run.NameSlot = int(m_sources.size());
         // the code and the name are kept trimmed, a department as its code
-        m_sources.append({it.key(), column, isDept, column->Text && !isDept && !isCode && !isName});
+        const bool asInFile = column->Text && !isDept && !isCode && !isName;
+        const int kept = asInFile ? -1 : run.KeptValues++;
+        if (isCode) {
+            run.CodeValue = kept;
+            run.CodeColumn = it.key();
+        }
+        if (isName) {
+            run.NameValue = kept;
+            run.NameIndex = it.key();
+        }
+        m_sources.append({it.key(), column, isDept, asInFile, kept});
     }
-    run.CodeColumn = run.CodeSlot < 0 ? -1 : m_sources.at(run.CodeSlot).Index;
-    run.NameIndex = m_sources.at(run.NameSlot).Index;
+}
+
+void TEquipmentImport::prepareDates(TCheckRun &run) const
+{
+    for (const TSource &source : std::as_const(m_sources))
+        if (source.Column->Kind == TFieldKind::DateTime && !source.Department)
+            for (const TImportRow &row : m_table.Rows)
+                run.Dates.Prepare(*source.Column, row, source.Index);
 }
 
 void TEquipmentImport::checkCells(const TImportRow &row, TRowCheck &check, TCheckRun &run, TCellRun &cells) const
 {
-    check.Values.resize(m_sources.size());
-    for (int slot = 0; slot < m_sources.size(); ++slot) {
-        const auto &[index, column, isDept, asInFile] = m_sources.at(slot);
-        QVariant &value = check.Values[slot];
+    check.Values.resize(run.KeptValues);
+    for (const auto &[index, column, isDept, asInFile, kept] : m_sources) {
         try {
+            if (asInFile) {
+                // only checked: the text is taken from the file when it is stored
+                const QString number = row.IsNumber(index) ? CellText(row.Number(index)) : QString();
+                checkLength(*column, row.IsNumber(index) ? QStringView(number) : row.Text(index));
+                continue;
+            }
+            QVariant &value = check.Values[kept];
             if (isDept) {
                 const QString text = row.IsNumber(index) ? CellText(row.Number(index)) : row.Text(index).trimmed().toString();
                 if (!text.isEmpty()) {
@@ -499,10 +540,6 @@ void TEquipmentImport::checkCells(const TImportRow &row, TRowCheck &check, TChec
                     value = d.Code;
                     check.NewDeptPath = d.NewPath;
                 }
-            } else if (asInFile) {
-                // only checked: the text is taken from the file when it is stored
-                const QString number = row.IsNumber(index) ? CellText(row.Number(index)) : QString();
-                checkLength(*column, row.IsNumber(index) ? QStringView(number) : row.Text(index));
             } else if (column->Kind == TFieldKind::DateTime) {
                 value = cells.Dates.Value(*column, row, index);
             } else {
@@ -534,11 +571,11 @@ const TEquipmentImport::TDeptLookup &TEquipmentImport::department(const QString 
 
 TEquipmentImport::TCodeKey TEquipmentImport::checkNameAndCode(TRowCheck &check, const TCheckRun &run) const
 {
-    const QString code = run.CodeSlot < 0 ? QString() : check.Values.at(run.CodeSlot).toString().trimmed();
-    if (run.CodeSlot >= 0)
-        check.Values[run.CodeSlot] = code;
-    const QString name = check.Values.at(run.NameSlot).toString().trimmed();
-    check.Values[run.NameSlot] = name;
+    const QString code = run.CodeValue < 0 ? QString() : check.Values.at(run.CodeValue).toString().trimmed();
+    if (run.CodeValue >= 0)
+        check.Values[run.CodeValue] = code;
+    const QString name = check.Values.at(run.NameValue).toString().trimmed();
+    check.Values[run.NameValue] = name;
     if (name.isEmpty() && !check.Problems.contains(run.NameIndex))
         check.Problems.insert(run.NameIndex, QStringLiteral("缺少\"%1\"").arg(captionOf(*run.NameColumn)));
     if (!check.Problems.contains(run.CodeColumn) && !code.startsWith(run.Prefix))
@@ -577,7 +614,7 @@ QVariant TEquipmentImport::value(int row, int slot) const
     const TSource &source = m_sources.at(slot);
     if (source.AsInFile)
         return CellText(m_table.Rows.at(row).Cell(source.Index));
-    return m_checked.at(row).Values.at(slot);
+    return m_checked.at(row).Values.at(source.Kept);
 }
 
 REquipment TEquipmentImport::Record(int row) const
@@ -692,7 +729,7 @@ QList<int> TEquipmentImport::storeRows(int firstId, QHash<QString, QString> &cre
             throw EAbort();
         const QString deptId = !check.NewDeptPath.isEmpty() ? createDepartment(check.NewDeptPath, created)
                                : deptSlot < 0               ? QString()
-                                                            : check.Values.at(deptSlot).toString();
+                                                            : check.Values.at(m_sources.at(deptSlot).Kept).toString();
         if (check.ExistingId > 0) {
             REquipment rec = Record(row);
             rec.UseDeptId = deptId;

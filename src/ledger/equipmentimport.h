@@ -19,9 +19,9 @@ public:
 
     // One checked row: the values it gives, and what is wrong with it (one text per cell in
     // Problems, keyed by the file column; -1 for the row as a whole). Only the mapped columns
-    // are kept, converted, one per mapped column (see Record); a text stored as the file has it
-    // is not copied but read from the table when it is stored: a file of many rows is never
-    // held as whole equipment records, nor its texts twice.
+    // are kept, converted (see Record); a text stored as the file has it is neither copied nor
+    // kept but read from the table when it is stored: a file of many rows is never held as
+    // whole equipment records, nor its texts twice.
     struct TRowCheck {
         QVariantList Values; // the department's code for a department column
         int ExistingId = 0;  // the equipment of the same code, when it is to be updated
@@ -92,6 +92,7 @@ private:
         const TEqiColumn *Column;
         bool Department;
         bool AsInFile; // a text stored as the file has it, not kept in the checked row
+        int Kept;      // where a checked row keeps the value, -1 for a text stored as in the file
     };
 
     // What one Check holds while it goes through the rows (the ledger's codes, the operator's
@@ -115,6 +116,8 @@ private:
     void readExisting(TCheckRun &run) const;
     // The mapping becomes a list of sources, so the rows are read by slot, not by lookup.
     void readSources(TCheckRun &run);
+    // The file's plain dates are made once, before the rows are shared out.
+    void prepareDates(TCheckRun &run) const;
     // Converts every row's mapped cells and checks its name and code, the rows shared out among
     // the processors; gives each row's code.
     void checkAllCells(TCheckRun &run, std::vector<TCodeKey> &codes);
