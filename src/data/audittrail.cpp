@@ -5,6 +5,7 @@
 #include "dialect.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -80,24 +81,32 @@ QVariant recIdOf(const QVariant &key)
     return ok && key.typeId() != QMetaType::QString ? QVariant(id) : QVariant();
 }
 
-// A column's name as the tables define it: PostgreSQL hands the names back in lower case.
+// A column's name as the tables define it: PostgreSQL hands the names back in lower case. A
+// name already as defined is found without making its lower case.
 QString columnName(const QString &name)
 {
-    static const QHash<QString, QString> names = [] {
-        QHash<QString, QString> h;
-        auto add = [&h](const TSchemaStep &step) {
+    static const std::pair<QHash<QString, QString>, QSet<QString>> names = [] {
+        QHash<QString, QString> lower;
+        QSet<QString> defined;
+        auto add = [&](const QString &column) {
+            lower.insert(column.toLower(), column);
+            defined.insert(column);
+        };
+        auto addStep = [&](const TSchemaStep &step) {
             for (const TDbTable &t : step.Tables)
                 for (const TDbColumn &c : t.Columns)
-                    h.insert(c.Name.toLower(), c.Name);
+                    add(c.Name);
             for (const TDbAddedColumn &c : step.Columns)
-                h.insert(c.Column.Name.toLower(), c.Column.Name);
+                add(c.Column.Name);
         };
-        add(TDbDef::Base());
+        addStep(TDbDef::Base());
         for (const TSchemaStep &step : TDbDef::Upgrades())
-            add(step);
-        return h;
+            addStep(step);
+        return std::pair{lower, defined};
     }();
-    return names.value(name.toLower(), name);
+    if (names.second.contains(name))
+        return name;
+    return names.first.value(name.toLower(), name);
 }
 
 // The columns a row is logged by: all but the blobs (documents, templates, pictures), which are

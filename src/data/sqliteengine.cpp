@@ -326,8 +326,16 @@ private:
     {
         const int columns = sqlite3_column_count(m_stmt);
         m_rowNames.resize(size_t(columns));
-        for (int i = 0; i < columns; ++i)
-            m_rowNames[size_t(i)] = QString::fromUtf8(sqlite3_column_name(m_stmt, i)).remove(QLatin1Char('"'));
+        m_rowNameBytes.resize(size_t(columns));
+        for (int i = 0; i < columns; ++i) {
+            // a name is made again only when the engine gives another
+            const char *name = sqlite3_column_name(m_stmt, i);
+            QByteArray &bytes = m_rowNameBytes[size_t(i)];
+            if (bytes != name) {
+                bytes = name;
+                m_rowNames[size_t(i)] = QString::fromUtf8(bytes).remove(QLatin1Char('"'));
+            }
+        }
         m_rowValues.resize(size_t(columns));
         for (int i = 0; i < columns; ++i) {
             QVariant &value = m_rowValues[size_t(i)];
@@ -382,6 +390,7 @@ private:
     QString m_sql;
     sqlite3_stmt *m_stmt = nullptr;
     std::vector<THeld> m_held;
+    std::vector<QByteArray> m_rowNameBytes; // the engine's names of the columns last read
     QByteArray m_utf8Text;
     QStringEncoder m_utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
 };
