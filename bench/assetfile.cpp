@@ -113,9 +113,16 @@ void MeasureAssetFile(const QString &file, const TAssetFileBench &bench)
     // a cover for every equipment: a small photograph and its small copy
     const QByteArray photo = noiseJpeg(320, 240, 60);
     const QByteArray thumb = noiseJpeg(160, 120, 60);
-    Database().Execute(QStringLiteral("insert into eqimages(Id,EqiId,Title,ImageData,IsCover,Thumb) select Id,Id,Code,:Image,:Yes,:Thumb "
-                                      "from equipments"),
-                       {DBParam(QStringLiteral("Image"), photo), DBParam(QStringLiteral("Yes"), true), DBParam(QStringLiteral("Thumb"), thumb)});
+    Database().Execute(QStringLiteral("insert into eqimages(Id,EqiId,Title,ImageData,IsCover) select Id,Id,Code,:Image,:Yes from equipments"),
+                       {DBParam(QStringLiteral("Image"), photo), DBParam(QStringLiteral("Yes"), true)});
+    // the small copies where the program keeps them
+    const auto storeThumbs = [&thumb](const QString &condition) {
+        Database().Execute(QStringLiteral("insert into eqithumb(ImageId,EqiId,ImageSize,Thumb) select Id,EqiId,length(ImageData),:Thumb "
+                                          "from eqimages where ")
+                               + condition,
+                           {DBParam(QStringLiteral("Thumb"), thumb)});
+    };
+    storeThumbs(QStringLiteral("1=1"));
     if (ledger) {
         TEquipmentWhere where;
         TEquipmentSet withCovers;
@@ -133,13 +140,16 @@ void MeasureAssetFile(const QString &file, const TAssetFileBench &bench)
         const int plain = ScalarValue(Database(), QStringLiteral("select max(Id) from equipments")).toInt();
         Database().Execute(QStringLiteral("delete from eqimages where EqiId=:A or EqiId=:B"),
                            {DBParam(QStringLiteral("A"), pictured), DBParam(QStringLiteral("B"), plain)});
+        Database().Execute(QStringLiteral("delete from eqithumb where EqiId=:A or EqiId=:B"),
+                           {DBParam(QStringLiteral("A"), pictured), DBParam(QStringLiteral("B"), plain)});
         const QByteArray large = noiseJpeg(2400, 1800, 92);
         int next = ScalarValue(Database(), QStringLiteral("select max(Id) from eqimages")).toInt();
         for (int i = 0; i < 20; ++i)
-            Database().Execute(QStringLiteral("insert into eqimages(Id,EqiId,Title,ImageData,IsCover,Thumb)values(:Id,:EqiId,:Title,:Image,:Cover,:Thumb)"),
+            Database().Execute(QStringLiteral("insert into eqimages(Id,EqiId,Title,ImageData,IsCover)values(:Id,:EqiId,:Title,:Image,:Cover)"),
                                {DBParam(QStringLiteral("Id"), ++next), DBParam(QStringLiteral("EqiId"), pictured),
                                 DBParam(QStringLiteral("Title"), QString::number(i)), DBParam(QStringLiteral("Image"), large),
-                                DBParam(QStringLiteral("Cover"), i == 0), DBParam(QStringLiteral("Thumb"), thumb)});
+                                DBParam(QStringLiteral("Cover"), i == 0)});
+        storeThumbs(QStringLiteral("EqiId=%1").arg(pictured));
         std::fprintf(stderr, "editor_open_pictures: 20 pictures of %.1f MB\n", large.size() / 1048576.0);
         RegisterAssetFileModule();
         TEqiEditFra frame;

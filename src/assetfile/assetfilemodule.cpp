@@ -2,12 +2,14 @@
 #include "accessorypage.h"
 #include "assetfilereport.h"
 #include "assetfilesets.h"
+#include "assetfilestore.h"
 #include "checkuppage.h"
 #include "eqifilepage.h"
 #include "pictureimportfrm.h"
 #include "picturepage.h"
 
 #include "admin/rights.h"
+#include "ledger/equipmentrows.h"
 #include "screens/modulewindows.h"
 #include "reports/eqicardfields.h"
 #include "screens/eqicovers.h"
@@ -20,6 +22,7 @@ void RegisterAssetFileModule()
     EqiPages::Register(QStringLiteral("文件"), [](QWidget *parent) { return new TEqiFilePage(parent); });
     EqiPages::Register(QStringLiteral("验收"), [](QWidget *parent) { return new TCheckupPage(parent); });
     TEqiCovers::Instance().Register(QStringLiteral("图片"), CoverThumbs);
+    EquipmentRows::Register(QStringLiteral("assetfile"), {&TAssetFileStore::DeleteThumbsOf, &TAssetFileStore::DeleteAllThumbs});
     AddEqiCardSets(QStringLiteral("assetfile"), AssetFileCardSets);
     ModuleWindows::RegisterCommand(QStringLiteral("导入图片..."), Rights::PictureAdd, [](QWidget *main) { TPictureImportFrm::Execute(main); });
 }

@@ -9,6 +9,17 @@
 
 namespace {
 QVariant valueOf(const TField *f) { return f->IsNull() ? QVariant() : f->Value(); }
+
+// The pictures with their small copies: the copy's own row where it was made from the picture
+// as it is now, otherwise the copy an earlier version kept in the picture's row. That one is read
+// only where there is no other: it lies behind the picture, whose pages the embedded engine
+// reads through to reach it.
+QString picturesWithThumbs(const QString &columns, const QString &condition)
+{
+    return QStringLiteral("select %1,coalesce(t.Thumb,i.Thumb) as Thumb from eqimages i left join eqithumb t on t.ImageId=i.Id "
+                          "and t.ImageSize=length(i.ImageData) where %2")
+        .arg(columns, condition);
+}
 } // namespace
 
 QHash<int, QByteArray> CoverThumbs(const QList<int> &eqiIds)
@@ -22,8 +33,9 @@ QHash<int, QByteArray> CoverThumbs(const QList<int> &eqiIds)
         names << QStringLiteral(":E%1").arg(i);
         params.push_back(DBParam(QStringLiteral("E%1").arg(i), eqiIds[i]));
     }
-    auto query = Database().OpenQuery(QStringLiteral("select EqiId,Thumb from eqimages where IsCover=:Yes and EqiId in (%1)").arg(names.join(QLatin1Char(','))),
-                                      params);
+    auto query = Database().OpenQuery(
+        picturesWithThumbs(QStringLiteral("i.EqiId"), QStringLiteral("i.IsCover=:Yes and i.EqiId in (%1)").arg(names.join(QLatin1Char(',')))),
+        params);
     while (query->next())
         if (const QByteArray thumb = query->value(1).toByteArray(); !thumb.isEmpty())
             thumbs.insert(query->value(0).toInt(), thumb);
@@ -133,7 +145,7 @@ TPictureSet::TPictureSet(TDatabase &db) : TQuerySet(db)
 
 void TPictureSet::OpenFor(int eqiId)
 {
-    Open(QStringLiteral("select Id,EqiId,Title,[Note],IsCover,Thumb from eqimages where EqiId=:EqiId order by Id"),
+    Open(picturesWithThumbs(QStringLiteral("i.Id,i.EqiId,i.Title,i.[Note],i.IsCover"), QStringLiteral("i.EqiId=:EqiId order by i.Id")),
          {DBParam(QStringLiteral("EqiId"), eqiId)});
 }
 

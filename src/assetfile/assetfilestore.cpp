@@ -5,6 +5,7 @@
 #include "data/database.h"
 #include "data/errors.h"
 #include "data/recordset.h"
+#include "data/schema.h"
 #include "ledger/newid.h"
 #include "screens/eqicovers.h"
 
@@ -110,6 +111,15 @@ void coversChanged(const QList<int> &eqiIds)
         TEqiCovers::Instance().Changed(eqiId);
 }
 
+// The small copy of a stored picture, in the caller's transaction, in place of one it had.
+void storeThumb(int pictureId, const QByteArray &thumb)
+{
+    Database().Execute(QStringLiteral("delete from eqithumb where ImageId=:Id"), {DBParam(QStringLiteral("Id"), pictureId)});
+    Database().Execute(QStringLiteral("insert into eqithumb(ImageId,EqiId,ImageSize,Thumb) select Id,EqiId,length(ImageData),:Thumb "
+                                      "from eqimages where Id=:Id"),
+                       {DBParam(QStringLiteral("Thumb"), thumb), DBParam(QStringLiteral("Id"), pictureId)});
+}
+
 // A new picture in the caller's transaction; the first of an equipment becomes its cover.
 void addPicture(RPicture &rec, const QByteArray &image, const QByteArray &thumb)
 {
@@ -117,14 +127,16 @@ void addPicture(RPicture &rec, const QByteArray &image, const QByteArray &thumb)
                             {DBParam(QStringLiteral("EqiId"), rec.EqiId), DBParam(QStringLiteral("Yes"), true)})
                   == 0;
     rec.Id = insertLogged(QStringLiteral("eqimages"), [&](int id) {
-                 return Database().Execute(QStringLiteral("insert into eqimages(Id,EqiId,Title,ImageData,[Note],AddTime,IsCover,Thumb)"
-                                                          "values(:Id,:EqiId,:Title,:ImageData,:Note,:AddTime,:IsCover,:Thumb)"),
+                 return Database().Execute(QStringLiteral("insert into eqimages(Id,EqiId,Title,ImageData,[Note],AddTime,IsCover)"
+                                                          "values(:Id,:EqiId,:Title,:ImageData,:Note,:AddTime,:IsCover)"),
                                            {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("EqiId"), rec.EqiId),
                                             DBParam(QStringLiteral("Title"), text(rec.Title)), DBParam(QStringLiteral("ImageData"), image),
                                             DBParam(QStringLiteral("Note"), text(rec.Note)),
                                             DBParam(QStringLiteral("AddTime"), QDateTime::currentDateTime()),
-                                            DBParam(QStringLiteral("IsCover"), rec.IsCover), DBParam(QStringLiteral("Thumb"), thumb)});
+                                            DBParam(QStringLiteral("IsCover"), rec.IsCover)});
              });
+    if (!thumb.isEmpty())
+        storeThumb(rec.Id, thumb);
     if (rec.IsCover)
         noteCover(rec.EqiId);
 }
@@ -269,9 +281,20 @@ void TAssetFileStore::SetCover(int eqiId, int pictureId)
 void TAssetFileStore::SaveThumb(int pictureId, const QByteArray &thumb)
 {
     TTransaction t;
-    Database().Execute(QStringLiteral("update eqimages set Thumb=:Thumb where Id=:Id"),
-                       {DBParam(QStringLiteral("Thumb"), thumb), DBParam(QStringLiteral("Id"), pictureId)});
+    storeThumb(pictureId, thumb);
     t.Commit();
+}
+
+void TAssetFileStore::DeleteThumbsOf(TDatabase &db, int eqiId)
+{
+    if (!TSchema::NeedsUpgrade(db))
+        db.Execute(QStringLiteral("delete from eqithumb where EqiId=:EqiId"), {DBParam(QStringLiteral("EqiId"), eqiId)});
+}
+
+void TAssetFileStore::DeleteAllThumbs(TDatabase &db)
+{
+    if (!TSchema::NeedsUpgrade(db))
+        db.Execute(QStringLiteral("delete from eqithumb"));
 }
 
 void TAssetFileStore::DeletePicture(const RPicture &rec)
@@ -280,6 +303,7 @@ void TAssetFileStore::DeletePicture(const RPicture &rec)
     const int wasCover = scalarInt(QStringLiteral("select count(*) from eqimages where Id=:Id and IsCover=:Yes"),
                                    {DBParam(QStringLiteral("Id"), rec.Id), DBParam(QStringLiteral("Yes"), true)});
     TAuditTrail().Deleting(QStringLiteral("eqimages"), rec.Id);
+    Database().Execute(QStringLiteral("delete from eqithumb where ImageId=:Id"), {DBParam(QStringLiteral("Id"), rec.Id)});
     Database().Execute(QStringLiteral("delete from eqimages where Id=:Id"), {DBParam(QStringLiteral("Id"), rec.Id)});
     if (wasCover) {
         const int next = scalarInt(QStringLiteral("select min(Id) from eqimages where EqiId=:EqiId"), {DBParam(QStringLiteral("EqiId"), rec.EqiId)});

@@ -37,8 +37,12 @@ public:
     // Title and note only.
     static void UpdatePicture(const RPicture &rec);
     static void SetCover(int eqiId, int pictureId);
-    // A small copy made for a picture stored without one.
+    // A small copy made for a picture stored without one, or changed since its copy was made.
     static void SaveThumb(int pictureId, const QByteArray &thumb);
+    // The small copies of an equipment's pictures, and of every picture, as the equipment goes
+    // (the pictures' rows are deleted with the equipment's own rows).
+    static void DeleteThumbsOf(TDatabase &db, int eqiId);
+    static void DeleteAllThumbs(TDatabase &db);
     // The cover goes with it to the oldest picture left.
     static void DeletePicture(const RPicture &rec);
 

@@ -9,6 +9,7 @@
 #include "data/schema.h"
 #include "ledger/coderight.h"
 #include "ledger/equipmentset.h"
+#include "ledger/newid.h"
 #include "screens/covercolumn.h"
 #include "screens/cxvisiblefrm.h"
 #include "screens/eqicovers.h"
@@ -27,6 +28,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSet>
 #include <QTabWidget>
@@ -34,9 +36,9 @@
 
 namespace {
 
-QByteArray png(const QColor &colour)
+QByteArray png(const QColor &colour, const QSize &size = QSize(64, 48))
 {
-    QImage image(QSize(64, 48), QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -172,6 +174,54 @@ private Q_SLOTS:
         QCOMPARE(editor->CurrentRecord().Code, QStringLiteral("E0003"));
         QCOMPARE(shownCover(editor), QStringLiteral("none"));
         QVERIFY(m_boxes.shown.isEmpty());
+    }
+
+    // A picture's small copy is kept in a row of its own, not in the picture's row. A copy an
+    // earlier version kept in the picture's row is still shown; a copy made from a picture that
+    // another program replaced is not, and the pictures page makes a new one. The copies go with
+    // the equipment.
+    void thumbsApartFromPictures()
+    {
+        const int eqi = StoreEquipment(QStringLiteral("E0001"));
+        const int picture = addPicture(eqi, Qt::red);
+        auto cover = [eqi] {
+            const QByteArray thumb = CoverThumbs({eqi}).value(eqi);
+            const QImage image = QImage::fromData(thumb);
+            return image.isNull() ? QStringLiteral("none") : colourAt(image, image.rect().center());
+        };
+        auto thumbRows = [] { return ScalarValue(Database(), QStringLiteral("select count(*) from eqithumb")).toInt(); };
+        const TDBParameters id = {DBParam(QStringLiteral("Id"), picture)};
+        QCOMPARE(cover(), QStringLiteral("red"));
+        QCOMPARE(thumbRows(), 1);
+        QVERIFY(ScalarValue(Database(), QStringLiteral("select Thumb from eqimages where Id=:Id"), id).isNull());
+
+        // kept in the picture's row by an earlier version
+        Database().Execute(QStringLiteral("delete from eqithumb"));
+        Database().Execute(QStringLiteral("update eqimages set Thumb=:Thumb where Id=:Id"),
+                           {DBParam(QStringLiteral("Thumb"), png(Qt::blue)), DBParam(QStringLiteral("Id"), picture)});
+        QCOMPARE(cover(), QStringLiteral("blue"));
+        TAssetFileStore::SaveThumb(picture, png(Qt::red));
+        QCOMPARE(cover(), QStringLiteral("red"));
+
+        // another program puts another picture in its place, without a small copy
+        Database().Execute(QStringLiteral("update eqimages set ImageData=:Image, Thumb=null where Id=:Id"),
+                           {DBParam(QStringLiteral("Image"), png(Qt::green, QSize(80, 60))), DBParam(QStringLiteral("Id"), picture)});
+        QCOMPARE(cover(), QStringLiteral("none"));
+        {
+            REquipment rec;
+            QVERIFY(TEquipmentCustomSet::FindRec(eqi, rec));
+            TPicturePage page;
+            page.SetEquipment(rec);
+            page.show();
+            QCOMPARE(page.Strip()->count(), 1);
+        }
+        QCOMPARE(cover(), QStringLiteral("green"));
+        QCOMPARE(thumbRows(), 1);
+
+        TEquipmentSet set;
+        set.OpenById(eqi);
+        QVERIFY(set.DeleteCurrent());
+        QCOMPARE(thumbRows(), 0);
     }
 
     // The column "封面" is off until the user shows it in the column chooser; then the covers
