@@ -262,11 +262,13 @@ void TAssetFileStore::SetCover(int eqiId, int pictureId)
     const int previous = scalarInt(QStringLiteral("select min(Id) from eqimages where EqiId=:EqiId and IsCover=:Yes and Id<>:Id"),
                                    {DBParam(QStringLiteral("EqiId"), eqiId), DBParam(QStringLiteral("Yes"), true),
                                     DBParam(QStringLiteral("Id"), pictureId)});
+    // only the rows that are covers: the embedded engine writes a changed row again whole,
+    // photograph and all
     if (previous > 0)
         updateLogged(QStringLiteral("eqimages"), previous, [&] {
-            Database().Execute(QStringLiteral("update eqimages set IsCover=:No where EqiId=:EqiId and Id<>:Id"),
+            Database().Execute(QStringLiteral("update eqimages set IsCover=:No where EqiId=:EqiId and Id<>:Id and IsCover=:Yes"),
                                {DBParam(QStringLiteral("No"), false), DBParam(QStringLiteral("EqiId"), eqiId),
-                                DBParam(QStringLiteral("Id"), pictureId)});
+                                DBParam(QStringLiteral("Id"), pictureId), DBParam(QStringLiteral("Yes"), true)});
         });
     updateLogged(QStringLiteral("eqimages"), pictureId, [&] {
         requireOne(Database().Execute(QStringLiteral("update eqimages set IsCover=:Yes where EqiId=:EqiId and Id=:Id"),
