@@ -307,7 +307,7 @@ std::vector<TSchemaStep> upgrades()
     // equipment (eqifile)
     steps.push_back({int(steps.size()) + 2, QStringLiteral("计划完成记录的证书文件"), {},
                      {{QStringLiteral("eqiplandone"), col(QStringLiteral("CertFileId"), K::Integer)}}, {}, {}});
-    // A picture's small copy in a table of its own: the copy the previous step added to the
+    // A picture's small copy in a table of its own: the copy an earlier step added to the
     // picture's row lies behind the picture, and the embedded engine reads through all of a
     // picture's pages to reach it (a thousand for a photograph of 4 MB). ImageSize is the
     // picture's size when the copy was made: a picture another program replaced, or stored
