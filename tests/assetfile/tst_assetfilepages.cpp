@@ -19,6 +19,7 @@
 #include "databasetest.h"
 #include "dialogdriver.h"
 #include "shellrecorder.h"
+#include "testimages.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -77,16 +78,6 @@ DialogDriver::Step checkOn(const QDate &date, const QString &result)
     };
 }
 
-QByteArray encoded(const QSize &size, const char *format)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 } // namespace
 
@@ -216,9 +207,9 @@ private Q_SLOTS:
     // chosen, goes on when its picture is deleted, and a pasted image comes in too.
     void picturePage()
     {
-        const QByteArray front = encoded(QSize(320, 240), "JPG");
+        const QByteArray front = FilledImage(Qt::blue, QSize(320, 240), "JPG");
         const QString frontFile = file(QStringLiteral("正面.jpg"), front);
-        const QString sideFile = file(QStringLiteral("侧面.png"), encoded(QSize(50, 100), "PNG"));
+        const QString sideFile = file(QStringLiteral("侧面.png"), FilledImage(Qt::blue, QSize(50, 100), "PNG"));
         TPicturePage page;
         page.resize(800, 600);
         page.SetEquipment(m_eqi);
@@ -410,7 +401,7 @@ private Q_SLOTS:
         RPicture picture;
         picture.EqiId = m_eqi.Id;
         picture.Title = QStringLiteral("正面");
-        TAssetFileStore::AddPicture(picture, encoded(QSize(8, 8), "PNG"), QByteArray());
+        TAssetFileStore::AddPicture(picture, FilledImage(Qt::blue, QSize(8, 8), "PNG"), QByteArray());
         REqiFile doc;
         doc.EqiId = m_eqi.Id;
         doc.Title = QStringLiteral("发票");

@@ -17,24 +17,13 @@
 #include "screens/eqipage.h"
 #include "../reports/reporttestdata.h"
 #include "databasetest.h"
+#include "testimages.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-QByteArray jpeg(QColor colour)
-{
-    QImage image(300, 200, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
-}
-
 REquipment stored(const QString &code)
 {
     REquipment rec;
@@ -88,7 +77,8 @@ private Q_SLOTS:
         RegisterPlansModule();
         RegisterAssetFileModule();
         m_eqi = stored(QStringLiteral("E0001"));
-        TAssetFileStore::AddPictures({{m_eqi.Id, QStringLiteral("正面照"), jpeg(Qt::red)}, {m_eqi.Id, QStringLiteral("铭牌照"), jpeg(Qt::blue)}});
+        TAssetFileStore::AddPictures({{m_eqi.Id, QStringLiteral("正面照"), FilledImage(Qt::red, QSize(300, 200), "JPG")},
+                                      {m_eqi.Id, QStringLiteral("铭牌照"), FilledImage(Qt::blue, QSize(300, 200), "JPG")}});
         RAccessory acc;
         acc.EqiId = m_eqi.Id;
         acc.AccName = QStringLiteral("三爪卡盘");

@@ -23,8 +23,8 @@
 #include "childwidget.h"
 #include "databasetest.h"
 #include "records.h"
+#include "testimages.h"
 
-#include <QBuffer>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -36,21 +36,10 @@
 
 namespace {
 
-QByteArray png(const QColor &colour, const QSize &size = QSize(64, 48))
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 
 int addPicture(int eqiId, const QColor &colour)
 {
-    return TAssetFileStore::AddPictures({{eqiId, colour.name(), png(colour)}}).constFirst().Id;
+    return TAssetFileStore::AddPictures({{eqiId, colour.name(), FilledImage(colour)}}).constFirst().Id;
 }
 
 // The colour in the middle of what a picture shows, by its strongest part (JPEG blurs it).
@@ -198,14 +187,14 @@ private Q_SLOTS:
         // kept in the picture's row by an earlier version
         Database().Execute(QStringLiteral("delete from eqithumb"));
         Database().Execute(QStringLiteral("update eqimages set Thumb=:Thumb where Id=:Id"),
-                           {DBParam(QStringLiteral("Thumb"), png(Qt::blue)), DBParam(QStringLiteral("Id"), picture)});
+                           {DBParam(QStringLiteral("Thumb"), FilledImage(Qt::blue)), DBParam(QStringLiteral("Id"), picture)});
         QCOMPARE(cover(), QStringLiteral("blue"));
-        TAssetFileStore::SaveThumb(picture, png(Qt::red));
+        TAssetFileStore::SaveThumb(picture, FilledImage(Qt::red));
         QCOMPARE(cover(), QStringLiteral("red"));
 
         // another program puts another picture in its place, without a small copy
         Database().Execute(QStringLiteral("update eqimages set ImageData=:Image, Thumb=null where Id=:Id"),
-                           {DBParam(QStringLiteral("Image"), png(Qt::green, QSize(80, 60))), DBParam(QStringLiteral("Id"), picture)});
+                           {DBParam(QStringLiteral("Image"), FilledImage(Qt::green, QSize(80, 60))), DBParam(QStringLiteral("Id"), picture)});
         QCOMPARE(cover(), QStringLiteral("none"));
         {
             REquipment rec;
@@ -239,7 +228,7 @@ private Q_SLOTS:
                                {DBParam(QStringLiteral("Id"), i), DBParam(QStringLiteral("Code"), QStringLiteral("G%1").arg(i, 3, 10, QLatin1Char('0'))),
                                 DBParam(QStringLiteral("Name"), QStringLiteral("铣床"))});
         Database().Execute(QStringLiteral("insert into eqimages(Id,EqiId,Title,IsCover,Thumb) select Id,Id,Code,:Yes,:Thumb from equipments"),
-                           {DBParam(QStringLiteral("Yes"), true), DBParam(QStringLiteral("Thumb"), png(Qt::red))});
+                           {DBParam(QStringLiteral("Yes"), true), DBParam(QStringLiteral("Thumb"), FilledImage(Qt::red))});
         QList<int> asked;
         TEqiCovers::Instance().Register(QStringLiteral("图片"), [&asked](const QList<int> &ids) {
             asked += ids;
@@ -321,7 +310,7 @@ private Q_SLOTS:
             std::unique_ptr<TDatabase> other = m_db->OpenSecond();
             TTransaction t(*other);
             other->Execute(QStringLiteral("update eqimages set Thumb=:Thumb where EqiId=:EqiId"),
-                           {DBParam(QStringLiteral("Thumb"), png(Qt::blue)), DBParam(QStringLiteral("EqiId"), otherId)});
+                           {DBParam(QStringLiteral("Thumb"), FilledImage(Qt::blue)), DBParam(QStringLiteral("EqiId"), otherId)});
             other->NoteChange(QStringLiteral("eqimages"), otherId);
             t.Commit();
         }

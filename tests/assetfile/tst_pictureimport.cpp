@@ -7,8 +7,8 @@
 #include "ledger/equipmentset.h"
 #include "ledger/newid.h"
 #include "databasetest.h"
+#include "testimages.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -23,16 +23,7 @@ Q_DECLARE_METATYPE(RImportFile::TStatus)
 namespace {
 using S = RImportFile::TStatus;
 
-QByteArray jpeg()
-{
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
-}
+QByteArray jpeg() { return FilledImage(Qt::green, QSize(40, 30), "JPG"); }
 
 int storedEquipment(const QString &code)
 {
