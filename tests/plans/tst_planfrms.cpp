@@ -175,11 +175,30 @@ private Q_SLOTS:
         QCOMPARE(plans.CycleFld->AsInteger(), 1);
         page.CompleteButton()->click();
         QCOMPARE(driver.remaining(), 0);
-        // a fixed monthly calendar from 31 January keeps its month ends
-        QCOMPARE(plans.NextDueFld->AsDateTime().date(), d("2025-02-28"));
+        // failed: still due on 31 January, in that state
+        QCOMPARE(plans.NextDueFld->AsDateTime().date(), d("2025-01-31"));
+        QCOMPARE(plans.StateFld->AsString(), QStringLiteral("不合格"));
         QCOMPARE(plans.FailedFld->AsString(), QStringLiteral("★不合格"));
         QCOMPARE(page.History().Query().RecordCount(), 1);
         QCOMPARE(page.History().Query().FieldByName(QStringLiteral("CertNo"))->AsString(), QStringLiteral("X-1"));
+
+        // the result corrected: a fixed monthly calendar from 31 January keeps its month ends
+        DialogDriver correct({[](QDialog *dlg) {
+            QCOMPARE(Child<QLineEdit>(dlg, "edtCertNo")->text(), QStringLiteral("X-1"));
+            QVERIFY(!Child<QLineEdit>(dlg, "edtCertFile")->isVisibleTo(dlg));
+            Child<QComboBox>(dlg, "cbxResult")->setCurrentText(QStringLiteral("合格"));
+            Child<QPushButton>(dlg, "OkBtn1")->click();
+        }});
+        page.EditDoneButton()->click();
+        QCOMPARE(correct.remaining(), 0);
+        QCOMPARE(plans.NextDueFld->AsDateTime().date(), d("2025-02-28"));
+        QCOMPARE(page.History().Query().FieldByName(QStringLiteral("Result"))->AsString(), QStringLiteral("合格"));
+        // deleted: due from the start again
+        m_boxes.answer = true;
+        page.DeleteDoneButton()->click();
+        QCOMPARE(page.History().Query().RecordCount(), 0);
+        QCOMPARE(plans.NextDueFld->AsDateTime().date(), d("2025-01-31"));
+        QCOMPARE(count(QStringLiteral("select count(*) from auditlog where Tbl='eqiplandone' and Action='删除'")), 1);
 
         m_boxes.answer = true;
         page.DeleteButton()->click();
