@@ -19,8 +19,9 @@ TStore &store()
 
 const QString SplitterSection = QStringLiteral("Splitters");
 
-// Sizes the splitter once it has its length and keeps the share when it is hidden; the share
-// is kept in thousandths, so that it holds for any size of the window.
+// Divides the splitter at the share as it is laid out and resized, until the user drags it
+// (from then on the splitter keeps what the user made), and keeps the share when it is hidden,
+// in thousandths, so that it holds for any size of the window.
 class TSplitterShare : public QObject {
 public:
     TSplitterShare(QSplitter *splitter, const QString &key, double share) : QObject(splitter), m_key(key), m_share(share)
@@ -30,20 +31,21 @@ public:
         if (ok && kept > 0 && kept < 1000)
             m_share = kept / 1000.0;
         splitter->installEventFilter(this);
+        connect(splitter, &QSplitter::splitterMoved, this, [this] { m_dragged = true; });
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         auto *splitter = static_cast<QSplitter *>(watched);
-        if (event->type() == QEvent::Resize && !m_applied && splitter->count() == 2) {
+        if (event->type() == QEvent::Resize && !m_dragged && splitter->count() == 2) {
             const int length = splitter->orientation() == Qt::Horizontal ? splitter->width() : splitter->height();
             if (length > 0) {
-                m_applied = true;
+                m_laidOut = true;
                 const int first = int(length * m_share);
                 splitter->setSizes({first, length - first});
             }
-        } else if (event->type() == QEvent::Hide && m_applied) {
+        } else if (event->type() == QEvent::Hide && m_laidOut) {
             const QList<int> sizes = splitter->sizes();
             const int total = sizes.value(0) + sizes.value(1);
             if (total > 0)
@@ -55,7 +57,8 @@ protected:
 private:
     QString m_key;
     double m_share;
-    bool m_applied = false;
+    bool m_laidOut = false;
+    bool m_dragged = false;
 };
 
 } // namespace

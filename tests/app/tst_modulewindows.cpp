@@ -4,6 +4,7 @@
 // (its own menus and the ones the active window merges into it) nor share one among themselves.
 // The statistics chart keeps its share of the window on this workstation.
 #include "app/mainfrm.h"
+#include "messagerecorder.h"
 #include "programrun.h"
 #include "records.h"
 
@@ -134,6 +135,8 @@ private Q_SLOTS:
         int windows = 0;
         int pages = 0;
         QVERIFY(RunSignedIn(home.path(), [&](TmainFrm &main) {
+            // a window opens without any box on a fresh database
+            MessageRecorder boxes;
             forEachWindow(main, [&](const QString &caption, QWidget *window) {
                 ++windows;
                 checkGrids(caption, window);
@@ -148,6 +151,7 @@ private Q_SLOTS:
                 ++pages;
                 checkGrids(entry.Caption, page.get());
             }
+            QCOMPARE(boxes.texts(), QStringList());
         }));
         QVERIFY(windows >= 8);
         QVERIFY(pages >= 5);
@@ -159,6 +163,7 @@ private Q_SLOTS:
     {
         QTemporaryDir home;
         auto chartShare = [](TmainFrm &main, const std::function<void(QSplitter *)> &change) {
+            MessageRecorder boxes;
             main.resize(1200, 800);
             main.OpenModuleWindow(QStringLiteral("统计"));
             QMdiSubWindow *sub = main.MdiArea()->activeSubWindow();
@@ -190,6 +195,7 @@ private Q_SLOTS:
     {
         QTemporaryDir home;
         QVERIFY(RunSignedIn(home.path(), [&](TmainFrm &main) {
+            MessageRecorder boxes;
             forEachWindow(main, [&](const QString &caption, QWidget *window) { checkMnemonics(caption, main.menuBar(), window); });
         }));
     }

@@ -277,9 +277,12 @@ private Q_SLOTS:
         list.Search(where, today);
         QCOMPARE(rows(list), (QStringList{QStringLiteral("G1 ") + result, QStringLiteral("G2 正常")}));
         where.StateFld->SetValue(result);
+        where.DataSet().Post();
         list.Search(where, today);
         QCOMPARE(rows(list), QStringList{QStringLiteral("G1 ") + result});
+        where.Clear();
         where.StateFld->SetValue(QStringLiteral("正常"));
+        where.DataSet().Post();
         list.Search(where, today);
         QCOMPARE(rows(list), QStringList{QStringLiteral("G2 正常")});
         list.SearchPending(today);
@@ -408,11 +411,11 @@ private Q_SLOTS:
             TPlanStore::SavePlan(*p);
         RPlanDone failed = done(d("2024-03-20"), QStringLiteral("不合格"));
         TPlanStore::Complete(b, failed);
-        // the failed completion moved b a year on from its completion
+        // b failed its check: still due today, in that state
         TDueWhere w;
         TDueListSet list;
         list.Search(w, today);
-        QCOMPARE(rows(list), (QStringList{QStringLiteral("X1 已超期"), QStringLiteral("X2 即将到期"), QStringLiteral("Y1 即将到期"),
+        QCOMPARE(rows(list), (QStringList{QStringLiteral("X1 已超期"), QStringLiteral("X2 不合格"), QStringLiteral("Y1 即将到期"),
                                           QStringLiteral("Y2 正常")}));
         QCOMPARE(list.Query().CellValue(0, list.OverdueDaysFld).toInt(), 2);
         QVERIFY(list.Query().CellValue(1, list.OverdueDaysFld).isNull());
@@ -427,22 +430,22 @@ private Q_SLOTS:
             return rows(list);
         };
         QCOMPARE(search([&] { w.StateFld->SetValue(QStringLiteral("已超期")); }), QStringList{QStringLiteral("X1 已超期")});
-        QCOMPARE(search([&] { w.StateFld->SetValue(QStringLiteral("即将到期")); }),
-                 (QStringList{QStringLiteral("X2 即将到期"), QStringLiteral("Y1 即将到期")}));
+        QCOMPARE(search([&] { w.StateFld->SetValue(QStringLiteral("即将到期")); }), QStringList{QStringLiteral("Y1 即将到期")});
+        QCOMPARE(search([&] { w.StateFld->SetValue(QStringLiteral("不合格")); }), QStringList{QStringLiteral("X2 不合格")});
         QCOMPARE(search([&] { w.StateFld->SetValue(QStringLiteral("正常")); }), QStringList{QStringLiteral("Y2 正常")});
         QCOMPARE(search([&] { w.PlanKindFld->SetValue(QStringLiteral("保养")); }), QStringList{QStringLiteral("Y1 即将到期")});
         QCOMPARE(search([&] { w.UseDeptFld->SetValue(root); }),
-                 (QStringList{QStringLiteral("X1 已超期"), QStringLiteral("X2 即将到期"), QStringLiteral("Y1 即将到期")}));
-        QCOMPARE(search([&] { w.UseDeptFld->SetValue(sub); }), (QStringList{QStringLiteral("X2 即将到期"), QStringLiteral("Y1 即将到期")}));
+                 (QStringList{QStringLiteral("X1 已超期"), QStringLiteral("X2 不合格"), QStringLiteral("Y1 即将到期")}));
+        QCOMPARE(search([&] { w.UseDeptFld->SetValue(sub); }), (QStringList{QStringLiteral("X2 不合格"), QStringLiteral("Y1 即将到期")}));
         QCOMPARE(search([&] { w.HandmanFld->SetValue(QStringLiteral("王五")); }), QStringList{QStringLiteral("Y2 正常")});
         QCOMPARE(search([&] {
                      w.Due1Fld->SetValue(QDateTime(today, QTime(0, 0)));
                      w.Due2Fld->SetValue(QDateTime(d("2025-04-01"), QTime(0, 0)));
                  }),
-                 (QStringList{QStringLiteral("X2 即将到期"), QStringLiteral("Y1 即将到期")}));
+                 (QStringList{QStringLiteral("X2 不合格"), QStringLiteral("Y1 即将到期")}));
 
         list.SearchPending(today);
-        QCOMPARE(rows(list), (QStringList{QStringLiteral("X1 已超期"), QStringLiteral("X2 即将到期"), QStringLiteral("Y1 即将到期")}));
+        QCOMPARE(rows(list), (QStringList{QStringLiteral("X1 已超期"), QStringLiteral("X2 不合格"), QStringLiteral("Y1 即将到期")}));
 
         // an operator limited to codes starting with "Y" and to department 02 sees only Y2
         DataRights().CodePrefix = QStringLiteral("Y");
