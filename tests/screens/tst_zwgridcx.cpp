@@ -242,7 +242,7 @@ void TestGrid::layoutStorage()
     QVERIFY(!grid.LoadLayout(100));
     QCOMPARE(visibleSections(grid.horizontalHeader()), 4);
     // nothing stored: the list's default
-    grid.SetDefaultLayout(QStringLiteral("Price=True50\r\nCode=True60\r\n"));
+    grid.SetDefaultLayout(QStringLiteral("Price=True50\r\nCode=True60\r\nEqiName=False30\r\nNote=False10\r\n"));
     QVERIFY(!grid.LoadLayout(100));
     QCOMPARE(grid.Layout(), QStringLiteral("Price=True50\r\nCode=True60\r\nEqiName=False30\r\nNote=False10\r\n"));
 
