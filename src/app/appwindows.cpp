@@ -40,6 +40,7 @@
 #include "statistics/statisticsmodule.h"
 #include "stocktake/stocktakemodule.h"
 #include "widgets/commandroute.h"
+#include "widgets/stationsettings.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -79,6 +80,18 @@ void registerReminder()
                 return;
             }
     });
+}
+
+// What windows keep per workstation (how they divide their space) goes to cfg.ini.
+void registerStationSettings()
+{
+    StationSettings::SetStore(
+        [](const QString &section, const QString &key) {
+            return TIniFile::Shared(AppHome::File(QStringLiteral("cfg.ini"))).ReadString(section, key, QString());
+        },
+        [](const QString &section, const QString &key, const QString &value) {
+            TIniFile::Shared(AppHome::File(QStringLiteral("cfg.ini"))).WriteString(section, key, value);
+        });
 }
 
 } // namespace
@@ -149,5 +162,6 @@ void RegisterWindows()
         AssignPlanToOpenLedger(static_cast<TmainFrm *>(main)->MdiArea(), main);
     });
     registerReminder();
+    registerStationSettings();
     RegisterPartsModule();
 }

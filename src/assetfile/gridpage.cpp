@@ -99,7 +99,8 @@ void TGridPage::LoadEquipment(const REquipment &rec)
         OpenRows(rec.Id);
         if (!m_laidOut) {
             m_laidOut = true;
-            LoadLayoutOr(m_grid, ShownColumnsLayout(m_set->Query(), m_columns));
+            m_grid->SetDefaultLayout(ShownColumnsLayout(m_set->Query(), m_columns));
+            m_grid->LoadLayout(m_grid->Tag());
         }
     });
 }

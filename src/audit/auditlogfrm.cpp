@@ -51,8 +51,8 @@ TAuditLogFrm::TAuditLogFrm(QWidget *parent)
     m_viewMenu = GridCommands::NewViewMenu(this, m_grid);
     buttons.Arrange(this, toolBar, m_criteria, m_grid);
 
-    if (!m_grid->LoadLayout(LayoutKey))
-        m_grid->SetLayout(DefaultLayout);
+    m_grid->SetDefaultLayout(DefaultLayout);
+    m_grid->LoadLayout(LayoutKey);
     TDefaultReports::ShipGroupOnce(ReportGroup::AuditLog, KeyValueKey::AuditTemplates, Database());
     QueryBtnClick();
 }

@@ -16,8 +16,8 @@ TEqiHistoryPage::TEqiHistoryPage(QWidget *parent)
     m_grid->setObjectName(QStringLiteral("Grid1"));
     m_grid->SetTag(TAuditLogFrm::LayoutKey);
     m_grid->SetDataSet(&m_set->Query());
-    if (!m_grid->LoadLayout(TAuditLogFrm::LayoutKey))
-        m_grid->SetLayout(TAuditLogFrm::DefaultLayout);
+    m_grid->SetDefaultLayout(TAuditLogFrm::DefaultLayout);
+    m_grid->LoadLayout(TAuditLogFrm::LayoutKey);
     m_notice->setObjectName(QStringLiteral("NoticeLabel"));
     m_notice->setText(QStringLiteral("数据库需要升级: 升级之后才有操作日志."));
     auto *layout = new QVBoxLayout(this);

@@ -60,7 +60,7 @@ TDepreciationFrm::TDepreciationFrm(QWidget *parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("计提折旧"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto *top = new QHBoxLayout;
-    auto *caption = new QLabel(QStringLiteral("月份(&M)"), this);
+    auto *caption = new QLabel(QStringLiteral("月份(&Y)"), this);
     m_month = new QDateEdit(QDate::currentDate(), this);
     m_month->setObjectName(QStringLiteral("edtMonth"));
     m_month->setDisplayFormat(QStringLiteral("yyyy-MM"));
@@ -101,7 +101,7 @@ TDepreciationFrm::TDepreciationFrm(QWidget *parent) : QWidget(parent)
     m_tabs->addTab(workPage, QStringLiteral("工作量"));
 
     auto *reports = new QHBoxLayout;
-    auto *fromCaption = new QLabel(QStringLiteral("报表起始月份(&F)"), this);
+    auto *fromCaption = new QLabel(QStringLiteral("报表起始月份(&B)"), this);
     m_from = new QDateEdit(m_month->date(), this);
     m_from->setObjectName(QStringLiteral("edtFromMonth"));
     m_from->setDisplayFormat(QStringLiteral("yyyy-MM"));

@@ -83,8 +83,8 @@ TPartsFrm::TPartsFrm(QWidget *parent)
     m_viewMenu = GridCommands::NewViewMenu(this, m_grid);
     buttons.Arrange(this, toolBar, m_criteria, m_grid);
 
-    if (!m_grid->LoadLayout(LayoutKey))
-        m_grid->SetLayout(DefaultLayout);
+    m_grid->SetDefaultLayout(DefaultLayout);
+    m_grid->LoadLayout(LayoutKey);
     ShipPartTemplatesOnce();
     // a part another workstation changes, adds or deletes, and its stock after a movement
     // there, show here

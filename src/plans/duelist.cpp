@@ -9,7 +9,16 @@
 
 namespace {
 const QString Failed = QStringLiteral("不合格");
+
+// " in (...)" with the failing results bound as values.
+QString failingList(TSqlCriteria &c)
+{
+    QStringList markers;
+    for (const QString &result : TPlanDates::FailingResults())
+        markers << c.Bind(result);
+    return QStringLiteral(" in (") + markers.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
+} // namespace
 
 TDueWhere::TDueWhere()
 {
@@ -79,7 +88,13 @@ void TDueListSet::Search(const TDueWhere &w, const QDate &today)
     if (!w.Due2Fld->IsNull())
         c.OnOrBefore(QStringLiteral("p.NextDue"), w.Due2Fld->AsDateTime().date());
     const QString state = w.StateFld->AsString();
-    // overdue from the day after the due date; the warning runs from WarnFrom through the due date
+    // a failed last result is the state until a passing completion; the date states are the
+    // others'. Overdue from the day after the due date; the warning runs from WarnFrom through
+    // the due date.
+    if (TPlanDates::IsFailing(state))
+        c.Equals(QStringLiteral("p.LastResult"), state);
+    else if (!state.isEmpty())
+        c.Append(QStringLiteral(" and coalesce(p.LastResult, '') not") + failingList(c));
     if (state == TPlanDates::StateText(TPlanDates::Overdue)) {
         c.Append(QStringLiteral(" and p.NextDue<") + c.Bind(today));
     } else if (state == TPlanDates::StateText(TPlanDates::DueSoon)) {
@@ -112,14 +127,16 @@ void TDueListSet::run(const QString &criteria, const TDBParameters &params, cons
     // the operator's code prefix and department condition choose the equipment first; the
     // condition names the columns of equipments as they are
     const QString prefix = c.StartsWithClause(QStringLiteral("Code"), rights.CodePrefix);
+    const QString failing = failingList(c);
     const QString overdue = c.Bind(today);
     const QString warned = c.Bind(today);
     const QString sql =
         QStringLiteral("select ") + TEqiColumnFields::SelectList()
         + QStringLiteral(", p.Id, p.EqiId, p.PlanKind, p.NextDue, p.Cycle, p.CycleUnit, p.FixedCalendar, p.StartDate, p.WarnDays, "
-                         "p.Handman, p.LastDone, p.LastResult, p.Note, case when p.NextDue<%1 then '已超期' when p.WarnFrom<=%2 "
-                         "then '即将到期' else '正常' end as DueState from (select * from equipments where %3 ")
-              .arg(overdue, warned, prefix)
+                         "p.Handman, p.LastDone, p.LastResult, p.Note, case when p.LastResult%1 then p.LastResult when p.NextDue<%2 "
+                         "then '已超期' when p.WarnFrom<=%3 then '即将到期' else '正常' end as DueState from (select * from equipments "
+                         "where %4 ")
+              .arg(failing, overdue, warned, prefix)
         + rights.DeptRestriction
         + QStringLiteral(") e, eqiplan p where e.Id=p.EqiId") + criteria + QStringLiteral(" order by ") + order;
     try {

@@ -18,18 +18,20 @@ public:
     TField *HandmanFld;
     TField *Due1Fld;
     TField *Due2Fld;
-    // "已超期", "即将到期", "正常", or empty for every plan
+    // "已超期", "即将到期", "正常", a failing result ("不合格", "限用", "停用"), or empty for every
+    // plan
     TField *StateFld;
 };
 
-// The plans with their equipment, ordered by due date, each with its state on a given day;
-// only equipment the signed-in operator may see (code prefix and department condition).
+// The plans with their equipment, ordered by due date, each with its state on a given day (a
+// failing last result, else by the due date); only equipment the signed-in operator may see
+// (code prefix and department condition).
 class TDueListSet : public TQuerySet {
 public:
     explicit TDueListSet(TDatabase &db = Database());
 
     void Search(const TDueWhere &where, const QDate &today);
-    // The plans overdue or within their warning on Today: what the reminder lists.
+    // The plans overdue, within their warning or failed on Today: what the reminder lists.
     void SearchPending(const QDate &today);
     const QDate &Today() const { return m_today; }
 

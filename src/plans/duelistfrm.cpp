@@ -56,7 +56,8 @@ TDueListFrm::TDueListFrm(QWidget *parent)
     page.Combo(QStringLiteral("负责人"), QStringLiteral("cbxHandman"), w.HandmanFld, list(OptionList::People));
     page.DateRange(QStringLiteral("到期日期"), QStringLiteral("edtDue"), w.Due1Fld, w.Due2Fld);
     const QString states = TPlanDates::StateText(TPlanDates::Overdue) + QStringLiteral("\r\n") + TPlanDates::StateText(TPlanDates::DueSoon)
-                           + QStringLiteral("\r\n") + TPlanDates::StateText(TPlanDates::Normal);
+                           + QStringLiteral("\r\n") + TPlanDates::StateText(TPlanDates::Normal) + QStringLiteral("\r\n")
+                           + TPlanDates::FailingResults().join(QStringLiteral("\r\n"));
     page.Combo(QStringLiteral("状态"), QStringLiteral("cbxState"), w.StateFld, states);
 
     m_grid = new TzwGridcx(this);
@@ -87,7 +88,7 @@ TDueListFrm::TDueListFrm(QWidget *parent)
     toolBar->addSeparator();
     toolBar->addActions({m_grid->ActionColVisible(), m_grid->ActionTableStyleSave()});
 
-    m_menu = new QMenu(QStringLiteral("提醒(&D)"), this);
+    m_menu = new QMenu(QStringLiteral("提醒(&R)"), this);
     m_menu->addActions({m_search, m_clear});
     m_menu->addSeparator();
     m_menu->addActions({m_complete, m_edit});
@@ -105,8 +106,8 @@ TDueListFrm::TDueListFrm(QWidget *parent)
     m_where->Clear();
     Search();
     shipTemplateOnce(m_set->Db());
-    if (!m_grid->LoadLayout(LayoutKey))
-        m_grid->SetLayout(QString::fromUtf8(DefaultLayout));
+    m_grid->SetDefaultLayout(QString::fromUtf8(DefaultLayout));
+    m_grid->LoadLayout(LayoutKey);
 }
 
 TDueListFrm::~TDueListFrm() { m_grid->SetDataSet(nullptr); }

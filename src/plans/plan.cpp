@@ -9,6 +9,7 @@
 #include "ledger/newid.h"
 
 #include <QSqlQuery>
+#include <vector>
 
 namespace {
 
@@ -17,6 +18,14 @@ const QString PlanColumns = QStringLiteral(
 
 QVariant day(const QDate &date) { return date.isValid() ? QVariant(date) : QVariant(); }
 QString text(const QString &s) { return s.isNull() ? QString(QLatin1String("")) : s; }
+
+// A plan whose last completion failed is pending from that day on, so that the reminder, which
+// reads the plans by their first day of warning, lists it.
+QDate warnFrom(const RPlan &p)
+{
+    const QDate warn = TPlanDates::WarnFrom(p.NextDue, p.WarnDays);
+    return TPlanDates::IsFailing(p.LastResult) && p.LastDone.isValid() ? qMin(warn, p.LastDone) : warn;
+}
 
 TDBParameters planParams(const RPlan &p)
 {
@@ -29,7 +38,7 @@ TDBParameters planParams(const RPlan &p)
             DBParam(QStringLiteral("WarnDays"), p.WarnDays),
             DBParam(QStringLiteral("Handman"), text(p.Handman)),
             DBParam(QStringLiteral("NextDue"), day(p.NextDue)),
-            DBParam(QStringLiteral("WarnFrom"), day(TPlanDates::WarnFrom(p.NextDue, p.WarnDays))),
+            DBParam(QStringLiteral("WarnFrom"), day(warnFrom(p))),
             DBParam(QStringLiteral("LastDone"), day(p.LastDone)),
             DBParam(QStringLiteral("LastResult"), text(p.LastResult)),
             DBParam(QStringLiteral("Note"), text(p.Note))};
@@ -45,12 +54,86 @@ QString markers(const QString &columns)
 
 QDate dateOf(const QVariant &v) { return v.isNull() ? QDate() : v.toDateTime().date(); }
 
-// The due date that the last completion of the plan fulfilled; invalid when never performed.
-QDate lastFulfilledDue(TDatabase &db, int planId)
+// One completion as the plan's dates follow from it.
+struct TDoneRow {
+    int Id = 0;
+    QDate Due;
+    QDate Done;
+    QString Result;
+};
+
+// The completions of a plan, the latest first.
+std::vector<TDoneRow> completions(TDatabase &db, int planId)
 {
-    auto q = db.OpenQuery(QStringLiteral("select DueDate from eqiplandone where PlanId=:PlanId order by DoneDate desc, Id desc"),
+    std::vector<TDoneRow> rows;
+    auto q = db.OpenQuery(QStringLiteral("select Id, DueDate, DoneDate, Result from eqiplandone where PlanId=:PlanId "
+                                         "order by DoneDate desc, Id desc"),
                           {DBParam(QStringLiteral("PlanId"), planId)});
-    return q->next() ? dateOf(q->value(0)) : QDate();
+    while (q->next())
+        rows.push_back({q->value(0).toInt(), dateOf(q->value(1)), dateOf(q->value(2)), q->value(3).toString()});
+    return rows;
+}
+
+// The date a plan is due after a completion: a failing one leaves the date it was for.
+QDate dueAfter(const RPlanRule &rule, const TDoneRow &row)
+{
+    return TPlanDates::IsFailing(row.Result) ? row.Due : TPlanDates::NextDue(rule, row.Due, row.Done);
+}
+
+// The date the plan was due when a completion on Done came: after the latest completion on or
+// before that day (leaving out the completion of Id Skip), else its start.
+QDate pendingAt(const RPlanRule &rule, const std::vector<TDoneRow> &rows, const QDate &done, int skip)
+{
+    for (const TDoneRow &row : rows)
+        if (row.Id != skip && row.Done <= done)
+            return dueAfter(rule, row);
+    return rule.StartDate;
+}
+
+// Where the plan stands after its latest completion: its start while never performed.
+void followLatest(RPlan &plan, const std::vector<TDoneRow> &rows)
+{
+    plan.LastDone = rows.empty() ? QDate() : rows.front().Done;
+    plan.LastResult = rows.empty() ? QString() : rows.front().Result;
+    plan.NextDue = rows.empty() ? plan.Rule.StartDate : dueAfter(plan.Rule, rows.front());
+}
+
+// Brings the stored plan's dates and last result in line with its completions, logged.
+void refreshPlan(TDatabase &db, RPlan &plan)
+{
+    followLatest(plan, completions(db, plan.Id));
+    TAuditTrail audit(db);
+    const TAuditRow before = audit.Read(QStringLiteral("eqiplan"), plan.Id);
+    db.Execute(QStringLiteral("update eqiplan set NextDue=:NextDue, WarnFrom=:WarnFrom, LastDone=:LastDone, LastResult=:LastResult "
+                              "where Id=:Id"),
+               {DBParam(QStringLiteral("NextDue"), day(plan.NextDue)), DBParam(QStringLiteral("WarnFrom"), day(warnFrom(plan))),
+                DBParam(QStringLiteral("LastDone"), day(plan.LastDone)), DBParam(QStringLiteral("LastResult"), text(plan.LastResult)),
+                DBParam(QStringLiteral("Id"), plan.Id)});
+    audit.Updated(before);
+}
+
+void checkDone(const RPlanDone &done)
+{
+    if (!done.DoneDate.isValid())
+        throw EInformation(QStringLiteral("请填写完成日期."));
+    if (done.DoneDate > QDate::currentDate())
+        throw EInformation(QStringLiteral("完成日期 %1 晚于今天: 只能记录已经完成的.").arg(done.DoneDate.toString(QStringLiteral("yyyy-MM-dd"))));
+    if (done.Result.trimmed().isEmpty())
+        throw EInformation(QStringLiteral("请填写结果."));
+}
+
+// The plan of a stored completion, whose latest completion it must be: only that one can be
+// corrected without rewriting the dates of the ones after it.
+RPlan planOfLatest(TDatabase &db, int doneId, std::vector<TDoneRow> &rows)
+{
+    RPlanDone stored;
+    RPlan plan;
+    if (!TPlanStore::FindCompletion(doneId, stored, db) || !TPlanStore::FindPlan(stored.PlanId, plan, db))
+        throw EInformation(QStringLiteral("这条完成记录已被删除."));
+    rows = completions(db, plan.Id);
+    if (rows.empty() || rows.front().Id != doneId)
+        throw EInformation(QStringLiteral("只能修改或删除计划\"%1\"最近一次的完成记录.").arg(plan.PlanKind));
+    return plan;
 }
 
 } // namespace
@@ -82,11 +165,8 @@ void TPlanStore::SavePlan(RPlan &plan, TDatabase &db)
         RPlan stored;
         if (!FindPlan(plan.Id, stored, db))
             throw EInformation(QStringLiteral("这个计划已被删除."));
-        plan.LastDone = stored.LastDone;
-        plan.LastResult = stored.LastResult;
     }
-    plan.NextDue = plan.LastDone.isValid() ? TPlanDates::NextDue(plan.Rule, lastFulfilledDue(db, plan.Id), plan.LastDone)
-                                           : plan.Rule.StartDate;
+    followLatest(plan, plan.Id > 0 ? completions(db, plan.Id) : std::vector<TDoneRow>());
     if (plan.Id > 0) {
         TDBParameters params = planParams(plan);
         params.push_back(DBParam(QStringLiteral("Id"), plan.Id));
@@ -158,10 +238,7 @@ void TPlanStore::DeletePlan(int planId, TDatabase &db)
 void TPlanStore::Complete(const RPlan &plan, RPlanDone &done, const RPlanCertificate *certificate, TDatabase &db)
 {
     RequireTables(db);
-    if (!done.DoneDate.isValid())
-        throw EInformation(QStringLiteral("请填写完成日期."));
-    if (done.Result.trimmed().isEmpty())
-        throw EInformation(QStringLiteral("请填写结果."));
+    checkDone(done);
     RPlan stored;
     TTransaction t(db);
     if (!FindPlan(plan.Id, stored, db))
@@ -169,7 +246,8 @@ void TPlanStore::Complete(const RPlan &plan, RPlanDone &done, const RPlanCertifi
     done.PlanId = stored.Id;
     done.EqiId = stored.EqiId;
     done.PlanKind = stored.PlanKind;
-    done.DueDate = stored.NextDue;
+    // a completion entered after a later one is for the date due at its day, not today's
+    done.DueDate = TPlanDates::Fulfilled(stored.Rule, pendingAt(stored.Rule, completions(db, stored.Id), done.DoneDate, 0), done.DoneDate);
     done.CertFileId = 0;
     if (certificate) {
         REqiFile file;
@@ -193,23 +271,71 @@ void TPlanStore::Complete(const RPlan &plan, RPlanDone &done, const RPlanCertifi
                        DBParam(QStringLiteral("Note"), text(done.Note)),
                        DBParam(QStringLiteral("CertFileId"), done.CertFileId > 0 ? QVariant(done.CertFileId) : QVariant())});
               }).Id;
-    TAuditTrail audit(db);
-    audit.Added(QStringLiteral("eqiplandone"), done.Id);
-    const TAuditRow before = audit.Read(QStringLiteral("eqiplan"), stored.Id);
-    // a completion entered after a later one keeps the plan where the later one put it
-    if (!stored.LastDone.isValid() || done.DoneDate >= stored.LastDone) {
-        stored.NextDue = TPlanDates::NextDue(stored.Rule, done.DueDate, done.DoneDate);
-        stored.LastDone = done.DoneDate;
-        stored.LastResult = done.Result;
-        db.Execute(QStringLiteral("update eqiplan set NextDue=:NextDue, WarnFrom=:WarnFrom, LastDone=:LastDone, LastResult=:LastResult "
-                                  "where Id=:Id"),
-                   {DBParam(QStringLiteral("NextDue"), day(stored.NextDue)),
-                    DBParam(QStringLiteral("WarnFrom"), day(TPlanDates::WarnFrom(stored.NextDue, stored.WarnDays))),
-                    DBParam(QStringLiteral("LastDone"), day(stored.LastDone)), DBParam(QStringLiteral("LastResult"), text(stored.LastResult)),
-                    DBParam(QStringLiteral("Id"), stored.Id)});
-        audit.Updated(before);
-    }
+    TAuditTrail(db).Added(QStringLiteral("eqiplandone"), done.Id);
+    // a completion entered after a later one leaves the plan where the later one put it
+    refreshPlan(db, stored);
     t.Commit();
+}
+
+void TPlanStore::EditCompletion(RPlanDone &done, TDatabase &db)
+{
+    RequireTables(db);
+    checkDone(done);
+    TTransaction t(db);
+    std::vector<TDoneRow> rows;
+    RPlan plan = planOfLatest(db, done.Id, rows);
+    if (rows.size() > 1 && done.DoneDate < rows[1].Done)
+        throw EInformation(QStringLiteral("完成日期不能早于上一次完成的日期 %1.").arg(rows[1].Done.toString(QStringLiteral("yyyy-MM-dd"))));
+    done.PlanId = plan.Id;
+    done.EqiId = plan.EqiId;
+    done.PlanKind = plan.PlanKind;
+    done.DueDate = TPlanDates::Fulfilled(plan.Rule, pendingAt(plan.Rule, rows, done.DoneDate, done.Id), done.DoneDate);
+    TAuditTrail audit(db);
+    const TAuditRow before = audit.Read(QStringLiteral("eqiplandone"), done.Id);
+    db.Execute(QStringLiteral("update eqiplandone set DueDate=:DueDate, DoneDate=:DoneDate, Result=:Result, Cost=:Cost, CertNo=:CertNo, "
+                              "DoneBy=:DoneBy, Note=:Note where Id=:Id"),
+               {DBParam(QStringLiteral("DueDate"), day(done.DueDate)), DBParam(QStringLiteral("DoneDate"), day(done.DoneDate)),
+                DBParam(QStringLiteral("Result"), text(done.Result)), DBParam(QStringLiteral("Cost"), done.Cost),
+                DBParam(QStringLiteral("CertNo"), text(done.CertNo)), DBParam(QStringLiteral("DoneBy"), text(done.DoneBy)),
+                DBParam(QStringLiteral("Note"), text(done.Note)), DBParam(QStringLiteral("Id"), done.Id)});
+    audit.Updated(before);
+    refreshPlan(db, plan);
+    t.Commit();
+}
+
+void TPlanStore::DeleteCompletion(int doneId, TDatabase &db)
+{
+    RequireTables(db);
+    TTransaction t(db);
+    std::vector<TDoneRow> rows;
+    RPlan plan = planOfLatest(db, doneId, rows);
+    TAuditTrail(db).Deleting(QStringLiteral("eqiplandone"), doneId);
+    db.Execute(QStringLiteral("delete from eqiplandone where Id=:Id"), {DBParam(QStringLiteral("Id"), doneId)});
+    refreshPlan(db, plan);
+    t.Commit();
+}
+
+bool TPlanStore::FindCompletion(int doneId, RPlanDone &done, TDatabase &db)
+{
+    auto q = db.OpenQuery(QStringLiteral("select Id, PlanId, EqiId, PlanKind, DueDate, DoneDate, Result, Cost, CertNo, DoneBy, Note, CertFileId "
+                                         "from eqiplandone where Id=:Id"),
+                          {DBParam(QStringLiteral("Id"), doneId)});
+    if (!q->next())
+        return false;
+    done = RPlanDone();
+    done.Id = q->value(0).toInt();
+    done.PlanId = q->value(1).toInt();
+    done.EqiId = q->value(2).toInt();
+    done.PlanKind = q->value(3).toString();
+    done.DueDate = dateOf(q->value(4));
+    done.DoneDate = dateOf(q->value(5));
+    done.Result = q->value(6).toString();
+    done.Cost = q->value(7);
+    done.CertNo = q->value(8).toString();
+    done.DoneBy = q->value(9).toString();
+    done.Note = q->value(10).toString();
+    done.CertFileId = q->value(11).toInt();
+    return true;
 }
 
 bool TPlanStore::FindPlan(int planId, RPlan &plan, TDatabase &db)
@@ -241,6 +367,28 @@ void TPlanStore::DeleteEquipmentRows(TDatabase &db, int eqiId)
     const TDBParameters eqi = {DBParam(QStringLiteral("EqiId"), eqiId)};
     db.Execute(QStringLiteral("delete from eqiplandone where EqiId=:EqiId"), eqi);
     db.Execute(QStringLiteral("delete from eqiplan where EqiId=:EqiId"), eqi);
+}
+
+QHash<int, QString> TPlanStore::FailedMarks(TDatabase &db)
+{
+    QHash<int, QString> marks;
+    if (TSchema::NeedsUpgrade(db))
+        return marks;
+    const QStringList &failing = TPlanDates::FailingResults();
+    TDBParameters params;
+    QStringList markers;
+    for (int i = 0; i < failing.size(); ++i) {
+        params.push_back(DBParam(QStringLiteral("R%1").arg(i), failing[i]));
+        markers << QStringLiteral(":R%1").arg(i);
+    }
+    auto q = db.OpenQuery(QStringLiteral("select EqiId, PlanKind, LastResult from eqiplan where LastResult in (%1) order by EqiId, Id")
+                              .arg(markers.join(QStringLiteral(", "))),
+                          params);
+    while (q->next()) {
+        QString &mark = marks[q->value(0).toInt()];
+        mark += (mark.isEmpty() ? QString() : QStringLiteral(", ")) + q->value(1).toString() + q->value(2).toString();
+    }
+    return marks;
 }
 
 void TPlanStore::DeleteAllRows(TDatabase &db)

@@ -3,6 +3,7 @@
 
 #include "data/database.h"
 
+#include <QHash>
 #include <QList>
 #include <QVariant>
 
@@ -64,14 +65,25 @@ public:
     static int AssignPlan(const RPlan &plan, const QList<int> &eqiIds, TDatabase &db = Database());
     // Deletes a plan with its completions.
     static void DeletePlan(int planId, TDatabase &db = Database());
-    // Records a completion of the plan and moves the plan's due date by its rule. A certificate
-    // given goes in with it, in the same transaction, as a file of the equipment titled with the
-    // plan's kind and the certificate number (or the date when there is none).
+    // Records a completion of the plan, for the date that was due on its day, and moves the
+    // plan's due date by its rule; a failing result leaves the plan due as it was, in that
+    // state. A day after today is refused. A certificate given goes in with it, in the same
+    // transaction, as a file of the equipment titled with the plan's kind and the certificate
+    // number (or the date when there is none).
     static void Complete(const RPlan &plan, RPlanDone &done, const RPlanCertificate *certificate = nullptr, TDatabase &db = Database());
+    // Corrects the latest completion of its plan (Id; its date, result, cost, certificate
+    // number, performer and note) or deletes it; the plan's due date follows. Its certificate
+    // file stays with the equipment's files.
+    static void EditCompletion(RPlanDone &done, TDatabase &db = Database());
+    static void DeleteCompletion(int doneId, TDatabase &db = Database());
     static bool FindPlan(int planId, RPlan &plan, TDatabase &db = Database());
+    static bool FindCompletion(int doneId, RPlanDone &done, TDatabase &db = Database());
     // The plans and completions of an equipment that is deleted, or of all equipment when the
     // ledger is cleared; nothing on a database without the plans' tables. Runs in the caller's
     // transaction.
     static void DeleteEquipmentRows(TDatabase &db, int eqiId);
+    // The equipment whose plans' last completions failed, each with the kinds and results
+    // ("检定不合格"); nothing on a database without the plans' tables.
+    static QHash<int, QString> FailedMarks(TDatabase &db);
     static void DeleteAllRows(TDatabase &db);
 };

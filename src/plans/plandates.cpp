@@ -22,6 +22,24 @@ QDate TPlanDates::NextDue(const RPlanRule &rule, const QDate &due, const QDate &
     return next;
 }
 
+QDate TPlanDates::Fulfilled(const RPlanRule &rule, const QDate &due, const QDate &done)
+{
+    if (!rule.FixedCalendar || !due.isValid() || done >= due)
+        return due;
+    // the calendar's first date on or after Done: when Due lies beyond it, that date's period
+    // holds Done and was fulfilled before
+    const QDate periodDate = done <= rule.StartDate ? rule.StartDate : NextDue(rule, rule.StartDate, done.addDays(-1));
+    return qMin(due, periodDate);
+}
+
+const QStringList &TPlanDates::FailingResults()
+{
+    static const QStringList results = {QStringLiteral("不合格"), QStringLiteral("限用"), QStringLiteral("停用")};
+    return results;
+}
+
+bool TPlanDates::IsFailing(const QString &result) { return FailingResults().contains(result.trimmed()); }
+
 TPlanDates::TState TPlanDates::State(const QDate &due, int warnDays, const QDate &today)
 {
     if (today > due)

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QSpinBox>
 #include <QToolButton>
 
@@ -146,21 +147,24 @@ bool TPlanEditDlg::CanClose()
 
 // ---- TPlanDoneDlg ----------------------------------------------------------------------------
 
-TPlanDoneDlg::TPlanDoneDlg(const RPlan &plan, QWidget *parent) : TADlgFrm(parent), m_plan(plan)
+TPlanDoneDlg::TPlanDoneDlg(const RPlan &plan, QWidget *parent, const RPlanDone *stored)
+    : TADlgFrm(parent), m_plan(plan), m_stored(stored ? *stored : RPlanDone())
 {
     setObjectName(QStringLiteral("PlanDoneDlg"));
-    setWindowTitle(QStringLiteral("完成计划: %1").arg(plan.PlanKind));
-    m_done = dateEdit(Body(), "edtDoneDate", QDate::currentDate());
+    setWindowTitle((stored ? QStringLiteral("修改完成记录: %1") : QStringLiteral("完成计划: %1")).arg(plan.PlanKind));
+    m_done = dateEdit(Body(), "edtDoneDate", stored ? stored->DoneDate : QDate::currentDate());
     m_result = pickBox(Body(), "cbxResult", OptionList::PlanResults, QString());
     m_result->lineEdit()->setMaxLength(20);
-    if (m_result->count() > 0)
+    if (stored)
+        m_result->setCurrentText(stored->Result);
+    else if (m_result->count() > 0)
         m_result->setCurrentIndex(0);
-    m_cost = lineEdit(Body(), "edtCost", QString(), 20);
+    m_cost = lineEdit(Body(), "edtCost", stored && !stored->Cost.isNull() ? QLocale().toString(stored->Cost.toDouble(), 'f', 2) : QString(), 20);
     m_cost->setValidator(new QDoubleValidator(0, 1e12, 2, m_cost));
-    m_cert = lineEdit(Body(), "edtCertNo", QString(), 50);
-    m_doneBy = pickBox(Body(), "cbxDoneBy", OptionList::People, plan.Handman);
+    m_cert = lineEdit(Body(), "edtCertNo", stored ? stored->CertNo : QString(), 50);
+    m_doneBy = pickBox(Body(), "cbxDoneBy", OptionList::People, stored ? stored->DoneBy : plan.Handman);
     m_doneBy->lineEdit()->setMaxLength(20);
-    m_note = lineEdit(Body(), "edtNote", QString(), 250);
+    m_note = lineEdit(Body(), "edtNote", stored ? stored->Note : QString(), 250);
     m_certFile = lineEdit(Body(), "edtCertFile", QString(), 500);
     m_certFile->setPlaceholderText(QStringLiteral("扫描的证书, 存为设备的文件"));
     auto *pick = new QToolButton(Body());
@@ -186,6 +190,12 @@ TPlanDoneDlg::TPlanDoneDlg(const RPlan &plan, QWidget *parent) : TADlgFrm(parent
     form->addRow(certLabel, certRow);
     AddLabeledRow(form, QStringLiteral("执行人"), m_doneBy);
     AddLabeledRow(form, QStringLiteral("备注"), m_note);
+    // a stored completion keeps its certificate: the equipment's 文件 page manages the file
+    if (stored) {
+        certLabel->hide();
+        m_certFile->hide();
+        pick->hide();
+    }
 }
 
 bool TPlanDoneDlg::Execute(const RPlan &plan, QWidget *parent)
@@ -194,9 +204,16 @@ bool TPlanDoneDlg::Execute(const RPlan &plan, QWidget *parent)
     return dlg.exec() == QDialog::Accepted;
 }
 
+bool TPlanDoneDlg::Edit(const RPlan &plan, const RPlanDone &stored, QWidget *parent)
+{
+    TPlanDoneDlg dlg(plan, parent, &stored);
+    return dlg.exec() == QDialog::Accepted;
+}
+
 bool TPlanDoneDlg::CanClose()
 {
-    RPlanDone done;
+    RPlanDone done = m_stored;
+    done.Cost = QVariant();
     done.DoneDate = m_done->date();
     done.Result = m_result->currentText().trimmed();
     const QString cost = m_cost->text().trimmed();
@@ -210,6 +227,10 @@ bool TPlanDoneDlg::CanClose()
     done.CertNo = m_cert->text().trimmed();
     done.DoneBy = m_doneBy->currentText().trimmed();
     done.Note = m_note->text();
+    if (m_stored.Id > 0) {
+        TPlanStore::EditCompletion(done);
+        return true;
+    }
     const QString certFile = m_certFile->text().trimmed();
     if (certFile.isEmpty()) {
         TPlanStore::Complete(m_plan, done);

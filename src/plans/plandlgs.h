@@ -47,12 +47,15 @@ private:
 // A completion of a plan: date, result, cost, certificate number, the scanned certificate's file,
 // performed by and note. OK stores it through the plans' store, which moves the plan's due date,
 // with the certificate read in under a progress dialog that can cancel the whole completion.
+// Given a stored completion, the dialog corrects it instead (its certificate stays as it is).
 class TPlanDoneDlg : public TADlgFrm {
     Q_OBJECT
 public:
-    TPlanDoneDlg(const RPlan &plan, QWidget *parent = nullptr);
+    TPlanDoneDlg(const RPlan &plan, QWidget *parent = nullptr, const RPlanDone *stored = nullptr);
     // true when a completion was stored.
     static bool Execute(const RPlan &plan, QWidget *parent);
+    // true when the stored completion was corrected.
+    static bool Edit(const RPlan &plan, const RPlanDone &stored, QWidget *parent);
 
     QDateEdit *DoneEdit() const { return m_done; }
     QComboBox *ResultBox() const { return m_result; }
@@ -67,6 +70,8 @@ protected:
 
 private:
     RPlan m_plan;
+    // the completion corrected; Id 0 for a new one
+    RPlanDone m_stored;
     QLineEdit *m_certFile;
     QDateEdit *m_done;
     QComboBox *m_result;

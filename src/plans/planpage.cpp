@@ -58,6 +58,8 @@ TPlanPage::TPlanPage(QWidget *parent)
     m_delete = button(QStringLiteral("删除"), "btnDeletePlan", &TPlanPage::DeletePlan);
     m_complete = button(QStringLiteral("完成..."), "btnCompletePlan", &TPlanPage::CompletePlan);
     m_openCert = button(QStringLiteral("打开证书"), "btnOpenCert", &TPlanPage::OpenCertificate);
+    m_editDone = button(QStringLiteral("修改完成记录..."), "btnEditDone", &TPlanPage::EditCompletion);
+    m_deleteDone = button(QStringLiteral("删除完成记录"), "btnDeleteDone", &TPlanPage::DeleteCompletion);
     m_planGrid->SetOnDblClick([this] { m_edit->click(); });
     m_historyGrid->SetOnDblClick([this] { m_openCert->click(); });
 
@@ -72,14 +74,16 @@ TPlanPage::TPlanPage(QWidget *parent)
     auto *historyBar = new QHBoxLayout;
     historyBar->addWidget(new QLabel(QStringLiteral("完成记录"), this));
     historyBar->addStretch(1);
+    historyBar->addWidget(m_editDone);
+    historyBar->addWidget(m_deleteDone);
     historyBar->addWidget(m_openCert);
     layout->addLayout(historyBar);
     layout->addWidget(m_historyGrid, 2);
     m_where->Clear();
-    if (!m_planGrid->LoadLayout(PlanLayoutKey))
-        m_planGrid->SetLayout(QString::fromUtf8(PlanLayout));
-    if (!m_historyGrid->LoadLayout(HistoryLayoutKey))
-        m_historyGrid->SetLayout(QString::fromUtf8(HistoryLayout));
+    m_planGrid->SetDefaultLayout(QString::fromUtf8(PlanLayout));
+    m_planGrid->LoadLayout(PlanLayoutKey);
+    m_historyGrid->SetDefaultLayout(QString::fromUtf8(HistoryLayout));
+    m_historyGrid->LoadLayout(HistoryLayoutKey);
 }
 
 TPlanPage::~TPlanPage()
@@ -94,7 +98,7 @@ void TPlanPage::LoadEquipment(const REquipment &rec)
     const bool missing = TSchema::NeedsUpgrade(m_plans->Db());
     m_notice->setText(missing ? QStringLiteral("数据库需要升级后才能记录计划.") : QString());
     m_notice->setVisible(missing);
-    for (QPushButton *b : {m_add, m_edit, m_delete, m_complete, m_openCert})
+    for (QPushButton *b : {m_add, m_edit, m_delete, m_complete, m_openCert, m_editDone, m_deleteDone})
         b->setEnabled(!missing);
     if (missing)
         return;
@@ -163,6 +167,41 @@ void TPlanPage::CompletePlan()
         return;
     reload();
     m_plans->Query().Locate(QStringLiteral("Id"), plan.Id);
+}
+
+bool TPlanPage::currentCompletion(RPlanDone &done, RPlan &plan) const
+{
+    const TDataSet &q = m_history->Query();
+    if (!q.Active() || q.IsEmpty() || q.RecNo() < 0)
+        return false;
+    if (!TPlanStore::FindCompletion(q.FieldByName(QStringLiteral("Id"))->AsInteger(), done) || !TPlanStore::FindPlan(done.PlanId, plan))
+        throw EInformation(QStringLiteral("这条完成记录已被删除."));
+    return true;
+}
+
+void TPlanPage::EditCompletion()
+{
+    CheckRight(Rights::Plans);
+    RPlanDone done;
+    RPlan plan;
+    if (!currentCompletion(done, plan) || !TPlanDoneDlg::Edit(plan, done, this))
+        return;
+    reload();
+    m_history->Query().Locate(QStringLiteral("Id"), done.Id);
+}
+
+void TPlanPage::DeleteCompletion()
+{
+    CheckRight(Rights::Plans);
+    RPlanDone done;
+    RPlan plan;
+    if (!currentCompletion(done, plan))
+        return;
+    if (!ConfirmOkCancel(QStringLiteral("删除计划\"%1\"在 %2 的完成记录吗? 计划的到期日期随之重新计算; 证书文件留在设备的文件中.")
+                             .arg(plan.PlanKind, done.DoneDate.toString(QStringLiteral("yyyy-MM-dd")))))
+        return;
+    TPlanStore::DeleteCompletion(done.Id);
+    reload();
 }
 
 void TPlanPage::OpenCertificate()

@@ -12,7 +12,7 @@ class TzwGridcx;
 
 // The equipment editor's page "计划": the equipment's plans with their state, buttons to add,
 // change, delete and complete them (right "计划管理"), and the history of completions, whose
-// certificates open from there.
+// certificates open from there and whose latest one per plan can be corrected or deleted.
 class TPlanPage : public TEqiPage {
     Q_OBJECT
 public:
@@ -31,11 +31,16 @@ public:
     QPushButton *DeleteButton() const { return m_delete; }
     QPushButton *CompleteButton() const { return m_complete; }
     QPushButton *OpenCertButton() const { return m_openCert; }
+    QPushButton *EditDoneButton() const { return m_editDone; }
+    QPushButton *DeleteDoneButton() const { return m_deleteDone; }
 
     void AddPlan();
     void EditPlan();
     void DeletePlan();
     void CompletePlan();
+    // Correct or delete the completion chosen in the history, which must be its plan's latest.
+    void EditCompletion();
+    void DeleteCompletion();
     // Opens the certificate of the completion chosen in the history as the equipment's 文件 page
     // opens a document.
     void OpenCertificate();
@@ -45,6 +50,7 @@ protected:
 
 private:
     bool currentPlan(RPlan &plan) const;
+    bool currentCompletion(RPlanDone &done, RPlan &plan) const;
     void reload();
 
     std::unique_ptr<TDueListSet> m_plans;
@@ -58,4 +64,6 @@ private:
     QPushButton *m_delete;
     QPushButton *m_complete;
     QPushButton *m_openCert;
+    QPushButton *m_editDone;
+    QPushButton *m_deleteDone;
 };

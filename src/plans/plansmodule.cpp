@@ -7,6 +7,7 @@
 #include "planreport.h"
 
 #include "data/errors.h"
+#include "ledger/equipmentmarks.h"
 #include "ledger/equipmentrows.h"
 #include "screens/eqilistfrm.h"
 #include "screens/reminderfrm.h"
@@ -22,6 +23,7 @@ void RegisterPlansModule()
     if (std::none_of(pages.begin(), pages.end(), [&](const EqiPages::TEntry &e) { return e.Caption == page; }))
         EqiPages::Register(page, [](QWidget *parent) { return new TPlanPage(parent); });
     EquipmentRows::Register(QStringLiteral("plans"), {&TPlanStore::DeleteEquipmentRows, &TPlanStore::DeleteAllRows});
+    EquipmentMarks::Register(QStringLiteral("plans"), &TPlanStore::FailedMarks);
     TReminderFrm::RegisterSection({QStringLiteral("检定、保养计划"), &PlanReminder::Create});
     AddEqiCardSets(QStringLiteral("plans"), PlanCardSets);
 }

@@ -35,7 +35,8 @@ TGrid::TGrid(const RAccount &account, QWidget *parent)
     TAccountfieldsSet &fields = m_set->FieldsSet();
     for (TDataSet &f = fields.Query(); !f.Eof(); f.Next())
         shown << QStringLiteral("f%1").arg(fields.IdFld->AsInteger());
-    LoadLayoutOr(this, ShownColumnsLayout(m_set->Query(), shown));
+    SetDefaultLayout(ShownColumnsLayout(m_set->Query(), shown));
+    LoadLayout(Tag());
 }
 
 TGrid::~TGrid()

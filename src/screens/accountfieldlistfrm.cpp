@@ -24,8 +24,9 @@ TAccountFieldListFrm::TAccountFieldListFrm(const RAccount &account, QWidget *par
     m_grid->setObjectName(QStringLiteral("zwGridcx1"));
     m_grid->SetDataSet(&m_fields.Query());
     m_grid->SetTag(LayoutKey);
-    LoadLayoutOr(m_grid, ShownColumnsLayout(m_fields.Query(), {QStringLiteral("FldLabel"), QStringLiteral("FldIndex"),
-                                                                 QStringLiteral("FldNote")}));
+    m_grid->SetDefaultLayout(ShownColumnsLayout(m_fields.Query(), {QStringLiteral("FldLabel"), QStringLiteral("FldIndex"),
+                                                                   QStringLiteral("FldNote")}));
+    m_grid->LoadLayout(LayoutKey);
     m_grid->SetOnDblClick([this] { m_editAction->trigger(); });
 
     m_newAction = NewCommandAction(this, QStringLiteral("添加"), "NewAction1", QStyle::SP_FileIcon, &TAccountFieldListFrm::NewAction1Execute);

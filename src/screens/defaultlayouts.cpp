@@ -1,7 +1,5 @@
 #include "defaultlayouts.h"
 
-#include "zwgridcx.h"
-
 #include "data/dataset.h"
 
 #include <algorithm>
@@ -20,8 +18,3 @@ QString ShownColumnsLayout(const TDataSet &dataSet, const QStringList &fieldName
     return text;
 }
 
-void LoadLayoutOr(TzwGridcx *grid, const QString &fallback)
-{
-    if (!grid->LoadLayout(grid->Tag()))
-        grid->SetLayout(fallback);
-}

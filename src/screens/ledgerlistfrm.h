@@ -83,8 +83,8 @@ protected:
     {
         buildFindButtons(QStringLiteral("查询"));
         clearCriteria();
-        if (!m_grid->LoadLayout(m_grid->Tag()))
-            m_grid->SetLayout(m_defaultLayout);
+        m_grid->SetDefaultLayout(m_defaultLayout);
+        m_grid->LoadLayout(m_grid->Tag());
         search();
         ShowList();
     }

@@ -28,7 +28,7 @@ TReminderList *TReminderList::Create(QWidget *parent, const QString &objectName,
     search(*view->m_set);
     if (view->m_set->Query().IsEmpty())
         return nullptr;
-    if (!view->m_grid->LoadLayout(layoutKey))
-        view->m_grid->SetLayout(defaultLayout);
+    view->m_grid->SetDefaultLayout(defaultLayout);
+    view->m_grid->LoadLayout(layoutKey);
     return view.release();
 }

@@ -433,8 +433,18 @@ void TzwGridcx::applyLayout(const QString &text)
 bool TzwGridcx::LoadLayout(int id)
 {
     const std::optional<QString> text = TGridLayouts::Load(id);
-    SetLayout(text.value_or(QString()));
-    return text.has_value();
+    if (text) {
+        SetLayout(*text);
+        return true;
+    }
+    if (!m_defaultLayout.isEmpty()) {
+        SetLayout(m_defaultLayout);
+        return false;
+    }
+    rebuildColumns();
+    for (int position = 0; position < ViewColumnCount(); ++position)
+        showColumn(position, true, true);
+    return false;
 }
 
 bool TzwGridcx::SaveLayout(int id) { return TGridLayouts::Save(id, Layout()); }

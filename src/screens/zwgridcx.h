@@ -14,7 +14,7 @@ class TzwPopupMenu;
 // The read-only grid of every list window. It shows the visible fields of its data set as
 // columns; which of them are shown, their widths and their order form the column layout, kept per
 // list in table syscols under the list's layout key (Tag). Until a layout is loaded or chosen,
-// every column is hidden.
+// every column is hidden; loading with nothing stored applies the list's default layout.
 //
 // Layout text: one line per column in the grid's order, "FieldName=" + "True" or "False" + the
 // width in pixels ("Code=True80"), each line ended by CR LF.
@@ -41,7 +41,11 @@ public:
     QString Layout() const;
     // Rebuilds the columns and applies Text; a malformed line ends the application silently.
     void SetLayout(const QString &text);
-    // Applies the stored layout of key Id; true when the key has a row.
+    // The layout a list shows while nobody has stored one: its main columns. A grid given none
+    // shows every visible field, so that no list opens without columns.
+    void SetDefaultLayout(const QString &text) { m_defaultLayout = text; }
+    // Applies the stored layout of key Id, or the default layout when none is stored; true when
+    // the key has a row.
     bool LoadLayout(int id);
     // Stores the current layout under key Id; true when exactly one row was written.
     virtual bool SaveLayout(int id);
@@ -116,6 +120,7 @@ private:
     TzwPopupMenu *m_popup;
     std::vector<ViewColumn> m_viewColumns;
     int m_tag = 0;
+    QString m_defaultLayout;
     bool m_columnSorting = true;
     bool m_syncing = false;
     std::function<void()> m_onDblClick;

@@ -18,6 +18,7 @@
 #include "screens/zwgridcx.h"
 #include "screens/zwlistboxnav.h"
 #include "widgets/commandroute.h"
+#include "widgets/stationsettings.h"
 #include "widgets/zwdbctrls.h"
 
 #include <QCheckBox>
@@ -94,6 +95,8 @@ TStatisticsFrm::TStatisticsFrm(QWidget *parent) : TBasicFrm(parent)
     TCommandRoute::Connect(m_chart, &TStatChartView::figureClicked, this, [this](int node1, int node2) { OpenFigure(node1, node2); });
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 1);
+    // the chart's size hint is small: it opens at half the width, or where the user left it
+    StationSettings::KeepSplitterShare(split, QStringLiteral("StatisticsChart"), 0.5);
     layout->addWidget(split, 1);
 
     // figures and measures follow the operator's data rights: a new sign-in starts afresh

@@ -104,7 +104,7 @@ TStockTakeFrm::TStockTakeFrm(QWidget *parent)
     m_dept = new QComboBox;
     m_dept->setObjectName(QStringLiteral("cbxDept1"));
     FillDepartments(m_dept);
-    labeled(top, QStringLiteral("当前部门(&D)"), m_dept);
+    labeled(top, QStringLiteral("当前部门(&E)"), m_dept);
     m_place = new QComboBox;
     m_place->setObjectName(QStringLiteral("cbxPlace1"));
     m_place->setEditable(true);

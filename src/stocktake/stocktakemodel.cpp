@@ -1,13 +1,14 @@
 #include "stocktakemodel.h"
 
 #include "ledger/department.h"
+#include "ledger/equipmentmarks.h"
 
 #include <QColor>
 
 namespace {
 
-const char *const Headers[] = {"结果", "设备编号", "设备名称", "使用部门", "安装地点", "扫描内容", "扫描时间", "扫描部门", "扫描地点", "扫描站点"};
-enum Column { Result, Code, Name, Dept, Place, ScanText, ScanTime, ScanDept, ScanPlace, Station, ColumnCount };
+const char *const Headers[] = {"结果", "设备编号", "设备名称", "使用部门", "安装地点", "提示", "扫描内容", "扫描时间", "扫描部门", "扫描地点", "扫描站点"};
+enum Column { Result, Code, Name, Dept, Place, Marks, ScanText, ScanTime, ScanDept, ScanPlace, Station, ColumnCount };
 
 // a scan from a confused scanner may be megabytes long; the grid shows its beginning
 constexpr int ShownTextLength = 200;
@@ -19,6 +20,8 @@ TStockTakeModel::TStockTakeModel(QObject *parent) : QAbstractTableModel(parent) 
 void TStockTakeModel::SetMatcher(const TStockTakeMatcher *matcher)
 {
     m_matcher = matcher;
+    // what the modules say of the equipment (a failed calibration) as the stock-take opens
+    m_marks = matcher ? EquipmentMarks::Read(Database()) : QHash<int, QString>();
     Refresh();
 }
 
@@ -67,7 +70,7 @@ QString TStockTakeModel::text(const Row &row, int column) const
 {
     if (column == Result)
         return ScanResultCaption(row.Kind);
-    if (column <= Place) {
+    if (column <= Marks) {
         if (row.Expected < 0)
             return QString();
         const RStockTakeExpected &e = m_matcher->Expected()[size_t(row.Expected)];
@@ -75,6 +78,7 @@ QString TStockTakeModel::text(const Row &row, int column) const
         case Code: return e.Code;
         case Name: return e.EqiName;
         case Dept: return DeptList().NameOf(e.UseDeptId);
+        case Marks: return m_marks.value(e.EqiId);
         default: return e.FixPlace;
         }
     }

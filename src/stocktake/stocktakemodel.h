@@ -2,6 +2,7 @@
 #include "stocktakematcher.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <optional>
 
 // The live result of a stock-take as one grid: a row for every expected equipment (found, found
@@ -37,4 +38,5 @@ private:
     const TStockTakeMatcher *m_matcher = nullptr;
     std::optional<TScanResult> m_filter;
     std::vector<Row> m_rows;
+    QHash<int, QString> m_marks;
 };

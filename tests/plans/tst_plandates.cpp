@@ -1,4 +1,5 @@
-// The plans' date rules: the next due date after a completion and the state on a day.
+// The plans' date rules: the next due date after a completion, the date a completion is for and
+// the state on a day.
 #include "plans/plandates.h"
 
 #include <QTest>
@@ -57,6 +58,40 @@ private Q_SLOTS:
         QFETCH(QDate, next);
         const RPlanRule rule{cycle, RPlanRule::TUnit(unit), fixed, start};
         QCOMPARE(TPlanDates::NextDue(rule, due, done), next);
+    }
+
+    // the date a completion is for, given the date the plan is due when it comes
+    void fulfilled_data()
+    {
+        QTest::addColumn<int>("cycle");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<bool>("fixed");
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QDate>("due");
+        QTest::addColumn<QDate>("done");
+        QTest::addColumn<QDate>("fulfilled");
+        const int M = RPlanRule::Months, D = RPlanRule::Days;
+        QTest::newRow("from completion: the date due") << 12 << M << false << d("2024-01-01") << d("2025-06-01") << d("2025-01-01") << d("2025-06-01");
+        QTest::newRow("fixed, early") << 12 << M << true << d("2024-01-01") << d("2025-01-01") << d("2024-12-20") << d("2025-01-01");
+        QTest::newRow("fixed, late") << 12 << M << true << d("2024-01-01") << d("2025-01-01") << d("2025-03-01") << d("2025-01-01");
+        QTest::newRow("fixed, again inside a fulfilled period") << 12 << M << true << d("2024-01-01") << d("2026-01-01") << d("2024-12-28") << d("2025-01-01");
+        QTest::newRow("fixed, again on a fulfilled date") << 12 << M << true << d("2024-01-01") << d("2026-01-01") << d("2025-01-01") << d("2025-01-01");
+        QTest::newRow("fixed, inside the period due") << 12 << M << true << d("2024-01-01") << d("2026-01-01") << d("2025-01-02") << d("2026-01-01");
+        QTest::newRow("fixed days, again inside a period") << 10 << D << true << d("2025-01-01") << d("2025-01-21") << d("2025-01-09") << d("2025-01-11");
+        QTest::newRow("fixed, before the start") << 12 << M << true << d("2025-03-01") << d("2026-03-01") << d("2025-02-20") << d("2025-03-01");
+    }
+
+    void fulfilled()
+    {
+        QFETCH(int, cycle);
+        QFETCH(int, unit);
+        QFETCH(bool, fixed);
+        QFETCH(QDate, start);
+        QFETCH(QDate, due);
+        QFETCH(QDate, done);
+        QFETCH(QDate, fulfilled);
+        const RPlanRule rule{cycle, RPlanRule::TUnit(unit), fixed, start};
+        QCOMPARE(TPlanDates::Fulfilled(rule, due, done), fulfilled);
     }
 
     void state_data()

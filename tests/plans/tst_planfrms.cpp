@@ -167,19 +167,41 @@ private Q_SLOTS:
                                  Child<QDateEdit>(dlg, "edtStartDate")->setDate(d("2025-01-31"));
                                  Child<QPushButton>(dlg, "OkBtn1")->click();
                              },
-                             complete(d("2025-02-03"), QStringLiteral("不合格"), QStringLiteral("X-1"))});
+                             complete(d("2025-02-03"), QStringLiteral("不合格"), QStringLiteral("X-1")),
+                             // the result corrected; the certificate is not offered again
+                             [](QDialog *dlg) {
+                                 QCOMPARE(Child<QLineEdit>(dlg, "edtCertNo")->text(), QStringLiteral("X-1"));
+                                 QVERIFY(!Child<QLineEdit>(dlg, "edtCertFile")->isVisibleTo(dlg));
+                                 Child<QComboBox>(dlg, "cbxResult")->setCurrentText(QStringLiteral("合格"));
+                                 Child<QPushButton>(dlg, "OkBtn1")->click();
+                             }});
         page.AddButton()->click();
         TDueListSet &plans = page.Plans();
         QCOMPARE(plans.Query().RecordCount(), 1);
         QCOMPARE(plans.NextDueFld->AsDateTime().date(), d("2025-01-31"));
         QCOMPARE(plans.CycleFld->AsInteger(), 1);
         page.CompleteButton()->click();
-        QCOMPARE(driver.remaining(), 0);
-        // a fixed monthly calendar from 31 January keeps its month ends
-        QCOMPARE(plans.NextDueFld->AsDateTime().date(), d("2025-02-28"));
+        QCOMPARE(driver.remaining(), 1);
+        // failed: still due on 31 January, in that state
+        QCOMPARE(plans.NextDueFld->AsDateTime().date(), d("2025-01-31"));
+        QCOMPARE(plans.StateFld->AsString(), QStringLiteral("不合格"));
         QCOMPARE(plans.FailedFld->AsString(), QStringLiteral("★不合格"));
         QCOMPARE(page.History().Query().RecordCount(), 1);
         QCOMPARE(page.History().Query().FieldByName(QStringLiteral("CertNo"))->AsString(), QStringLiteral("X-1"));
+
+        // corrected to a pass: a fixed monthly calendar from 31 January keeps its month ends
+        m_boxes.clear();
+        page.EditDoneButton()->click();
+        QCOMPARE(driver.remaining(), 0);
+        QCOMPARE(m_boxes.texts(), QStringList());
+        QCOMPARE(plans.NextDueFld->AsDateTime().date(), d("2025-02-28"));
+        QCOMPARE(page.History().Query().FieldByName(QStringLiteral("Result"))->AsString(), QStringLiteral("合格"));
+        // deleted: due from the start again
+        m_boxes.answer = true;
+        page.DeleteDoneButton()->click();
+        QCOMPARE(page.History().Query().RecordCount(), 0);
+        QCOMPARE(plans.NextDueFld->AsDateTime().date(), d("2025-01-31"));
+        QCOMPARE(count(QStringLiteral("select count(*) from auditlog where Tbl='eqiplandone' and Action='删除'")), 1);
 
         m_boxes.answer = true;
         page.DeleteButton()->click();

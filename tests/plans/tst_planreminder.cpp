@@ -1,6 +1,6 @@
 // The reminder after sign-in, in the program on a fresh embedded database: nothing due, nothing
-// shown; a plan overdue opens the reminder beside the main window; switched off on this
-// workstation it stays closed at sign-in, and the menu opens it all the same.
+// shown; a plan overdue, or one whose check failed, opens the reminder beside the main window;
+// switched off on this workstation it stays closed at sign-in, and the menu opens it all the same.
 #include "app/mainfrm.h"
 #include "childwidget.h"
 #include "dialogdriver.h"
@@ -8,6 +8,7 @@
 #include "programrun.h"
 #include "records.h"
 
+#include "data/dataset.h"
 #include "plans/plan.h"
 #include "plans/planreminder.h"
 #include "screens/reminderfrm.h"
@@ -33,20 +34,35 @@ private Q_SLOTS:
             p.PlanKind = QStringLiteral("检定");
             p.Rule.StartDate = QDate::currentDate().addDays(-3);
             TPlanStore::SavePlan(p);
+            // due in a year, but failed its check: reminded of all the same
+            RPlan failed = p;
+            failed.Id = 0;
+            failed.EqiId = StoreEquipment(QStringLiteral("R2"));
+            failed.Rule.StartDate = QDate::currentDate().addYears(1);
+            TPlanStore::SavePlan(failed);
+            RPlanDone check;
+            check.DoneDate = QDate::currentDate();
+            check.Result = QStringLiteral("停用");
+            TPlanStore::Complete(failed, check);
         }));
         QVERIFY(!shown);
 
         int rows = 0;
+        QStringList states;
         QVERIFY(RunSignedIn(home.path(), [&](TmainFrm &main) {
             auto *frm = main.findChild<TReminderFrm *>();
             QVERIFY(frm);
             QCOMPARE(frm->Tabs()->count(), 1);
-            rows = Child<TReminderList>(frm, "PlanReminderView")->ResultSet().Query().RecordCount();
+            TDataSet &listed = Child<TReminderList>(frm, "PlanReminderView")->ResultSet().Query();
+            rows = listed.RecordCount();
+            for (int row = 0; row < rows; ++row)
+                states << listed.CellText(row, listed.FieldByName(QStringLiteral("DueState")));
             // switched off here, in this workstation's cfg.ini
             frm->ShowAtSignIn()->click();
             frm->close();
         }));
-        QCOMPARE(rows, 1);
+        QCOMPARE(rows, 2);
+        QCOMPARE(states, (QStringList{QStringLiteral("已超期"), QStringLiteral("停用")}));
 
         bool atSignIn = true;
         QString fromMenu;

@@ -17,10 +17,13 @@
 #include "plans/duelist.h"
 #include "plans/plan.h"
 #include "plans/plansmodule.h"
+#include "stocktake/stocktakematcher.h"
+#include "stocktake/stocktakemodel.h"
 #include "data/recordset.h"
 
 #include <QBuffer>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -73,6 +76,20 @@ QStringList rows(const TDueListSet &set)
     return out;
 }
 
+// The column 提示 of a stock-take's rows, as the stock-take window opens them.
+QStringList stockTakeMarks(const TStockTakeMatcher &matcher)
+{
+    TStockTakeModel model;
+    model.SetMatcher(&matcher);
+    int column = 0;
+    while (column < model.columnCount() && model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() != QStringLiteral("提示"))
+        ++column;
+    QStringList marks;
+    for (int row = 0; row < model.rowCount(); ++row)
+        marks << model.index(row, column).data().toString();
+    return marks;
+}
+
 } // namespace
 
 class TestPlanStore : public DatabaseTest {
@@ -104,11 +121,10 @@ private Q_SLOTS:
         QCOMPARE(stored.NextDue, d("2025-02-20"));
         QCOMPARE(stored.LastResult, QStringLiteral("合格"));
 
-        RPlanDone late = done(d("2025-07-15"), QStringLiteral("不合格"));
+        RPlanDone late = done(d("2025-07-15"));
         TPlanStore::Complete(fixed, late);
         QVERIFY(TPlanStore::FindPlan(fixed.Id, stored));
         QCOMPARE(stored.NextDue, d("2026-06-30"));
-        QCOMPARE(stored.LastResult, QStringLiteral("不合格"));
 
         // a completion entered afterwards for an earlier day is history only
         RPlanDone older = done(d("2025-01-05"), QStringLiteral("限用"));
@@ -131,6 +147,163 @@ private Q_SLOTS:
         TPlanStore::DeletePlan(fromDone.Id);
         history.SearchEquipment(eqi);
         QCOMPARE(history.Query().RecordCount(), 1);
+    }
+
+    // Completions are corrected as they were meant: a day to come is refused; a completion
+    // entered after a later one is stored with the date due on its own day; only the latest one
+    // of a plan can be changed or deleted, logged, and the plan's due date follows.
+    void completionsAreCorrected()
+    {
+        const int eqi = StoreEquipment(QStringLiteral("K1"));
+        RPlan plan = newPlan(eqi, QStringLiteral("检定"), d("2024-03-01"));
+        TPlanStore::SavePlan(plan);
+        auto refused = [](const std::function<void()> &store) {
+            try {
+                store();
+            } catch (const EInformation &e) {
+                return e.message();
+            }
+            return QString();
+        };
+        const QDate tomorrow = QDate::currentDate().addDays(1);
+        RPlanDone future = done(tomorrow);
+        QCOMPARE(refused([&] { TPlanStore::Complete(plan, future); }),
+                 QStringLiteral("完成日期 %1 晚于今天: 只能记录已经完成的.").arg(tomorrow.toString(QStringLiteral("yyyy-MM-dd"))));
+        QCOMPARE(count(QStringLiteral("select count(*) from eqiplandone")), 0);
+
+        RPlanDone first = done(d("2024-03-10"));
+        TPlanStore::Complete(plan, first);
+        RPlanDone second = done(d("2025-03-05"));
+        TPlanStore::Complete(plan, second);
+        QCOMPARE(second.DueDate, d("2025-03-10"));
+        // entered late for a day between the two: it was for the date due then, 2025-03-10
+        RPlanDone between = done(d("2024-09-01"));
+        TPlanStore::Complete(plan, between);
+        QCOMPARE(between.DueDate, d("2025-03-10"));
+        RPlan stored;
+        QVERIFY(TPlanStore::FindPlan(plan.Id, stored));
+        QCOMPARE(stored.NextDue, d("2026-03-05"));
+
+        // only the latest can be changed, not into the future nor before the one before it
+        RPlanDone older;
+        QVERIFY(TPlanStore::FindCompletion(first.Id, older));
+        older.Result = QStringLiteral("限用");
+        QCOMPARE(refused([&] { TPlanStore::EditCompletion(older); }), QStringLiteral("只能修改或删除计划\"检定\"最近一次的完成记录."));
+        QCOMPARE(refused([&] { TPlanStore::DeleteCompletion(first.Id); }), QStringLiteral("只能修改或删除计划\"检定\"最近一次的完成记录."));
+        RPlanDone latest;
+        QVERIFY(TPlanStore::FindCompletion(second.Id, latest));
+        latest.DoneDate = tomorrow;
+        QVERIFY(!refused([&] { TPlanStore::EditCompletion(latest); }).isEmpty());
+        latest.DoneDate = d("2024-08-31");
+        QCOMPARE(refused([&] { TPlanStore::EditCompletion(latest); }), QStringLiteral("完成日期不能早于上一次完成的日期 2024-09-01."));
+
+        latest.DoneDate = d("2025-04-01");
+        latest.CertNo = QStringLiteral("JD-002");
+        TPlanStore::EditCompletion(latest);
+        // the day before it now is the one of 2024-09-01: due a year after it
+        QCOMPARE(latest.DueDate, d("2025-09-01"));
+        QVERIFY(TPlanStore::FindPlan(plan.Id, stored));
+        QCOMPARE(stored.NextDue, d("2026-04-01"));
+        QCOMPARE(stored.LastDone, d("2025-04-01"));
+        QCOMPARE(count(QStringLiteral("select count(*) from auditlog where Tbl='eqiplandone' and Action='修改' and Field='CertNo' "
+                                      "and NewValue='JD-002'")),
+                 1);
+
+        TPlanStore::DeleteCompletion(latest.Id);
+        QVERIFY(TPlanStore::FindPlan(plan.Id, stored));
+        QCOMPARE(stored.LastDone, d("2024-09-01"));
+        QCOMPARE(stored.NextDue, d("2025-09-01"));
+        QCOMPARE(count(QStringLiteral("select count(*) from auditlog where Tbl='eqiplandone' and Action='删除'")), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from eqiplandone")), 2);
+        TPlanStore::DeleteCompletion(between.Id);
+        TPlanStore::DeleteCompletion(first.Id);
+        QVERIFY(TPlanStore::FindPlan(plan.Id, stored));
+        QCOMPARE(stored.NextDue, d("2024-03-01"));
+        QVERIFY(!stored.LastDone.isValid());
+        QCOMPARE(refused([&] { TPlanStore::DeleteCompletion(first.Id); }), QStringLiteral("这条完成记录已被删除."));
+    }
+
+    // On a fixed calendar a second completion before the same date, early or late, is for that
+    // date again: the plan does not skip a period.
+    void twoCompletionsInOnePeriod()
+    {
+        RPlan plan = newPlan(StoreEquipment(QStringLiteral("F1")), QStringLiteral("校准"), d("2024-01-01"), true);
+        TPlanStore::SavePlan(plan);
+        RPlan stored;
+        for (const char *day : {"2023-12-20", "2023-12-28", "2024-01-01"}) {
+            RPlanDone r = done(d(day));
+            TPlanStore::Complete(plan, r);
+            QCOMPARE(r.DueDate, d("2024-01-01"));
+            QVERIFY(TPlanStore::FindPlan(plan.Id, stored));
+            QCOMPARE(stored.NextDue, d("2025-01-01"));
+        }
+        // late for 2025, then again a month later: the second is early for 2026
+        RPlanDone late = done(d("2025-03-01"));
+        TPlanStore::Complete(plan, late);
+        QCOMPARE(late.DueDate, d("2025-01-01"));
+        RPlanDone again = done(d("2025-04-01"));
+        TPlanStore::Complete(plan, again);
+        QCOMPARE(again.DueDate, d("2026-01-01"));
+        QVERIFY(TPlanStore::FindPlan(plan.Id, stored));
+        QCOMPARE(stored.NextDue, d("2027-01-01"));
+    }
+
+    // A failing result leaves the plan due for the date it was for, shows the result as its
+    // state in the lists and the reminder, whatever the date, until a passing completion.
+    void failedCompletionKeepsThePlanPending_data()
+    {
+        QTest::addColumn<QString>("result");
+        QTest::newRow("不合格") << QStringLiteral("不合格");
+        QTest::newRow("限用") << QStringLiteral("限用");
+        QTest::newRow("停用") << QStringLiteral("停用");
+    }
+
+    void failedCompletionKeepsThePlanPending()
+    {
+        QFETCH(QString, result);
+        const QDate today = QDate::currentDate();
+        RPlan failing = newPlan(StoreEquipment(QStringLiteral("G1")), QStringLiteral("检定"), today.addDays(200));
+        TPlanStore::SavePlan(failing);
+        RPlan fine = newPlan(StoreEquipment(QStringLiteral("G2")), QStringLiteral("检定"), today.addDays(200));
+        TPlanStore::SavePlan(fine);
+        RPlanDone r = done(today.addDays(-2), result);
+        TPlanStore::Complete(failing, r);
+        RPlan stored;
+        QVERIFY(TPlanStore::FindPlan(failing.Id, stored));
+        QCOMPARE(stored.NextDue, today.addDays(200));
+
+        TDueListSet list;
+        TDueWhere where;
+        list.Search(where, today);
+        QCOMPARE(rows(list), (QStringList{QStringLiteral("G1 ") + result, QStringLiteral("G2 正常")}));
+        where.StateFld->SetValue(result);
+        where.DataSet().Post();
+        list.Search(where, today);
+        QCOMPARE(rows(list), QStringList{QStringLiteral("G1 ") + result});
+        where.Clear();
+        where.StateFld->SetValue(QStringLiteral("正常"));
+        where.DataSet().Post();
+        list.Search(where, today);
+        QCOMPARE(rows(list), QStringList{QStringLiteral("G2 正常")});
+        list.SearchPending(today);
+        QCOMPARE(rows(list), QStringList{QStringLiteral("G1 ") + result});
+        // a stock-take shows it beside the equipment
+        RegisterPlansModule();
+        std::vector<RStockTakeExpected> expected(2);
+        expected[0].EqiId = failing.EqiId;
+        expected[1].EqiId = fine.EqiId;
+        const TStockTakeMatcher matcher(expected);
+        QCOMPARE(stockTakeMarks(matcher), (QStringList{QStringLiteral("检定") + result, QString()}));
+
+        // the passing completion after it fulfils the same date and moves the plan on
+        RPlanDone pass = done(today);
+        TPlanStore::Complete(failing, pass);
+        QCOMPARE(pass.DueDate, today.addDays(200));
+        list.SearchPending(today);
+        QCOMPARE(list.Query().RecordCount(), 0);
+        QVERIFY(TPlanStore::FindPlan(failing.Id, stored));
+        QCOMPARE(stored.NextDue, today.addMonths(12));
+        QCOMPARE(stockTakeMarks(matcher), (QStringList{QString(), QString()}));
     }
 
     // A certificate goes in with its completion as a file of the equipment, titled with the kind
@@ -238,11 +411,11 @@ private Q_SLOTS:
             TPlanStore::SavePlan(*p);
         RPlanDone failed = done(d("2024-03-20"), QStringLiteral("不合格"));
         TPlanStore::Complete(b, failed);
-        // the failed completion moved b a year on from its completion
+        // b failed its check: still due today, in that state
         TDueWhere w;
         TDueListSet list;
         list.Search(w, today);
-        QCOMPARE(rows(list), (QStringList{QStringLiteral("X1 已超期"), QStringLiteral("X2 即将到期"), QStringLiteral("Y1 即将到期"),
+        QCOMPARE(rows(list), (QStringList{QStringLiteral("X1 已超期"), QStringLiteral("X2 不合格"), QStringLiteral("Y1 即将到期"),
                                           QStringLiteral("Y2 正常")}));
         QCOMPARE(list.Query().CellValue(0, list.OverdueDaysFld).toInt(), 2);
         QVERIFY(list.Query().CellValue(1, list.OverdueDaysFld).isNull());
@@ -257,22 +430,22 @@ private Q_SLOTS:
             return rows(list);
         };
         QCOMPARE(search([&] { w.StateFld->SetValue(QStringLiteral("已超期")); }), QStringList{QStringLiteral("X1 已超期")});
-        QCOMPARE(search([&] { w.StateFld->SetValue(QStringLiteral("即将到期")); }),
-                 (QStringList{QStringLiteral("X2 即将到期"), QStringLiteral("Y1 即将到期")}));
+        QCOMPARE(search([&] { w.StateFld->SetValue(QStringLiteral("即将到期")); }), QStringList{QStringLiteral("Y1 即将到期")});
+        QCOMPARE(search([&] { w.StateFld->SetValue(QStringLiteral("不合格")); }), QStringList{QStringLiteral("X2 不合格")});
         QCOMPARE(search([&] { w.StateFld->SetValue(QStringLiteral("正常")); }), QStringList{QStringLiteral("Y2 正常")});
         QCOMPARE(search([&] { w.PlanKindFld->SetValue(QStringLiteral("保养")); }), QStringList{QStringLiteral("Y1 即将到期")});
         QCOMPARE(search([&] { w.UseDeptFld->SetValue(root); }),
-                 (QStringList{QStringLiteral("X1 已超期"), QStringLiteral("X2 即将到期"), QStringLiteral("Y1 即将到期")}));
-        QCOMPARE(search([&] { w.UseDeptFld->SetValue(sub); }), (QStringList{QStringLiteral("X2 即将到期"), QStringLiteral("Y1 即将到期")}));
+                 (QStringList{QStringLiteral("X1 已超期"), QStringLiteral("X2 不合格"), QStringLiteral("Y1 即将到期")}));
+        QCOMPARE(search([&] { w.UseDeptFld->SetValue(sub); }), (QStringList{QStringLiteral("X2 不合格"), QStringLiteral("Y1 即将到期")}));
         QCOMPARE(search([&] { w.HandmanFld->SetValue(QStringLiteral("王五")); }), QStringList{QStringLiteral("Y2 正常")});
         QCOMPARE(search([&] {
                      w.Due1Fld->SetValue(QDateTime(today, QTime(0, 0)));
                      w.Due2Fld->SetValue(QDateTime(d("2025-04-01"), QTime(0, 0)));
                  }),
-                 (QStringList{QStringLiteral("X2 即将到期"), QStringLiteral("Y1 即将到期")}));
+                 (QStringList{QStringLiteral("X2 不合格"), QStringLiteral("Y1 即将到期")}));
 
         list.SearchPending(today);
-        QCOMPARE(rows(list), (QStringList{QStringLiteral("X1 已超期"), QStringLiteral("X2 即将到期"), QStringLiteral("Y1 即将到期")}));
+        QCOMPARE(rows(list), (QStringList{QStringLiteral("X1 已超期"), QStringLiteral("X2 不合格"), QStringLiteral("Y1 即将到期")}));
 
         // an operator limited to codes starting with "Y" and to department 02 sees only Y2
         DataRights().CodePrefix = QStringLiteral("Y");

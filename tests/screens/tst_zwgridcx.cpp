@@ -238,9 +238,15 @@ void TestGrid::layoutStorage()
     TEquipmentRows rows;
     TzwGridcx grid;
     grid.SetDataSet(&rows.DataSet());
+    // nothing stored and no default given: every visible field, so that no list opens empty
     QVERIFY(!grid.LoadLayout(100));
-    QCOMPARE(visibleSections(grid.horizontalHeader()), 0);
+    QCOMPARE(visibleSections(grid.horizontalHeader()), 4);
+    // nothing stored: the list's default
+    grid.SetDefaultLayout(QStringLiteral("Price=True50\r\nCode=True60\r\nEqiName=False30\r\nNote=False10\r\n"));
+    QVERIFY(!grid.LoadLayout(100));
+    QCOMPARE(grid.Layout(), QStringLiteral("Price=True50\r\nCode=True60\r\nEqiName=False30\r\nNote=False10\r\n"));
 
+    grid.SetLayout(QString());
     grid.SetViewColumnVisible(1, true);
     QVERIFY(grid.SaveLayout(100));
     QCOMPARE(syscolsRows(100), 1);
@@ -251,6 +257,10 @@ void TestGrid::layoutStorage()
 
     TzwGridcx fresh;
     fresh.SetDataSet(&rows.DataSet());
+    QVERIFY(fresh.LoadLayout(100));
+    QCOMPARE(fresh.Layout(), QStringLiteral("EqiName=True77\r\nCode=False20\r\nPrice=False10\r\nNote=False10\r\n"));
+    // a stored layout wins over the default
+    fresh.SetDefaultLayout(QStringLiteral("Price=True50\r\n"));
     QVERIFY(fresh.LoadLayout(100));
     QCOMPARE(fresh.Layout(), QStringLiteral("EqiName=True77\r\nCode=False20\r\nPrice=False10\r\nNote=False10\r\n"));
 
