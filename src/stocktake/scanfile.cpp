@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
 
 QString unquoted(QStringView field)
@@ -127,7 +129,11 @@ QString decoded(const QByteArray &bytes, const QString &fileName)
     text.clear();
     QStringDecoder gbk("GBK");
     text = gbk.decode(body);
-    if (gbk.hasError())
+    // the code page maps bytes it leaves undefined to the private use area
+    const bool undefined = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == QChar::ReplacementCharacter || (c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF);
+    });
+    if (gbk.hasError() || undefined)
         refuse(fileName, QStringLiteral("它既不是 UTF-8 也不是 GBK (代码页 936) 编码的文本."));
     return text;
 }

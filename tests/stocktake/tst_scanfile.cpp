@@ -74,7 +74,7 @@ private Q_SLOTS:
         QTest::newRow("only blank lines") << "blank.txt" << QByteArray("\r\n \r\n\t\n") << "没有扫描记录";
         QTest::newRow("NUL bytes") << "nul.txt" << QByteArray("K01\0K02\n", 8) << "二进制数据";
         QTest::newRow("UTF-16 without its mark") << "utf16.txt" << QByteArray("K\0" "0\0" "1\0" "\r\0" "\n\0", 10) << "UTF-16";
-        QTest::newRow("UTF-16 with its mark, broken") << "utf16bad.txt" << QByteArray("\xFF\xFE" "\x00\xD8" "A\0", 6) << "UTF-16";
+        QTest::newRow("UTF-16 with its mark, cut") << "utf16bad.txt" << QByteArray("\xFF\xFE" "K\0" "0", 5) << "UTF-16";
         QTest::newRow("PNG picture") << "scan.txt" << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) << "PNG 图片";
         QTest::newRow("zip") << "scans.dat" << QByteArray("PK\x03\x04\x14\0\0\0", 8) << "压缩文件";
         QTest::newRow("neither UTF-8 nor GBK") << "binary.txt" << QByteArray("K01\n\xFF\xFE\xFD\xFF\x80\n") << "既不是 UTF-8 也不是 GBK";

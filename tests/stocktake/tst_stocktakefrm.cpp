@@ -164,17 +164,16 @@ private Q_SLOTS:
         QVERIFY(!Child<QTimer>(&frm, "tmrRefresh1")->isActive());
         const std::unique_ptr<TDatabase> other = m_db->OpenSecond();
         TStockTakeStore there(*other);
+        // the other workstation counts as its window does: after the scans stored before
+        TStockTakeMatcher counted(TStockTakeReader(*other).Expected(frm.CurrentId()));
+        qint64 lastId = 0;
         RStockTakeScan one;
         one.Text = QStringLiteral("K07");
         one.Time = QDateTime::currentDateTime();
-        one.Result = TScanResult::Found;
-        there.AddScan(frm.CurrentId(), one);
+        there.AddScan(frm.CurrentId(), one, counted, lastId);
         QTRY_COMPARE(countText(frm, TScanResult::Found), QString("已盘 1"));
         RStockTakeScan unknown = one;
         unknown.Text = QStringLiteral("X1");
-        // the other workstation counts the file as its window does: after the scans stored before
-        TStockTakeMatcher counted(TStockTakeReader(*other).Expected(frm.CurrentId()));
-        qint64 lastId = 0;
         std::vector<RStockTakeScan> file = {one, unknown};
         there.AddScans(frm.CurrentId(), file, counted, lastId);
         QTRY_COMPARE(countText(frm, TScanResult::Unknown), QString("盘盈 1"));
@@ -238,7 +237,7 @@ private Q_SLOTS:
         QCOMPARE(countText(frm, TScanResult::Unknown), QString("盘盈 4"));
         QCOMPARE(countText(frm, TScanResult::Duplicate), QString("重复 1"));
         // a report by SQL counts as the window does
-        QCOMPARE(QueryRows("select Result, count(*), count(EqiId) from stocktakeitem where Kind=1 group by Result order by Result"),
+        QCOMPARE(QueryRows("select Result, count(*) as Scans, count(EqiId) as Equipment from stocktakeitem where Kind=1 group by Result order by Result"),
                  QStringList({"1|4|4", "2|1|1", "3|4|0", "4|1|1"}));
 
         // the counts filter the grid
@@ -321,7 +320,7 @@ private Q_SLOTS:
         {
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("K01K02");
+            f.write("K01\rK02\r");
         }
         frm.ImportFile(file);
         QCOMPARE(countText(frm, TScanResult::Found), QString("已盘 3"));
