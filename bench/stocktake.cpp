@@ -31,20 +31,14 @@ int openAll()
     return take.Id;
 }
 
-// A scan as the window handles it: matched, stored, the scans since the last read read back
-// and recorded, the grid's rows made again.
+// A scan as the window handles it: the scans since the last read read and recorded, the scan
+// matched after them and stored, the grid's rows made again.
 void handle(TStockTakeMatcher &m, TStockTakeModel &grid, int id, qint64 &lastId, const QString &text)
 {
     RStockTakeScan s;
     s.Text = text;
     s.Time = QDateTime::currentDateTime();
-    s.Result = m.Match(text, QString(), QString()).Result;
-    TStockTakeStore().AddScan(id, s);
-    std::vector<RStockTakeScan> scans = TStockTakeReader().ScansAfter(id, lastId);
-    for (RStockTakeScan &r : scans)
-        m.Record(r);
-    if (!scans.empty())
-        lastId = scans.back().Id;
+    TStockTakeStore().AddScan(id, s, m, lastId);
     grid.Refresh();
 }
 

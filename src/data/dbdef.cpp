@@ -319,6 +319,16 @@ std::vector<TSchemaStep> upgrades()
                      {},
                      {{QStringLiteral("eqithumb_EqiId"), QStringLiteral("eqithumb"), {QStringLiteral("EqiId")}}},
                      {}});
+    // A stock-take keeps which further codes of an equipment its scans are matched by, so that
+    // every workstation and the closing count alike, and how often scans were taken back (the
+    // workstations then count again from the scans left); a terminal's file numbers its scans,
+    // so that the file can be taken back as a whole.
+    steps.push_back({int(steps.size()) + 2, QStringLiteral("盘点单的匹配选项和撤销扫描"), {},
+                     {{QStringLiteral("stocktake"), withDefault(QStringLiteral("ByFactoryCode"), K::Boolean, false)},
+                      {QStringLiteral("stocktake"), withDefault(QStringLiteral("ByMainCode"), K::Boolean, false)},
+                      {QStringLiteral("stocktake"), withDefault(QStringLiteral("Revision"), K::Integer, 0)},
+                      {QStringLiteral("stocktakeitem"), col(QStringLiteral("FileNo"), K::Integer)}},
+                     {}, {}});
     return steps;
 }
 

@@ -7,9 +7,13 @@
 #include "data/messagebox.h"
 #include "screens/eqifindfra.h"
 
+#include "widgets/zwedit.h"
+
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
 
 void FillDepartments(QComboBox *box)
@@ -58,10 +62,20 @@ TNewStockTakeDlg::TNewStockTakeDlg(QWidget *parent) : TADlgFrm(parent)
     m_responsible->setMaxLength(20);
     m_start = new QDateEdit(QDate::currentDate());
     m_start->setObjectName(QStringLiteral("edtStartDate1"));
+    m_start->setDisplayFormat(ShortDateFormat);
     m_start->setCalendarPopup(true);
     AddLabeledRow(form, QStringLiteral("开始日期"), m_start);
     m_remark = AddLabeledEdit(form, QStringLiteral("备注"), QStringLiteral("edtRemark1"));
     m_remark->setMaxLength(250);
+    m_byFactoryCode = new QCheckBox(QStringLiteral("按出厂编号"));
+    m_byFactoryCode->setObjectName(QStringLiteral("chkFactoryCode1"));
+    m_byMainCode = new QCheckBox(QStringLiteral("按主机编号"));
+    m_byMainCode->setObjectName(QStringLiteral("chkMainCode1"));
+    auto *options = new QHBoxLayout;
+    options->addWidget(m_byFactoryCode);
+    options->addWidget(m_byMainCode);
+    options->addStretch();
+    form->addRow(QStringLiteral("扫描也匹配"), options);
 }
 
 bool TNewStockTakeDlg::CanClose()
@@ -85,6 +99,7 @@ RStockTake TNewStockTakeDlg::Record() const
     r.Responsible = m_responsible->text().trimmed();
     r.StartDate = m_start->date();
     r.Remark = m_remark->text().trimmed();
+    r.Options = {m_byFactoryCode->isChecked(), m_byMainCode->isChecked()};
     return r;
 }
 

@@ -3,12 +3,14 @@
 
 #include "widgets/forms.h"
 
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
 
 // "新建盘点": the title, the scope (department with those below it, place, status, classes), the
-// person responsible and the day it starts.
+// person responsible, the day it starts, and which further codes of an equipment its scans are
+// matched by.
 class TNewStockTakeDlg : public TADlgFrm {
     Q_OBJECT
 public:
@@ -29,6 +31,8 @@ private:
     QLineEdit *m_responsible;
     QDateEdit *m_start;
     QLineEdit *m_remark;
+    QCheckBox *m_byFactoryCode;
+    QCheckBox *m_byMainCode;
 };
 
 // Fills a combo box with an empty first entry and every department by its full name, the

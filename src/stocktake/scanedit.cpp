@@ -9,13 +9,31 @@ TScanEdit::TScanEdit(QWidget *parent) : QLineEdit(parent)
     setMaxLength(4096);
 }
 
+void TScanEdit::enter()
+{
+    const QString code = text();
+    clear();
+    if (!code.trimmed().isEmpty())
+        Q_EMIT codeEntered(code);
+}
+
+// Tab reaches the focus chain before keyPressEvent.
+bool TScanEdit::event(QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier && !text().trimmed().isEmpty()) {
+            enter();
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
 void TScanEdit::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        const QString code = text();
-        clear();
-        if (!code.trimmed().isEmpty())
-            Q_EMIT codeEntered(code);
+        enter();
         return;
     }
     QLineEdit::keyPressEvent(event);

@@ -3,8 +3,9 @@
 #include <QStringList>
 #include <functional>
 
-// The scan field: a barcode scanner acting as a keyboard types a code and Enter, a few
-// milliseconds a character. The field hands each code on as soon as Enter ends it and is
+// The scan field: a barcode scanner acting as a keyboard types a code and Enter (or Tab), a few
+// milliseconds a character. Tab after a code ends it as Enter does and keeps the focus; in an
+// empty field it moves on as usual. The field hands each code on as soon as Enter ends it and is
 // cleared at once, so what the scanner types while the window is still busy with the previous
 // code waits in the event queue and lands in an empty field; the field is never disabled,
 // which would drop keys.
@@ -17,7 +18,11 @@ Q_SIGNALS:
     void codeEntered(const QString &text);
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void enter();
 };
 
 // Codes waiting to be handled, in the order they came. The window handles them one at a time

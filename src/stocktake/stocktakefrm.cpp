@@ -4,6 +4,7 @@
 #include "newstocktakedlg.h"
 #include "scanedit.h"
 #include "scanfile.h"
+#include "scankeycatcher.h"
 #include "scansounds.h"
 #include "stocktakemodel.h"
 #include "stocktakereader.h"
@@ -21,6 +22,7 @@
 #include "screens/commitfollower.h"
 #include "screens/eqifindfra.h"
 #include "widgets/commandroute.h"
+#include "widgets/progress.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -79,6 +81,8 @@ TStockTakeFrm::TStockTakeFrm(QWidget *parent)
     m_cameraAct = command(QStringLiteral("摄像头扫描..."), "actCamera", [this] { CameraClick(); });
     m_cameraAct->setVisible(TCameraScanFrm::HasCamera());
     m_closeAct = command(QStringLiteral("结束盘点..."), "actClose", [this] { CloseStockTakeClick(); });
+    m_takeBackAct = command(QStringLiteral("撤销扫描..."), "actTakeBack", [this] { TakeBackClick(); });
+    m_discardAct = command(QStringLiteral("撤销盘点单..."), "actDiscard", [this] { DiscardClick(); });
     m_menu->addSeparator();
     tools->addSeparator();
     const std::pair<int, const char *> prints[] = {{ReportGroup::StockTakeSheet, "打印盘点表..."},
@@ -119,10 +123,13 @@ TStockTakeFrm::TStockTakeFrm(QWidget *parent)
     big.setPointSizeF(big.pointSizeF() * 1.6);
     m_scan->setFont(big);
     labeled(scanRow, QStringLiteral("扫描(&S)"), m_scan);
+    // chosen when the stock-take is opened, shown here
     m_byFactoryCode = new QCheckBox(QStringLiteral("按出厂编号"));
     m_byFactoryCode->setObjectName(QStringLiteral("chkFactoryCode1"));
+    m_byFactoryCode->setEnabled(false);
     m_byMainCode = new QCheckBox(QStringLiteral("按主机编号"));
     m_byMainCode->setObjectName(QStringLiteral("chkMainCode1"));
+    m_byMainCode->setEnabled(false);
     scanRow->addWidget(m_byFactoryCode);
     scanRow->addWidget(m_byMainCode);
     layout->addLayout(scanRow);
@@ -170,9 +177,8 @@ TStockTakeFrm::TStockTakeFrm(QWidget *parent)
         m_model->SetFilter(id == AllRows ? std::nullopt : std::optional<TScanResult>(TScanResult(id)));
     });
     TCommandRoute::Connect(m_takes, &QComboBox::activated, this, [this](int index) { ShowStockTake(m_takes->itemData(index).toInt()); });
-    TCommandRoute::Connect(m_byFactoryCode, &QCheckBox::toggled, this, [this] { rebuildMatcher(); });
-    TCommandRoute::Connect(m_byMainCode, &QCheckBox::toggled, this, [this] { rebuildMatcher(); });
     connect(m_scan, &TScanEdit::codeEntered, m_queue, qOverload<const QString &>(&TScanQueue::Add));
+    connect(new TScanKeyCatcher(this, m_scan), &TScanKeyCatcher::codeTyped, m_queue, qOverload<const QString &>(&TScanQueue::Add));
     // the others' scans come in as they commit them, or by the clock where the engine does not
     // tell of commits
     new TCommitFollower(this, [this](const QString &table, const QList<qint64> &) {
@@ -209,8 +215,11 @@ void TStockTakeFrm::ShowStockTake(int id)
     m_expected = id ? reader.Expected(id) : std::vector<RStockTakeExpected>();
     // the scans come after the snapshot's last row: reading them never walks the snapshot
     m_lastScanId = m_expected.empty() ? 0 : m_expected.back().ItemId;
-    m_matcher = std::make_unique<TStockTakeMatcher>(m_expected, TMatchOptions{m_byFactoryCode->isChecked(), m_byMainCode->isChecked()});
+    m_matcher = std::make_unique<TStockTakeMatcher>(m_expected, m_take.Options);
+    m_matcher->Restart(m_take.Revision);
     m_model->SetMatcher(m_matcher.get());
+    m_byFactoryCode->setChecked(m_take.Options.FactoryCode);
+    m_byMainCode->setChecked(m_take.Options.MainCode);
     const int index = m_takes->findData(id);
     if (index >= 0)
         m_takes->setCurrentIndex(index);
@@ -228,6 +237,8 @@ void TStockTakeFrm::enableCommands()
     m_importAct->setEnabled(open);
     m_cameraAct->setEnabled(open);
     m_closeAct->setEnabled(open);
+    m_takeBackAct->setEnabled(open);
+    m_discardAct->setEnabled(open);
     for (QAction *a : m_printActs)
         a->setEnabled(m_take.Id != 0);
     if (open && !TCommitFollower::Hears())
@@ -236,21 +247,20 @@ void TStockTakeFrm::enableCommands()
         m_refresh->stop();
 }
 
-void TStockTakeFrm::rebuildMatcher()
-{
-    std::vector<RStockTakeScan> scans = m_matcher->Scans();
-    m_matcher = std::make_unique<TStockTakeMatcher>(m_expected, TMatchOptions{m_byFactoryCode->isChecked(), m_byMainCode->isChecked()});
-    for (RStockTakeScan &s : scans)
-        m_matcher->Record(s);
-    m_model->SetMatcher(m_matcher.get());
-    showCounts();
-}
-
 void TStockTakeFrm::RefreshScans()
 {
     if (!m_take.Id)
         return;
-    std::vector<RStockTakeScan> scans = TStockTakeReader().ScansAfter(m_take.Id, m_lastScanId);
+    TStockTakeReader reader;
+    // scans taken back: count again from those left
+    const int revision = reader.Revision(m_take.Id);
+    if (revision != m_matcher->Revision()) {
+        m_matcher->Restart(revision);
+        m_lastScanId = 0;
+        m_model->Refresh();
+        showCounts();
+    }
+    std::vector<RStockTakeScan> scans = reader.ScansAfter(m_take.Id, m_lastScanId);
     if (scans.empty())
         return;
     for (RStockTakeScan &s : scans)
@@ -306,10 +316,10 @@ RStockTakeScan TStockTakeFrm::newScan(const QString &text) const
     return s;
 }
 
-// Stores the scan, then reads every scan stored since the last read (the others' included) and
-// matches them in the order stored, so every workstation counts the same way. A failure is
-// shown in the result line, not in a box, which would take the scanner's next keys; the code
-// stays queued and is tried again.
+// Stores the scan after every scan stored since the last read (the others' included), matched
+// in the order stored, so every workstation counts the same way and the row stored says what
+// the window shows. A failure is shown in the result line, not in a box, which would take the
+// scanner's next keys; the code stays queued and is tried again.
 bool TStockTakeFrm::handleScan(const QString &text)
 {
     if (!m_take.Id || m_take.Closed) {
@@ -318,32 +328,36 @@ bool TStockTakeFrm::handleScan(const QString &text)
     }
     RStockTakeScan scan = newScan(text);
     try {
-        scan.Result = m_matcher->Match(text, scan.DeptId, scan.Place).Result;
-        TStockTakeStore().AddScan(m_take.Id, scan);
+        TStockTakeStore().AddScan(m_take.Id, scan, *m_matcher, m_lastScanId);
     } catch (const EInformation &e) {
         // closed (or deleted) by another workstation: nothing more is taken
+        m_model->Refresh();
+        showCounts();
         m_result->setText(e.message());
         m_take.Closed = true;
         enableCommands();
         return true;
     } catch (const std::exception &e) {
+        m_model->Refresh();
+        showCounts();
         m_result->setText(QStringLiteral("扫描没有保存, 稍后重试: ") + QString::fromUtf8(e.what()));
         return false;
     }
-    // stored: whatever happens now, the scan is not tried again
-    try {
-        RefreshScans();
-    } catch (const std::exception &e) {
-        m_result->setText(QStringLiteral("扫描已保存, 但读取结果失败: ") + QString::fromUtf8(e.what()));
-        return true;
-    }
-    const auto &scans = m_matcher->Scans();
-    for (auto it = scans.rbegin(); it != scans.rend(); ++it)
-        if (it->Id == scan.Id) {
-            showResult(it->Result, text);
-            break;
-        }
+    m_model->Refresh();
+    showCounts();
+    showResult(scan.Result, text);
+    showScan(int(m_matcher->Scans().size()) - 1);
     return true;
+}
+
+void TStockTakeFrm::showScan(int scan)
+{
+    const int row = m_model->RowOfScan(scan);
+    if (row < 0)
+        return;
+    const QModelIndex index = m_model->index(row, 0);
+    m_grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_grid->scrollTo(index);
 }
 
 void TStockTakeFrm::NewClick()
@@ -353,6 +367,10 @@ void TStockTakeFrm::NewClick()
     if (!TNewStockTakeDlg::Execute(this, rec))
         return;
     const int expected = TStockTakeStore().Open(rec);
+    // where the last count was is not where this one starts
+    m_dept->setCurrentIndex(0);
+    m_place->setCurrentIndex(0);
+    m_place->setEditText(QString());
     fillList();
     ShowStockTake(rec.Id);
     Inform(QStringLiteral("盘点单 \"%1\" 已建立, 应盘设备 %2 台.").arg(rec.Title).arg(expected));
@@ -370,25 +388,39 @@ void TStockTakeFrm::ImportFile(const QString &fileName)
 {
     if (!m_take.Id || m_take.Closed)
         throw EInformation(QStringLiteral("请先选择或新建一个未结束的盘点单."));
-    const std::vector<RScanLine> lines = TScanFile::Read(fileName);
+    std::vector<RScanLine> lines = TScanFile::Read(fileName, [](qsizetype count) {
+        return Confirm(QStringLiteral("盘点机文件有 %1 行, 导入要花一些时间. 要导入吗?").arg(count));
+    });
     // the lines without a time of their own were read now, all at once
     const RStockTakeScan now = newScan(QString());
     std::vector<RStockTakeScan> scans(lines.size(), now);
     for (size_t i = 0; i < lines.size(); ++i) {
-        scans[i].Text = lines[i].Text;
+        scans[i].Text = std::move(lines[i].Text);
         if (lines[i].Time.isValid())
             scans[i].Time = lines[i].Time;
         if (!lines[i].Place.isEmpty())
-            scans[i].Place = lines[i].Place;
+            scans[i].Place = std::move(lines[i].Place);
     }
-    TStockTakeStore().AddScans(m_take.Id, scans, *m_matcher, m_lastScanId);
+    lines = {};
+    {
+        TProgress progress(this, QStringLiteral("导入盘点机文件"), QStringLiteral("正在保存扫描..."), QStringLiteral("取消"));
+        try {
+            TStockTakeStore().AddScans(m_take.Id, scans, *m_matcher, m_lastScanId,
+                                       [&progress](qint64 done, qint64 total) { return progress.Step(done, total); });
+        } catch (...) {
+            // the others' scans may have been read meanwhile
+            m_model->Refresh();
+            showCounts();
+            throw;
+        }
+    }
     m_model->Refresh();
     showCounts();
     int counts[5] = {};
     for (const RStockTakeScan &s : scans)
         ++counts[int(s.Result)];
     Inform(QStringLiteral("已导入 %1 条: 已盘 %2, 位置不符 %3, 盘盈 %4, 重复 %5.")
-               .arg(lines.size())
+               .arg(scans.size())
                .arg(counts[int(TScanResult::Found)])
                .arg(counts[int(TScanResult::Moved)])
                .arg(counts[int(TScanResult::Unknown)])
@@ -415,24 +447,19 @@ void TStockTakeFrm::CloseStockTakeClick()
     fillList();
     ShowStockTake(id);
 
-    std::vector<RFoundElsewhere> moved;
+    const TStockTakeMatcher &m = *m_matcher;
+    const std::vector<RFoundElsewhere> moved = m.FoundElsewhere();
     std::vector<int> missing;
     QStringList unknown;
-    const TStockTakeMatcher &m = *m_matcher;
-    for (int i = 0; i < int(m.Expected().size()); ++i) {
-        if (m.State(i) == TScanResult::Moved) {
-            const RStockTakeScan &s = m.Scans()[size_t(m.FirstScan(i))];
-            moved.push_back({m.Expected()[size_t(i)].EqiId, s.DeptId, s.Place});
-        } else if (m.State(i) == TScanResult::None) {
+    for (int i = 0; i < int(m.Expected().size()); ++i)
+        if (m.State(i) == TScanResult::None)
             missing.push_back(m.Expected()[size_t(i)].EqiId);
-        }
-    }
     for (const RStockTakeScan &s : m.Scans())
         if (s.Result == TScanResult::Unknown)
             unknown << s.Text.left(100);
 
     if (!moved.empty() && HasRight(Rights::Moves)
-        && Confirm(QStringLiteral("有 %1 台设备位置不符. 要为它们登记调拨记录, 并把设备改到盘点到的部门和地点吗?").arg(moved.size())))
+        && Confirm(QStringLiteral("有 %1 台设备位置不符. 要为它们登记调拨记录, 并把设备改到盘点到的位置吗?").arg(moved.size())))
         store.PostMoves(moved, QStringLiteral("盘点: ") + m_take.Title);
     if (!missing.empty() && HasRight(Rights::EquipmentEdit)) {
         QStringList choices = PickListItems(PickLists().GetList(OptionList::Conditions));
@@ -450,6 +477,47 @@ void TStockTakeFrm::CloseStockTakeClick()
             text += QStringLiteral("\r\n... 全部见盘点差异表.");
         Inform(text);
     }
+}
+
+void TStockTakeFrm::TakeBackClick()
+{
+    CheckRight(Rights::StockTake);
+    if (!m_take.Id || m_take.Closed)
+        return;
+    const QModelIndex current = m_grid->currentIndex();
+    const int scan = current.isValid() ? m_model->ScanOfRow(current.row()) : -1;
+    if (scan < 0)
+        throw EInformation(QStringLiteral("请先在表格中选择一条扫描过的记录."));
+    const RStockTakeScan s = m_matcher->Scans()[size_t(scan)];
+    std::vector<qint64> ids = {s.Id};
+    const QString what = QStringLiteral("扫描 \"%1\" (%2, %3)").arg(s.Text.left(100), ScanResultCaption(s.Result), s.Time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    if (s.FileNo > 0) {
+        std::vector<qint64> file = TStockTakeReader().FileScans(m_take.Id, s.FileNo);
+        const int chosen = Choose(MessageBoxes::Kind::Confirmation,
+                                  what + QStringLiteral(" 是从盘点机文件导入的. 要撤销:"),
+                                  {QStringLiteral("只撤销这一条"), QStringLiteral("撤销这个文件的全部 %1 条").arg(file.size()), QStringLiteral("取消")});
+        if (chosen == 1)
+            ids = std::move(file);
+        else if (chosen != 0)
+            return;
+    } else if (!Confirm(QStringLiteral("要撤销%1吗?").arg(what))) {
+        return;
+    }
+    const int taken = TStockTakeStore().TakeBack(m_take.Id, ids);
+    ShowStockTake(m_take.Id);
+    m_result->setText(QStringLiteral("已撤销 %1 条扫描.").arg(taken));
+}
+
+void TStockTakeFrm::DiscardClick()
+{
+    CheckRight(Rights::StockTake);
+    if (!m_take.Id || m_take.Closed)
+        return;
+    if (!Confirm(QStringLiteral("要撤销盘点单 \"%1\" 吗? 它的全部扫描都会删除.").arg(m_take.Title)))
+        return;
+    TStockTakeStore().Discard(m_take.Id);
+    fillList();
+    ShowStockTake(m_takes->count() ? m_takes->itemData(0).toInt() : 0);
 }
 
 void TStockTakeFrm::PrintClick(int reportGroup)

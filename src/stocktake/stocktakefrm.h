@@ -46,6 +46,10 @@ public:
     void ImportFile(const QString &fileName);
     void CameraClick();
     void CloseStockTakeClick();
+    // Takes back the scan of the grid's current row, or the terminal's file it came from.
+    void TakeBackClick();
+    // Takes back the open stock-take shown, with its scans.
+    void DiscardClick();
     void PrintClick(int reportGroup);
     // Reads the scans stored since the last read, this workstation's and the others'.
     void RefreshScans();
@@ -56,7 +60,8 @@ private:
     void followScans();
     bool handleScan(const QString &text);
     RStockTakeScan newScan(const QString &text) const;
-    void rebuildMatcher();
+    // Marks the grid's row of a scan (a position in the matcher's scans) and brings it into view.
+    void showScan(int scan);
     void showCounts();
     void showResult(TScanResult result, const QString &text);
     void enableCommands();
@@ -87,5 +92,7 @@ private:
     QAction *m_importAct;
     QAction *m_cameraAct;
     QAction *m_closeAct;
+    QAction *m_takeBackAct;
+    QAction *m_discardAct;
     QList<QAction *> m_printActs;
 };

@@ -72,6 +72,20 @@ int TStockTakeMatcher::unscanned(const TCodeIndex &index, int first) const
     return first;
 }
 
+std::vector<RFoundElsewhere> TStockTakeMatcher::FoundElsewhere() const
+{
+    std::vector<RFoundElsewhere> found;
+    for (size_t i = 0; i < m_expected.size(); ++i) {
+        if (m_state[i] != TScanResult::Moved)
+            continue;
+        const RStockTakeExpected &e = m_expected[i];
+        const RStockTakeScan &s = m_scans[size_t(m_firstScan[i])];
+        const bool deptDiffers = !s.DeptId.isEmpty() && !e.UseDeptId.startsWith(s.DeptId);
+        found.push_back({e.EqiId, deptDiffers ? s.DeptId : QString(), s.Place.trimmed()});
+    }
+    return found;
+}
+
 bool TStockTakeMatcher::inPlace(const RStockTakeExpected &e, const QString &deptId, const QString &place) const
 {
     if (!deptId.isEmpty() && !e.UseDeptId.startsWith(deptId))
@@ -155,6 +169,12 @@ void TStockTakeMatcher::Forget(int count)
         m_scans.pop_back();
         m_scanExpected.pop_back();
     }
+}
+
+void TStockTakeMatcher::Restart(int revision)
+{
+    Forget(0);
+    m_revision = revision;
 }
 
 void TStockTakeMatcher::SetScanIds(int first, const std::vector<qint64> &ids)

@@ -5,12 +5,6 @@
 #include <QHash>
 #include <vector>
 
-// Which equipment codes a scan may carry besides the equipment code.
-struct TMatchOptions {
-    bool FactoryCode = false; // the serial number
-    bool MainCode = false;    // the main unit's code
-};
-
 // Matches scans against the equipment a stock-take expects, in the order they were scanned,
 // and keeps the live count. It holds everything in memory, indexed by code, so one scan costs
 // the same at a hundred thousand expected as at ten.
@@ -35,6 +29,11 @@ public:
     void Forget(int count);
     // The keys the database gave the scans recorded from position first on, in their order.
     void SetScanIds(int first, const std::vector<qint64> &ids);
+    // Forgets every scan, to count again from the scans left after some were taken back:
+    // revision is how often they were, as the stock-take says.
+    void Restart(int revision);
+    int Revision() const { return m_revision; }
+    const TMatchOptions &Options() const { return m_options; }
 
     // The text a code is compared by: control characters and surrounding blanks left out, letters
     // in upper case. Scanners add a carriage return or tab; a person types in either case.
@@ -49,6 +48,11 @@ public:
     // equipment (-1: none yet), as positions in Expected() and Scans().
     int ExpectedOf(int scan) const { return m_scanExpected[size_t(scan)]; }
     int FirstScan(int expected) const { return m_firstScan[size_t(expected)]; }
+
+    // The expected equipment found elsewhere, each with where it was found: the department only
+    // where it is not the equipment's own or one above it (the equipment of the departments
+    // below the one counted belong to it), the place only where one was given.
+    std::vector<RFoundElsewhere> FoundElsewhere() const;
 
     // Expected equipment found (Found, Moved) or not scanned (None); distinct unknown codes
     // (Unknown); repeated scans (Duplicate).
@@ -80,4 +84,5 @@ private:
     std::vector<int> m_scanExpected;
     std::vector<int> m_firstScan;
     int m_counts[5] = {};
+    int m_revision = 0;
 };

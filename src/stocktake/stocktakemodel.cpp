@@ -50,6 +50,15 @@ void TStockTakeModel::Refresh()
     endResetModel();
 }
 
+int TStockTakeModel::RowOfScan(int scan) const
+{
+    // a scan that found an equipment is the scan its row shows
+    for (int r = int(m_rows.size()) - 1; r >= 0; --r)
+        if (m_rows[size_t(r)].Scan == scan)
+            return r;
+    return -1;
+}
+
 QColor TStockTakeModel::ColorOf(TScanResult kind)
 {
     switch (kind) {

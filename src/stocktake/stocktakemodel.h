@@ -21,6 +21,11 @@ public:
     void SetFilter(std::optional<TScanResult> kind);
 
     static QColor ColorOf(TScanResult kind);
+    // The row showing a scan (a position in the matcher's scans): the equipment it found, or its
+    // own row; -1 when the filter hides it.
+    int RowOfScan(int scan) const;
+    // The scan a row shows (a position in the matcher's scans); -1 for an equipment not scanned.
+    int ScanOfRow(int row) const { return m_rows[size_t(row)].Scan; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -10,7 +10,7 @@ namespace {
 
 const QString TakeColumns = QStringLiteral(
     "Id, Title, ScopeDeptId, ScopePlace, ScopeStatus, ScopeClassA, ScopeClassB, ScopeClassC, ScopeClassD, ScopeClassE, "
-    "ScopeClassF, Responsible, StartDate, EndDate, Closed, ClosedTime, Remark");
+    "ScopeClassF, Responsible, StartDate, EndDate, Closed, ClosedTime, Remark, ByFactoryCode, ByMainCode, Revision");
 
 RStockTake takeOf(const QSqlQuery &q)
 {
@@ -29,6 +29,9 @@ RStockTake takeOf(const QSqlQuery &q)
     r.Closed = q.value(c++).toBool();
     r.ClosedTime = q.value(c++);
     r.Remark = q.value(c++).toString();
+    r.Options.FactoryCode = q.value(c++).toBool();
+    r.Options.MainCode = q.value(c++).toBool();
+    r.Revision = q.value(c++).toInt();
     return r;
 }
 
@@ -83,10 +86,28 @@ std::vector<RStockTakeExpected> TStockTakeReader::Expected(int stockTakeId)
     return list;
 }
 
+int TStockTakeReader::Revision(int id)
+{
+    auto q = m_db.OpenQuery(QStringLiteral("select Revision from stocktake where Id=:Id"), {DBParam(QStringLiteral("Id"), id)});
+    if (!q->next())
+        throw EInformation(QStringLiteral("盘点单已经不存在."));
+    return q->value(0).toInt();
+}
+
+std::vector<qint64> TStockTakeReader::FileScans(int stockTakeId, int fileNo)
+{
+    std::vector<qint64> ids;
+    auto q = m_db.OpenQuery(QStringLiteral("select Id from stocktakeitem where StockTakeId=:Take and Kind=1 and FileNo=:FileNo order by Id"),
+                            {DBParam(QStringLiteral("Take"), stockTakeId), DBParam(QStringLiteral("FileNo"), fileNo)});
+    while (q->next())
+        ids.push_back(q->value(0).toLongLong());
+    return ids;
+}
+
 std::vector<RStockTakeScan> TStockTakeReader::ScansAfter(int stockTakeId, qint64 afterId)
 {
     std::vector<RStockTakeScan> list;
-    auto q = m_db.OpenQuery(QStringLiteral("select Id, ScanText, ScanTime, ScanDeptId, ScanPlace, Station from stocktakeitem "
+    auto q = m_db.OpenQuery(QStringLiteral("select Id, ScanText, ScanTime, ScanDeptId, ScanPlace, Station, Result, EqiId, FileNo from stocktakeitem "
                                            "where StockTakeId=:Take and Kind=1 and Id>:After order by Id"),
                             {DBParam(QStringLiteral("Take"), stockTakeId), DBParam(QStringLiteral("After"), afterId)});
     while (q->next()) {
@@ -97,6 +118,9 @@ std::vector<RStockTakeScan> TStockTakeReader::ScansAfter(int stockTakeId, qint64
         s.DeptId = q->value(3).toString();
         s.Place = q->value(4).toString();
         s.Station = q->value(5).toString();
+        s.Result = TScanResult(q->value(6).toInt());
+        s.EqiId = q->value(7).toInt();
+        s.FileNo = q->value(8).toInt();
         list.push_back(s);
     }
     return list;

@@ -14,6 +14,13 @@ enum class TScanResult : int {
 
 QString ScanResultCaption(TScanResult result);
 
+// Which codes of an equipment a scan may carry besides the equipment code. They are kept with
+// the stock-take, so that every workstation and the closing count alike.
+struct TMatchOptions {
+    bool FactoryCode = false; // the serial number
+    bool MainCode = false;    // the main unit's code
+};
+
 // A stock-take: what is counted (the finder's criteria that chose its equipment), by whom, when.
 struct RStockTake {
     int Id = 0;
@@ -28,6 +35,9 @@ struct RStockTake {
     bool Closed = false;
     QVariant ClosedTime;
     QString Remark;
+    TMatchOptions Options;
+    // how often scans were taken back
+    int Revision = 0;
 };
 
 // An equipment as it was when the stock-take was opened.
@@ -55,4 +65,14 @@ struct RStockTakeScan {
     QString Station;
     TScanResult Result = TScanResult::None;
     int EqiId = 0;
+    // the terminal's file it came from, numbered within the stock-take; 0: scanned one by one
+    int FileNo = 0;
+};
+
+// An equipment found in another department or place: where it is to be (an empty text: as the
+// ledger has it).
+struct RFoundElsewhere {
+    int EqiId = 0;
+    QString DeptId;
+    QString Place;
 };

@@ -14,6 +14,7 @@
 #include "ledger/move.h"
 #include "ledger/newid.h"
 
+#include <QSet>
 #include <QSqlQuery>
 
 namespace {
@@ -21,7 +22,8 @@ namespace {
 // the columns of a scan's row, in the order scanRow binds them
 const QStringList ScanColumns = {QStringLiteral("StockTakeId"), QStringLiteral("Kind"),      QStringLiteral("EqiId"),
                                  QStringLiteral("ScanText"),    QStringLiteral("ScanTime"),  QStringLiteral("ScanDeptId"),
-                                 QStringLiteral("ScanPlace"),   QStringLiteral("Station"),   QStringLiteral("Result")};
+                                 QStringLiteral("ScanPlace"),   QStringLiteral("Station"),   QStringLiteral("Result"),
+                                 QStringLiteral("FileNo")};
 
 void scanRow(TInsertRows &insert, int stockTakeId, const RStockTakeScan &s)
 {
@@ -43,12 +45,17 @@ void scanRow(TInsertRows &insert, int stockTakeId, const RStockTakeScan &s)
     orNull(6, s.Place);
     orNull(7, s.Station);
     insert.BindInteger(8, int(s.Result));
+    if (s.FileNo > 0)
+        insert.BindInteger(9, s.FileNo);
+    else
+        insert.BindNull(9);
 }
 
 QVariant textOrNull(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 
-// what the log says of a scan
+// what the log says of a scan, and of one taken back
 const QString Scanned = QStringLiteral("盘点");
+const QString TakenBack = QStringLiteral("撤销扫描");
 
 // One equipment changed by the stock-take, logged field by field and announced to the other
 // workstations' lists.
@@ -88,14 +95,17 @@ int TStockTakeStore::Open(RStockTake &rec)
                         DBParam(QStringLiteral("StartDate"), rec.StartDate),
                         DBParam(QStringLiteral("EndDate"), rec.EndDate),
                         DBParam(QStringLiteral("Closed"), false),
-                        DBParam(QStringLiteral("Remark"), textOrNull(rec.Remark))};
+                        DBParam(QStringLiteral("Remark"), textOrNull(rec.Remark)),
+                        DBParam(QStringLiteral("ByFactoryCode"), rec.Options.FactoryCode),
+                        DBParam(QStringLiteral("ByMainCode"), rec.Options.MainCode)};
         for (int i = 0; i < 6; ++i)
             p.push_back(DBParam(QStringLiteral("ScopeClass") + QChar(u'A' + i), textOrNull(rec.ScopeClass[i])));
         m_db.Execute(QStringLiteral("insert into stocktake(Id, Title, ScopeDeptId, ScopePlace, ScopeStatus, ScopeClassA, ScopeClassB, "
-                                    "ScopeClassC, ScopeClassD, ScopeClassE, ScopeClassF, Responsible, StartDate, EndDate, Closed, Remark)"
+                                    "ScopeClassC, ScopeClassD, ScopeClassE, ScopeClassF, Responsible, StartDate, EndDate, Closed, Remark, "
+                                    "ByFactoryCode, ByMainCode)"
                                     "values(:Id, :Title, :ScopeDeptId, :ScopePlace, :ScopeStatus, :ScopeClassA, :ScopeClassB, "
                                     ":ScopeClassC, :ScopeClassD, :ScopeClassE, :ScopeClassF, :Responsible, :StartDate, :EndDate, "
-                                    ":Closed, :Remark)"),
+                                    ":Closed, :Remark, :ByFactoryCode, :ByMainCode)"),
                      p);
         // the number is the key just taken, written as it is so that the engine sees no
         // parameter of unknown type in the select list
@@ -121,47 +131,74 @@ int TStockTakeStore::Open(RStockTake &rec)
 // the scans of one stock-take take their keys in the order they are committed, and reading the
 // scans after the last one read never passes over one committed later with a smaller key. A
 // workstation closing the stock-take at the same moment waits for the scans or is waited for.
-void TStockTakeStore::lockOpen(int stockTakeId)
+int TStockTakeStore::lockOpen(int stockTakeId)
 {
     auto q = m_db.OpenQuery(m_db.Dialect().LockRowSql(QStringLiteral("stocktake")), {DBParam(QStringLiteral("Id"), stockTakeId)});
     if (!q->next())
         throw EInformation(QStringLiteral("盘点单已经不存在."));
     if (q->value(QStringLiteral("Closed")).toBool())
         throw EInformation(QStringLiteral("盘点已经结束, 不能再扫描."));
+    return q->value(QStringLiteral("Revision")).toInt();
 }
 
-void TStockTakeStore::AddScan(int stockTakeId, RStockTakeScan &scan)
+void TStockTakeStore::AddScan(int stockTakeId, RStockTakeScan &scan, TStockTakeMatcher &matcher, qint64 &lastScanId)
 {
-    TTransaction t(m_db);
-    lockOpen(stockTakeId);
-    TInsertRows insert(m_db, QStringLiteral("stocktakeitem"), ScanColumns);
-    insert.Write(1, [&](int) { scanRow(insert, stockTakeId, scan); });
-    scan.Id = m_db.LastInsertId();
-    m_db.NoteChange(QStringLiteral("stocktakeitem"), scan.Id);
-    TAuditTrail(m_db).Log(QStringLiteral("stocktakeitem"), scan.Id, scan.Text.left(100), Scanned, QStringLiteral("ScanText"), QString(), scan.Text);
-    t.Commit();
+    std::vector<RStockTakeScan> one = {scan};
+    addScans(stockTakeId, one, matcher, lastScanId, false, {});
+    scan = one.front();
 }
 
-void TStockTakeStore::AddScans(int stockTakeId, std::vector<RStockTakeScan> &scans, TStockTakeMatcher &matcher, qint64 &lastScanId)
+void TStockTakeStore::AddScans(int stockTakeId, std::vector<RStockTakeScan> &scans, TStockTakeMatcher &matcher, qint64 &lastScanId,
+                               const std::function<bool(qint64, qint64)> &progress)
+{
+    addScans(stockTakeId, scans, matcher, lastScanId, true, progress);
+}
+
+void TStockTakeStore::addScans(int stockTakeId, std::vector<RStockTakeScan> &scans, TStockTakeMatcher &matcher, qint64 &lastScanId,
+                               bool file, const std::function<bool(qint64, qint64)> &progress)
 {
     if (scans.empty())
         return;
-    const int recorded = int(matcher.Scans().size());
+    // what the matcher holds when nothing is stored: the scans as before, or, where others took
+    // scans back meanwhile, the scans left as read here
+    int kept = int(matcher.Scans().size());
+    qint64 keptLast = lastScanId;
     try {
         TTransaction t(m_db);
-        lockOpen(stockTakeId);
-        qint64 last = lastScanId;
+        const int revision = lockOpen(stockTakeId);
+        const bool restarted = revision != matcher.Revision();
+        qint64 last = restarted ? 0 : lastScanId;
+        if (restarted)
+            matcher.Restart(revision);
         for (RStockTakeScan &s : TStockTakeReader(m_db).ScansAfter(stockTakeId, last)) {
             matcher.Record(s);
             last = s.Id;
         }
+        if (restarted) {
+            kept = int(matcher.Scans().size());
+            keptLast = last;
+        }
         const int first = int(matcher.Scans().size());
+        if (file) {
+            const int fileNo = ScalarValue(m_db, QStringLiteral("select max(FileNo) from stocktakeitem where StockTakeId=:Take and Kind=1"),
+                                           {DBParam(QStringLiteral("Take"), stockTakeId)})
+                                   .toInt()
+                             + 1;
+            for (RStockTakeScan &s : scans)
+                s.FileNo = fileNo;
+        }
         matcher.RecordAll(scans);
         TInsertRows insert(m_db, QStringLiteral("stocktakeitem"), ScanColumns);
-        insert.Write(int(scans.size()), [&](int row) { scanRow(insert, stockTakeId, scans[size_t(row)]); });
-        // With the stock-take locked, the rows after the last one read are the file's, in order:
+        constexpr int ProgressRows = 10000;
+        const qint64 total = qint64(scans.size());
+        insert.Write(int(scans.size()), [&](int row) {
+            if (progress && row % ProgressRows == 0 && !progress(row, total))
+                throw EAbort();
+            scanRow(insert, stockTakeId, scans[size_t(row)]);
+        });
+        // With the stock-take locked, the rows after the last one read are these, in order:
         // as many keys from there to the last one taken are all theirs. Otherwise rows of
-        // other stock-takes took keys between them, and the file's are read back.
+        // other stock-takes took keys between them, and these are read back.
         std::vector<qint64> ids;
         const qint64 lastKey = m_db.LastInsertId();
         if (lastKey - last == qint64(scans.size())) {
@@ -176,20 +213,80 @@ void TStockTakeStore::AddScans(int stockTakeId, std::vector<RStockTakeScan> &sca
                 ids.push_back(stored.CellValue(r, key).toLongLong());
         }
         if (ids.size() != scans.size())
-            throw EPlainError(QStringLiteral("盘点机文件的扫描没有全部保存: %1 条中保存了 %2 条.").arg(scans.size()).arg(ids.size()));
-        // one note for the file: the other workstations read what is new after their last scan
-        m_db.NoteTableChange(QStringLiteral("stocktakeitem"));
-        TAuditTrail(m_db).Log(QStringLiteral("stocktakeitem"), stockTakeId, QString(), Scanned, QStringLiteral("ScanText"), QString(),
-                              QStringLiteral("%1 条").arg(scans.size()));
+            throw EPlainError(QStringLiteral("扫描没有全部保存: %1 条中保存了 %2 条.").arg(scans.size()).arg(ids.size()));
+        if (file) {
+            // one note for the file: the other workstations read what is new after their last scan
+            m_db.NoteTableChange(QStringLiteral("stocktakeitem"));
+            TAuditTrail(m_db).Log(QStringLiteral("stocktakeitem"), stockTakeId, QString(), Scanned, QStringLiteral("ScanText"), QString(),
+                                  QStringLiteral("%1 条").arg(scans.size()));
+        } else {
+            const RStockTakeScan &s = scans.front();
+            m_db.NoteChange(QStringLiteral("stocktakeitem"), ids.front());
+            TAuditTrail(m_db).Log(QStringLiteral("stocktakeitem"), ids.front(), s.Text.left(100), Scanned, QStringLiteral("ScanText"), QString(), s.Text);
+        }
         t.Commit();
         for (size_t i = 0; i < scans.size(); ++i)
             scans[i].Id = ids[i];
         matcher.SetScanIds(first, ids);
         lastScanId = ids.back();
     } catch (...) {
-        matcher.Forget(recorded);
+        matcher.Forget(kept);
+        lastScanId = keptLast;
         throw;
     }
+}
+
+int TStockTakeStore::TakeBack(int stockTakeId, const std::vector<qint64> &scanIds)
+{
+    TTransaction t(m_db);
+    lockOpen(stockTakeId);
+    TStockTakeReader reader(m_db);
+    const RStockTake take = reader.Find(stockTakeId);
+    const QSet<qint64> gone(scanIds.begin(), scanIds.end());
+    TStockTakeMatcher matcher(reader.Expected(stockTakeId), take.Options);
+    TAuditTrail audit(m_db);
+    int taken = 0;
+    for (RStockTakeScan &s : reader.ScansAfter(stockTakeId, 0)) {
+        if (gone.contains(s.Id)) {
+            m_db.Execute(QStringLiteral("delete from stocktakeitem where Id=:Id"), {DBParam(QStringLiteral("Id"), s.Id)});
+            audit.Log(QStringLiteral("stocktakeitem"), s.Id, s.Text.left(100), TakenBack, QStringLiteral("ScanText"), s.Text);
+            ++taken;
+            continue;
+        }
+        const TScanResult stored = s.Result;
+        const int storedEqiId = s.EqiId;
+        matcher.Record(s);
+        if (s.Result != stored || s.EqiId != storedEqiId) {
+            const TAuditRow before = audit.Read(QStringLiteral("stocktakeitem"), s.Id);
+            m_db.Execute(QStringLiteral("update stocktakeitem set Result=:Result, EqiId=:EqiId where Id=:Id"),
+                         {DBParam(QStringLiteral("Result"), int(s.Result)),
+                          DBParam(QStringLiteral("EqiId"), s.EqiId > 0 ? QVariant(s.EqiId) : QVariant(QMetaType(QMetaType::Int))),
+                          DBParam(QStringLiteral("Id"), s.Id)});
+            audit.Updated(before);
+        }
+    }
+    if (taken == 0)
+        throw EInformation(QStringLiteral("要撤销的扫描已经不在了."));
+    const TAuditRow before = audit.Read(QStringLiteral("stocktake"), stockTakeId);
+    m_db.Execute(QStringLiteral("update stocktake set Revision=Revision+1 where Id=:Id"), {DBParam(QStringLiteral("Id"), stockTakeId)});
+    audit.Updated(before);
+    m_db.NoteTableChange(QStringLiteral("stocktakeitem"));
+    t.Commit();
+    return taken;
+}
+
+void TStockTakeStore::Discard(int stockTakeId)
+{
+    TTransaction t(m_db);
+    lockOpen(stockTakeId);
+    TAuditTrail audit(m_db);
+    const int items = m_db.Execute(QStringLiteral("delete from stocktakeitem where StockTakeId=:Id"), {DBParam(QStringLiteral("Id"), stockTakeId)});
+    audit.Log(QStringLiteral("stocktakeitem"), stockTakeId, QString(), AuditAction::Deleted, QStringLiteral("StockTakeId"),
+              QStringLiteral("%1 行").arg(items));
+    audit.Deleting(QStringLiteral("stocktake"), stockTakeId);
+    m_db.Execute(QStringLiteral("delete from stocktake where Id=:Id"), {DBParam(QStringLiteral("Id"), stockTakeId)});
+    m_db.NoteTableChange(QStringLiteral("stocktakeitem"));
+    t.Commit();
 }
 
 void TStockTakeStore::Close(int stockTakeId)

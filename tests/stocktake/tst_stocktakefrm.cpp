@@ -11,6 +11,7 @@
 #include "ledger/newid.h"
 #include "ledger/session.h"
 #include "stocktake/scanedit.h"
+#include "stocktake/scankeycatcher.h"
 #include "stocktake/stocktakefrm.h"
 #include "stocktake/stocktakematcher.h"
 #include "stocktake/stocktakemodel.h"
@@ -18,11 +19,14 @@
 #include "stocktake/stocktakestore.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -36,7 +40,7 @@ class tst_StockTakeFrm : public DatabaseTest {
     void ledger()
     {
         m_db->Recreate();
-        for (const auto &[code, name] : {std::pair{"01", "一车间"}, {"02", "仓库"}})
+        for (const auto &[code, name] : {std::pair{"01", "一车间"}, {"0101", "工段"}, {"02", "仓库"}})
             Database().Execute("insert into department(Code, Name) values(:Code, :Name)",
                                {DBParam("Code", QString(code)), DBParam("Name", QString::fromUtf8(name))});
         Database().Execute("update options set List=:List where [Key]=1", {DBParam("List", QStringLiteral("在用\r\n丢失\r\n报废"))});
@@ -55,13 +59,17 @@ class tst_StockTakeFrm : public DatabaseTest {
             });
     }
 
-    // Opens a stock-take of department 01 through "新建盘点...".
-    static void newStockTake(TStockTakeFrm &frm, const QString &title)
+    // Opens a stock-take of department 01 through "新建盘点...", its scans matched by the
+    // serial number as well when asked.
+    static void newStockTake(TStockTakeFrm &frm, const QString &title, bool byFactoryCode = false)
     {
         DialogDriver driver({[&](QDialog *dlg) {
             Child<QLineEdit>(dlg, "edtTitle1")->setText(title);
             auto *dept = Child<QComboBox>(dlg, "cbxDept1");
             dept->setCurrentIndex(dept->findData(QStringLiteral("01")));
+            QCOMPARE(Child<QDateEdit>(dlg, "edtStartDate1")->text(), QDate::currentDate().toString("yyyy-MM-dd"));
+            if (byFactoryCode)
+                Child<QCheckBox>(dlg, "chkFactoryCode1")->click();
             dlg->accept();
         }});
         Child<QAction>(&frm, "actNew")->trigger();
@@ -73,6 +81,11 @@ class tst_StockTakeFrm : public DatabaseTest {
         QTest::keyClicks(Child<TScanEdit>(&frm, "edtScan1"), code);
         QTest::keyClick(Child<TScanEdit>(&frm, "edtScan1"), Qt::Key_Return);
         QTRY_COMPARE(frm.PendingScans(), 0);
+    }
+
+    static QString eqiId(const QString &code)
+    {
+        return ScalarValue(Database(), "select Id from equipments where Code=:Code", {DBParam("Code", code)}).toString();
     }
 
     static QString countText(TStockTakeFrm &frm, TScanResult kind)
@@ -151,17 +164,16 @@ private Q_SLOTS:
         QVERIFY(!Child<QTimer>(&frm, "tmrRefresh1")->isActive());
         const std::unique_ptr<TDatabase> other = m_db->OpenSecond();
         TStockTakeStore there(*other);
+        // the other workstation counts as its window does: after the scans stored before
+        TStockTakeMatcher counted(TStockTakeReader(*other).Expected(frm.CurrentId()));
+        qint64 lastId = 0;
         RStockTakeScan one;
         one.Text = QStringLiteral("K07");
         one.Time = QDateTime::currentDateTime();
-        one.Result = TScanResult::Found;
-        there.AddScan(frm.CurrentId(), one);
+        there.AddScan(frm.CurrentId(), one, counted, lastId);
         QTRY_COMPARE(countText(frm, TScanResult::Found), QString("已盘 1"));
         RStockTakeScan unknown = one;
         unknown.Text = QStringLiteral("X1");
-        // the other workstation counts the file as its window does: after the scans stored before
-        TStockTakeMatcher counted(TStockTakeReader(*other).Expected(frm.CurrentId()));
-        qint64 lastId = 0;
         std::vector<RStockTakeScan> file = {one, unknown};
         there.AddScans(frm.CurrentId(), file, counted, lastId);
         QTRY_COMPARE(countText(frm, TScanResult::Unknown), QString("盘盈 1"));
@@ -192,8 +204,12 @@ private Q_SLOTS:
         Child<QComboBox>(&frm, "cbxPlace1")->setCurrentText(QStringLiteral("库房"));
         scan(frm, "K05");
         QCOMPARE(frm.LastResult(), TScanResult::Moved);
-        QCOMPARE(QueryRows("select ScanText, ScanDeptId, ScanPlace, Result from stocktakeitem where Kind=1 order by Id"),
-                 QStringList({"K00|01|东厂房|1", " k01 |01|东厂房|1", "K00|01|东厂房|4", "K05|02|库房|2"}));
+        // the grid marks the row just scanned
+        const QModelIndex current = Child<QTableView>(&frm, "grdResult1")->currentIndex();
+        QCOMPARE(frm.Model()->index(current.row(), 1).data().toString(), QString("K05"));
+        QCOMPARE(QueryRows("select ScanText, ScanDeptId, ScanPlace, Result, EqiId from stocktakeitem s where Kind=1 order by Id"),
+                 QStringList({"K00|01|东厂房|1|" + eqiId("K00"), " k01 |01|东厂房|1|" + eqiId("K01"), "K00|01|东厂房|4|" + eqiId("K00"),
+                              "K05|02|库房|2|" + eqiId("K05")}));
 
         // a terminal's file in code page 936, read back in 01 at any place: CSV lines, a plain
         // code, an unknown Chinese tag, a half code, a line of 10 MB
@@ -220,6 +236,9 @@ private Q_SLOTS:
         QCOMPARE(countText(frm, TScanResult::None), QString("未盘 15"));
         QCOMPARE(countText(frm, TScanResult::Unknown), QString("盘盈 4"));
         QCOMPARE(countText(frm, TScanResult::Duplicate), QString("重复 1"));
+        // a report by SQL counts as the window does
+        QCOMPARE(QueryRows("select Result, count(*) as Scans, count(EqiId) as Equipment from stocktakeitem where Kind=1 group by Result order by Result"),
+                 QStringList({"1|4|4", "2|1|1", "3|4|0", "4|1|1"}));
 
         // the counts filter the grid
         Child<QPushButton>(&frm, "btnFilter2")->click();
@@ -248,6 +267,120 @@ private Q_SLOTS:
         // a closed stock-take takes no more scans
         QVERIFY(Child<TScanEdit>(&frm, "edtScan1")->isReadOnly());
         QVERIFY(!Child<QAction>(&frm, "actClose")->isEnabled());
+
+        // the next one starts without the last one's department and place
+        m_boxes.clear();
+        newStockTake(frm, "下一次");
+        QCOMPARE(dept->currentData().toString(), QString());
+        QCOMPARE(Child<QComboBox>(&frm, "cbxPlace1")->currentText(), QString());
+    }
+
+    // Wherever the focus is in the window, what a scanner types (fast, ending in Return or
+    // Tab) is a scan; typing into the place box by hand still fills the place box.
+    void scannerKeysAnywhere()
+    {
+        TStockTakeFrm frm;
+        frm.show();
+        newStockTake(frm, "焦点");
+        auto *place = Child<QComboBox>(&frm, "cbxPlace1");
+        QTest::keyClicks(place, "A101", Qt::NoModifier, 4 * TScanKeyCatcher::GapMs);
+        QTRY_COMPARE(place->currentText(), QString("A101"));
+        const std::pair<QWidget *, Qt::Key> typedInto[] = {{place, Qt::Key_Return},
+                                                           {Child<QPushButton>(&frm, "btnFilter1"), Qt::Key_Tab},
+                                                           {Child<QTableView>(&frm, "grdResult1"), Qt::Key_Return},
+                                                           {Child<TScanEdit>(&frm, "edtScan1"), Qt::Key_Tab}};
+        int code = 3;
+        for (const auto &[widget, end] : typedInto) {
+            QTest::keyClicks(widget, QStringLiteral("K%1").arg(code++, 2, 10, QLatin1Char('0')));
+            QTest::keyClick(widget, end);
+        }
+        QTRY_COMPARE(int(frm.Matcher().Scans().size()), 4);
+        QCOMPARE(QueryRows("select ScanText, ScanPlace, Result from stocktakeitem where Kind=1 order by Id"),
+                 QStringList({"K03|A101|2", "K04|A101|2", "K05|A101|2", "K06|A101|2"}));
+        QCOMPARE(place->currentText(), QString("A101"));
+        QCOMPARE(Child<TScanEdit>(&frm, "edtScan1")->text(), QString());
+        // two letters and Return are typing, not a scan
+        QTest::keyClicks(place, "B2");
+        QTest::keyClick(place, Qt::Key_Return);
+        QTRY_COMPARE(place->currentText(), QString("A101B2"));
+        QCOMPARE(int(frm.Matcher().Scans().size()), 4);
+    }
+
+    // A scan and a terminal's file are taken back from the grid's row, the stock-take itself
+    // from the menu, while it is open.
+    void takeBack()
+    {
+        TStockTakeFrm frm;
+        frm.show();
+        newStockTake(frm, "撤销");
+        scan(frm, "K00");
+        scan(frm, "K00");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("terminal.txt");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("K01\rK02\r");
+        }
+        frm.ImportFile(file);
+        QCOMPARE(countText(frm, TScanResult::Found), QString("已盘 3"));
+        auto *grid = Child<QTableView>(&frm, "grdResult1");
+        auto select = [&](const QString &code) {
+            for (int row = 0; row < frm.Model()->rowCount(); ++row)
+                if (frm.Model()->index(row, 1).data().toString() == code && frm.Model()->index(row, 0).data().toString() == "已盘") {
+                    grid->setCurrentIndex(frm.Model()->index(row, 0));
+                    return;
+                }
+            QFAIL(qPrintable(code));
+        };
+        m_boxes.clear();
+        m_boxes.choices = {1};
+        select("K01");
+        Child<QAction>(&frm, "actTakeBack")->trigger();
+        QCOMPARE(m_boxes.texts().size(), 1);
+        QVERIFY(m_boxes.texts()[0].contains("盘点机文件"));
+        QCOMPARE(countText(frm, TScanResult::Found), QString("已盘 1"));
+        QCOMPARE(countText(frm, TScanResult::Duplicate), QString("重复 1"));
+        // the first K00 taken back: the second is the one that found it
+        select("K00");
+        Child<QAction>(&frm, "actTakeBack")->trigger();
+        QCOMPARE(countText(frm, TScanResult::Found), QString("已盘 1"));
+        QCOMPARE(countText(frm, TScanResult::Duplicate), QString("重复 0"));
+        QCOMPARE(QueryRows("select ScanText, Result from stocktakeitem where Kind=1"), QStringList({"K00|1"}));
+        Child<QAction>(&frm, "actDiscard")->trigger();
+        QCOMPARE(count("select count(*) from stocktake"), 0);
+        QCOMPARE(count("select count(*) from stocktakeitem"), 0);
+        QCOMPARE(frm.CurrentId(), 0);
+    }
+
+    // The matching options are the stock-take's: another workstation opening it counts the
+    // serial number as found, and closing does not call that equipment lost. An equipment of a
+    // department below the one counted, found at another place, keeps its department.
+    void closingCountsAsScanned()
+    {
+        Database().Execute("update equipments set FactoryCode='SN7' where Code='K07'");
+        Database().Execute("update equipments set UseDeptId='0101' where Code='K19'");
+        {
+            TStockTakeFrm frm;
+            frm.show();
+            newStockTake(frm, "按出厂编号", true);
+            QVERIFY(Child<QCheckBox>(&frm, "chkFactoryCode1")->isChecked());
+            QVERIFY(!Child<QCheckBox>(&frm, "chkFactoryCode1")->isEnabled());
+            auto *dept = Child<QComboBox>(&frm, "cbxDept1");
+            dept->setCurrentIndex(dept->findData(QStringLiteral("01")));
+            Child<QComboBox>(&frm, "cbxPlace1")->setCurrentText(QStringLiteral("办公室"));
+            scan(frm, "SN7");
+            scan(frm, "K19");
+            QCOMPARE(frm.LastResult(), TScanResult::Moved);
+        }
+        m_boxes.clear();
+        m_boxes.choices = {1};
+        TStockTakeFrm frm;
+        QVERIFY(Child<QCheckBox>(&frm, "chkFactoryCode1")->isChecked());
+        QCOMPARE(countText(frm, TScanResult::Moved), QString("位置不符 2"));
+        Child<QAction>(&frm, "actClose")->trigger();
+        QCOMPARE(QueryRows("select Code, UseDeptId, FixPlace, Status from equipments where Code in ('K07', 'K19', 'K00') order by Code"),
+                 QStringList({"K00|01|东厂房|丢失", "K07|01|办公室|在用", "K19|0101|办公室|在用"}));
     }
 };
 

@@ -78,6 +78,40 @@ private Q_SLOTS:
         QCOMPARE(s.EqiId, eqiId);
     }
 
+    // Where closing puts an equipment found elsewhere: the place where it was found, and the
+    // department only where the one counted is neither its own nor above it.
+    void foundElsewhere_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("dept");
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("to"); // department|place, empty: as the ledger has it
+        QTest::newRow("below the department counted, another place") << "E03" << "01" << "办公室" << "|办公室";
+        QTest::newRow("its own department, another place") << "E03" << "0102" << "三楼" << "|三楼";
+        QTest::newRow("another department, no place") << "E01" << "02" << "" << "02|";
+        QTest::newRow("another department and place") << "E03" << "02" << "仓库" << "02|仓库";
+        QTest::newRow("a sibling of its department") << "E03" << "0101" << "二楼" << "0101|二楼";
+        QTest::newRow("found where it is: not moved") << "E01" << "01" << "一车间" << "-";
+    }
+    void foundElsewhere()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, dept);
+        QFETCH(QString, place);
+        QFETCH(QString, to);
+        TStockTakeMatcher m(expected());
+        RStockTakeScan s = scan(text, dept, place);
+        m.Record(s);
+        const std::vector<RFoundElsewhere> found = m.FoundElsewhere();
+        if (to == "-") {
+            QVERIFY(found.empty());
+            return;
+        }
+        QCOMPARE(int(found.size()), 1);
+        QCOMPARE(found[0].EqiId, s.EqiId);
+        QCOMPARE(found[0].DeptId + u'|' + found[0].Place, to);
+    }
+
     // Equipment sharing a main unit code are found one after the other; the counts follow every
     // scan: a duplicate is counted once as found and once as a repeat, an unknown once.
     void counts()

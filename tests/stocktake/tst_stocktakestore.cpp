@@ -51,6 +51,14 @@ class tst_StockTakeStore : public DatabaseTest {
         return s;
     }
 
+    // Stores one scan as a workstation that has read none of the stock-take's scans yet.
+    static void addScan(int takeId, RStockTakeScan &s, TDatabase &db = Database())
+    {
+        TStockTakeMatcher matcher(TStockTakeReader(db).Expected(takeId));
+        qint64 lastId = 0;
+        TStockTakeStore(db).AddScan(takeId, s, matcher, lastId);
+    }
+
     std::vector<int> m_ids;
 
 private Q_SLOTS:
@@ -67,6 +75,7 @@ private Q_SLOTS:
         RStockTake take;
         take.Title = QStringLiteral("一车间年度盘点");
         take.ScopeDeptId = QStringLiteral("01");
+        take.Options.MainCode = true;
         TStockTakeStore store;
         QCOMPARE(store.Open(take), 3);
         QVERIFY(take.Id > 0);
@@ -85,6 +94,8 @@ private Q_SLOTS:
         QCOMPARE(back.ScopeDeptId, QString("01"));
         QVERIFY(!back.Closed);
         QCOMPARE(back.StartDate.toDate(), QDate::currentDate());
+        QVERIFY(back.Options.MainCode);
+        QVERIFY(!back.Options.FactoryCode);
 
         // a second stock-take by place has its own snapshot
         RStockTake byPlace;
@@ -104,9 +115,9 @@ private Q_SLOTS:
         TStockTakeStore store;
         QCOMPARE(store.Open(take), 4);
         RStockTakeScan first = scan(QStringLiteral("E1"), QStringLiteral("01"));
-        store.AddScan(take.Id, first);
+        addScan(take.Id, first);
         RStockTakeScan odd = scan(QStringLiteral(" e\x01' 9;--\r"));
-        store.AddScan(take.Id, odd);
+        addScan(take.Id, odd);
         QVERIFY(odd.Id > first.Id);
         TStockTakeReader reader;
         TStockTakeMatcher matcher(reader.Expected(take.Id));
@@ -125,7 +136,7 @@ private Q_SLOTS:
         store.Close(take.Id);
         QVERIFY(reader.Find(take.Id).Closed);
         RStockTakeScan late = scan("E3");
-        QVERIFY_THROWS_EXCEPTION(EInformation, store.AddScan(take.Id, late));
+        QVERIFY_THROWS_EXCEPTION(EInformation, addScan(take.Id, late));
         std::vector<RStockTakeScan> closedFile = {scan("E3")};
         QVERIFY_THROWS_EXCEPTION(EInformation, store.AddScans(take.Id, closedFile, matcher, lastId));
         QVERIFY_THROWS_EXCEPTION(EInformation, store.Close(take.Id));
@@ -159,13 +170,9 @@ private Q_SLOTS:
         sequence.insert(sequence.end(), codes.begin(), codes.end());
         const int byOne = open();
         TStockTakeMatcher one(TStockTakeReader().Expected(byOne));
-        for (RStockTakeScan s : sequence) {
-            const TStockTakeMatcher::TMatch m = one.Match(s.Text, s.DeptId, s.Place);
-            s.Result = m.Result;
-            s.EqiId = m.Index >= 0 ? one.Expected()[size_t(m.Index)].EqiId : 0;
-            TStockTakeStore().AddScan(byOne, s);
-            one.Record(s);
-        }
+        qint64 lastOne = 0;
+        for (RStockTakeScan s : sequence)
+            TStockTakeStore().AddScan(byOne, s, one, lastOne);
 
         // the file, the other workstation's E1 stored after this one last read
         const int byFile = open();
@@ -173,9 +180,7 @@ private Q_SLOTS:
         TStockTakeMatcher matcher(expected);
         qint64 lastId = expected.back().ItemId;
         RStockTakeScan other = e1;
-        other.Result = TScanResult::Found;
-        other.EqiId = m_ids[0];
-        TStockTakeStore().AddScan(byFile, other);
+        addScan(byFile, other);
         // and a stock-take opened since, whose rows took the keys after it
         open();
         std::vector<RStockTakeScan> file = codes;
@@ -223,13 +228,13 @@ private Q_SLOTS:
         std::thread other;
         {
             TTransaction t;
-            TStockTakeStore().AddScan(take.Id, mine);
+            addScan(take.Id, mine);
             other = std::thread([&] {
                 TDatabase db(QStringLiteral("other"));
                 try {
                     db.Open(connStr);
                     RStockTakeScan theirs = scan("E2");
-                    TStockTakeStore(db).AddScan(take.Id, theirs);
+                    addScan(take.Id, theirs, db);
                     // what that workstation reads now, and then after the last it read
                     for (const RStockTakeScan &s : TStockTakeReader(db).ScansAfter(take.Id, 0))
                         seen.push_back(s.Id);
@@ -278,7 +283,7 @@ private Q_SLOTS:
                     if (i % 10 == 9)
                         store.AddScans(take.Id, file, matcher, lastId);
                     else
-                        store.AddScan(take.Id, s);
+                        store.AddScan(take.Id, s, matcher, lastId);
                 }
             } catch (const Exception &e) {
                 std::lock_guard<std::mutex> g(lock);
@@ -294,12 +299,67 @@ private Q_SLOTS:
         QCOMPARE(count("select count(*) from stocktakeitem where Kind=1 and Station='station2'"), each);
         QCOMPARE(count("select count(distinct Id) from stocktakeitem where Kind=1"), 2 * each);
 
-        // what either station reads counts every equipment once
+        // what either station reads counts every equipment once, and each stored row says what
+        // that reading makes of it
         TStockTakeMatcher m(TStockTakeReader().Expected(take.Id));
-        for (RStockTakeScan &s : TStockTakeReader().ScansAfter(take.Id, 0))
+        QStringList counted;
+        for (RStockTakeScan &s : TStockTakeReader().ScansAfter(take.Id, 0)) {
             m.Record(s);
+            counted << QStringLiteral("%1|%2|%3").arg(s.Id).arg(int(s.Result)).arg(s.EqiId);
+        }
         QCOMPARE(m.Count(TScanResult::Found), 4);
         QCOMPARE(m.Count(TScanResult::Duplicate), 2 * each - 4);
+        QCOMPARE(QueryRows("select Id, Result, EqiId from stocktakeitem where Kind=1 order by Id"), counted);
+    }
+
+    // Scans taken back, one or a terminal's file: the rows left say what counting them again
+    // gives, a workstation that read the scans before counts again before it stores its next,
+    // and the log says what was taken back. A stock-take taken back goes with its scans.
+    void takeBackCountsAgain()
+    {
+        RStockTake take;
+        take.Title = QStringLiteral("撤销");
+        TStockTakeStore store;
+        store.Open(take);
+        const std::vector<RStockTakeExpected> expected = TStockTakeReader().Expected(take.Id);
+        TStockTakeMatcher here(expected), there(expected);
+        qint64 hereLast = 0, thereLast = 0;
+        RStockTakeScan e1 = scan("E1"), again = scan("E1");
+        store.AddScan(take.Id, e1, here, hereLast);
+        store.AddScan(take.Id, again, here, hereLast);
+        std::vector<RStockTakeScan> file = {scan("E2"), scan("X1"), scan("E3")};
+        store.AddScans(take.Id, file, here, hereLast);
+        RStockTakeScan x = scan("X9");
+        store.AddScan(take.Id, x, there, thereLast);
+        auto stored = [] { return QueryRows("select ScanText, Result, EqiId, FileNo from stocktakeitem where Kind=1 order by Id"); };
+        const QString e1Id = QString::number(m_ids[0]);
+        QCOMPARE(stored(), QStringList({"E1|1|" + e1Id + "|", "E1|4|" + e1Id + "|", "E2|1|" + QString::number(m_ids[1]) + "|1",
+                                        "X1|3||1", "E3|1|" + QString::number(m_ids[2]) + "|1", "X9|3||"}));
+
+        QCOMPARE(store.TakeBack(take.Id, {e1.Id}), 1);
+        QCOMPARE(stored(), QStringList({"E1|1|" + e1Id + "|", "E2|1|" + QString::number(m_ids[1]) + "|1", "X1|3||1",
+                                        "E3|1|" + QString::number(m_ids[2]) + "|1", "X9|3||"}));
+        const std::vector<qint64> ids = TStockTakeReader().FileScans(take.Id, 1);
+        QCOMPARE(int(ids.size()), 3);
+        QCOMPARE(store.TakeBack(take.Id, ids), 3);
+        QCOMPARE(TStockTakeReader().Find(take.Id).Revision, 2);
+        QCOMPARE(count("select count(*) from auditlog where Tbl='stocktakeitem' and Action='撤销扫描'"), 4);
+
+        // the other workstation read E2 as found; scanned now, it is found again
+        RStockTakeScan e2 = scan("E2");
+        store.AddScan(take.Id, e2, there, thereLast);
+        QCOMPARE(e2.Result, TScanResult::Found);
+        QCOMPARE(there.Count(TScanResult::Found), 2);
+        QCOMPARE(int(there.Scans().size()), 3);
+        QCOMPARE(there.Revision(), 2);
+        QCOMPARE(thereLast, e2.Id);
+        QVERIFY_THROWS_EXCEPTION(EInformation, store.TakeBack(take.Id, {e1.Id}));
+
+        store.Discard(take.Id);
+        QCOMPARE(count(QStringLiteral("select count(*) from stocktakeitem where StockTakeId=%1").arg(take.Id)), 0);
+        QCOMPARE(count("select count(*) from stocktake"), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from auditlog where Tbl='stocktake' and RecId=%1 and Action='删除'").arg(take.Id)), 1);
+        QVERIFY_THROWS_EXCEPTION(EInformation, store.AddScan(take.Id, e2, there, thereLast));
     }
 
     // Closing posts what was found: a move for each equipment found elsewhere, which then is
