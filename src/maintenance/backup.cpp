@@ -139,7 +139,11 @@ const QString Unchanged = QStringLiteral("所选文件不能用于恢复,数据�
 // Keeps a copy of the database before a restore; nothing has changed when it fails.
 QString keepCopy()
 {
-    const QString safety = TBackup::KeptCopyName(QStringLiteral("before-restore"), QDateTime::currentDateTime());
+    // two restores within a second must not share a copy: the second may restore the first's
+    QDateTime when = QDateTime::currentDateTime();
+    QString safety;
+    while (QFileInfo::exists(safety = TBackup::KeptCopyName(QStringLiteral("before-restore"), when)))
+        when = when.addSecs(1);
     try {
         TBackup::BackupTo(safety);
     } catch (const Exception &e) {

@@ -98,7 +98,10 @@ void readRows(const QString &fileName, const QString &table, const std::function
         throw Exception(data.errorString());
     QStringList columns;
     while (!data.atEnd()) {
-        const QString line = QString::fromUtf8(data.readLine()).chopped(1);
+        QByteArray raw = data.readLine();
+        if (raw.endsWith('\n'))
+            raw.chop(1);
+        const QString line = QString::fromUtf8(raw);
         if (columns.isEmpty()) {
             // COPY public.keyvalue (keyid, value) FROM stdin;
             if (line.startsWith(QLatin1String("COPY ")))

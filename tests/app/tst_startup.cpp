@@ -21,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -478,6 +479,7 @@ private slots:
         make(kept[1], QDateTime::currentDateTime());
         make(kept[2], longAgo);
 
+        MessageRecorder messages;
         TStartup startup;
         TSplashFrm splash;
         QVERIFY(startup.ConnectAndLoad(splash));
@@ -487,7 +489,7 @@ private slots:
             QVERIFY2(QFileInfo::exists(f), qPrintable(f));
             QFile::remove(f);
         }
-        QVERIFY(m_boxes.shown.isEmpty());
+        QVERIFY(messages.shown.isEmpty());
     }
 
     // "--init-db CONNECTION" fills an empty database, upgrades an older one after its backup,

@@ -127,7 +127,8 @@ void logChange(const QString &code, const QString &value)
     TAuditTrail().Log(QStringLiteral("department"), 1, code, AuditAction::Changed, QStringLiteral("Name"), QString(), value);
 }
 
-// Runs a statement as written, past the program's dialect (triggers, functions).
+// Runs a statement as written, unprepared (the server prepares no definitions), past the
+// program's dialect.
 void runRaw(const QString &sql)
 {
     QSqlQuery query(Database().Handle());
@@ -327,7 +328,7 @@ private Q_SLOTS:
     // is brought up to the program's tables by the restore, and the log works again.
     void restoreMakesMissingTables()
     {
-        Database().Execute(QStringLiteral("drop table auditlog"));
+        runRaw(QStringLiteral("drop table auditlog"));
         TAuditTrail::Forget(Database());
         const QString file = path(QStringLiteral("nolog.bak"));
         TBackup::BackupTo(file);
@@ -365,7 +366,7 @@ private Q_SLOTS:
         } else if (kind == QLatin1String("version")) {
             Database().Execute(QStringLiteral("update keyvalue set [Value]='%1' where KeyId=%2").arg(TDbDef::NewestVersion() + 1).arg(version));
         } else {
-            Database().Execute(QStringLiteral("drop table link"));
+            runRaw(QStringLiteral("drop table link"));
         }
         const QString file = path(kind + QStringLiteral("-unfit.bak"));
         TBackup::BackupTo(file);
