@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "commandline.h"
+#include "commandtarget.h"
 #include "dbconfiger.h"
 #include "dbconfigfrm.h"
 #include "errorhandler.h"
@@ -298,6 +299,8 @@ bool TStartup::ConnectAndLoad(TSplashFrm &splash)
             splash.ShowHint(QStringLiteral("数据库连接成功,请稍候..."));
             try {
                 Session().Load();
+                // copies an upgrade or a restore was writing when the program was ended
+                TCommandRoute::RunCommand([] { TBackup::RemoveUnfinishedCopies(); });
                 return true;
             } catch (const Exception &e) {
                 // a database of another program, or a damaged one: let the user pick another
@@ -362,6 +365,10 @@ int TStartup::ReportCommand(int argc, char *argv[], const QStringList &args)
         const TReportCommand command = TReportCommand::Parse(args);
         InstallHomeFiles(AppHome::Dir());
         openConfiguredDatabase();
+        QStringList replaced;
+        for (const QString &file : {command.Pdf, command.Rtf})
+            if (!file.isEmpty() && TCommandTarget::Check(file))
+                replaced << file;
         Session().Load();
         // the lists are those "sa" sees, with blank criteria
         CurrentOperator().Load(QStringLiteral("sa"));
@@ -371,6 +378,8 @@ int TStartup::ReportCommand(int argc, char *argv[], const QStringList &args)
         for (const QString &file : {command.Pdf, command.Rtf})
             if (!file.isEmpty())
                 out << QStringLiteral("已输出 %1 页到 %2\n").arg(pages).arg(QDir::toNativeSeparators(file));
+        for (const QString &file : replaced)
+            out << TCommandTarget::ReplacedLine(file);
         Database().SetConnected(false);
         return 0;
     } catch (const Exception &e) {
@@ -410,15 +419,20 @@ void TStartup::openConfiguredDatabase()
 
 int TStartup::DepreciationCommand(const TCommandLine &commandLine, QTextStream &out, QTextStream &err)
 {
+    bool replacing = false;
     try {
         openConfiguredDatabase();
+        replacing = !commandLine.DepreciationCsv.isEmpty() && TCommandTarget::Check(commandLine.DepreciationCsv);
     } catch (const Exception &e) {
+        Database().SetConnected(false);
         err << e.message() << Qt::endl;
         return 1;
     }
     const int code = commandLine.DepreciationCsv.isEmpty()
                          ? TDepreciationCommand::Depreciate(commandLine.User, commandLine.DepreciateMonth, out, err)
                          : TDepreciationCommand::WriteCsv(commandLine.User, commandLine.DepreciationCsv, commandLine.Period, out, err);
+    if (code == 0 && replacing)
+        out << TCommandTarget::ReplacedLine(commandLine.DepreciationCsv);
     Database().SetConnected(false);
     return code;
 }
@@ -434,8 +448,11 @@ int TStartup::BackupCommand(const QString &backupFile, const QString &restoreFil
             out << (safety.isEmpty() ? QStringLiteral("已从 %1 恢复数据库.\n").arg(file)
                                      : QStringLiteral("已从 %1 恢复数据库,原数据库保存为 %2.\n").arg(file, QDir::toNativeSeparators(safety)));
         } else {
+            const bool replacing = TCommandTarget::Check(backupFile);
             TBackup::BackupTo(backupFile);
             out << QStringLiteral("已把数据库备份到 %1.\n").arg(file);
+            if (replacing)
+                out << TCommandTarget::ReplacedLine(backupFile);
         }
         Database().SetConnected(false);
         return 0;

@@ -7,9 +7,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -176,4 +179,49 @@ QStringList TSchema::Upgrade(TDatabase &db)
     transaction.Commit();
     TAuditTrail::Forget(db);
     return pending;
+}
+
+QStringList TSchema::MakeMissing(TDatabase &db)
+{
+    const int version = Version(db);
+    std::vector<const TSchemaStep *> steps{&TDbDef::Base()};
+    for (const TSchemaStep &step : TDbDef::Upgrades())
+        if (step.Version <= version)
+            steps.push_back(&step);
+    db.EnsureOpen();
+    // the engine's own spelling of each table, by its name in lower case
+    QHash<QString, QString> inDatabase;
+    for (const QString &table : db.Handle().tables())
+        inDatabase.insert(table.toLower(), table);
+    TSchemaStep missing;
+    QStringList made;
+    QSet<QString> creating;
+    for (const TSchemaStep *step : steps)
+        for (const TDbTable &table : step->Tables)
+            if (!inDatabase.contains(table.Name.toLower())) {
+                missing.Tables.push_back(table);
+                creating.insert(table.Name.toLower());
+                made << table.Name;
+            }
+    for (const TSchemaStep *step : steps) {
+        for (const TDbIndex &index : step->Indexes)
+            if (creating.contains(index.Table.toLower()))
+                missing.Indexes.push_back(index);
+        for (const TDbAddedColumn &added : step->Columns) {
+            const QString table = added.Table.toLower();
+            // a table made now has the columns of its definition only; QSqlRecord matches
+            // names in any case
+            if (creating.contains(table) || (inDatabase.contains(table) && !db.Handle().record(inDatabase.value(table)).contains(added.Column.Name))) {
+                missing.Columns.push_back(added);
+                made << added.Table + QLatin1Char('.') + added.Column.Name;
+            }
+        }
+    }
+    if (made.isEmpty())
+        return {};
+    TTransaction transaction(db);
+    run(db, StepStatements(missing, db.Dialect()));
+    transaction.Commit();
+    TAuditTrail::Forget(db);
+    return made;
 }

@@ -34,4 +34,8 @@ public:
     static QStringList Upgrade(TDatabase &db);
     // The statements of one step on the dialect's engine.
     static QStringList StepStatements(const TSchemaStep &step, const TSqlDialect &dialect);
+    // Makes the tables (with their indexes) and columns that the database lacks although its
+    // version has them (a backup of a database whose table was dropped); returns their names,
+    // "table" or "table.column" (empty: nothing was missing).
+    static QStringList MakeMissing(TDatabase &db);
 };

@@ -824,8 +824,9 @@ void TEquipmentImport::WriteRejected(const QString &fileName) const
     titles << QStringLiteral("错误原因");
     auto line = [&](const QStringList &values) {
         QStringList quoted;
+        // the cells go back as the user's file had them, to be corrected and imported again
         for (const QString &v : values)
-            quoted << CsvField(v);
+            quoted << CsvField(v, TCsvValue::Verbatim);
         text += quoted.join(QLatin1Char(',')) + QStringLiteral("\r\n");
     };
     line(titles);

@@ -188,14 +188,16 @@ TImportRow TImportRow::Compact() const
     return row;
 }
 
-QString CsvField(const QString &text)
+QString CsvField(const QString &text, TCsvValue kind)
 {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\r'))
-        && !text.contains(QLatin1Char('\n')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r\n");
+    const bool formula = kind == TCsvValue::Text && !text.isEmpty() && formulaStarts.contains(text.front());
+    QString value = formula ? QLatin1Char('\'') + text : text;
+    if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\r'))
+        && !value.contains(QLatin1Char('\n')))
+        return value;
+    value.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + value + QLatin1Char('"');
 }
 
 TImportTable ParseCsvText(const QString &text)

@@ -53,9 +53,15 @@ inline constexpr qint64 MaxImportFileBytes = 64 * 1024 * 1024;
 // More columns than this is not a table of equipment.
 inline constexpr int MaxImportColumns = 1024;
 
+// How a value goes into a comma-separated line: a text the program writes, or as it is (a
+// number, or a value read from a file going back to a file of the same kind).
+enum class TCsvValue { Text, Verbatim };
 // A value of a comma-separated line: quoted, with its quotes doubled, when it holds a comma,
-// a quote or a line break (RFC 4180); as it is otherwise.
-QString CsvField(const QString &text);
+// a quote or a line break (RFC 4180); as it is otherwise. A spreadsheet program takes a text
+// beginning with =, +, -, @, a tab or a line break for a formula and runs it: such a text gets
+// a leading apostrophe, which the program shows as a text and does not run. A verbatim value
+// (-5) keeps its first character.
+QString CsvField(const QString &text, TCsvValue kind = TCsvValue::Text);
 
 // The text of a file: UTF-8 with or without its mark, UTF-16 with its mark, otherwise code
 // page 936. Throws with a message for the user when the file is missing, empty, too large or

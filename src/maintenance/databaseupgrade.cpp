@@ -1,10 +1,7 @@
 #include "databaseupgrade.h"
 
-#include "backupplan.h"
-
 #include "admin/operator.h"
 #include "admin/rights.h"
-#include "data/apphome.h"
 #include "data/database.h"
 #include "data/dbdef.h"
 #include "data/errors.h"
@@ -13,18 +10,7 @@
 
 #include <QDir>
 
-QString TDatabaseUpgrade::BackupFile(const QDateTime &when)
-{
-    const QString stamp = when.toString(QStringLiteral("yyyyMMdd-hhmmss"));
-    const QString file = Database().Dialect().DatabaseFile(Database().ConnectionString());
-    if (!file.isNull())
-        return file + QStringLiteral(".before-upgrade-") + stamp;
-    QString folder = TBackupPlan::Load(Database()).BackDir;
-    if (folder.isEmpty())
-        folder = AppHome::Dir();
-    const QString name = Database().ConnValue(QStringLiteral("Initial Catalog"));
-    return QDir(folder).filePath(QStringLiteral("%1.before-upgrade-%2.bak").arg(name.isEmpty() ? QStringLiteral("tavlo") : name, stamp));
-}
+QString TDatabaseUpgrade::BackupFile(const QDateTime &when) { return TBackup::KeptCopyName(QStringLiteral("before-upgrade"), when); }
 
 QStringList TDatabaseUpgrade::Run(const QString &backupFile, const TBackup::Progress &progress)
 {

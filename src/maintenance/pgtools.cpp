@@ -2,18 +2,21 @@
 
 #include "data/database.h"
 #include "data/errors.h"
+#include "data/keyvaluekeys.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -79,6 +82,44 @@ QByteArray runTool(const QString &program, const QStringList &arguments, const T
     return output;
 }
 
+// The rows an archive holds of one table, each as its values by column name in lower case
+// (null as a null text), handed to row one by one: pg_restore writes them as the text of a COPY
+// into a temporary file, which is read a line at a time.
+void readRows(const QString &fileName, const QString &table, const std::function<void(const QHash<QString, QString> &)> &row)
+{
+    QTemporaryFile data(QDir::tempPath() + QStringLiteral("/tavlo-rows-XXXXXX.txt"));
+    if (!data.open())
+        throw Exception(data.errorString());
+    data.close();
+    runTool(QStringLiteral("pg_restore"),
+            {QStringLiteral("--data-only"), QStringLiteral("--table=") + table, QStringLiteral("--file=") + data.fileName(), fileName},
+            nullptr);
+    if (!data.open())
+        throw Exception(data.errorString());
+    QStringList columns;
+    while (!data.atEnd()) {
+        QByteArray raw = data.readLine();
+        if (raw.endsWith('\n'))
+            raw.chop(1);
+        const QString line = QString::fromUtf8(raw);
+        if (columns.isEmpty()) {
+            // COPY public.keyvalue (keyid, value) FROM stdin;
+            if (line.startsWith(QLatin1String("COPY ")))
+                for (QString c : line.section(QLatin1Char('('), 1).section(QLatin1Char(')'), 0, 0).split(QLatin1Char(',')))
+                    columns << c.trimmed().remove(QLatin1Char('"')).toLower();
+            continue;
+        }
+        if (line == QLatin1String("\\."))
+            break;
+        const QStringList values = line.split(QLatin1Char('\t'));
+        QHash<QString, QString> named;
+        for (qsizetype i = 0; i < columns.size() && i < values.size(); ++i)
+            if (values[i] != QLatin1String("\\N"))
+                named.insert(columns[i], values[i]);
+        row(named);
+    }
+}
+
 } // namespace
 
 TPgTools::Target TPgTools::FromConnection(const TDatabase &db)
@@ -138,4 +179,38 @@ void TPgTools::Restore(const Target &target, const QString &fileName)
              QStringLiteral("--output=") + QProcess::nullDevice(), QStringLiteral("--dbname=") + target.DatabaseName,
              QStringLiteral("--command=") + DropAllRelations, QStringLiteral("--file=") + script.fileName()},
             &target);
+}
+
+TBackupContents TPgTools::Contents(const QString &fileName)
+{
+    TBackupContents contents;
+    // "215; 1259 16390 TABLE public auditlog owner", "3300; 2620 16500 TRIGGER public equipments name owner"
+    const QStringList entries = QString::fromUtf8(runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), fileName}, nullptr))
+                                    .split(QLatin1Char('\n'));
+    for (const QString &entry : entries) {
+        if (entry.startsWith(QLatin1Char(';')))
+            continue;
+        const QStringList words = entry.section(QLatin1Char(';'), 1).simplified().split(QLatin1Char(' '));
+        if (words.size() < 5)
+            continue;
+        if (words[2] == QLatin1String("TABLE") && words[3] != QLatin1String("DATA"))
+            contents.Tables << words[4].toLower();
+        else if (words[2] == QLatin1String("TRIGGER") && words.size() >= 6)
+            contents.Triggers << words[5].toLower();
+        else if (words[2] == QLatin1String("EVENT") && words[3] == QLatin1String("TRIGGER"))
+            contents.Triggers << words[5].toLower();
+    }
+    if (contents.Tables.contains(QStringLiteral("keyvalue")))
+        readRows(fileName, QStringLiteral("keyvalue"), [&contents](const QHash<QString, QString> &row) {
+            if (row.value(QStringLiteral("keyid")).toInt() != KeyValueKey::SchemaVersion)
+                return;
+            bool ok = false;
+            const int version = row.value(QStringLiteral("value")).trimmed().toInt(&ok);
+            contents.Version = ok && version > 1 ? version : 1;
+        });
+    if (contents.Tables.contains(QStringLiteral("auditlog")))
+        readRows(fileName, QStringLiteral("auditlog"), [&contents](const QHash<QString, QString> &row) {
+            contents.LastLogId = std::max(contents.LastLogId, row.value(QStringLiteral("id")).toLongLong());
+        });
+    return contents;
 }

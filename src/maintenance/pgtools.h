@@ -1,4 +1,6 @@
 #pragma once
+#include "backupcontents.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +26,9 @@ public:
     static void Dump(const Target &target, const QString &fileName);
     // Refuses a file that pg_restore cannot read whole as an archive.
     static void CheckArchive(const QString &fileName);
+    // What an archive holds: its tables and triggers from its table of contents, the version
+    // and the end of the log from the rows of those two tables.
+    static TBackupContents Contents(const QString &fileName);
     // Makes the target database hold exactly the archive's tables and rows, all of it or
     // nothing: pg_restore writes the archive as a script, then psql runs, in one transaction,
     // the dropping of every table of the database (tables made after the backup included,

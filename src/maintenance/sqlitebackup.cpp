@@ -1,6 +1,7 @@
 #include "sqlitebackup.h"
 
 #include "data/errors.h"
+#include "data/keyvaluekeys.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -166,7 +167,7 @@ void TSqliteBackup::CopyTo(sqlite3 *source, const QString &fileName, const Progr
     part.setAutoRemove(false);
 }
 
-void TSqliteBackup::Check(const QString &fileName)
+TBackupContents TSqliteBackup::Check(const QString &fileName)
 {
     const QFileInfo info(fileName);
     if (!info.isFile())
@@ -177,13 +178,21 @@ void TSqliteBackup::Check(const QString &fileName)
     const QStringList integrity = column(db.handle(), "pragma integrity_check");
     if (integrity != QStringList{QStringLiteral("ok")})
         throw Exception(QStringLiteral("数据库文件已损坏:\r\n%1").arg(integrity.mid(0, 5).join(QStringLiteral("\r\n"))));
-    const QStringList tables = column(db.handle(), "select lower(name) from sqlite_master where type='table'");
-    QStringList missing;
-    for (const QString &table : RequiredTables())
-        if (!tables.contains(table))
-            missing << table;
-    if (!missing.isEmpty())
-        throw Exception(QStringLiteral("这不是本系统的数据库,缺少数据表: %1.").arg(missing.join(QStringLiteral(", "))));
+    TBackupContents contents;
+    contents.Tables = column(db.handle(), "select lower(name) from sqlite_master where type='table'");
+    contents.Triggers = column(db.handle(), "select lower(name) from sqlite_master where type='trigger'");
+    if (contents.Tables.contains(QStringLiteral("keyvalue"))) {
+        const QByteArray sql = "select Value from keyvalue where KeyId=" + QByteArray::number(KeyValueKey::SchemaVersion);
+        bool ok = false;
+        const int version = column(db.handle(), sql.constData()).value(0).trimmed().toInt(&ok);
+        contents.Version = ok && version > 1 ? version : 1;
+    }
+    if (contents.Tables.contains(QStringLiteral("auditlog")))
+        contents.LastLogId = column(db.handle(), "select coalesce(max(Id), 0) from auditlog").value(0).toLongLong();
+    const QString unfit = contents.Unfit();
+    if (!unfit.isEmpty())
+        throw Exception(unfit);
+    return contents;
 }
 
 void TSqliteBackup::LoadFrom(sqlite3 *destination, const QString &fileName, const Progress &progress)

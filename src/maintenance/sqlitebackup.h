@@ -1,4 +1,6 @@
 #pragma once
+#include "backupcontents.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -19,8 +21,9 @@ public:
     static void CopyTo(sqlite3 *source, const QString &fileName, const Progress &progress = {});
 
     // Refuses, with the reason, a file that is not a sound database of this program: it must
-    // open as a SQLite database, pass the integrity check and hold the program's tables.
-    static void Check(const QString &fileName);
+    // open as a SQLite database, pass the integrity check and be fit to restore
+    // (TBackupContents::Unfit). Returns what it holds.
+    static TBackupContents Check(const QString &fileName);
 
     // Replaces the content of the open database by the database in FileName, in one write
     // transaction of the destination: a failure or a killed program leaves it as it was.

@@ -90,15 +90,19 @@ void WriteDataExportColumns(const QString &fileName, const TDataSet &dataSet, co
     } else {
         const bool csv = format == TDataExportFormat::Csv;
         const QChar separator = csv ? QLatin1Char(',') : QLatin1Char('\t');
-        auto value = [csv](const QString &text) { return csv ? CsvField(text) : tabValue(text); };
+        auto value = [csv](const QString &text, TCsvValue kind = TCsvValue::Text) { return csv ? CsvField(text, kind) : tabValue(text); };
+        QList<TCsvValue> kinds;
         QString line;
-        for (const TExportColumn &c : columns)
+        for (const TExportColumn &c : columns) {
             line += value(c.Caption) + separator;
+            const TFieldKind kind = c.Field->Kind();
+            kinds << (kind == TFieldKind::Integer || kind == TFieldKind::Float ? TCsvValue::Verbatim : TCsvValue::Text);
+        }
         out.line(line);
         for (int row = 0; row < rows; ++row) {
             line.clear();
-            for (const TExportColumn &c : columns)
-                line += value(dataSet.CellText(row, c.Field)) + separator;
+            for (qsizetype i = 0; i < columns.size(); ++i)
+                line += value(dataSet.CellText(row, columns[i].Field), kinds[i]) + separator;
             out.line(line);
         }
     }

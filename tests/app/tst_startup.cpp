@@ -8,17 +8,20 @@
 #include "app/dbconfigfrm.h"
 #include "app/mainfrm.h"
 #include "app/splashfrm.h"
+#include "app/commandline.h"
 #include "app/startup.h"
 #include "data/apphome.h"
 #include "data/connstr.h"
 #include "data/dbdef.h"
 #include "data/schema.h"
+#include "maintenance/backup.h"
 #include "messagerecorder.h"
 #include "databasetest.h"
 #include "testconfig.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -28,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -356,6 +360,136 @@ private slots:
         }
         QVERIFY(!Database().Connected());
         Database().Open(m_db->ConnectionString());
+    }
+
+    // A command without windows never writes over what the program lives on, nor over what is
+    // no plain file; an existing file is replaced whole, and the command says so.
+    void commandTargets_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("refusal");
+        for (const char *command : {"backup", "depreciation-csv"}) {
+            const QString c = QLatin1String(command);
+            QTest::addRow("%s onto the database", command) << c << "database" << "就是正在使用的数据库文件";
+            QTest::addRow("%s onto a link to the database", command) << c << "link to database" << "就是正在使用的数据库文件";
+            QTest::addRow("%s onto the journal", command) << c << "journal" << "是正在使用的数据库的日志文件";
+            QTest::addRow("%s onto the write-ahead log", command) << c << "wal" << "是正在使用的数据库的日志文件";
+            QTest::addRow("%s onto cfg.ini", command) << c << "cfg.ini" << "是程序的设置文件 cfg.ini";
+            QTest::addRow("%s onto a folder", command) << c << "folder" << "是一个文件夹";
+            QTest::addRow("%s onto a pipe", command) << c << "pipe" << "不是普通文件";
+            QTest::addRow("%s onto a link to a device", command) << c << "device" << "不是普通文件";
+        }
+        QTest::newRow("backup replaces a file") << "backup" << "file" << QString();
+    }
+    void commandTargets()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, target);
+        QFETCH(QString, refusal);
+        const bool ofDatabase = target == QLatin1String("database") || target.endsWith(QLatin1String("database"))
+                                || target == QLatin1String("journal") || target == QLatin1String("wal");
+        if (ofDatabase && TestDatabase::IsPostgres())
+            QSKIP("the server's database is no file of this machine");
+        AppHome::SetDir(m_dir.path());
+        ConfigureDatabase(m_db->ConnectionString());
+        const QString database = ConnValue(m_db->ConnectionString(), "Data Source");
+        const QString cfg = AppHome::File(QStringLiteral("cfg.ini"));
+        QTemporaryDir dir;
+        QString file = dir.filePath(QStringLiteral("out.bak"));
+        if (target == QLatin1String("database"))
+            file = database;
+        else if (target == QLatin1String("journal"))
+            file = database + QStringLiteral("-journal");
+        else if (target == QLatin1String("wal"))
+            file = database + QStringLiteral("-wal");
+        else if (target == QLatin1String("cfg.ini"))
+            file = cfg;
+        else if (target == QLatin1String("link to database"))
+            QVERIFY(QFile::link(database, file));
+        else if (target == QLatin1String("device"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/null"), file));
+        else if (target == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(file));
+        else if (target == QLatin1String("pipe"))
+            QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        else if (target == QLatin1String("file")) {
+            QFile old(file);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        auto bytes = [](const QString &name) {
+            QFile f(name);
+            return QFileInfo(name).isFile() && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray databaseBefore = ofDatabase ? bytes(database) : QByteArray();
+        const QByteArray cfgBefore = bytes(cfg);
+
+        QString out, err;
+        QTextStream outStream(&out), errStream(&err);
+        const int code = command == QLatin1String("backup")
+                             ? TStartup::BackupCommand(file, QString(), outStream, errStream)
+                             : TStartup::DepreciationCommand(TCommandLine({QStringLiteral("tavlo"), QStringLiteral("--depreciation-csv"), file,
+                                                                           QStringLiteral("--period"), QStringLiteral("2024-01")}),
+                                                             outStream, errStream);
+        outStream.flush();
+        errStream.flush();
+        if (refusal.isEmpty()) {
+            QCOMPARE(code, 0);
+            QVERIFY2(out.endsWith(QStringLiteral("原有的文件 %1 已被替换.\n").arg(file)), qPrintable(out));
+            QVERIFY(bytes(file).startsWith("SQLite format 3") || TestDatabase::IsPostgres());
+        } else {
+            QCOMPARE(code, 1);
+            QVERIFY2(err.contains(QDir::toNativeSeparators(file)) && err.contains(refusal), qPrintable(err));
+            QVERIFY2(out.isEmpty(), qPrintable(out));
+        }
+        QCOMPARE(bytes(cfg), cfgBefore);
+        if (ofDatabase)
+            QCOMPARE(bytes(database), databaseBefore);
+        if (target == QLatin1String("folder"))
+            QVERIFY(QFileInfo(file).isDir());
+        if (target == QLatin1String("pipe") || target == QLatin1String("device") || target == QLatin1String("link to database"))
+            QVERIFY(QFileInfo(file).isSymLink() || !QFileInfo(file).isFile());
+        QVERIFY(!Database().Connected());
+        Database().Open(m_db->ConnectionString());
+    }
+
+    // An upgrade's or a restore's copy that a program ended while writing it left is removed at
+    // the next start; a finished copy and one still being written stay.
+    void unfinishedCopiesRemovedAtStart()
+    {
+        ConfigureDatabase(m_db->ConnectionString());
+        Database().Open(m_db->ConnectionString());
+        const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-3600);
+        const QString upgrade = TBackup::KeptCopyName(QStringLiteral("before-upgrade"), longAgo);
+        const QString restore = TBackup::KeptCopyName(QStringLiteral("before-restore"), longAgo);
+        Database().SetConnected(false);
+        auto make = [](const QString &name, const QDateTime &written) {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x");
+            f.flush();
+            QVERIFY(f.setFileTime(written, QFileDevice::FileModificationTime));
+        };
+        const QStringList gone = {upgrade + QStringLiteral(".Ab3dEf.part"), restore + QStringLiteral(".Zz9yXx.part")};
+        const QStringList kept = {upgrade, upgrade + QStringLiteral(".Wr1t1n.part"), restore + QStringLiteral(".other")};
+        for (const QString &f : gone)
+            make(f, longAgo);
+        make(kept[0], longAgo);
+        make(kept[1], QDateTime::currentDateTime());
+        make(kept[2], longAgo);
+
+        MessageRecorder messages;
+        TStartup startup;
+        TSplashFrm splash;
+        QVERIFY(startup.ConnectAndLoad(splash));
+        for (const QString &f : gone)
+            QVERIFY2(!QFileInfo::exists(f), qPrintable(f));
+        for (const QString &f : kept) {
+            QVERIFY2(QFileInfo::exists(f), qPrintable(f));
+            QFile::remove(f);
+        }
+        QVERIFY(messages.shown.isEmpty());
     }
 
     // "--init-db CONNECTION" fills an empty database, upgrades an older one after its backup,

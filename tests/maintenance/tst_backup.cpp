@@ -1,5 +1,10 @@
 // engines: sqlite postgres
+#include "data/apphome.h"
+#include "data/audittrail.h"
+#include "data/commitwatch.h"
+#include "data/dbdef.h"
 #include "data/errors.h"
+#include "data/keyvaluekeys.h"
 #include "data/recordset.h"
 #include "ledger/account.h"
 #include "maintenance/backup.h"
@@ -14,7 +19,11 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QScopeGuard>
+#include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <sqlite3.h>
@@ -96,6 +105,37 @@ int count(const QString &sql)
     return set.DataSet().Fields(0)->AsInteger();
 }
 
+// The log as "action table code field new value", oldest first, and its Ids.
+QStringList logRows(QList<qint64> *ids = nullptr)
+{
+    TRecordSet set;
+    set.Open(QStringLiteral("select Id, [Action], Tbl, RecCode, Field, NewValue from auditlog order by Id"));
+    QStringList rows;
+    for (set.DataSet().First(); !set.DataSet().Eof(); set.DataSet().Next()) {
+        QStringList cells;
+        for (int i = 1; i < set.DataSet().FieldCount(); ++i)
+            cells << set.DataSet().Fields(i)->AsString();
+        rows << cells.join(QLatin1Char(' '));
+        if (ids)
+            *ids << set.DataSet().Fields(0)->AsInteger();
+    }
+    return rows;
+}
+
+void logChange(const QString &code, const QString &value)
+{
+    TAuditTrail().Log(QStringLiteral("department"), 1, code, AuditAction::Changed, QStringLiteral("Name"), QString(), value);
+}
+
+// Runs a statement as written, unprepared (the server prepares no definitions), past the
+// program's dialect.
+void runRaw(const QString &sql)
+{
+    QSqlQuery query(Database().Handle());
+    if (!query.exec(sql))
+        QFAIL(qPrintable(query.lastError().text()));
+}
+
 } // namespace
 
 class TestBackup : public DatabaseTest {
@@ -109,6 +149,8 @@ private Q_SLOTS:
     {
         DatabaseTest::init();
         m_db->Recreate();
+        // where the server's database is kept before a restore
+        AppHome::SetDir(m_dir.path());
     }
 
     // Back up, change, restore: the data is as at the backup, and on the embedded engine the
@@ -249,6 +291,122 @@ private Q_SLOTS:
             QVERIFY2(e.message().startsWith(QStringLiteral("所选文件不能用于恢复,数据库没有任何改动.\r\n")), qPrintable(e.message()));
         }
         QCOMPARE(departments(), QStringList{QStringLiteral("现在")});
+    }
+
+    // The log of what was done after the backup survives the restore: its rows follow the
+    // backup's own, in their order, and the restore's row, the newest, says how many it kept.
+    // The replaced database is kept on both engines.
+    void restoreKeepsTheLogAfterTheBackup()
+    {
+        logChange(QStringLiteral("01"), QStringLiteral("备份之前"));
+        const QString file = path(QStringLiteral("log.bak"));
+        TBackup::BackupTo(file);
+        const QStringList before = logRows();
+        logChange(QStringLiteral("01"), QStringLiteral("之后一"));
+        logChange(QStringLiteral("02"), QStringLiteral("之后二"));
+        const QStringList later = logRows().mid(before.size());
+        QCOMPARE(later.size(), 2);
+
+        const QString safety = TBackup::RestoreFrom(file);
+        QVERIFY2(QFileInfo(safety).isFile(), qPrintable(safety));
+        QList<qint64> ids;
+        const QStringList rows = logRows(&ids);
+        QCOMPARE(rows.mid(0, before.size() + 2), before + later);
+        QCOMPARE(rows.size(), before.size() + 3);
+        QCOMPARE(rows.last(), QStringLiteral("%1    %2; 保留了备份之后的操作日志 2 条").arg(AuditAction::Restored, file));
+        QVERIFY(std::is_sorted(ids.begin(), ids.end()) && std::adjacent_find(ids.begin(), ids.end()) == ids.end());
+
+        // the kept database is the one replaced: a restore from it gives the later rows back
+        // once, not twice
+        TBackup::RestoreFrom(safety);
+        QCOMPARE(logRows().mid(0, before.size() + 2), before + later);
+        QCOMPARE(logRows().size(), before.size() + 4);
+        QCOMPARE(leftovers(m_dir.path()), QStringList());
+    }
+
+    // A backup of a database without the log (its table dropped, the version still the newest)
+    // is brought up to the program's tables by the restore, and the log works again.
+    void restoreMakesMissingTables()
+    {
+        runRaw(QStringLiteral("drop table auditlog"));
+        TAuditTrail::Forget(Database());
+        const QString file = path(QStringLiteral("nolog.bak"));
+        TBackup::BackupTo(file);
+
+        TBackup::RestoreFrom(file);
+        QCOMPARE(logRows(), QStringList{QStringLiteral("%1    %2; 补建了 auditlog").arg(AuditAction::Restored, file)});
+        logChange(QStringLiteral("01"), QStringLiteral("恢复之后"));
+        QCOMPARE(logRows().size(), 2);
+    }
+
+    // A backup the program cannot work on is refused before anything changes, naming why.
+    void unfitBackupsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("trigger") << "trigger" << "备份中有触发器(tavlo_watch)";
+        QTest::newRow("newer version") << "version"
+                                       << QStringLiteral("备份是较新版本的程序的数据库(第 %1 版),本程序只能使用到第 %2 版的数据库.")
+                                              .arg(TDbDef::NewestVersion() + 1)
+                                              .arg(TDbDef::NewestVersion());
+        QTest::newRow("required table missing") << "missing" << "这不是本系统的数据库,缺少数据表: link.";
+    }
+    void unfitBackupsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const bool postgres = TestDatabase::IsPostgres();
+        const QString version = QString::number(KeyValueKey::SchemaVersion);
+        addDepartment(QStringLiteral("01"), QStringLiteral("总厂"));
+        if (kind == QLatin1String("trigger")) {
+            if (postgres)
+                runRaw(QStringLiteral("create function tavlo_watch_f() returns trigger language plpgsql as $$ begin return new; end $$"));
+            runRaw(postgres ? QStringLiteral("create trigger tavlo_watch after insert on department for each row execute function tavlo_watch_f()")
+                            : QStringLiteral("create trigger tavlo_watch after insert on department begin delete from auditlog; end"));
+        } else if (kind == QLatin1String("version")) {
+            Database().Execute(QStringLiteral("update keyvalue set [Value]='%1' where KeyId=%2").arg(TDbDef::NewestVersion() + 1).arg(version));
+        } else {
+            runRaw(QStringLiteral("drop table link"));
+        }
+        const QString file = path(kind + QStringLiteral("-unfit.bak"));
+        TBackup::BackupTo(file);
+        if (kind == QLatin1String("trigger")) {
+            runRaw(postgres ? QStringLiteral("drop trigger tavlo_watch on department") : QStringLiteral("drop trigger tavlo_watch"));
+            if (postgres)
+                runRaw(QStringLiteral("drop function tavlo_watch_f()"));
+        } else if (kind == QLatin1String("version")) {
+            Database().Execute(QStringLiteral("update keyvalue set [Value]='%1' where KeyId=%2").arg(TDbDef::NewestVersion()).arg(version));
+        }
+        Database().Execute(QStringLiteral("update department set Name='现在' where Code='01'"));
+        const QStringList log = logRows();
+
+        try {
+            TBackup::RestoreFrom(file);
+            QFAIL("the restore was not refused");
+        } catch (const Exception &e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("所选文件不能用于恢复,数据库没有任何改动.\r\n") + reason), qPrintable(e.message()));
+        }
+        QCOMPARE(departments(), QStringList{QStringLiteral("现在")});
+        QCOMPARE(logRows(), log);
+    }
+
+    // The other workstations hear of a restore as of a clearing: their lists read again.
+    void otherWorkstationsHearTheRestore()
+    {
+        addDepartment(QStringLiteral("01"), QStringLiteral("总厂"));
+        const QString file = path(QStringLiteral("heard.bak"));
+        TBackup::BackupTo(file);
+        addDepartment(QStringLiteral("02"), QStringLiteral("分厂"));
+        const std::unique_ptr<TDatabase> other = m_db->OpenSecond();
+        TCommitWatch watch(*other);
+        QStringList heard;
+        connect(&watch, &TCommitWatch::committed, this, [&heard](const QString &table, const QList<qint64> &) { heard << table.toLower(); });
+        watch.Watch();
+
+        TBackup::RestoreFrom(file);
+        // the embedded engine's counter tells that something changed, the server's notes which
+        // tables
+        QTRY_VERIFY2(heard.contains(TestDatabase::IsPostgres() ? QStringLiteral("department") : QString()), qPrintable(heard.join(',')));
     }
 
     // A failed backup (no folder, a full disk) leaves an older backup of that name whole and no

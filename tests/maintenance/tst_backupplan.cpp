@@ -41,7 +41,7 @@ private Q_SLOTS:
         QVERIFY(!TBackupPlan::IsDue(TBackupPlan::FirstOfMonth, QDate(2008, 5, 31)));
         QVERIFY(TBackupPlan::IsDue(TBackupPlan::EveryClose, QDate(2008, 5, 31)));
         QVERIFY(!TBackupPlan::IsDue(TBackupPlan::Never, QDate(2008, 6, 1)));
-        QCOMPARE(TBackup::SafetyCopyName(QStringLiteral("/d/tavlo.mdb"), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))),
+        QCOMPARE(TBackup::CopyBeside(QStringLiteral("/d/tavlo.mdb"), QStringLiteral("before-restore"), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))),
                  QStringLiteral("/d/tavlo.mdb.before-restore-20260102-030405"));
     }
 

@@ -83,6 +83,34 @@ private Q_SLOTS:
         QCOMPARE(FromAnsi(readAll(file)), expected);
     }
 
+    // A text a spreadsheet program would run as a formula is written so that it shows as the
+    // text; a number, negative ones included, stays a number.
+    void csvTextsNeverRunAsFormulas_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("equals") << "=1+2" << QVariant(-5) << "A1,'=1+2,-5,";
+        QTest::newRow("plus") << "+86 10 1234" << QVariant(3) << "A1,'+86 10 1234,3,";
+        QTest::newRow("minus") << "-车床" << QVariant(-0.5) << "A1,'-车床,-0.5,";
+        QTest::newRow("at") << "@SUM(A1)" << QVariant() << "A1,'@SUM(A1),,";
+        QTest::newRow("tab") << "\t=1" << QVariant() << "A1,'\t=1,,";
+        QTest::newRow("formula that needs quotes") << "=HYPERLINK(\"http://x\",\"y\")" << QVariant()
+                                                   << "A1,\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",,";
+        QTest::newRow("sign inside the text") << "A-1=2" << QVariant(1) << "A1,A-1=2,1,";
+    }
+    void csvTextsNeverRunAsFormulas()
+    {
+        QFETCH(QString, name);
+        QFETCH(QVariant, value);
+        QFETCH(QString, line);
+        Sample s;
+        s.add("A1", name, value);
+        const QString file = m_dir.filePath("formula.csv");
+        WriteDataExport(file, s.DataSet(), {s.code, s.name, s.value}, TDataExportFormat::Csv);
+        QCOMPARE(FromAnsi(readAll(file)), QStringLiteral("设备编号,设备名称,原值,\r\n") + line + QStringLiteral("\r\n"));
+    }
+
     void spreadsheetIsTheTextFormatAndEmptySetWritesHeader()
     {
         Sample s;
