@@ -319,6 +319,12 @@ std::vector<TSchemaStep> upgrades()
                      {},
                      {{QStringLiteral("eqithumb_EqiId"), QStringLiteral("eqithumb"), {QStringLiteral("EqiId")}}},
                      {}});
+    // A row of the log names the equipment it is about, by its Id: an equipment's history is its
+    // own rows and those of the tables that point to it, whatever codes the rows carry.
+    steps.push_back({int(steps.size()) + 2, QStringLiteral("操作日志记录所属的设备"), {},
+                     {{QStringLiteral("auditlog"), col(QStringLiteral("EqiId"), K::Integer)}},
+                     {{QStringLiteral("auditlog_EqiId"), QStringLiteral("auditlog"), {QStringLiteral("EqiId")}}},
+                     {}});
     return steps;
 }
 
