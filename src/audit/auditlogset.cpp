@@ -7,6 +7,7 @@
 #include "data/dbdef.h"
 #include "data/errors.h"
 #include "ledger/coderight.h"
+#include "ledger/criteria.h"
 
 namespace {
 

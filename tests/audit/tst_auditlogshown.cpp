@@ -136,7 +136,7 @@ private Q_SLOTS:
         ops.Insert(QStringLiteral("clerk"), QStringLiteral("pw"), QStringLiteral("文员"), QString(), QString(), QStringLiteral(",122,"));
         for (const char *login : {"lim", "boss"})
             Database().Execute(QStringLiteral("insert into coderight(LoginId, IsFree, Prefix, DeptSql) values (:LoginId, :IsFree, 'A', :DeptSql)"),
-                               {DBParam(QStringLiteral("LoginId"), QLatin1String(login)), DBParam(QStringLiteral("IsFree"), false),
+                               {DBParam(QStringLiteral("LoginId"), QString::fromLatin1(login)), DBParam(QStringLiteral("IsFree"), false),
                                 DBParam(QStringLiteral("DeptSql"), QStringLiteral("UseDeptId like '01%'"))});
     }
 
