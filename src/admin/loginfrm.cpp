@@ -2,6 +2,7 @@
 
 #include "operator.h"
 
+#include "data/audittrail.h"
 #include "data/database.h"
 #include "widgets/inputfilters.h"
 
@@ -55,9 +56,12 @@ bool TLoginFrm::CanClose()
         m_password->selectAll();
         return false;
     }
-    // an old plain-text password is replaced by its hash once the database can be written
-    if (candidate.PasswordNeedsHash() && !Database().IsReadOnly())
+    // an old plain-text password is replaced by its hash once the database can be written: the
+    // program does it, not the operator, and the log says so
+    if (candidate.PasswordNeedsHash() && !Database().IsReadOnly()) {
+        const TAuditTrail::TLoginScope program(TAuditTrail::ProgramLogin);
         candidate.SetPassword(m_password->text());
+    }
     CurrentOperator() = candidate;
     if (m_storeLastLogin)
         m_storeLastLogin(candidate.LoginId());

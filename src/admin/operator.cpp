@@ -7,6 +7,7 @@
 #include "data/errors.h"
 #include "data/textlimits.h"
 
+#include <QSqlQuery>
 #include <sodium.h>
 
 namespace {
@@ -48,6 +49,24 @@ bool TPasswordHasher::Verify(const QString &stored, const QString &password)
 
 // ---- TOperator -------------------------------------------------------------------------------
 
+TOperator &TOperator::operator=(const TOperator &other)
+{
+    m_loginId = other.m_loginId;
+    m_password = other.m_password;
+    m_name = other.m_name;
+    m_contact = other.m_contact;
+    m_note = other.m_note;
+    m_rights = other.m_rights;
+    tellRecorder();
+    return *this;
+}
+
+void TOperator::tellRecorder() const
+{
+    if (this == &CurrentOperator())
+        TAuditTrail::SetLoginId(m_loginId);
+}
+
 void TOperator::Load(const QString &loginId)
 {
     Clear();
@@ -64,16 +83,10 @@ void TOperator::Load(const QString &loginId)
         m_rights = ds.FieldByName(QStringLiteral("Rights"))->AsString();
     }
     set.DataSet().Close();
-    if (this == &CurrentOperator())
-        TAuditTrail::SetLoginId(m_loginId);
+    tellRecorder();
 }
 
-void TOperator::Clear()
-{
-    *this = TOperator();
-    if (this == &CurrentOperator())
-        TAuditTrail::SetLoginId(QString());
-}
+void TOperator::Clear() { *this = TOperator(); }
 
 bool TOperator::CheckPassword(const QString &password) const
 {
@@ -155,13 +168,18 @@ void TOperatorSet::Update(const QString &loginId, const QString &password, const
                           const QString &note, const QString &rights)
 {
     checkLengths(loginId, name, contact, note);
-    TDBParameters params = {DBParam(QStringLiteral("Name"), name), DBParam(QStringLiteral("Contact"), contact),
-                            DBParam(QStringLiteral("Note"), note), DBParam(QStringLiteral("Rights"), rights),
-                            DBParam(QStringLiteral("LoginId"), loginId)};
     QString hash;
     TTransaction transaction(Db());
     TAuditTrail audit(Db());
     const TAuditRow stored = audit.Read(QStringLiteral("operator"), loginId, QStringLiteral("LoginId"));
+    // the editor lists the rights in its own order: the same rights in another order are no change
+    QString storedRights = rights;
+    auto current = Db().OpenQuery(QStringLiteral("select Rights from operator where LoginId=:LoginId"), {DBParam(QStringLiteral("LoginId"), loginId)});
+    if (current->next() && SameRights(current->value(0).toString(), rights))
+        storedRights = current->value(0).toString();
+    TDBParameters params = {DBParam(QStringLiteral("Name"), name), DBParam(QStringLiteral("Contact"), contact),
+                            DBParam(QStringLiteral("Note"), note), DBParam(QStringLiteral("Rights"), storedRights),
+                            DBParam(QStringLiteral("LoginId"), loginId)};
     if (password.isEmpty()) {
         Db().Execute(QStringLiteral("update operator set Name=:Name,Contact=:Contact,[Note]=:Note,Rights=:Rights where LoginId=:LoginId"),
                      params);
@@ -182,7 +200,7 @@ void TOperatorSet::Update(const QString &loginId, const QString &password, const
     m_name->SetValue(name);
     m_contact->SetValue(contact);
     m_note->SetValue(note);
-    m_rights->SetValue(rights);
+    m_rights->SetValue(storedRights);
     ds.Post();
 }
 

@@ -17,6 +17,12 @@ public:
 // is only being checked.
 class TOperator {
 public:
+    TOperator() = default;
+    TOperator(const TOperator &) = default;
+    // Whoever becomes the signed-in operator, by whatever way in (sign-in window, loading by
+    // name), is the operator the log of changes names.
+    TOperator &operator=(const TOperator &other);
+
     // Reads the operator's row; a login id that matches no row leaves the object empty.
     void Load(const QString &loginId);
     void Clear();
@@ -39,6 +45,8 @@ public:
     void SetPassword(const QString &password);
 
 private:
+    void tellRecorder() const;
+
     QString m_loginId;
     QString m_password;
     QString m_name;

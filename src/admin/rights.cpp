@@ -2,6 +2,8 @@
 
 #include "operator.h"
 
+#include <QSet>
+
 const QList<TRight> &RightsList()
 {
     static const QList<TRight> rights = {
@@ -53,6 +55,15 @@ QString JoinRights(const QList<int> &numbers)
 }
 
 bool RightsHold(const QString &rights, int number) { return rights.contains(QStringLiteral(",%1,").arg(number)); }
+
+bool SameRights(const QString &a, const QString &b)
+{
+    const auto numbers = [](const QString &rights) {
+        const QStringList parts = rights.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        return QSet<QString>(parts.cbegin(), parts.cend());
+    };
+    return numbers(a) == numbers(b);
+}
 
 bool HasRight(int right) { return CurrentOperator().HasRight(right); }
 

@@ -63,6 +63,8 @@ const QList<TRight> &RightsList();
 QString JoinRights(const QList<int> &numbers);
 // Right N is held when ",N," occurs anywhere in the text.
 bool RightsHold(const QString &rights, int number);
+// The two texts grant the same rights, in whatever order.
+bool SameRights(const QString &a, const QString &b);
 
 // Whether the signed-in operator holds the right ("sa" holds every right).
 bool HasRight(int right);

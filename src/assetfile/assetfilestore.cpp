@@ -93,11 +93,6 @@ int insertLogged(const QString &table, const std::function<int(int id)> &insert)
            }).Id;
 }
 
-QString equipmentCode(int eqiId)
-{
-    return ScalarValue(Database(), QStringLiteral("select Code from equipments where Id=:Id"), {DBParam(QStringLiteral("Id"), eqiId)}).toString();
-}
-
 int scalarInt(const QString &sql, const TDBParameters &params) { return ScalarValue(Database(), sql, params).toInt(); }
 
 // A cover changed: other workstations hear of it at the commit by a note naming the equipment
@@ -365,8 +360,8 @@ void TAssetFileStore::LinkFile(int fileId, int eqiId)
         if (scalarInt(QStringLiteral("select count(*) from eqifile where Id=:Id"), {DBParam(QStringLiteral("Id"), fileId)}) == 0)
             throw EInformation(QStringLiteral("记录已被其他用户删除."));
         Database().Execute(QStringLiteral("insert into eqifilelink(FileId,EqiId)values(:FileId,:EqiId)"), p);
-        TAuditTrail().Log(QStringLiteral("eqifilelink"), fileId, equipmentCode(eqiId), AuditAction::Added, QStringLiteral("FileId"), QString(),
-                          QString::number(fileId));
+        TAuditTrail().LogOfEquipment(eqiId, QStringLiteral("eqifilelink"), fileId, AuditAction::Added, QStringLiteral("FileId"), QString(),
+                                     QString::number(fileId));
     }
     t.Commit();
 }
@@ -389,8 +384,8 @@ void TAssetFileStore::RemoveFile(int fileId, int eqiId)
             Database().Execute(QStringLiteral("delete from eqifile where Id=:FileId and EqiId=:EqiId"), p);
         }
     } else {
-        TAuditTrail().Log(QStringLiteral("eqifilelink"), fileId, equipmentCode(eqiId), AuditAction::Deleted, QStringLiteral("FileId"),
-                          QString::number(fileId), QString());
+        TAuditTrail().LogOfEquipment(eqiId, QStringLiteral("eqifilelink"), fileId, AuditAction::Deleted, QStringLiteral("FileId"),
+                                     QString::number(fileId), QString());
     }
     t.Commit();
 }

@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QSysInfo>
 
 namespace {
@@ -40,12 +41,35 @@ QObject *driverOf(TDatabase &db)
 // the server's clock as an expression of the statement
 QString now(const TDatabase &db) { return QLatin1Char('(') + db.Dialect().ServerNowSql() + QLatin1Char(')'); }
 
-QString insertSql(const TDatabase &db)
+// the log as the database holds it: absent, without or with the column of the equipment
+enum class TLogKind { None = 0, WithoutEquipment = 1, WithEquipment = 2 };
+
+TLogKind logKind(TDatabase &db)
 {
+    QObject *driver = driverOf(db);
+    const QVariant known = driver->property(ExistsProperty);
+    if (known.isValid())
+        return TLogKind(known.toInt());
+    TLogKind kind = TLogKind::None;
+    for (const QString &table : db.Handle().tables())
+        if (table.compare(QLatin1String("auditlog"), Qt::CaseInsensitive) == 0)
+            kind = db.Handle().record(table).indexOf(QStringLiteral("EqiId")) >= 0 ? TLogKind::WithEquipment : TLogKind::WithoutEquipment;
+    driver->setProperty(ExistsProperty, int(kind));
+    return kind;
+}
+
+QString insertSql(TDatabase &db)
+{
+    if (logKind(db) == TLogKind::WithEquipment)
+        return QStringLiteral("insert into auditlog(At, LoginId, Host, Tbl, RecId, RecCode, [Action], Field, OldValue, NewValue, EqiId)"
+                              "values(%1, :LoginId, :Host, :Tbl, :RecId, :RecCode, :Action, :Field, :OldValue, :NewValue, :EqiId)")
+            .arg(now(db));
     return QStringLiteral("insert into auditlog(At, LoginId, Host, Tbl, RecId, RecCode, [Action], Field, OldValue, NewValue)"
                           "values(%1, :LoginId, :Host, :Tbl, :RecId, :RecCode, :Action, :Field, :OldValue, :NewValue)")
         .arg(now(db));
 }
+
+bool isEquipments(const QString &table) { return table.compare(QLatin1String("equipments"), Qt::CaseInsensitive) == 0; }
 
 bool isPassword(const QString &field) { return field.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0; }
 
@@ -156,19 +180,13 @@ void TAuditTrail::SetLoginId(const QString &id) { loginId() = id; }
 
 const QString &TAuditTrail::LoginId() { return loginId(); }
 
-bool TAuditTrail::Exists(TDatabase &db)
-{
-    QObject *driver = driverOf(db);
-    const QVariant known = driver->property(ExistsProperty);
-    if (known.isValid())
-        return known.toBool();
-    bool exists = false;
-    for (const QString &table : db.Handle().tables())
-        if (table.compare(QLatin1String("auditlog"), Qt::CaseInsensitive) == 0)
-            exists = true;
-    driver->setProperty(ExistsProperty, exists);
-    return exists;
-}
+TAuditTrail::TLoginScope::TLoginScope(const QString &id) : m_previous(loginId()) { loginId() = id; }
+
+TAuditTrail::TLoginScope::~TLoginScope() { loginId() = m_previous; }
+
+bool TAuditTrail::Exists(TDatabase &db) { return logKind(db) != TLogKind::None; }
+
+bool TAuditTrail::KnowsEquipment(TDatabase &db) { return logKind(db) == TLogKind::WithEquipment; }
 
 TAuditTrail::TLastChange TAuditTrail::LastChange(TDatabase &db, const QString &table, const QVariant &recId)
 {
@@ -211,6 +229,22 @@ QString TAuditTrail::action(const QString &plain) const
 void TAuditTrail::Log(const QString &table, const QVariant &recId, const QString &recCode, const QString &actionName,
                       const QString &field, const QString &oldValue, const QString &newValue)
 {
+    write(table, recId, recCode, isEquipments(table) ? recId : QVariant(0), actionName, field, oldValue, newValue);
+}
+
+void TAuditTrail::LogOfEquipment(int eqiId, const QString &table, const QVariant &recId, const QString &actionName,
+                                 const QString &field, const QString &oldValue, const QString &newValue)
+{
+    if (!m_enabled)
+        return;
+    auto query = m_db.OpenQuery(QStringLiteral("select Code from equipments where Id=:Id"), {DBParam(QStringLiteral("Id"), eqiId)});
+    const QString code = query->next() ? query->value(0).toString() : QString();
+    write(table, recId, code, eqiId, actionName, field, oldValue, newValue);
+}
+
+void TAuditTrail::write(const QString &table, const QVariant &recId, const QString &recCode, const QVariant &eqiId,
+                        const QString &actionName, const QString &field, const QString &oldValue, const QString &newValue)
+{
     if (!m_enabled)
         return;
     if (!m_insert) {
@@ -218,6 +252,7 @@ void TAuditTrail::Log(const QString &table, const QVariant &recId, const QString
         int *position = m_positions;
         for (const char *name : {"LoginId", "Host", "Tbl", "RecId", "RecCode", "Action", "Field", "OldValue", "NewValue"})
             *position++ = m_insert->Position(QLatin1String(name));
+        *position = KnowsEquipment(m_db) ? m_insert->Position(QStringLiteral("EqiId")) : -1;
     }
     TBatchStatement &s = *m_insert;
     const int *p = m_positions;
@@ -230,6 +265,9 @@ void TAuditTrail::Log(const QString &table, const QVariant &recId, const QString
     s.BindText(p[6], field);
     s.BindText(p[7], oldValue);
     s.BindText(p[8], newValue);
+    // a row about no equipment says 0: an empty one was written before the log knew the equipment
+    if (p[9] >= 0)
+        s.Bind(p[9], eqiId.isValid() && !eqiId.isNull() ? eqiId : QVariant(0));
     s.Exec();
 }
 
@@ -289,12 +327,23 @@ QString TAuditTrail::RecCode(const TAuditRow &row)
     return name.isEmpty() ? Text(row.Key) : name;
 }
 
+qint64 TAuditTrail::EquipmentOf(const TAuditRow &row)
+{
+    if (isEquipments(row.Table))
+        return row.Key.toLongLong();
+    for (const char *owner : OwnerColumns)
+        if (hasField(row, owner))
+            return row.Value(QLatin1String(owner)).toLongLong();
+    return 0;
+}
+
 void TAuditTrail::Added(const QString &table, const QVariant &key, const QString &keyColumn)
 {
     if (!m_enabled)
         return;
     const TAuditRow row = Read(table, key, keyColumn);
-    Log(table, recIdOf(key), RecCode(row), AuditAction::Added, QString(), QString(), findValue(row, NameColumns, std::size(NameColumns)));
+    write(table, recIdOf(key), RecCode(row), EquipmentOf(row), AuditAction::Added, QString(), QString(),
+          findValue(row, NameColumns, std::size(NameColumns)));
 }
 
 void TAuditTrail::AddedRange(const QString &table, const QString &codeColumn, const QString &nameColumn, qint64 firstId, qint64 endId)
@@ -303,10 +352,12 @@ void TAuditTrail::AddedRange(const QString &table, const QString &codeColumn, co
         return;
     // the server's clock read once: the embedded engine works its clock expression out again
     // for every row inserted
-    m_db.Execute(QStringLiteral("insert into auditlog(At, LoginId, Host, Tbl, RecId, RecCode, [Action], Field, OldValue, NewValue) "
-                                "select :At, :LoginId, :Host, :Tbl, Id, [%1], :Action, '', '', [%2] from %3 "
+    const bool equipment = KnowsEquipment(m_db);
+    m_db.Execute(QStringLiteral("insert into auditlog(At, LoginId, Host, Tbl, RecId, RecCode, [Action], Field, OldValue, NewValue%4) "
+                                "select :At, :LoginId, :Host, :Tbl, Id, [%1], :Action, '', '', [%2]%5 from %3 "
                                 "where Id>=:First and Id<:End")
-                     .arg(codeColumn, nameColumn, table),
+                     .arg(codeColumn, nameColumn, table, equipment ? QStringLiteral(", EqiId") : QString(),
+                          !equipment ? QString() : isEquipments(table) ? QStringLiteral(", Id") : QStringLiteral(", 0")),
                  {DBParam(QStringLiteral("At"), m_db.ServerNow()), DBParam(QStringLiteral("LoginId"), loginId()),
                   DBParam(QStringLiteral("Host"), host()),
                   DBParam(QStringLiteral("Tbl"), table), DBParam(QStringLiteral("Action"), action(AuditAction::Added)),
@@ -317,9 +368,14 @@ void TAuditTrail::Deleting(const QString &table, const QVariant &key, const QStr
 {
     if (!m_enabled)
         return;
-    const TAuditRow row = Read(table, key, keyColumn);
-    if (row.Found)
-        Log(table, recIdOf(key), RecCode(row), AuditAction::Deleted, QString(), findValue(row, NameColumns, std::size(NameColumns)));
+    Deleted(Read(table, key, keyColumn));
+}
+
+void TAuditTrail::Deleted(const TAuditRow &row)
+{
+    if (m_enabled && row.Found)
+        write(row.Table, recIdOf(row.Key), RecCode(row), EquipmentOf(row), AuditAction::Deleted, QString(),
+              findValue(row, NameColumns, std::size(NameColumns)), QString());
 }
 
 int TAuditTrail::Updated(const TAuditRow &before)
@@ -329,11 +385,17 @@ int TAuditTrail::Updated(const TAuditRow &before)
     const TAuditRow after = Read(before.Table, before.Key, before.KeyColumn);
     if (!after.Found)
         return 0;
-    return Changed(before.Table, recIdOf(before.Key), RecCode(after), before.Values, after.Values);
+    return changed(before.Table, recIdOf(before.Key), RecCode(after), EquipmentOf(after), before.Values, after.Values);
 }
 
 int TAuditTrail::Changed(const QString &table, const QVariant &recId, const QString &recCode, const TAuditValues &before,
                          const TAuditValues &after)
+{
+    return changed(table, recId, recCode, isEquipments(table) ? recId : QVariant(0), before, after);
+}
+
+int TAuditTrail::changed(const QString &table, const QVariant &recId, const QString &recCode, const QVariant &eqiId,
+                         const TAuditValues &before, const TAuditValues &after)
 {
     if (!m_enabled)
         return 0;
@@ -349,9 +411,9 @@ int TAuditTrail::Changed(const QString &table, const QVariant &recId, const QStr
         if (old == a.Value)
             continue;
         if (isPassword(a.Field))
-            Log(table, recId, recCode, AuditAction::Changed, a.Field, QString(), PasswordChanged);
+            write(table, recId, recCode, eqiId, AuditAction::Changed, a.Field, QString(), PasswordChanged);
         else
-            Log(table, recId, recCode, AuditAction::Changed, a.Field, old, a.Value);
+            write(table, recId, recCode, eqiId, AuditAction::Changed, a.Field, old, a.Value);
         ++logged;
     }
     return logged;

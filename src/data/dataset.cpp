@@ -352,8 +352,13 @@ bool TDataSet::Locate(const QString &fieldName, const QVariant &value, bool case
 QVariant TDataSet::CellValue(int row, const TField *field) const
 {
     if (field->IsLookup()) {
-        const TField *key = FieldByName(field->KeyFieldName());
-        return field->m_lookup(CellValue(row, key));
+        const QString &keys = field->KeyFieldName();
+        if (!keys.contains(QLatin1Char(',')))
+            return field->m_lookup(CellValue(row, FieldByName(keys)));
+        QVariantList values;
+        for (const QString &key : keys.split(QLatin1Char(',')))
+            values << CellValue(row, FieldByName(key));
+        return field->m_lookup(values);
     }
     if ((m_state == State::Edit || m_state == State::Insert) && row == m_current)
         return m_buffer[size_t(field->Column())];

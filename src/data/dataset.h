@@ -31,6 +31,8 @@ public:
 
     // ---- fields
     TField *AddField(TFieldKind kind, const QString &name, const QString &label = QString(), bool visible = true, int size = -1);
+    // The key is one field, or several named with commas between them ("Tbl,Field"), whose
+    // values reach the lookup as a QVariantList.
     TField *AddLookupField(TFieldKind kind, const QString &name, const QString &label, const QString &keyField,
                            TField::LookupFn lookup, bool visible = true, int size = -1);
     TField *FindField(const QString &name) const;

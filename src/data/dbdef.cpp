@@ -322,13 +322,17 @@ std::vector<TSchemaStep> upgrades()
     // A stock-take keeps which further codes of an equipment its scans are matched by, so that
     // every workstation and the closing count alike, and how often scans were taken back (the
     // workstations then count again from the scans left); a terminal's file numbers its scans,
-    // so that the file can be taken back as a whole.
-    steps.push_back({int(steps.size()) + 2, QStringLiteral("盘点单的匹配选项和撤销扫描"), {},
+    // so that the file can be taken back as a whole. A row of the log names the equipment it is
+    // about, by its Id: an equipment's history is its own rows and those of the tables that
+    // point to it, whatever codes the rows carry.
+    steps.push_back({int(steps.size()) + 2, QStringLiteral("盘点单的匹配选项和撤销扫描, 操作日志记录所属的设备"), {},
                      {{QStringLiteral("stocktake"), withDefault(QStringLiteral("ByFactoryCode"), K::Boolean, false)},
                       {QStringLiteral("stocktake"), withDefault(QStringLiteral("ByMainCode"), K::Boolean, false)},
                       {QStringLiteral("stocktake"), withDefault(QStringLiteral("Revision"), K::Integer, 0)},
-                      {QStringLiteral("stocktakeitem"), col(QStringLiteral("FileNo"), K::Integer)}},
-                     {}, {}});
+                      {QStringLiteral("stocktakeitem"), col(QStringLiteral("FileNo"), K::Integer)},
+                      {QStringLiteral("auditlog"), col(QStringLiteral("EqiId"), K::Integer)}},
+                     {{QStringLiteral("auditlog_EqiId"), QStringLiteral("auditlog"), {QStringLiteral("EqiId")}}},
+                     {}});
     return steps;
 }
 

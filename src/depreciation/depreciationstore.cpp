@@ -24,7 +24,7 @@ void replaceLogged(TDatabase &db, const QString &table, const QString &keyColumn
     if (before.Found && stored)
         audit.Updated(before);
     else if (before.Found)
-        audit.Log(table, key, audit.RecCode(before), AuditAction::Deleted);
+        audit.Deleted(before);
     else if (stored)
         audit.Added(table, key, keyColumn);
 }

@@ -264,12 +264,22 @@ bool TAccountableSet::UpdateData(const RAccountData &data, TDatabase &db)
 
 bool TAccountableSet::DeleteData(const REquipment &eqi, const RAccountData &data, TDatabase &db, const TStoredCheck &check)
 {
+    const QString table = AccountTableName(data.Id);
     TTransaction t(db);
     if (check)
         check(db);
-    TAuditTrail(db).Log(AccountTableName(data.Id), QVariant(), eqi.Code, AuditAction::Deleted);
-    if (db.Execute(QStringLiteral("delete from %1 where MsrId=%2").arg(AccountTableName(data.Id)).arg(eqi.Id)) > 0)
-        db.NoteChange(AccountTableName(data.Id), eqi.Id);
+    // an equipment without a row in the sub-ledger has nothing deleted, and nothing logged
+    TAuditTrail audit(db);
+    if (audit.Enabled()) {
+        QVariantList rows;
+        auto query = db.OpenQuery(QStringLiteral("select Id from %1 where MsrId=:MsrId").arg(table), {DBParam(QStringLiteral("MsrId"), eqi.Id)});
+        while (query->next())
+            rows << query->value(0);
+        for (const QVariant &id : rows)
+            audit.Deleting(table, id);
+    }
+    if (db.Execute(QStringLiteral("delete from %1 where MsrId=%2").arg(table).arg(eqi.Id)) > 0)
+        db.NoteChange(table, eqi.Id);
     t.Commit();
     return true;
 }

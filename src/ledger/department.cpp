@@ -8,6 +8,8 @@
 #include "data/recordset.h"
 #include "data/textlimits.h"
 
+#include <QSqlQuery>
+
 namespace {
 
 const QString Backslash = QStringLiteral("\\");
@@ -159,8 +161,17 @@ void TDeptSet::DeleteBranch(const QString &code)
     if (Levels(code) == 0)
         throw Exception(QStringLiteral("没有指定要删除的部门."));
     TTransaction t(m_db);
-    // the branch's departments go with it: the log names the branch
-    TAuditTrail(m_db).Deleting(QStringLiteral("department"), code, QStringLiteral("Code"));
+    // the branch's departments go with it, each with its row in the log
+    TAuditTrail audit(m_db);
+    if (audit.Enabled()) {
+        QStringList branch;
+        auto rows = m_db.OpenQuery(QStringLiteral("select Code from department where Code like :Code order by Code"),
+                                   {DBParam(QStringLiteral("Code"), code + QStringLiteral("%"))});
+        while (rows->next())
+            branch << rows->value(0).toString();
+        for (const QString &department : branch)
+            audit.Deleting(QStringLiteral("department"), department, QStringLiteral("Code"));
+    }
     m_db.Execute(QStringLiteral("delete from department where Code like :Code"), {DBParam(QStringLiteral("Code"), code + QStringLiteral("%"))});
     t.Commit();
     Load();

@@ -82,7 +82,7 @@ private Q_SLOTS:
             << "" << "" << "" << "C1" << "" << "" << QStringList{"C1|添加", "C1|修改", "OLD|添加"};
         QTest::newRow("equipment by name") << "" << "" << "" << "数控车床" << "" << "" << QStringList{"C1|添加", "C1|修改", "OLD|添加"};
         QTest::newRow("a deleted equipment by its code") << "" << "" << "" << "C2" << "" << "" << QStringList{"C2|删除"};
-        QTest::newRow("table") << "" << "" << "" << "" << "move" << "" << QStringList{"C1|添加"};
+        QTest::newRow("table, by its window's name") << "" << "" << "" << "" << "调拨台账" << "" << QStringList{"C1|添加"};
         QTest::newRow("action and operator") << "" << "" << "ann" << "" << "" << "添加" << QStringList{"OLD|添加"};
         QTest::newRow("nothing matches") << "" << "" << "nobody" << "" << "" << "" << QStringList();
     }

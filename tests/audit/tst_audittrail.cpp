@@ -2,9 +2,11 @@
 // The log of changes as the writers of the program fill it: what each action logs, that no
 // password reaches it, and that a database without it works on as before.
 #include "databasetest.h"
+#include "dialogdriver.h"
 #include "queryrows.h"
 #include "records.h"
 
+#include "admin/loginfrm.h"
 #include "admin/operator.h"
 #include "data/audittrail.h"
 #include "data/schema.h"
@@ -19,6 +21,8 @@
 #include "maintenance/link.h"
 #include "reports/rep.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 #include <functional>
 
@@ -97,15 +101,19 @@ private Q_SLOTS:
             QVERIFY(set.SaveRec(m));
             QVERIFY(TMoveSet::DeleteRec(m));
         }) << QStringList{"equipments|E4|添加|||E4名", "move|E4|添加|||", "move|E4|修改|MoveReason|调剂|报废", "move|E4|删除|||"};
-        QTest::newRow("department") << Action([] {
+        QTest::newRow("department: a branch deleted, each department of it") << Action([] {
             const QString code = DeptList().AddChild(QString(), QStringLiteral("总厂"));
+            DeptList().AddChild(code, QStringLiteral("车间"));
             DeptList().Rename(code, QStringLiteral("总公司"));
             DeptList().DeleteBranch(code);
-        }) << QStringList{"department|00|添加|||总厂", "department|00|修改|Name|总厂|总公司", "department|00|删除||总公司|"};
+        }) << QStringList{"department|00|添加|||总厂", "department|0000|添加|||车间", "department|00|修改|Name|总厂|总公司",
+                          "department|00|删除||总公司|", "department|0000|删除||车间|"};
         QTest::newRow("operator and rights") << Action([] {
             TOperatorSet ops;
             ops.Insert(QStringLiteral("ann"), QStringLiteral("pw"), QStringLiteral("安"), QString(), QString(), QStringLiteral(",102,"));
             ops.Update(QStringLiteral("ann"), QString(), QStringLiteral("安"), QString(), QString(), QStringLiteral(",102,,103,"));
+            // the same rights in another order are no change
+            ops.Update(QStringLiteral("ann"), QString(), QStringLiteral("安"), QString(), QString(), QStringLiteral(",103,,102,"));
             ops.Remove(QStringLiteral("ann"));
         }) << QStringList{"operator|ann|添加|||安", "operator|ann|修改|Rights|,102,|,102,,103,", "operator|ann|删除||安|"};
         QTest::newRow("report template") << Action([] {
@@ -133,6 +141,25 @@ private Q_SLOTS:
             QVERIFY(TAccountableSet::DeleteData(eqi, data));
         }) << QStringList{"accounts|保养|添加|||保养",          "accountfields|周期|添加|||周期",    "equipments|S1|添加|||S1名",
                           "accountable1|S1|添加|||",           "accountable1|S1|修改|f1|每月|每季", "accountable1|S1|删除|||"};
+        QTest::newRow("sub-ledger: a save without a row deletes and logs nothing, a row deleted under the code") << Action([] {
+            const RAccount account = StoreSubLedger(QStringLiteral("点检"), {QStringLiteral("频次")});
+            LoadAccountDefs();
+            RAccountXs defs;
+            for (const RAccountX &def : AccountDefs())
+                if (def.Id == account.Id)
+                    defs << def;
+            // the editor's save names the equipment by its Id alone
+            REquipment byId;
+            byId.Id = StoreEquipment(QStringLiteral("S2"));
+            RAccountDatas datas = TAccountableSet::LoadAccountDatas(defs, stored(byId.Id));
+            QVERIFY(TAccountableSet::SaveAccountDatas(byId, datas));
+            datas[0].RowId = 0;
+            datas[0].Values = {DBParam(datas[0].Fields.value(0).FieldName, QStringLiteral("每班"))};
+            QVERIFY(TAccountableSet::SaveAccountDatas(byId, datas));
+            datas[0].RowId = -1;
+            QVERIFY(TAccountableSet::SaveAccountDatas(byId, datas));
+        }) << QStringList{"accounts|点检|添加|||点检", "accountfields|频次|添加|||频次", "equipments|S2|添加|||S2名",
+                          "accountable2|S2|添加|||", "accountable2|S2|删除|||"};
         QTest::newRow("link") << Action([] {
             TLink link;
             link.Title = QStringLiteral("手册");
@@ -154,6 +181,49 @@ private Q_SLOTS:
         QCOMPARE(QueryRows(QStringLiteral("select distinct LoginId from auditlog where Id>%1").arg(before)), QStringList{"sa"});
         QCOMPARE(QueryRows(QStringLiteral("select count(*) from auditlog where Id>%1 and (At is null or Host is null)").arg(before)),
                  QStringList{"0"});
+    }
+
+    // every way in names the operator in the rows of his changes; the first sign-in of "sa",
+    // which replaces the old empty password by its hash, is the program's doing
+    void signInNamesTheOperator()
+    {
+        Database().Execute(QStringLiteral("update operator set [Password]='' where LoginId='sa'"));
+        TOperatorSet().Insert(QStringLiteral("carl"), QStringLiteral("pw"), QStringLiteral("卡尔"), QString(), QString(), QString());
+        CurrentOperator().Clear();
+        const auto signIn = [](const QString &login, const QString &password) {
+            TLoginFrm frm(nullptr, login);
+            frm.PasswordEdit()->setText(password);
+            frm.OkBtn1()->click();
+            QCOMPARE(frm.result(), int(QDialog::Accepted));
+        };
+        const auto whoSaved = [](const QString &code) {
+            const int before = lastLogId();
+            StoreEquipment(code);
+            return QueryRows(QStringLiteral("select distinct LoginId from auditlog where Id>%1").arg(before));
+        };
+        int before = lastLogId();
+        signIn(QStringLiteral("sa"), QString());
+        QCOMPARE(QueryRows(QStringLiteral("select LoginId, Tbl, RecCode, Field, NewValue from auditlog where Id>%1").arg(before)),
+                 QStringList{"(系统)|operator|sa|Password|密码已修改"});
+        QCOMPARE(whoSaved(QStringLiteral("W1")), QStringList{"sa"});
+        // "重新登陆" as another operator
+        {
+            DialogDriver driver({[](QDialog *d) {
+                auto *frm = static_cast<TLoginFrm *>(d);
+                frm->LoginBox()->setEditText(QStringLiteral("carl"));
+                frm->PasswordEdit()->setText(QStringLiteral("pw"));
+                frm->OkBtn1()->click();
+            }});
+            QVERIFY(TLoginFrm::SignIn(nullptr, QStringLiteral("sa")));
+        }
+        QCOMPARE(whoSaved(QStringLiteral("W2")), QStringList{"carl"});
+        // the conflict question names him
+        const int w2 = QueryRows(QStringLiteral("select Id from equipments where Code='W2'")).value(0).toInt();
+        QCOMPARE(TAuditTrail::LastChange(Database(), QStringLiteral("equipments"), w2).LoginId, QStringLiteral("carl"));
+        before = lastLogId();
+        signIn(QStringLiteral("sa"), QString());
+        QCOMPARE(lastLogId(), before);
+        QCOMPARE(whoSaved(QStringLiteral("W3")), QStringList{"sa"});
     }
 
     void changeUndoneLogsNothing()
