@@ -6,6 +6,9 @@
 #include "depreciation/deprimport.h"
 #include "parts/partstore.h"
 #include "plans/plan.h"
+#include "stocktake/stocktakematcher.h"
+#include "stocktake/stocktakereader.h"
+#include "stocktake/stocktakestore.h"
 
 #include "admin/operator.h"
 #include "admin/rights.h"
@@ -35,19 +38,24 @@ private Q_SLOTS:
         StoreEquipment(QStringLiteral("A001"), inDept("0101"));
         StoreEquipment(QStringLiteral("A002"), inDept("02"));
         StoreEquipment(QStringLiteral("B001"), inDept("0101"));
+        m_ownerId = StoreEquipment(QStringLiteral("A003"), inDept("0102"));
+        // a stock-take of every equipment, opened by an operator who sees them all
+        RStockTake take;
+        take.Title = QStringLiteral("年度盘点");
+        TStockTakeStore().Open(take);
+        m_takeId = take.Id;
         TOperatorSet().Insert(QStringLiteral("clerk"), QString(), QString(), QString(), QString(),
                               JoinRights({Rights::Documents, Rights::Plans, Rights::Depreciation}));
         Database().Execute(QStringLiteral("insert into coderight(LoginId, IsFree, Prefix, DeptSql, ValueVisible) "
                                           "values ('clerk', :F, 'A', 'UseDeptId like ''01%''', :F)"),
                            {DBParam(QStringLiteral("F"), false)});
         LoadSession(QStringLiteral("clerk"));
-        m_ownId = TEquipmentLookup().Get(QStringLiteral("A001")).Id;
-        // a document of his own equipment, to share
+        // a document of another of his equipment, to share
         QBuffer manual;
         manual.setData("manual");
         manual.open(QIODevice::ReadOnly);
         REqiFile doc;
-        doc.EqiId = m_ownId;
+        doc.EqiId = m_ownerId;
         doc.Title = QStringLiteral("说明书");
         doc.Source = QStringLiteral("说明书.txt");
         TAssetFileStore::AddFile(doc, manual, manual.size());
@@ -58,7 +66,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("allowed");
-        for (const char *entry : {"picture import", "file sharing", "parts issue", "plans assignment", "terms import", "work import"}) {
+        for (const char *entry : {"picture import", "file sharing", "stock-take scan", "parts issue", "plans assignment", "terms import",
+                                  "work import"}) {
             QTest::addRow("%s, his own", entry) << entry << "A001" << true;
             QTest::addRow("%s, outside his departments", entry) << entry << "A002" << false;
             QTest::addRow("%s, outside his prefix", entry) << entry << "B001" << false;
@@ -81,9 +90,12 @@ private:
     // What the entry point says of the code: empty when it took it.
     QString run(const QString &entry, const QString &code)
     {
-        const int anyId = ScalarValue(Database(), QStringLiteral("select Id from equipments where Code=:Code"),
-                                      {DBParam(QStringLiteral("Code"), code)})
-                              .toInt();
+        // a part or a plan names its equipment by the Id picked from a list: a code nobody uses
+        // stands for an equipment deleted since
+        int anyId = ScalarValue(Database(), QStringLiteral("select Id from equipments where Code=:Code"), {DBParam(QStringLiteral("Code"), code)})
+                        .toInt();
+        if (anyId == 0)
+            anyId = 999999;
         const std::function<void()> entries[] = {
             [&] {
                 QFile picture(m_dir.filePath(code + QStringLiteral(".png")));
@@ -99,12 +111,18 @@ private:
             },
             [&] {
                 REquipment own;
-                own.Id = m_ownId;
-                own.Code = QStringLiteral("A001");
+                own.Id = m_ownerId;
+                own.Code = QStringLiteral("A003");
                 TEqiFilePage page;
                 page.SetEquipment(own);
                 page.show();
                 page.ShareWith(code);
+            },
+            [&] {
+                // a code the stock-take does not count for him is one it does not know (盘盈)
+                TStockTakeMatcher matcher(TStockTakeReader().Expected(m_takeId));
+                if (matcher.Match(code, QString(), QString()).Result == TScanResult::Unknown)
+                    throw EInformation(TEquipmentLookup::NotFound);
             },
             [&] {
                 RPart part;
@@ -137,7 +155,8 @@ private:
                 window.ImportWork(work.fileName());
             },
         };
-        static const QStringList names{"picture import", "file sharing", "parts issue", "plans assignment", "terms import", "work import"};
+        static const QStringList names{"picture import", "file sharing", "stock-take scan", "parts issue", "plans assignment",
+                                       "terms import", "work import"};
         try {
             entries[names.indexOf(entry)]();
             return QString();
@@ -147,7 +166,8 @@ private:
     }
 
     QTemporaryDir m_dir;
-    int m_ownId = 0;
+    int m_ownerId = 0;
+    int m_takeId = 0;
 };
 
 QTEST_MAIN(TestLookupByCode)
