@@ -212,8 +212,8 @@ TDesignerFrm::TDesignerFrm(TRep &rep, QWidget *parent) : QDialog(parent), TaFrm(
     m_view->setDragMode(QGraphicsView::RubberBandDrag);
     m_view->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_view->addActions(editActions);
-    m_view->OnDrop = [this](const QPointF &pos, const QString &text) { InsertField(text, pos); };
-    m_view->OnNudge = [this](int dx, int dy, bool resize) { Nudge(dx, dy, resize); };
+    m_view->OnDrop = [this](const QPointF &pos, const QString &text) { TCommandRoute::RunPlainCommand([&] { InsertField(text, pos); }); };
+    m_view->OnNudge = [this](int dx, int dy, bool resize) { TCommandRoute::RunPlainCommand([&] { Nudge(dx, dy, resize); }); };
     connect(m_scene, &QGraphicsScene::selectionChanged, this, &TDesignerFrm::showProperties);
 
     auto *side = new QWidget(splitter);
@@ -227,7 +227,7 @@ TDesignerFrm::TDesignerFrm(TRep &rep, QWidget *parent) : QDialog(parent), TaFrm(
     apply->setObjectName(QStringLiteral("ApplyBtn"));
     // Enter in a field of the panel applies it
     apply->setDefault(true);
-    TCommandRoute::Connect(apply, &QPushButton::clicked, this, &TDesignerFrm::ApplyProperties);
+    connect(apply, &QPushButton::clicked, this, guarded([this] { ApplyProperties(); }));
     sideLayout->addWidget(apply);
     auto *fieldsLabel = new QLabel(QStringLiteral("字段和变量(&V):"), side);
     sideLayout->addWidget(fieldsLabel);
@@ -237,10 +237,10 @@ TDesignerFrm::TDesignerFrm(TRep &rep, QWidget *parent) : QDialog(parent), TaFrm(
     m_fields->setDragEnabled(true);
     m_fields->setDragDropMode(QAbstractItemView::DragOnly);
     fieldsLabel->setBuddy(m_fields);
-    TCommandRoute::Connect(m_fields, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+    connect(m_fields, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
         const QString text = item->data(0, Qt::UserRole).toString();
         if (!text.isEmpty())
-            InsertField(text);
+            TCommandRoute::RunPlainCommand([&] { InsertField(text); });
     });
     sideLayout->addWidget(m_fields, 1);
     splitter->addWidget(pageColumn);
