@@ -1,4 +1,4 @@
-#include "data/errors.h"
+#include "data/unwritable.h"
 
 #include <QTest>
 
