@@ -15,6 +15,7 @@
 #include "data/errors.h"
 #include "ledger/equipmentlookup.h"
 #include "ledger/importtable.h"
+#include "ledger/newid.h"
 #include "databasetest.h"
 #include "records.h"
 #include "testimages.h"
