@@ -825,11 +825,12 @@ private Q_SLOTS:
         MessageRecorder boxes;
         TProjRep rep;
         rep.LoadFromBytes(QByteArray(TwoPages));
-        TReportNode *memo = rep.Report().FindByName(QStringLiteral("M"));
-        memo->SetAttr(QStringLiteral("Text"), QString());
-        // a template a few bytes under the limit: anything added passes it
-        const qsizetype room = TReportFile::MaxBytes - TReportFile::Save(rep.Report()).size();
-        memo->SetAttr(QStringLiteral("Text"), QString(room - 8, QLatin1Char('x')));
+        // a template a few bytes under the limit, in a text the page does not show: anything
+        // added passes it
+        TReportNode &root = rep.Report();
+        root.SetAttr(QStringLiteral("Description"), QString());
+        const qsizetype room = TReportFile::MaxBytes - TReportFile::Save(root).size();
+        root.SetAttr(QStringLiteral("Description"), QString(room - 8, QLatin1Char('x')));
         const QByteArray before = TReportFile::Save(rep.Report());
         QVERIFY(before.size() <= TReportFile::MaxBytes);
         TDesignerFrm designer(rep);
