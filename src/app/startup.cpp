@@ -26,6 +26,7 @@
 #include "data/connstr.h"
 #include "data/database.h"
 #include "data/errors.h"
+#include "data/newerschema.h"
 #include "data/schema.h"
 #include "data/messagebox.h"
 #include "data/sqliteengine.h"
@@ -397,6 +398,8 @@ void upgradeExisting(const QString &where, QTextStream &out)
     const QStringList missing = TSchema::MissingTables(Database());
     if (!missing.isEmpty())
         throw Exception(QStringLiteral("数据库 %1 中已有数据表,但缺少 %2,它不是本程序的数据库.").arg(where, missing.join(QStringLiteral(", "))));
+    if (const QString newer = NewerSchemaMessage(Database()); !newer.isEmpty())
+        throw EPlainError(newer);
     const QStringList done = TDatabaseUpgrade::Run();
     if (done.isEmpty()) {
         out << QStringLiteral("数据库 %1 已经存在,是最新版本(第 %2 版),未做任何改动.\n").arg(where).arg(TDbDef::NewestVersion());
@@ -414,7 +417,24 @@ void TStartup::openConfiguredDatabase()
     const QString file = embeddedFile(connStr);
     if (!file.isNull() && !QFileInfo::exists(file))
         throw Exception(QStringLiteral("数据库文件 \"%1\" 不存在.").arg(QDir::toNativeSeparators(file)));
-    Database().Open(connStr);
+    // a lock of another program or a missing permission is told as the window tells it, naming
+    // the file, not in the engine's words; the first statement meets either
+    const auto told = [&file] {
+        if (const QString problem = accessProblem(file); !problem.isEmpty())
+            throw EPlainError(problem);
+    };
+    try {
+        Database().Open(connStr);
+    } catch (const EDatabaseError &) {
+        told();
+        throw;
+    }
+    try {
+        TSchema::MissingTables(Database());
+    } catch (const EDatabaseError &) {
+        // any other failure is the command's own to meet: a restore replaces a damaged file
+        told();
+    }
 }
 
 int TStartup::DepreciationCommand(const TCommandLine &commandLine, QTextStream &out, QTextStream &err)
@@ -426,6 +446,12 @@ int TStartup::DepreciationCommand(const TCommandLine &commandLine, QTextStream &
     } catch (const Exception &e) {
         Database().SetConnected(false);
         err << e.message() << Qt::endl;
+        return 1;
+    }
+    // posting writes: a database of a newer program is refused with both versions named
+    if (const QString newer = NewerSchemaMessage(Database()); commandLine.DepreciationCsv.isEmpty() && !newer.isEmpty()) {
+        err << QStringLiteral("计提折旧失败: %1\n").arg(newer);
+        Database().SetConnected(false);
         return 1;
     }
     const int code = commandLine.DepreciationCsv.isEmpty()
@@ -477,7 +503,13 @@ int TStartup::InitDatabase(const QString &connStr, QTextStream &out, QTextStream
                 out << QStringLiteral("已建立数据库 %1\n").arg(QDir::toNativeSeparators(file));
             } else {
                 Database().Open(QStringLiteral("Provider=%1;Data Source=%2;").arg(TSqlDialect::JetProvider, file));
-                upgradeExisting(QDir::toNativeSeparators(file), out);
+                try {
+                    upgradeExisting(QDir::toNativeSeparators(file), out);
+                } catch (const EDatabaseError &) {
+                    if (const QString problem = accessProblem(file); !problem.isEmpty())
+                        throw EPlainError(problem);
+                    throw;
+                }
                 Database().SetConnected(false);
             }
             return 0;

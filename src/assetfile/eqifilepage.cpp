@@ -6,6 +6,7 @@
 #include "data/database.h"
 #include "data/errors.h"
 #include "data/messagebox.h"
+#include "ledger/equipmentlookup.h"
 #include "ledger/newid.h"
 #include "maintenance/doc.h"
 #include "maintenance/docsfrm.h"
@@ -144,10 +145,7 @@ void TEqiFilePage::DeleteRow()
 void TEqiFilePage::ShareWith(const QString &code)
 {
     CurrentOperator().CheckRight(Rights::Documents);
-    const int eqiId = ScalarValue(Database(), QStringLiteral("select Id from equipments where Code=:Code"), {DBParam(QStringLiteral("Code"), code)}).toInt();
-    if (eqiId <= 0)
-        throw EInformation(QStringLiteral("没有编号为 %1 的设备.").arg(code));
-    TAssetFileStore::LinkFile(m_set.IdFld->AsInteger(), eqiId);
+    TAssetFileStore::LinkFile(m_set.IdFld->AsInteger(), TEquipmentLookup().Get(code).Id);
 }
 
 void TEqiFilePage::OpenClick()

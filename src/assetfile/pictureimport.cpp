@@ -6,7 +6,7 @@
 #include "data/codepage.h"
 #include "data/database.h"
 #include "data/errors.h"
-#include "data/recordset.h"
+#include "ledger/equipmentlookup.h"
 #include "ledger/newid.h"
 #include "ledger/zipentrydevice.h"
 
@@ -65,11 +65,11 @@ bool isImageName(const QString &name)
 
 int equipmentWithCode(const QString &code, QString &name)
 {
-    TRecordSet &set = ScratchSet();
-    if (set.Open(QStringLiteral("select Id,EqiName from equipments where Code=:Code"), {DBParam(QStringLiteral("Code"), code)}) < 1)
+    const std::optional<REquipmentOfCode> found = TEquipmentLookup().Find(code);
+    if (!found)
         return 0;
-    name = set.DataSet().FieldByName(QStringLiteral("EqiName"))->AsString();
-    return set.DataSet().FieldByName(QStringLiteral("Id"))->AsInteger();
+    name = found->EqiName;
+    return found->Id;
 }
 } // namespace
 

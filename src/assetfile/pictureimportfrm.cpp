@@ -4,6 +4,7 @@
 #include "admin/rights.h"
 #include "data/errors.h"
 #include "data/messagebox.h"
+#include "ledger/equipmentlookup.h"
 #include "maintenance/itemlist.h"
 #include "widgets/commandroute.h"
 #include "widgets/progress.h"
@@ -81,7 +82,7 @@ void TPictureImportFrm::fill()
         case RImportFile::TStatus::Matched:
             result = f.Existing > 0 ? QStringLiteral("导入 (设备已有 %1 张图片)").arg(f.Existing) : QStringLiteral("导入");
             break;
-        case RImportFile::TStatus::NoEquipment: result = QStringLiteral("没有这个编号的设备, 不导入"); break;
+        case RImportFile::TStatus::NoEquipment: result = TEquipmentLookup::NotFound + QStringLiteral(", 不导入"); break;
         case RImportFile::TStatus::NotImage: result = QStringLiteral("不是图片文件, 不导入"); break;
         }
         const QStringList cells{f.Name, f.Code, f.EqiName, result};

@@ -1,4 +1,5 @@
 #include "database.h"
+#include "newerschema.h"
 #include "sessionslot.h"
 
 #include "batchstatement.h"
@@ -108,7 +109,7 @@ void TDatabase::EnsureOpen()
         throw EDatabaseError(EngineText(db.lastError()));
     try {
         m_dialect->Prepare(db);
-        m_readOnly = m_readOnly || m_dialect->ReadOnlySession(db);
+        m_readOnly = m_readOnly || m_dialect->ReadOnlySession(db) || NewerSchemaVersion(db) > 0;
     } catch (...) {
         close();
         throw;

@@ -2,7 +2,6 @@
 
 #include "errors.h"
 
-#include <QLocale>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -250,11 +249,7 @@ void TCollator::AppendKey(QByteArrayView utf8, std::vector<unsigned char> &out)
     }
 }
 
-QString TCollator::ProgramLocale()
-{
-    const QLocale system = QLocale::system();
-    return system.language() == QLocale::C ? QStringLiteral("zh_CN") : system.name();
-}
+QString TCollator::ProgramLocale() { return QStringLiteral("zh_CN"); }
 
 TCollator &TCollator::Program()
 {

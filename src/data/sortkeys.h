@@ -66,8 +66,8 @@ public:
     // key begins another.
     void AppendKey(QByteArrayView utf8, std::vector<unsigned char> &out);
 
-    // The system's locale; a system without a language of its own (the "C" locale of servers
-    // and build machines) gets Chinese (China), the language of the program.
+    // Chinese (China), the language of the program, whatever the desktop's language: the
+    // program's order is its own on every workstation.
     static QString ProgramLocale();
     // The collator every sort of the program uses.
     static TCollator &Program();

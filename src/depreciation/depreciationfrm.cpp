@@ -13,6 +13,7 @@
 #include "data/errors.h"
 #include "data/keyvaluekeys.h"
 #include "data/messagebox.h"
+#include "ledger/equipmentlookup.h"
 #include "ledger/importtable.h"
 #include "ledger/department.h"
 #include "reports/defaultreports.h"
@@ -287,15 +288,21 @@ void TDepreciationFrm::ImportWork(const QString &fileName)
     QHash<QString, QTableWidgetItem *> cells;
     for (int row = 0; row < m_work->rowCount(); ++row)
         cells.insert(m_work->item(row, 0)->text(), m_work->item(row, 2));
-    QStringList strangers;
+    // the list holds only equipment the operator may see; a code outside it is either not his
+    // to see, told as a code nobody uses, or not depreciated by its work this month
+    QStringList strangers, unknown;
+    TEquipmentLookup lookup;
     for (auto it = work.cbegin(); it != work.cend(); ++it)
         if (!cells.contains(it.key()))
-            strangers << it.key();
-    if (!strangers.isEmpty()) {
-        strangers.sort();
-        throw EInformation(QStringLiteral("下列设备编号不是本月按工作量法折旧的设备, 没有导入任何工作量:\n") +
-                           strangers.mid(0, 20).join(QStringLiteral(", ")) + (strangers.size() > 20 ? QStringLiteral(" ……") : QString()));
-    }
+            (lookup.Find(it.key()) ? strangers : unknown) << it.key();
+    const auto listed = [](QStringList codes) {
+        codes.sort();
+        return codes.mid(0, 20).join(QStringLiteral(", ")) + (codes.size() > 20 ? QStringLiteral(" ……") : QString());
+    };
+    if (!unknown.isEmpty())
+        throw EInformation(TEquipmentLookup::NotFound + QStringLiteral(", 没有导入任何工作量:\n") + listed(unknown));
+    if (!strangers.isEmpty())
+        throw EInformation(QStringLiteral("下列设备编号不是本月按工作量法折旧的设备, 没有导入任何工作量:\n") + listed(strangers));
     for (auto it = work.cbegin(); it != work.cend(); ++it)
         cells.value(it.key())->setText(QString::number(it.value()));
     m_tabs->setCurrentWidget(m_work->parentWidget());

@@ -4,6 +4,7 @@
 
 #include "data/database.h"
 #include "data/errors.h"
+#include "ledger/equipmentlookup.h"
 #include "ledger/importtable.h"
 
 #include <QSqlQuery>
@@ -131,11 +132,6 @@ std::vector<TTermColumn> termColumns()
     };
 }
 
-struct TEquipmentOfCode {
-    int Id = 0;
-    double OriginalValue = 0;
-};
-
 } // namespace
 
 TDeprTermsImport::TDeprTermsImport(TDatabase &db) : m_db(db) {}
@@ -158,10 +154,7 @@ QList<REqiDepr> TDeprTermsImport::Read(const TImportTable &table)
     if (code < 0 || !anyTerm)
         throw EInformation(QStringLiteral("文件的第一行应是列名: \"设备编号\" 和下列之一或几个:\n") + Titles().mid(1).join(QStringLiteral(", ")));
 
-    QHash<QString, TEquipmentOfCode> equipment;
-    auto q = m_db.OpenQuery(QStringLiteral("select Id, Code, OriginalValue from equipments"), {});
-    while (q->next())
-        equipment.insert(q->value(1).toString(), {q->value(0).toInt(), q->value(2).toDouble()});
+    const QHash<QString, REquipmentOfCode> equipment = TEquipmentLookup(m_db).All();
     TDeprTermsBook book;
     book.Load(m_db);
 
@@ -176,7 +169,7 @@ QList<REqiDepr> TDeprTermsImport::Read(const TImportTable &table)
             continue;
         }
         if (found == equipment.constEnd()) {
-            errors.Add(row.Line, QStringLiteral("没有编号为 \"%1\" 的设备").arg(c));
+            errors.Add(row.Line, TEquipmentLookup::NotFound + QStringLiteral(": ") + c);
             continue;
         }
         if (const int first = lineOf.value(found->Id); first != 0) {

@@ -1,6 +1,7 @@
 #include "rowcheck.h"
 
 #include "accountable.h"
+#include "eqicolumns.h"
 #include "equipmentset.h"
 #include "move.h"
 #include "repair.h"
@@ -9,6 +10,7 @@
 #include "data/database.h"
 #include "data/dataset.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -32,6 +34,13 @@ QStringList lockRow(TDatabase &db, const QString &table, int id)
 // The fields of a data set holding the row read (row 0) and the row stored (row 1) that differ,
 // among the table's columns. Both rows went through the same fields, so equal values read
 // equal whatever the engine made of them.
+// lower-case field name → what keeps it
+QHash<QString, QString> &derivedFields()
+{
+    static QHash<QString, QString> fields;
+    return fields;
+}
+
 QList<RFieldChange> differences(const TDataSet &rows, const QStringList &columns)
 {
     QList<RFieldChange> changes;
@@ -42,7 +51,7 @@ QList<RFieldChange> differences(const TDataSet &rows, const QStringList &columns
         const QString read = rows.CellText(0, f.get());
         const QString stored = rows.CellText(1, f.get());
         if (read != stored)
-            changes << RFieldChange{f->FieldName(), f->DisplayLabel(), read, stored};
+            changes << RFieldChange{f->FieldName(), f->DisplayLabel(), read, stored, derivedFields().value(f->FieldName().toLower())};
     }
     return changes;
 }
@@ -98,6 +107,28 @@ QString RRowConflict::Describe() const
     for (const RFieldChange &c : Changes)
         text += QStringLiteral("\r\n    %1: %2 → %3").arg(c.Caption.isEmpty() ? c.Field : c.Caption, quoted(c.Read), quoted(c.Stored));
     return text;
+}
+
+QList<RFieldChange> RRowConflict::DerivedChanges() const
+{
+    QList<RFieldChange> derived;
+    for (const RFieldChange &c : Changes)
+        if (!c.DerivedFrom.isEmpty())
+            derived << c;
+    return derived;
+}
+
+void TRowCheck::RegisterDerivedField(const QString &field, const QString &from) { derivedFields().insert(field.toLower(), from); }
+
+void TRowCheck::KeepDerivedFields(const RRowConflict &conflict, REquipment &rec, TDatabase &db)
+{
+    const QList<RFieldChange> derived = conflict.DerivedChanges();
+    REquipment stored;
+    if (derived.isEmpty() || !TEquipmentCustomSet::FindRec(rec.Id, stored, db))
+        return;
+    for (const RFieldChange &c : derived)
+        if (const TEqiColumn *column = FindEqiColumn(c.Field))
+            SetEqiValue(rec, *column, EqiValue(stored, *column));
 }
 
 ERowConflict::ERowConflict(RRowConflict conflict) : EInformation(conflict.Describe()), m_conflict(std::move(conflict)) {}

@@ -17,6 +17,9 @@ struct RFieldChange {
     QString Caption;
     QString Read;
     QString Stored;
+    // what another part of the program keeps this field from ("验收记录"); empty for a field
+    // the user edits. An overwrite leaves such a field as stored.
+    QString DerivedFrom;
 };
 
 // A row that another workstation changed or deleted after it was read here.
@@ -33,6 +36,9 @@ struct RRowConflict {
 
     // What happened, and each changed field with the value read and the value stored.
     QString Describe() const;
+    // The changed fields that another part of the program keeps, which an overwrite leaves
+    // as stored.
+    QList<RFieldChange> DerivedChanges() const;
 };
 
 // A save or delete that found its row changed or gone; the window asks what to do.
@@ -54,6 +60,13 @@ using TStoredCheck = std::function<void(TDatabase &db)>;
 // or gone throws ERowConflict.
 class TRowCheck {
 public:
+    // A field of an equipment that another part of the program keeps up to date from its own
+    // records (the acceptance state from the acceptance checks), named by what it follows.
+    static void RegisterDerivedField(const QString &field, const QString &from);
+    // Before an overwrite: the record takes the stored values of the fields the conflict found
+    // changed that another part of the program keeps.
+    static void KeepDerivedFields(const RRowConflict &conflict, REquipment &rec, TDatabase &db);
+
     static void Equipment(TDatabase &db, const REquipment &read);
     static void Move(TDatabase &db, const RMove &read);
     static void Repair(TDatabase &db, const RRepair &read);

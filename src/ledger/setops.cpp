@@ -1,6 +1,7 @@
 #include "setops.h"
 
 #include "data/audittrail.h"
+#include "data/messagebox.h"
 #include "data/textlimits.h"
 #include "newid.h"
 
@@ -51,6 +52,11 @@ bool SaveCurrentById(TQuerySet &set, TField *idField, const TSaveStatements &sql
     }
     StoreUsedId(idField, id);
     return rows == 1;
+}
+
+void InformSavedOutsideList()
+{
+    Inform(QStringLiteral("已保存. 这条记录已不符合本列表的查询条件, 不再显示在这个列表中."));
 }
 
 void StoreUsedId(TField *idField, int id)

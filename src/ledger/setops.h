@@ -7,22 +7,27 @@
 
 // Steps that every ledger table wrapper takes the same way.
 
+// Tells the user that a record just saved is not in the list any more: the list follows other
+// workstations' changes, and the stored row no longer meets its condition.
+void InformSavedOutsideList();
+
 // Stores a record through a set's query: locates its Id (or appends a row for Id 0 or less),
 // copies the record in and writes it (by the set's SaveCurrent unless save is given); on success
 // posts the row locally and reads the stored values (a new Id among them) back into the record,
-// on failure, or when the write throws, cancels and leaves the record as it was. An Id the query
-// does not hold throws "没有定位到<Id>" as an information.
+// on failure, or when the write throws, cancels and leaves the record as it was.
+// A record the list no longer holds (another workstation changed it out of the list's condition,
+// or deleted it) is still written by its Id, after the save's check of the stored row, which
+// tells a deleted or changed row as for any other; saved, it stays in the list only when the
+// list's condition finds it, and the user is told when it does not.
 template <typename Set, typename Rec>
 bool SaveRecThrough(Set &set, Rec &rec, const std::function<bool()> &save = {})
 {
     TDataSet &q = set.Query();
-    if (rec.Id > 0) {
-        if (!q.Locate(QStringLiteral("Id"), rec.Id))
-            throw EInformation(QStringLiteral("没有定位到%1").arg(rec.Id));
+    const bool listed = rec.Id <= 0 || q.Locate(QStringLiteral("Id"), rec.Id);
+    if (rec.Id > 0 && listed)
         q.Edit();
-    } else {
+    else
         q.Append();
-    }
     set.SetRec(rec);
     bool saved;
     try {
@@ -37,6 +42,11 @@ bool SaveRecThrough(Set &set, Rec &rec, const std::function<bool()> &save = {})
     }
     set.Post();
     set.GetRec(rec);
+    if (!listed) {
+        set.RefreshRows(QStringLiteral("Id"), {rec.Id});
+        if (!q.Locate(QStringLiteral("Id"), rec.Id))
+            InformSavedOutsideList();
+    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "data/database.h"
 #include "data/dbdef.h"
 #include "data/errors.h"
+#include "data/newerschema.h"
 #include "data/schema.h"
 #include "data/messagebox.h"
 
@@ -25,6 +26,10 @@ QStringList TDatabaseUpgrade::Run(const QString &backupFile, const TBackup::Prog
 
 void TDatabaseUpgrade::OfferAfterSignIn()
 {
+    if (const QString newer = NewerSchemaMessage(Database()); !newer.isEmpty()) {
+        Warn(newer);
+        return;
+    }
     if (Database().IsReadOnly() || !CurrentOperator().HasRight(Rights::Operators) || !TSchema::NeedsUpgrade(Database()))
         return;
     // the file the question names is the one written

@@ -2,6 +2,7 @@
 
 #include "data/audittrail.h"
 #include "data/errors.h"
+#include "ledger/equipmentlookup.h"
 #include "ledger/newid.h"
 
 #include <QSqlQuery>
@@ -164,12 +165,8 @@ int TPartStore::addMove(const QString &kind, double sign, const RPartMove &move,
     return InsertWithNewId(m_db, QStringLiteral("partfixs"), [&](int id) {
                const TLockedPart part = lockPart(m_db, move.PartId);
                const TDBParameters partId{DBParam(QStringLiteral("PartId"), move.PartId)};
-               if (move.EqiId != 0
-                   && ScalarValue(m_db, QStringLiteral("select count(*) from equipments where Id=:Id"),
-                                  {DBParam(QStringLiteral("Id"), move.EqiId)})
-                              .toInt()
-                          == 0)
-                   throw EInformation(QStringLiteral("所选设备已被删除."));
+               if (move.EqiId != 0)
+                   TEquipmentLookup(m_db).CheckAllowed({move.EqiId});
                const double stock = stockOf(m_db, move.PartId);
                if (stock + sign * move.Quantity < -Tolerance)
                    throw EInformation(QStringLiteral("备件\"%1\"的库存只有 %2,不能%3 %4.")

@@ -6,6 +6,7 @@
 #include "data/batchstatement.h"
 #include "data/errors.h"
 #include "data/schema.h"
+#include "ledger/equipmentlookup.h"
 #include "ledger/newid.h"
 
 #include <QSqlQuery>
@@ -197,6 +198,7 @@ int TPlanStore::AssignPlan(const RPlan &plan, const QList<int> &eqiIds, TDatabas
     Check(plan);
     if (eqiIds.isEmpty())
         return 0;
+    TEquipmentLookup(db).CheckAllowed(eqiIds);
     RPlan fresh = plan;
     fresh.Id = 0;
     fresh.LastDone = QDate();

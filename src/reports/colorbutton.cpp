@@ -14,8 +14,10 @@ TColorButton::TColorButton(bool allowNone, QWidget *parent) : QToolButton(parent
     TCommandRoute::Connect(this, &QToolButton::clicked, this, &TColorButton::Choose);
     if (allowNone) {
         auto *menu = new QMenu(this);
-        menu->addAction(QStringLiteral("无"), this, [this] { SetColor(QColor()); })->setObjectName(QStringLiteral("NoColorAction"));
-        menu->addAction(QStringLiteral("其他颜色..."), this, &TColorButton::Choose);
+        QAction *none = menu->addAction(QStringLiteral("无"));
+        none->setObjectName(QStringLiteral("NoColorAction"));
+        TCommandRoute::Connect(none, &QAction::triggered, this, [this] { SetColor(QColor()); });
+        TCommandRoute::Connect(menu->addAction(QStringLiteral("其他颜色...")), &QAction::triggered, this, &TColorButton::Choose);
         setMenu(menu);
         setPopupMode(QToolButton::MenuButtonPopup);
     }

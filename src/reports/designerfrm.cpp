@@ -131,6 +131,8 @@ TDesignerFrm::TDesignerFrm(TRep &rep, QWidget *parent) : QDialog(parent), TaFrm(
             a->setShortcut(key);
         return a;
     };
+    // every command of the designer runs on the command route: a limit of the template (its
+    // size, its pictures) refuses plainly, whichever command meets it
     auto guarded = [](std::function<void()> f) { return [f] { TCommandRoute::RunPlainCommand(f); }; };
     add(QStringLiteral("保存"), "SaveAction", guarded([this] { Save(); }), QKeySequence::Save);
     add(QStringLiteral("另存为..."), "SaveAsAction", guarded([this] { SaveAsClick(); }));
@@ -143,23 +145,28 @@ TDesignerFrm::TDesignerFrm(TRep &rep, QWidget *parent) : QDialog(parent), TaFrm(
     QAction *redo = m_undo->createRedoAction(this, QStringLiteral("重做"));
     redo->setObjectName(QStringLiteral("RedoAction"));
     redo->setShortcut(QKeySequence::Redo);
+    // the stack's own actions keep their texts ("撤销 移动"); their commands take the route
+    for (QAction *action : {undo, redo})
+        disconnect(action, &QAction::triggered, m_undo, nullptr);
+    connect(undo, &QAction::triggered, this, guarded([this] { m_undo->undo(); }));
+    connect(redo, &QAction::triggered, this, guarded([this] { m_undo->redo(); }));
     bar->addAction(undo);
     bar->addAction(redo);
     bar->addSeparator();
     auto *bandMenu = new QMenu(QStringLiteral("添加带区"), this);
     bandMenu->setObjectName(QStringLiteral("BandMenu"));
     for (const auto &k : BandKinds)
-        bandMenu->addAction(k.second, this, [this, tag = k.first] { AddBand(tag); });
+        bandMenu->addAction(k.second, this, guarded([this, tag = k.first] { AddBand(tag); }));
     auto *objectMenu = new QMenu(QStringLiteral("添加对象"), this);
     objectMenu->setObjectName(QStringLiteral("ObjectMenu"));
     for (const auto &k : ObjectKinds)
-        objectMenu->addAction(k.second, this, [this, tag = k.first] { AddObject(tag); });
+        objectMenu->addAction(k.second, this, guarded([this, tag = k.first] { AddObject(tag); }));
     objectMenu->addAction(QStringLiteral("图片..."), this, guarded([this] { InsertPicture(); }))
         ->setObjectName(QStringLiteral("PictureAction"));
     auto *pageMenu = new QMenu(QStringLiteral("页面"), this);
     pageMenu->setObjectName(QStringLiteral("PageMenu"));
-    pageMenu->addAction(QStringLiteral("添加页"), this, [this] { AddPage(); })->setObjectName(QStringLiteral("AddPageAction"));
-    pageMenu->addAction(QStringLiteral("删除页"), this, [this] { DeletePage(); })->setObjectName(QStringLiteral("DeletePageAction"));
+    pageMenu->addAction(QStringLiteral("添加页"), this, guarded([this] { AddPage(); }))->setObjectName(QStringLiteral("AddPageAction"));
+    pageMenu->addAction(QStringLiteral("删除页"), this, guarded([this] { DeletePage(); }))->setObjectName(QStringLiteral("DeletePageAction"));
     auto addMenu = [bar](QMenu *menu) {
         auto *button = new QToolButton(bar);
         button->setText(menu->title());
@@ -171,7 +178,7 @@ TDesignerFrm::TDesignerFrm(TRep &rep, QWidget *parent) : QDialog(parent), TaFrm(
         addMenu(menu);
     // the page's context menu offers these too
     const QList<QAction *> editActions = {
-        add(QStringLiteral("删除"), "DeleteAction", [this] { DeleteSelected(); }, QKeySequence::Delete),
+        add(QStringLiteral("删除"), "DeleteAction", guarded([this] { DeleteSelected(); }), QKeySequence::Delete),
         add(QStringLiteral("剪切"), "CutAction", guarded([this] { Cut(); }), QKeySequence::Cut),
         add(QStringLiteral("复制"), "CopyAction", guarded([this] { Copy(); }), QKeySequence::Copy),
         add(QStringLiteral("粘贴"), "PasteAction", guarded([this] { Paste(); }), QKeySequence::Paste),
@@ -179,7 +186,8 @@ TDesignerFrm::TDesignerFrm(TRep &rep, QWidget *parent) : QDialog(parent), TaFrm(
     auto *alignMenu = new QMenu(QStringLiteral("对齐"), this);
     alignMenu->setObjectName(QStringLiteral("AlignMenu"));
     for (const AlignCommand &c : AlignCommands)
-        alignMenu->addAction(TTemplateEditor::EdgeCaption(c.edge), this, [this, edge = c.edge] { Align(edge); })->setObjectName(QLatin1String(c.action));
+        alignMenu->addAction(TTemplateEditor::EdgeCaption(c.edge), this, guarded([this, edge = c.edge] { Align(edge); }))
+            ->setObjectName(QLatin1String(c.action));
     addMenu(alignMenu);
     layout->addWidget(bar);
 
@@ -204,8 +212,8 @@ TDesignerFrm::TDesignerFrm(TRep &rep, QWidget *parent) : QDialog(parent), TaFrm(
     m_view->setDragMode(QGraphicsView::RubberBandDrag);
     m_view->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_view->addActions(editActions);
-    m_view->OnDrop = [this](const QPointF &pos, const QString &text) { InsertField(text, pos); };
-    m_view->OnNudge = [this](int dx, int dy, bool resize) { Nudge(dx, dy, resize); };
+    m_view->OnDrop = [this](const QPointF &pos, const QString &text) { TCommandRoute::RunPlainCommand([&] { InsertField(text, pos); }); };
+    m_view->OnNudge = [this](int dx, int dy, bool resize) { TCommandRoute::RunPlainCommand([&] { Nudge(dx, dy, resize); }); };
     connect(m_scene, &QGraphicsScene::selectionChanged, this, &TDesignerFrm::showProperties);
 
     auto *side = new QWidget(splitter);
@@ -219,7 +227,7 @@ TDesignerFrm::TDesignerFrm(TRep &rep, QWidget *parent) : QDialog(parent), TaFrm(
     apply->setObjectName(QStringLiteral("ApplyBtn"));
     // Enter in a field of the panel applies it
     apply->setDefault(true);
-    TCommandRoute::Connect(apply, &QPushButton::clicked, this, &TDesignerFrm::ApplyProperties);
+    connect(apply, &QPushButton::clicked, this, guarded([this] { ApplyProperties(); }));
     sideLayout->addWidget(apply);
     auto *fieldsLabel = new QLabel(QStringLiteral("字段和变量(&V):"), side);
     sideLayout->addWidget(fieldsLabel);
@@ -229,10 +237,10 @@ TDesignerFrm::TDesignerFrm(TRep &rep, QWidget *parent) : QDialog(parent), TaFrm(
     m_fields->setDragEnabled(true);
     m_fields->setDragDropMode(QAbstractItemView::DragOnly);
     fieldsLabel->setBuddy(m_fields);
-    TCommandRoute::Connect(m_fields, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+    connect(m_fields, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
         const QString text = item->data(0, Qt::UserRole).toString();
         if (!text.isEmpty())
-            InsertField(text);
+            TCommandRoute::RunPlainCommand([&] { InsertField(text); });
     });
     sideLayout->addWidget(m_fields, 1);
     splitter->addWidget(pageColumn);

@@ -23,8 +23,13 @@ TConflictAnswer AskSaveConflict(const RRowConflict &conflict)
         Warn(conflict.Describe() + QStringLiteral("\r\n\r\n您的修改还没有保存."));
         return TConflictAnswer::Edit;
     }
-    return ask(conflict,
-               QStringLiteral("重新读取: 放弃您的修改, 显示保存的内容;\r\n覆盖保存: 用您的内容覆盖其他用户的修改;\r\n返回编辑: 继续编辑, 暂不保存."),
+    QString overwrite = QStringLiteral("覆盖保存: 用您的内容覆盖其他用户的修改");
+    QStringList kept;
+    for (const RFieldChange &c : conflict.DerivedChanges())
+        kept << QStringLiteral("%1 (由%2决定)").arg(c.Caption.isEmpty() ? c.Field : c.Caption, c.DerivedFrom);
+    if (!kept.isEmpty())
+        overwrite += QStringLiteral(", 但 %1 保留保存的内容").arg(kept.join(QStringLiteral(", ")));
+    return ask(conflict, QStringLiteral("重新读取: 放弃您的修改, 显示保存的内容;\r\n%1;\r\n返回编辑: 继续编辑, 暂不保存.").arg(overwrite),
                QStringLiteral("覆盖保存"), QStringLiteral("返回编辑"));
 }
 

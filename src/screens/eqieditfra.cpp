@@ -530,6 +530,7 @@ bool TEqiEditFra::post(REquipment &rec, RAccountDatas &datas)
     } catch (const ERowConflict &e) {
         switch (AskSaveConflict(e.Conflict())) {
         case TConflictAnswer::Overwrite:
+            TRowCheck::KeepDerivedFields(e.Conflict(), rec, Database());
             return OnPost(rec, datas, {});
         case TConflictAnswer::Reload:
             RefreshClick();

@@ -1,6 +1,7 @@
 #include "statdimension.h"
 
 #include "data/errors.h"
+#include "data/sortkeys.h"
 #include "ledger/coderight.h"
 #include "ledger/criteria.h"
 #include "ledger/department.h"
@@ -180,7 +181,11 @@ bool TStatDimensions::Less(TStatDimension d, const QString &a, const QString &b)
         return a.toInt() < b.toInt();
     if (d == TStatDimension::Department)
         return a < b;
-    return a.localeAwareCompare(b) < 0;
+    // the order of every other list of the program
+    std::vector<unsigned char> keyA, keyB;
+    TCollator::Program().AppendKey(a.toUtf8(), keyA);
+    TCollator::Program().AppendKey(b.toUtf8(), keyB);
+    return keyA < keyB;
 }
 
 void TStatDimensions::AppendCondition(TSqlCriteria &c, TStatDimension d, const RStatKey &key, const TAgeBands &bands,

@@ -3,6 +3,8 @@
 #include "data/dataset.h"
 #include "data/errors.h"
 #include "data/schema.h"
+#include "ledger/coderight.h"
+#include "ledger/equipmentcriteria.h"
 
 #include <QSqlQuery>
 
@@ -73,10 +75,17 @@ std::vector<RStockTakeExpected> TStockTakeReader::Expected(int stockTakeId)
     for (const char *name : {"Code", "EqiName", "UseDeptId", "FixPlace", "Status", "FactoryCode", "MainCode"})
         texts[t++] = set.AddField(TFieldKind::WideString, QLatin1String(name));
     TField *itemId = set.AddField(TFieldKind::Integer, QStringLiteral("Id"));
-    set.OpenQuery(m_db,
-                  QStringLiteral("select EqiId, Code, EqiName, UseDeptId, FixPlace, Status, FactoryCode, MainCode, Id "
-                                 "from stocktakeitem where StockTakeId=:Id and Kind=0 order by Id"),
-                  {DBParam(QStringLiteral("Id"), stockTakeId)});
+    QString sql = QStringLiteral("select EqiId, Code, EqiName, UseDeptId, FixPlace, Status, FactoryCode, MainCode, Id "
+                                 "from stocktakeitem where StockTakeId=:Id and Kind=0");
+    TDBParameters params{DBParam(QStringLiteral("Id"), stockTakeId)};
+    // an operator limited by a code prefix or a department condition counts only the equipment
+    // he may see, whoever opened the stock-take: a scan of any other is told as a code nobody uses
+    if (const TDataRights &rights = DataRights(); !rights.CodePrefix.isEmpty() || !rights.DeptRestriction.isEmpty()) {
+        const TSqlCriteria visible = EquipmentRightsCriteria();
+        sql += QStringLiteral(" and EqiId in (select Id from equipments ") + visible.Text() + QLatin1Char(')');
+        params.insert(params.end(), visible.Params().begin(), visible.Params().end());
+    }
+    set.OpenQuery(m_db, sql + QStringLiteral(" order by Id"), params);
     std::vector<RStockTakeExpected> list;
     list.reserve(size_t(set.RecordCount()));
     for (int r = 0; r < set.RecordCount(); ++r)

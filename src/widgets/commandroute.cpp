@@ -1,7 +1,10 @@
 #include "commandroute.h"
 
+#include "data/database.h"
 #include "data/errors.h"
 #include "data/messagebox.h"
+#include "data/newerschema.h"
+#include "data/unwritable.h"
 
 namespace {
 TCommandRoute::FailureHandler &failureHandler()
@@ -71,6 +74,17 @@ bool TCommandRoute::ShowPlainFailure(const std::exception &error)
     if (const auto *plain = dynamic_cast<const EPlainError *>(&error)) {
         ShowError(plain->message());
         return true;
+    }
+    if (const auto *readOnly = dynamic_cast<const EReadOnlyDatabase *>(&error)) {
+        const QString newer = NewerSchemaMessage(Database());
+        ShowError(newer.isEmpty() ? readOnly->message() : readOnly->message() + QStringLiteral("\r\n") + newer);
+        return true;
+    }
+    if (const auto *db = dynamic_cast<const EDatabaseError *>(&error)) {
+        if (const QString reason = UnwritableReason(db->engineText()); !reason.isEmpty()) {
+            ShowError(UnwritableMessage(reason, db->engineText()));
+            return true;
+        }
     }
     return false;
 }

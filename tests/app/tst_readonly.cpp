@@ -10,6 +10,7 @@
 #include "databasetest.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextStream>
 #include <grp.h>
 #include <unistd.h>
 
@@ -145,6 +147,21 @@ private slots:
         QCOMPARE(main.StatusPanel(2)->text(), QString());
         QVERIFY(signIn(main));
         QVERIFY(TPasswordHasher::IsHash(storedPassword(QStringLiteral("sa"))));
+    }
+
+    // Without a window, a database file the user may not read is told as the window tells it,
+    // naming the file, instead of the engine's "unable to open database file".
+    void unreadableFileHeadless()
+    {
+        SKIP_UNLESS_ENGINE("sqlite", "a file of the embedded engine");
+        Database().SetConnected(false);
+        QVERIFY(QFile::setPermissions(dbFile(), QFile::WriteOwner | QFile::WriteUser));
+        QString out, err;
+        QTextStream outStream(&out), errStream(&err);
+        const int code = TStartup::BackupCommand(m_home.filePath(QStringLiteral("night.bak")), QString(), outStream, errStream);
+        setReadOnly(dbFile(), false);
+        QCOMPARE(code, 1);
+        QVERIFY2(err.contains(QStringLiteral("不能读取数据库文件")) && err.contains(QDir::toNativeSeparators(dbFile())), qPrintable(err));
     }
 
     // A cfg.ini that cannot be written does not keep anyone out; the status bar says once

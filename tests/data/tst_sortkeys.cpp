@@ -1,5 +1,8 @@
 #include "data/sortkeys.h"
 
+#include <QCoreApplication>
+#include <QLocale>
+#include <QProcess>
 #include <QTest>
 #include <algorithm>
 #include <optional>
@@ -133,7 +136,51 @@ private Q_SLOTS:
             QCOMPARE(result, expected);
         }
     }
+
+    // The program's own order, whatever the system's language: each language runs this test's
+    // programOrder in a process of its own, started under it as the program would be.
+    void programOrderUnderSystemLanguages_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("English (US)") << "en_US.UTF-8" << "en_US";
+        QTest::newRow("German") << "de_DE.UTF-8" << "de_DE";
+        QTest::newRow("Chinese") << "zh_CN.UTF-8" << "zh_CN";
+        QTest::newRow("none (C)") << "C.UTF-8" << "C";
+    }
+    void programOrderUnderSystemLanguages()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, name);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), locale);
+        env.insert(QStringLiteral("LANG"), locale);
+        env.insert(QStringLiteral("TAVLO_TEST_SYSTEM_LOCALE"), name);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("programOrder")});
+        QVERIFY(child.waitForFinished(60000));
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, child.readAllStandardOutput().constData());
+    }
+    void programOrder()
+    {
+        if (qEnvironmentVariableIsSet("TAVLO_TEST_SYSTEM_LOCALE"))
+            QCOMPARE(QLocale::system().name(), qEnvironmentVariable("TAVLO_TEST_SYSTEM_LOCALE"));
+        const QStringList given{"磨床", "车床", "钻床", "铣床", "阿", "lathe", "CNC", "2号"};
+        const QStringList ordered{"2号", "CNC", "lathe", "阿", "车床", "磨床", "铣床", "钻床"};
+        TCollator &collator = TCollator::Program();
+        TSortKeys keys;
+        keys.Clear(int(given.size()));
+        for (const QString &text : given) {
+            keys.AddCollatedText(text.toUtf8(), collator, false);
+            keys.EndRow();
+        }
+        QStringList result;
+        for (const uint32_t row : keys.StableOrder())
+            result << given[qsizetype(row)];
+        QCOMPARE(result, ordered);
+    }
 };
 
-QTEST_APPLESS_MAIN(TestSortKeys)
+QTEST_GUILESS_MAIN(TestSortKeys)
 #include "tst_sortkeys.moc"

@@ -79,7 +79,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("message");
         QTest::newRow("no code column") << "编号,期初累计折旧\nV1,1\n" << "文件的第一行应是列名";
-        QTest::newRow("unknown code") << "设备编号,折旧月数\nV1,60\nX9,60\n" << "第 3 行: 没有编号为 \"X9\" 的设备";
+        QTest::newRow("unknown code") << "设备编号,折旧月数\nV1,60\nX9,60\n" << "第 3 行: 没有这个编号的设备或无权访问: X9";
         QTest::newRow("twice") << "设备编号,折旧月数\nV1,60\nV1,48\n" << "第 3 行: 设备 \"V1\" 已在第 2 行";
         QTest::newRow("method") << "设备编号,折旧方法\nV1,加速法\n" << "第 2 行: 折旧方法 \"加速法\" 应是";
         QTest::newRow("rate") << "设备编号,净残值率\nV1,100\n" << "第 2 行: 净残值率 \"100\" 应是 0 到 100 之间的数";

@@ -134,17 +134,15 @@ private Q_SLOTS:
         const REquipment first = stored("车床");
         TEquipmentSet set;
         set.OpenById(first.Id);
-        // an Id that is not in the list
+        // an Id that is neither in the list nor stored: the save goes by the Id, finds nothing
+        // to update, and the list stays as it was
         REquipment other = first;
         other.Id = 42;
-        QString message;
-        try {
-            set.SaveRec(other);
-        } catch (const EInformation &e) {
-            message = e.message();
-        }
-        QCOMPARE(message, QString("没有定位到42"));
+        QVERIFY(!set.SaveRec(other));
         QCOMPARE(m_boxes.texts(), QStringList());
+        QCOMPARE(set.Query().RecordCount(), 1);
+        QCOMPARE(set.Query().state(), TDataSet::State::Browse);
+        QCOMPARE(count("select count(*) from equipments where Id=42"), 0);
         // the row was deleted elsewhere: the update finds nothing, the record and the list stay
         Database().Execute("delete from equipments");
         REquipment rec = first;

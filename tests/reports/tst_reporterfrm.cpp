@@ -808,6 +808,44 @@ private Q_SLOTS:
         designer.UndoStack()->setClean();
     }
 
+    // Every command of the designer that would make the template too large is refused plainly
+    // (no error report offered) and leaves the template as it was.
+    void designerCommandsAtTheSizeLimit_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("添加页") << "PageMenu" << "AddPageAction";
+        QTest::newRow("添加带区") << "BandMenu" << "";
+        QTest::newRow("添加对象") << "ObjectMenu" << "";
+    }
+    void designerCommandsAtTheSizeLimit()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QString, action);
+        MessageRecorder boxes;
+        TProjRep rep;
+        rep.LoadFromBytes(QByteArray(TwoPages));
+        // a template a few bytes under the limit, in a text the page does not show: anything
+        // added passes it
+        TReportNode &root = rep.Report();
+        root.SetAttr(QStringLiteral("Description"), QString());
+        const qsizetype room = TReportFile::MaxBytes - TReportFile::Save(root).size();
+        root.SetAttr(QStringLiteral("Description"), QString(room - 8, QLatin1Char('x')));
+        const QByteArray before = TReportFile::Save(rep.Report());
+        QVERIFY(before.size() <= TReportFile::MaxBytes);
+        TDesignerFrm designer(rep);
+        designer.show();
+        QVERIFY(designer.Select(QStringLiteral("Data")));
+        const QMenu *m = Child<QMenu>(&designer, menu.toLatin1().constData());
+        QAction *command = action.isEmpty() ? m->actions().constFirst() : Child<QAction>(m, action.toLatin1().constData());
+        command->trigger();
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().front().contains(QStringLiteral("超过了 16 MB 的上限")), qPrintable(boxes.texts().front()));
+        QVERIFY2(!boxes.texts().front().contains(QStringLiteral("非常抱歉")), qPrintable(boxes.texts().front()));
+        QCOMPARE(designer.UndoStack()->count(), 0);
+        QCOMPARE(TReportFile::Save(rep.Report()), before);
+    }
+
     // Objects without a name are edited where they stand, never on the report, and a copy
     // of one gets a name.
     void designerUnnamedObjects()

@@ -1,10 +1,13 @@
 // engines: sqlite postgres
 // Two workstations on one ledger: a second connection in the test plays the other one.
+#include "assetfile/assetfilemodule.h"
+#include "assetfile/assetfilestore.h"
 #include "screens/eqieditfra.h"
 #include "screens/eqilistfrm.h"
 #include "screens/movelistfrm.h"
 
 #include "admin/operator.h"
+#include "app/errorhandler.h"
 #include "admin/options.h"
 #include "data/commitwatch.h"
 #include "data/pgreader.h"
@@ -13,12 +16,14 @@
 #include "ledger/cleardata.h"
 #include "ledger/department.h"
 #include "ledger/equipmentset.h"
+#include "ledger/equipmentwhere.h"
 #include "ledger/move.h"
 #include "ledger/setops.h"
 #include "childwidget.h"
 #include "databasetest.h"
 #include "records.h"
 #include "typing.h"
+#include "widgets/commandroute.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -117,6 +122,82 @@ private Q_SLOTS:
         QCOMPARE(name->currentText(), shownName);
         QFETCH(bool, modified);
         QCOMPARE(editor->Modified(), modified);
+    }
+
+    // The list under the editor dropped the row (it follows the other workstation, and the row
+    // left its condition or the ledger): the save still checks the stored row, and a row saved
+    // outside the list's condition is said to have left the list.
+    void saveRowTheListDropped_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<QString>("myPlace");
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("storedPlace");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("deleted") << true << "" << -1 << "在您读取之后已被删除" << "" << false;
+        QTest::newRow("changed, 重新读取") << false << "" << 0 << "安装地点: \"一车间\" → \"二车间\"" << "二车间" << false;
+        QTest::newRow("changed, 覆盖保存 back into the list") << false << "" << 1 << "安装地点: \"一车间\" → \"二车间\"" << "一车间" << true;
+        QTest::newRow("changed, 覆盖保存 outside the list") << false << "三车间" << 1 << "不再显示在这个列表中" << "三车间" << false;
+    }
+    void saveRowTheListDropped()
+    {
+        QFETCH(bool, deleted);
+        QFETCH(QString, myPlace);
+        const int id = StoreEquipment(QStringLiteral("0001"), [](REquipment &r) {
+            r.EqiName = QStringLiteral("车床");
+            r.FixPlace = QStringLiteral("一车间");
+        });
+        TEqiListFrm window;
+        window.ShowSelection([](TEquipmentSet &set) {
+            TEquipmentWhere where;
+            where.FixPlaceFld->SetValue(QStringLiteral("一车间"));
+            set.Search(where);
+        });
+        window.EditAction1()->trigger();
+        TEqiEditFra *editor = window.Editor();
+        Child<QComboBox>(editor, "edtEqiName1")->setEditText(QStringLiteral("铣床"));
+        if (!myPlace.isEmpty())
+            Child<QComboBox>(editor, "edtFixPlace1")->setEditText(myPlace);
+        if (deleted)
+            QVERIFY(DeleteById(*m_other, QStringLiteral("equipments"), id));
+        else
+            changeElsewhere(*m_other, id, [](REquipment &r) { r.FixPlace = QStringLiteral("二车间"); });
+        QTRY_COMPARE(window.ResultSet().Query().RecordCount(), 0);
+
+        QFETCH(int, choice);
+        m_boxes.choices = {choice};
+        editor->SaveClick();
+        QFETCH(QString, told);
+        const QString texts = m_boxes.texts().join(QLatin1Char('\n'));
+        QVERIFY2(texts.contains(told), qPrintable(texts));
+        QVERIFY2(!texts.contains(QStringLiteral("没有定位到")), qPrintable(texts));
+        QFETCH(QString, storedPlace);
+        QCOMPARE(stored(id, "FixPlace"), storedPlace);
+        QCOMPARE(stored(id, "EqiName"), choice == 1 ? QStringLiteral("铣床") : deleted ? QString() : QStringLiteral("车床"));
+        QFETCH(bool, listed);
+        QCOMPARE(window.ResultSet().Query().Locate(QStringLiteral("Id"), id), listed);
+    }
+
+    // The database can no longer be written while the editor is open (the medium or the server
+    // went read-only): the save says so plainly, without the error report's offer, and stores
+    // nothing.
+    void saveOnUnwritableDatabase()
+    {
+        const int id = StoreEquipment(QStringLiteral("0001"));
+        TEqiListFrm window;
+        window.EditAction1()->trigger();
+        Child<QComboBox>(window.Editor(), "edtEqiName1")->setEditText(QStringLiteral("铣床"));
+        const bool pg = TestDatabase::IsPostgres();
+        Database().Execute(pg ? QStringLiteral("set default_transaction_read_only = on") : QStringLiteral("pragma query_only = 1"));
+        TCommandRoute::SetFailureHandler([] { TErrorHandler::HandleCurrent(); });
+        TCommandRoute::RunCommand([&] { window.Editor()->SaveClick(); });
+        TCommandRoute::SetFailureHandler({});
+        Database().Execute(pg ? QStringLiteral("set default_transaction_read_only = off") : QStringLiteral("pragma query_only = 0"));
+        const QString texts = m_boxes.texts().join(QLatin1Char('\n'));
+        QVERIFY2(texts.contains(QStringLiteral("数据库已不能写入")), qPrintable(texts));
+        QVERIFY2(!texts.contains(QStringLiteral("非常抱歉")), qPrintable(texts));
+        QCOMPARE(stored(id, "EqiName"), QStringLiteral("0001名"));
     }
 
     // Saving again after "返回编辑" asks again; an unchanged record saves without a word.
@@ -272,6 +353,32 @@ private Q_SLOTS:
         QTRY_COMPARE(ledger.ResultSet().Query().RecordCount(), 0);
         QTRY_COMPARE(moves.ResultSet().Query().RecordCount(), 0);
         QVERIFY(m_boxes.shown.isEmpty());
+    }
+
+    // The acceptance state follows the acceptance checks: an overwrite leaves it as the newest
+    // check made it, and the question says so.
+    // (last: it registers the module for the rest of the run)
+    void overwriteKeepsTheAcceptanceState()
+    {
+        RegisterAssetFileModule();
+        const int id = StoreEquipment(QStringLiteral("0001"), [](REquipment &r) { r.ChkAcpt = QStringLiteral("未验收"); });
+        TEqiListFrm window;
+        window.EditAction1()->trigger();
+        TEqiEditFra *editor = window.Editor();
+        Child<QComboBox>(editor, "edtEqiName1")->setEditText(QStringLiteral("铣床"));
+        RCheckup check;
+        check.EqiId = id;
+        check.CheckDate = QDate(2026, 1, 5);
+        check.ChkAcpt = QStringLiteral("合格");
+        TAssetFileStore::SaveCheckup(check);
+
+        m_boxes.choices = {1};
+        editor->SaveClick();
+        QCOMPARE(m_boxes.shown.size(), 1);
+        const QString text = m_boxes.shown.first().text;
+        QVERIFY2(text.contains(QStringLiteral("验收情况 (由验收记录决定) 保留保存的内容")), qPrintable(text));
+        QCOMPARE(stored(id, "EqiName"), QStringLiteral("铣床"));
+        QCOMPARE(stored(id, "ChkAcpt"), QStringLiteral("合格"));
     }
 };
 
