@@ -55,9 +55,11 @@ TSqlCriteria visibleParts()
 {
     TSqlCriteria c;
     const QString prefix = c.StartsWithClause(QStringLiteral("p.Code"), DataRights().CodePrefix);
-    // the stock's value: what its movements were bought and taken for
+    // the stock's value: what its movements were bought and taken for, to the fen (adding 0 turns
+    // the embedded engine's -0.0 of a rounded remainder into 0)
     c.Append(QStringLiteral("select p.*, case when %1 then '%2' else '' end as Low, "
-                            "(select round(cast(sum(f.Quantity*f.Price) as numeric), 2) from partfixs f where f.PartId=p.Id) as StockValue from parts p where %3")
+                            "(select round(cast(sum(f.Quantity*f.Price) as numeric), 2) + 0 from partfixs f where f.PartId=p.Id) as StockValue "
+                            "from parts p where %3")
                  .arg(BelowMinimum, TPartSet::LowMark, prefix));
     return c;
 }

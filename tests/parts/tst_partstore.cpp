@@ -213,6 +213,8 @@ private Q_SLOTS:
         QVERIFY(list.Query().Locate("Id", part));
         QCOMPARE(list.Query().FieldByName("Quantity")->AsFloat(), 0.0);
         QCOMPARE(list.Query().FieldByName("StockValue")->AsFloat(), 0.0);
+        // shown as nothing, not as a negative zero
+        QVERIFY(!list.Query().FieldByName("StockValue")->AsString().startsWith('-'));
     }
 
     // What leaves the stock takes the average of what the stock was bought for, never the
