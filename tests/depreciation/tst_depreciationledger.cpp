@@ -10,6 +10,7 @@
 #include "depreciation/deprlisting.h"
 #include "depreciation/deprmonth.h"
 #include "depreciation/deprnetvalue.h"
+#include "ledger/newid.h"
 
 #include <QSqlQuery>
 #include <QtTest>
@@ -205,7 +206,7 @@ private Q_SLOTS:
         const QString opening = QStringLiteral("select OpeningAccum, OpeningPeriod from eqidepr where EqiId=:Id");
         auto openingOf = [&](int id) {
             auto q = Database().OpenQuery(opening, {DBParam(QStringLiteral("Id"), id)});
-            return q->next() ? QStringLiteral("%1|%2").arg(q->value(0).toDouble(), 0, 'f', 2).arg(q->value(1).toInt()) : QString();
+            return q->next() && !q->isNull(1) ? QStringLiteral("%1|%2").arg(q->value(0).toDouble(), 0, 'f', 2).arg(q->value(1).toInt()) : QString();
         };
         QCOMPARE(openingOf(old), QStringLiteral("95000.00|202502"));
         QCOMPARE(openingOf(m_line), QStringLiteral("22166.62|202502"));

@@ -138,7 +138,7 @@ private Q_SLOTS:
             if (kind == QLatin1String("nul"))
                 f.write(QStringLiteral("设备编号,折旧月数\nV1,6").toUtf8() + QByteArray(1, '\0') + "\n");
             else if (kind == QLatin1String("encoding"))
-                f.write("code,months\nV1,\xFF\xFF\n");
+                f.write("code,months\nV1,\x81\n");
             else if (kind == QLatin1String("large"))
                 QVERIFY(f.resize(MaxImportFileBytes + 1));
         }
