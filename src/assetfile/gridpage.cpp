@@ -16,11 +16,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-QString UpgradeNeededText(const QString &what)
-{
-    return QStringLiteral("数据库需要升级后才能使用%1. 请由有操作员管理权限的操作员登录, 按提示升级数据库.").arg(what);
-}
-
 void RequireUpgraded(const QString &what)
 {
     if (TSchema::NeedsUpgrade(Database()))

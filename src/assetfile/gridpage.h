@@ -66,7 +66,5 @@ private:
     int m_buttonCount = 0;
 };
 
-// "数据库需要升级..." naming what needs it; the same words in every page that needs the upgrade.
-QString UpgradeNeededText(const QString &what);
 // Throws the upgrade message when the database lacks the newest tables.
 void RequireUpgraded(const QString &what);

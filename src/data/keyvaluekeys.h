@@ -18,5 +18,6 @@ enum : int {
     PartTemplates = 12,  // the spare parts' shipped templates have been put in once
     EquipmentFileTemplate = 13, // the equipment file's template with plans and parts has been put in once
     PartUseTemplates = 14, // the spare parts' 领用 templates have been put in once
+    PartStockTemplate = 15, // the spare parts list's template with the stock's value has been put in once
 };
 }

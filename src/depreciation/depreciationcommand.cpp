@@ -53,6 +53,8 @@ int TDepreciationCommand::Depreciate(const QString &login, const QString &monthT
                    .arg(months)
                    .arg(result.Rows)
                    .arg(DeprMonth::Text(month), money(result.Amount));
+        if (const QString notes = result.Notes(Database()); !notes.isEmpty())
+            out << notes << '\n';
         return 0;
     } catch (const Exception &e) {
         err << QStringLiteral("计提折旧失败: %1\n").arg(e.message());

@@ -76,6 +76,10 @@ TDepreciationFrm::TDepreciationFrm(QWidget *parent) : QWidget(parent)
     top->addWidget(m_month);
     for (QPushButton *b : {preview, post, close, undo})
         top->addWidget(b);
+    // an operator who may read the months (right 109) but not post them
+    m_mayPost = CurrentOperator().HasRight(Rights::Depreciation);
+    for (QPushButton *b : {post, close, undo})
+        b->setEnabled(m_mayPost);
     top->addWidget(m_state, 1);
 
     m_tabs = new QTabWidget(this);
@@ -228,12 +232,12 @@ void TDepreciationFrm::fillWork(const TDepreciationLedger &ledger, const std::ve
         m_work->setItem(at, 0, code);
         m_work->setItem(at, 1, cell(r.EqiName));
         auto *work = new QTableWidgetItem(r.Month.Work.isNull() ? QString() : QString::number(r.Month.Work.toDouble()));
-        if (!open)
+        if (!open || !m_mayPost)
             work->setFlags(work->flags() & ~Qt::ItemIsEditable);
         m_work->setItem(at, 2, work);
     }
-    m_saveWork->setEnabled(open);
-    m_importWork->setEnabled(open);
+    m_saveWork->setEnabled(open && m_mayPost);
+    m_importWork->setEnabled(open && m_mayPost);
 }
 
 void TDepreciationFrm::Post()
@@ -244,6 +248,8 @@ void TDepreciationFrm::Post()
         TDepreciationLedger(Database()).Post(Month(), [&progress](qint64 done, qint64 total) { return progress.Step(done, total); });
     Preview();
     m_state->setText(m_state->text() + QStringLiteral(" (%1 台设备)").arg(result.Rows));
+    if (const QString notes = result.Notes(Database()); !notes.isEmpty())
+        Inform(notes);
 }
 
 void TDepreciationFrm::CloseMonth()

@@ -55,4 +55,5 @@ private:
     QTableWidget *m_work;
     QPushButton *m_saveWork;
     QPushButton *m_importWork;
+    bool m_mayPost = false;
 };

@@ -14,11 +14,23 @@ struct RPostedMonth {
     bool Closed = false;
 };
 
+// Work entered for a month in which its equipment is not depreciated: kept, not used.
+struct RUnusedWork {
+    int EqiId = 0;
+    int Month = 0;
+    QString Reason;
+};
+
 // What a posting did.
 struct RPostingResult {
     QList<int> Months;  // the months posted, the earlier unposted ones first
     qint64 Rows = 0;    // rows of the last of them
     qint64 Amount = 0;  // its total, in fen
+    // equipment that took an opening balance worked out from its terms at the ledger's first posting
+    int Openings = 0;
+    QList<RUnusedWork> UnusedWork;
+    // "N 台设备按折旧条件计算了期初累计折旧", and the work not used with why; empty when neither
+    QString Notes(TDatabase &db) const;
 };
 
 // The months of depreciation of the ledger: works out a month's rows from the equipment, their
@@ -56,6 +68,12 @@ private:
     // the months to work out to reach `month`, and the posted month they start after
     QList<int> monthsTo(int month, int &postedBefore);
     std::vector<RDeprRow> postedRows(int month);
+    // each equipment's accumulation at the end of its latest posted month before `month`
+    QHash<int, qint64> accumBefore(int month);
+    // On a ledger with nothing posted, the equipment in service before `month` without an
+    // opening balance take as one what their terms reach by the month before; returns them.
+    QList<REqiDepr> workOutOpenings(int month);
+    QString unusedReason(const RDeprTerms &terms, int month) const;
     std::vector<RDeprRow> computeMonth(int month, const QHash<int, qint64> &accumBefore, const QHash<int, double> &workBefore);
     QHash<int, double> workDoneBefore(int month);
     QHash<int, double> enteredWork(int month);

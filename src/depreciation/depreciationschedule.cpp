@@ -124,8 +124,10 @@ qint64 TDepreciationSchedule::Amount(int month, qint64 accumBefore, double workB
         return std::min(remaining, qint64(std::llround(double(remaining) * work / workLeft)));
     }
     const int index = DeprMonth::Between(t.FirstMonth, month) + 1;
+    // past the life with value left (the life was shortened below the months already
+    // depreciated): the rest goes in this month, not left undepreciated for ever
     if (index > t.LifeMonths)
-        return 0;
+        return remaining;
     const qint64 before = Accumulated(index - 1);
     const qint64 own = Accumulated(index) - before;
     if (accumBefore == before)

@@ -49,6 +49,8 @@ struct RDeprMonth {
 // the one the terms would have reached, the month takes its own share; when it differs (the
 // value, life or rate changed, or an opening balance was brought in), the net value left above
 // the residual is spread over the life left, in the method's proportions, from that month on.
+// A month after the life (one shortened below the months already depreciated) takes all that is
+// left above the residual.
 class TDepreciationSchedule {
 public:
     explicit TDepreciationSchedule(const RDeprTerms &terms);

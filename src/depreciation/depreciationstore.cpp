@@ -98,7 +98,14 @@ void TDepreciationStore::WriteMonth(int month, const QString &loginId, const QDa
 {
     TTransaction t(m_db);
     const TDBParameters period{DBParam(QStringLiteral("Period"), month)};
-    m_db.Execute(QStringLiteral("delete from deprdetail where Period=:Period"), period);
+    // the month's earlier rows go, the work entered for it stays: the rows carry the work of
+    // their equipment, and work of equipment the month does not depreciate is kept unused
+    m_db.Execute(QStringLiteral("delete from deprdetail where Period=:Period and Work is null"), period);
+    m_db.Execute(QStringLiteral("update deprdetail set Amount=null, Accum=null, NetValue=null where Period=:Period"), period);
+    for (const RDeprRow &row : rows)
+        if (!row.Work.isNull())
+            m_db.Execute(QStringLiteral("delete from deprdetail where EqiId=:EqiId and Period=:Period"),
+                         {DBParam(QStringLiteral("EqiId"), row.EqiId), DBParam(QStringLiteral("Period"), month)});
     m_db.Execute(QStringLiteral("delete from deprperiod where Period=:Period"), period);
     m_db.Execute(QStringLiteral("insert into deprperiod(Period, Closed, PostedAt, LoginId) values (:Period, :Closed, :PostedAt, :LoginId)"),
                  {DBParam(QStringLiteral("Period"), month), DBParam(QStringLiteral("Closed"), false), DBParam(QStringLiteral("PostedAt"), at),

@@ -33,8 +33,9 @@ public:
     void SaveEquipmentTerms(const REqiDepr &terms);
     // The work of units-of-production equipment in a month not posted yet (null: none).
     void SaveWork(int month, const QList<QPair<int, QVariant>> &work);
-    // The month as posted: its rows replace whatever it held (entered work included, which the
-    // rows carry), and the month is recorded as posted by the operator.
+    // The month as posted: its rows replace the rows it held (the work entered for their
+    // equipment, which the rows carry; other work entered for the month stays, unused), and the
+    // month is recorded as posted by the operator.
     void WriteMonth(int month, const QString &loginId, const QDateTime &at, const std::vector<RDeprRow> &rows,
                     const TDeprProgress &progress = {});
     // Closes the month and every posted month before it.

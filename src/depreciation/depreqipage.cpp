@@ -9,6 +9,7 @@
 #include "admin/rights.h"
 #include "data/database.h"
 #include "data/errors.h"
+#include "data/schema.h"
 #include "widgets/commandroute.h"
 
 #include <QComboBox>
@@ -49,10 +50,9 @@ QVariant value(const QLineEdit *edit, const QString &caption, bool month = false
             throw EInformation(QStringLiteral("%1 \"%2\" 不是一个月份, 请写成 YYYY-MM.").arg(caption, t));
         return m;
     }
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    if (!ok || d < 0)
-        throw EInformation(QStringLiteral("%1 \"%2\" 不是一个数.").arg(caption, t));
+    double d = 0;
+    if (!TDeprTermsBook::ReadPlainNumber(t, d))
+        throw EInformation(QStringLiteral("%1 \"%2\" 不是一个不小于 0 的数.").arg(caption, t));
     return d;
 }
 
@@ -82,6 +82,7 @@ TDeprEqiPage::TDeprEqiPage(QWidget *parent) : TEqiPage(parent)
     m_disposedMonth = edit(QStringLiteral("处置月份"), QStringLiteral("edtDisposedPeriod"));
     auto *save = new QPushButton(QStringLiteral("保存折旧设置(&S)"), this);
     save->setObjectName(QStringLiteral("btnSaveDepr"));
+    m_save = save;
     m_note = new QLabel(this);
     m_schedule = new QTableWidget(0, 5, this);
     m_schedule->setObjectName(QStringLiteral("gridSchedule"));
@@ -105,6 +106,13 @@ QLineEdit *TDeprEqiPage::Field(const QString &objectName) const { return findChi
 void TDeprEqiPage::LoadEquipment(const REquipment &rec)
 {
     m_schedule->setRowCount(0);
+    // a database not upgraded yet: the notice the other pages show, not a box at every step
+    const bool upgraded = !TSchema::NeedsUpgrade(Database());
+    m_save->setEnabled(upgraded);
+    if (!upgraded) {
+        m_note->setText(UpgradeNeededText(QStringLiteral("折旧")));
+        return;
+    }
     // the page comes to the front with the equipment: no box for what the operator may not read
     if (!CurrentOperator().HasRight(Rights::Depreciation) && !CurrentOperator().HasRight(Rights::Statistics)) {
         m_note->setText(QStringLiteral("没有查阅折旧的权限."));

@@ -4,6 +4,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTableWidget;
 
 // The equipment editor's "折旧" page: the equipment's own terms (an empty field takes its
@@ -19,6 +20,7 @@ public:
     QTableWidget *ScheduleGrid() const { return m_schedule; }
     QLineEdit *Field(const QString &objectName) const;
     QComboBox *MethodBox() const { return m_method; }
+    QLabel *Note() const { return m_note; }
 
 protected:
     void LoadEquipment(const REquipment &rec) override;
@@ -35,5 +37,6 @@ private:
     QLineEdit *m_openingMonth;
     QLineEdit *m_disposedMonth;
     QLabel *m_note;
+    QPushButton *m_save;
     QTableWidget *m_schedule;
 };

@@ -55,11 +55,10 @@ std::optional<double> number(const TImportRow &row, int col)
 {
     if (row.IsNumber(col))
         return row.Number(col);
-    bool ok = false;
     QString text = row.Text(col).toString().trimmed();
     text.remove(QLatin1Char(','));
-    const double value = text.toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+    double value = 0;
+    return TDeprTermsBook::ReadPlainNumber(text, value) ? std::optional<double>(value) : std::nullopt;
 }
 
 // One term column: its titles, and how a cell becomes the stored value (null for an empty
@@ -110,8 +109,8 @@ std::vector<TTermColumn> termColumns()
          [](const TImportRow &row, int col, QString &error) -> QVariant {
              QString text = cellText(row, col);
              text.remove(QLatin1Char('%'));
-             bool ok = false;
-             const double rate = text.toDouble(&ok);
+             double rate = 0;
+             const bool ok = row.IsNumber(col) ? (rate = row.Number(col), true) : TDeprTermsBook::ReadPlainNumber(text, rate);
              if (!ok || rate < 0 || rate >= 100)
                  error = QStringLiteral("净残值率 \"%1\" 应是 0 到 100 之间的数").arg(cellText(row, col));
              return rate;

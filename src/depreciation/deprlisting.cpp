@@ -56,7 +56,9 @@ std::vector<RDeprListRow> TDeprListing::MonthRows(TDepreciationLedger &ledger, i
         RDeprListRow r{id, q->value(1).toString(), q->value(2).toString(), q->value(3).toString(), q->value(4).toString(), 0, 0, {}};
         r.Month.EqiId = id;
         if (values) {
-            r.Original = terms.value(id).Original;
+            // the original value the month was worked out with, which a posted month keeps
+            // whatever the equipment's value is today
+            r.Original = row->Accum + row->NetValue;
             r.Residual = terms.value(id).Residual;
             r.Month = *row;
         }
@@ -88,6 +90,9 @@ QList<RDeprScheduleLine> TDeprListing::Schedule(TDatabase &db, const REqiDeprFac
     if (terms.DisposedMonth != 0)
         to = std::min(to, terms.DisposedMonth);
     const qint64 accum = lines.isEmpty() ? terms.OpeningAccum : lines.last().Month.Accum;
+    // a life shortened below the months posted: the rest goes in the next month
+    if (from > to && accum < terms.Original - terms.Residual && (terms.DisposedMonth == 0 || from <= terms.DisposedMonth))
+        to = from;
     for (const RDeprMonth &m : TDepreciationSchedule(terms).Project(from, to, accum))
         lines.append({m, false});
     return lines;

@@ -93,7 +93,7 @@ void TDeprSettingsFrm::Save()
         const QString rate = m_grid->item(row, 2) ? m_grid->item(row, 2)->text().trimmed() : QString();
         const QString life = m_grid->item(row, 3) ? m_grid->item(row, 3)->text().trimmed() : QString();
         bool rateOk = true, lifeOk = true;
-        c.ResidualRate = rate.isEmpty() ? 0 : rate.toDouble(&rateOk);
+        rateOk = rate.isEmpty() || TDeprTermsBook::ReadPlainNumber(rate, c.ResidualRate);
         c.LifeMonths = life.isEmpty() ? 0 : life.toInt(&lifeOk);
         if (!rateOk || c.ResidualRate < 0 || c.ResidualRate >= 100)
             throw EInformation(QStringLiteral("%1 的净残值率 \"%2\" 应是 0 到 100 之间的数.").arg(c.FinanceType, rate));

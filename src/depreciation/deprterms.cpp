@@ -59,11 +59,26 @@ int TDeprTermsBook::LifeMonthsOf(const QString &depreciationYears)
     QStringView text = QStringView(depreciationYears).trimmed();
     if (text.endsWith(u'年'))
         text = text.chopped(1).trimmed();
-    if (text.isEmpty())
-        return 0;
-    bool ok = false;
-    const double years = text.toDouble(&ok);
-    return ok && years > 0 ? int(std::lround(years * 12)) : 0;
+    double years = 0;
+    return ReadPlainNumber(text, years) && years > 0 ? int(std::lround(years * 12)) : 0;
+}
+
+bool TDeprTermsBook::ReadPlainNumber(QStringView text, double &value)
+{
+    text = text.trimmed();
+    int points = 0, digits = 0;
+    for (const QChar c : text) {
+        if (c == u'.')
+            ++points;
+        else if (c >= u'0' && c <= u'9')
+            ++digits;
+        else
+            return false;
+    }
+    if (digits == 0 || points > 1)
+        return false;
+    value = text.toDouble();
+    return true;
 }
 
 RDeprTerms TDeprTermsBook::Resolve(const REqiDeprFacts &facts) const
@@ -86,6 +101,10 @@ RDeprTerms TDeprTermsBook::Resolve(const REqiDeprFacts &facts) const
     const double percent = !rate.isNull() ? rate.toDouble() : category ? category->ResidualRate : 0;
     t.Original = ToFen(facts.OriginalValue);
     t.Residual = t.Original > 0 && percent > 0 ? qint64(std::llround(double(t.Original) * percent / 100.0)) : 0;
+    // a negative rate (written by another program) is no term: the equipment is left out rather
+    // than depreciated down to nothing
+    if (percent < 0)
+        t.Residual = -1;
     // put into service in a month, depreciated from the next
     const QDate start = facts.UseDate.isValid() ? facts.UseDate : facts.BuyDate;
     t.FirstMonth = start.isValid() ? DeprMonth::Add(DeprMonth::Of(start), 1) : 0;

@@ -60,6 +60,9 @@ public:
     static QStringList FinanceTypesInUse(TDatabase &db);
     // "10", "10年", "2.5": years written in the equipment's text column; 0 when none
     static int LifeMonthsOf(const QString &depreciationYears);
+    // A number as a clerk writes one: digits with a decimal point at most, no sign and no
+    // exponent ("1e3" is not a thousand years, "-5" no rate); false for anything else.
+    static bool ReadPlainNumber(QStringView text, double &value);
 
 private:
     QHash<QString, RDeprClass> m_classes;

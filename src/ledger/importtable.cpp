@@ -16,13 +16,19 @@ namespace {
 // Uncompressed size of one part of a workbook that is read at most.
 constexpr qint64 MaxXlsxPartBytes = 512LL * 1024 * 1024;
 
-[[noreturn]] void refuse(const QString &text) { throw Exception(text); }
+// A file the user chose that cannot be imported is his to see to, not a fault of the program.
+[[noreturn]] void refuse(const QString &text) { throw EPlainError(text); }
 
 QFileInfo checkedFile(const QString &fileName)
 {
     const QFileInfo info(fileName);
-    if (!info.exists() || !info.isFile())
+    if (!info.exists())
         refuse(QStringLiteral("文件 %1 不存在.").arg(fileName));
+    if (info.isDir())
+        refuse(QStringLiteral("%1 是一个文件夹, 不是可以导入的文件.").arg(fileName));
+    // a pipe or a device would be read without end
+    if (!info.isFile())
+        refuse(QStringLiteral("%1 不是普通文件 (是管道或设备), 无法导入.").arg(fileName));
     if (info.size() == 0)
         refuse(QStringLiteral("文件 %1 是空的, 没有可导入的数据.").arg(fileName));
     if (info.size() > MaxImportFileBytes)

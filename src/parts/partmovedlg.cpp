@@ -1,5 +1,7 @@
 #include "partmovedlg.h"
 
+#include "partamount.h"
+
 #include "data/errors.h"
 #include "screens/eqipickfrm.h"
 #include "widgets/commandroute.h"
@@ -9,16 +11,17 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
 namespace {
 
-QDoubleSpinBox *amountBox(QWidget *parent, const QString &name)
+QDoubleSpinBox *amountBox(QWidget *parent, const QString &name, int decimals = 2)
 {
     auto *box = new QDoubleSpinBox(parent);
     box->setObjectName(name);
-    box->setDecimals(2);
+    box->setDecimals(decimals);
     box->setRange(0, 1e9);
     return box;
 }
@@ -41,8 +44,12 @@ TPartMoveDlg::TPartMoveDlg(const QString &kind, const RPart &part, QWidget *pare
     auto *form = new QFormLayout(Body());
     m_date = new QDateEdit(QDate::currentDate(), Body());
     m_date->setObjectName(QStringLiteral("edtDate1"));
+    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_date->setCalendarPopup(true);
     form->addRow(QStringLiteral("日期"), m_date);
+    m_stock = new QLabel(QStringLiteral("%1 %2").arg(QString::number(part.Quantity, 'g', 12), part.Unit), Body());
+    m_stock->setObjectName(QStringLiteral("lblStock1"));
+    form->addRow(QStringLiteral("当前库存"), m_stock);
     if (kind == PartMoveKind::RepairBack) {
         m_repair = new QComboBox(Body());
         m_repair->setObjectName(QStringLiteral("cmbRepair1"));
@@ -54,7 +61,7 @@ TPartMoveDlg::TPartMoveDlg(const QString &kind, const RPart &part, QWidget *pare
         m_cost = amountBox(Body(), QStringLiteral("edtCost1"));
         form->addRow(QStringLiteral("修理费用"), m_cost);
     } else {
-        m_quantity = amountBox(Body(), QStringLiteral("edtQuantity1"));
+        m_quantity = amountBox(Body(), QStringLiteral("edtQuantity1"), PartAmount::QuantityDecimals);
         form->addRow(QStringLiteral("数量") + (part.Unit.isEmpty() ? QString() : QStringLiteral("(%1)").arg(part.Unit)), m_quantity);
     }
     if (kind == PartMoveKind::Received) {
@@ -118,6 +125,8 @@ bool TPartMoveDlg::CanClose()
         move.EqiId = m_eqiId;
         if (m_kind == PartMoveKind::Issued && m_eqiId == 0)
             throw EInformation(QStringLiteral("请选择领用备件的设备."));
+        if (m_kind == PartMoveKind::Returned && m_eqiId == 0)
+            throw EInformation(QStringLiteral("请选择退回备件的设备."));
         if (m_kind == PartMoveKind::Received) {
             move.Price = m_price->value();
             move.Supplier = m_supplier->text();

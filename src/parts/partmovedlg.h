@@ -6,11 +6,12 @@
 class QComboBox;
 class QDateEdit;
 class QDoubleSpinBox;
+class QLabel;
 class QLineEdit;
 class QToolButton;
 
 // One movement of a part's stock: "入库" (price, supplier), "领用" and "退回" (the equipment,
-// picked with the equipment picker), "报废", "送修" (the factory) and "修回" (which of the
+// picked with the equipment picker; a return must name it), "报废", "送修" (the factory) and "修回" (which of the
 // part's open repairs, and its cost). OK stores it; a refused movement keeps the dialog open.
 class TPartMoveDlg : public TADlgFrm {
     Q_OBJECT
@@ -21,6 +22,7 @@ public:
     int MoveId() const { return m_moveId; }
 
     QDateEdit *DateEdit() const { return m_date; }
+    QLabel *StockLabel() const { return m_stock; }
     QDoubleSpinBox *QuantityEdit() const { return m_quantity; }
     QDoubleSpinBox *PriceEdit() const { return m_price; }
     QLineEdit *SupplierEdit() const { return m_supplier; }
@@ -44,6 +46,7 @@ private:
     int m_eqiId = 0;
     int m_moveId = 0;
     QDateEdit *m_date;
+    QLabel *m_stock;
     QDoubleSpinBox *m_quantity = nullptr;
     QDoubleSpinBox *m_price = nullptr;
     QLineEdit *m_supplier = nullptr;

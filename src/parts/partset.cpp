@@ -30,6 +30,7 @@ TPartSet::TPartSet(TDatabase &db) : TQuerySet(db)
     AddField(TFieldKind::WideString, QStringLiteral("Place"), QStringLiteral("存放地点"), true, 50);
     AddField(TFieldKind::Float, QStringLiteral("MinQuantity"), QStringLiteral("最低库存"));
     AddField(TFieldKind::Float, QStringLiteral("Price"), QStringLiteral("单价"));
+    AddField(TFieldKind::Float, QStringLiteral("StockValue"), QStringLiteral("库存金额"));
     AddField(TFieldKind::WideString, QStringLiteral("Low"), QStringLiteral("库存提示"), true, 20);
     const TFieldCaptions &cap = FieldCaptions();
     for (int i = 1; i <= 4; ++i)
@@ -54,7 +55,11 @@ TSqlCriteria visibleParts()
 {
     TSqlCriteria c;
     const QString prefix = c.StartsWithClause(QStringLiteral("p.Code"), DataRights().CodePrefix);
-    c.Append(QStringLiteral("select p.*, case when %1 then '%2' else '' end as Low from parts p where %3")
+    // the stock's value: what its movements were bought and taken for, to the fen (adding 0 turns
+    // the embedded engine's -0.0 of a rounded remainder into 0)
+    c.Append(QStringLiteral("select p.*, case when %1 then '%2' else '' end as Low, "
+                            "(select round(cast(sum(f.Quantity*f.Price) as numeric), 2) + 0 from partfixs f where f.PartId=p.Id) as StockValue "
+                            "from parts p where %3")
                  .arg(BelowMinimum, TPartSet::LowMark, prefix));
     return c;
 }

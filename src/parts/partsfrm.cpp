@@ -29,7 +29,7 @@
 
 const QString TPartsFrm::DefaultLayout = QStringLiteral(
     "Code=True90\r\nPartName=True120\r\nPartNo=True100\r\nPartClass=True70\r\nStatus=True60\r\nQuantity=True70\r\n"
-    "Unit=True40\r\nPlace=True90\r\nMinQuantity=True70\r\nPrice=True70\r\nLow=True90\r\nStr1=True80\r\nStr2=True80\r\n"
+    "Unit=True40\r\nPlace=True90\r\nMinQuantity=True70\r\nPrice=True70\r\nStockValue=True80\r\nLow=True90\r\nStr1=True80\r\nStr2=True80\r\n"
     "Str3=True80\r\nStr4=True80\r\nFloat1=True70\r\nFloat2=True70\r\nFloat3=True70\r\nFloat4=True70\r\nFloat5=True70\r\n"
     "Remark=True150\r\nId=False60\r\n");
 

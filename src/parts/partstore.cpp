@@ -1,5 +1,7 @@
 #include "partstore.h"
 
+#include "partamount.h"
+
 #include "data/audittrail.h"
 #include "data/errors.h"
 #include "ledger/equipmentlookup.h"
@@ -9,9 +11,6 @@
 #include <cmath>
 
 namespace {
-
-// Quantities are decimal amounts summed in floating point: a stock this close to zero is zero.
-constexpr double Tolerance = 1e-9;
 
 QString amount(double value) { return QString::number(value, 'g', 12); }
 
@@ -52,15 +51,27 @@ TLockedPart lockPart(TDatabase &db, int partId)
     return {query->value(QStringLiteral("Code")).toString(), query->value(QStringLiteral("PartName")).toString()};
 }
 
-double sumOf(TDatabase &db, const QString &sql, const TDBParameters &params)
+// The quantity and value of a set of movements, summed and rounded.
+struct TStock {
+    double Quantity = 0;
+    double Value = 0;
+};
+
+TStock stockOf(TDatabase &db, const QString &where, const TDBParameters &params)
 {
-    return ScalarValue(db, sql, params).toDouble();
+    auto q = db.OpenQuery(QStringLiteral("select sum(Quantity), sum(Quantity*Price) from partfixs where ") + where, params);
+    q->next();
+    return {PartAmount::Quantity(q->value(0).toDouble()), PartAmount::Money(q->value(1).toDouble())};
 }
 
-double stockOf(TDatabase &db, int partId)
+// The price a movement out of a stock takes (moving weighted average): the stock's value over
+// its quantity, so that taking the whole stock takes exactly its value.
+double averagePrice(const TStock &stock, double quantity)
 {
-    return sumOf(db, QStringLiteral("select sum(Quantity) from partfixs where PartId=:PartId"),
-                 {DBParam(QStringLiteral("PartId"), partId)});
+    if (stock.Quantity <= 0)
+        return 0;
+    const double amount = quantity >= stock.Quantity ? stock.Value : PartAmount::Money(stock.Value * quantity / stock.Quantity);
+    return amount / quantity;
 }
 
 } // namespace
@@ -158,45 +169,58 @@ bool TPartStore::FindPart(int partId, RPart &part, TDatabase &db)
 
 int TPartStore::addMove(const QString &kind, double sign, const RPartMove &move, int repairId)
 {
-    if (!(move.Quantity > Tolerance) || !std::isfinite(move.Quantity))
+    const double quantity = std::isfinite(move.Quantity) ? PartAmount::Quantity(move.Quantity) : 0;
+    if (!(quantity > 0))
         throw EInformation(QStringLiteral("数量必须大于零."));
     if (!move.FixDate.isValid())
         throw EInformation(QStringLiteral("请输入日期."));
+    // what comes back names the equipment it comes back from
+    if (kind == PartMoveKind::Returned && move.EqiId == 0)
+        throw EInformation(QStringLiteral("请选择退回备件的设备."));
     return InsertWithNewId(m_db, QStringLiteral("partfixs"), [&](int id) {
                const TLockedPart part = lockPart(m_db, move.PartId);
                const TDBParameters partId{DBParam(QStringLiteral("PartId"), move.PartId)};
                if (move.EqiId != 0)
                    TEquipmentLookup(m_db).CheckAllowed({move.EqiId});
-               const double stock = stockOf(m_db, move.PartId);
-               if (stock + sign * move.Quantity < -Tolerance)
+               const TStock stock = stockOf(m_db, QStringLiteral("PartId=:PartId"), partId);
+               const double after = PartAmount::Quantity(stock.Quantity + sign * quantity);
+               if (after < 0)
                    throw EInformation(QStringLiteral("备件\"%1\"的库存只有 %2,不能%3 %4.")
-                                          .arg(part.Code, amount(stock), kind, amount(move.Quantity)));
-               // what comes back from an equipment went into it before
-               if (kind == PartMoveKind::Returned && move.EqiId != 0) {
-                   const double inside = -sumOf(m_db,
-                                                QStringLiteral("select sum(Quantity) from partfixs where PartId=:PartId and "
-                                                               "EqiId=:EqiId"),
-                                                {DBParam(QStringLiteral("PartId"), move.PartId), DBParam(QStringLiteral("EqiId"), move.EqiId)});
-                   if (move.Quantity > inside + Tolerance)
+                                          .arg(part.Code, amount(stock.Quantity), kind, amount(quantity)));
+               // a receipt brings its own price; what leaves the stock takes the stock's average,
+               // what comes back the price it left with
+               double price = move.Price;
+               if (kind == PartMoveKind::Returned) {
+                   // what comes back from an equipment went into it before
+                   const TStock in = stockOf(m_db, QStringLiteral("PartId=:PartId and EqiId=:EqiId"),
+                                             {DBParam(QStringLiteral("PartId"), move.PartId), DBParam(QStringLiteral("EqiId"), move.EqiId)});
+                   const TStock inside{-in.Quantity, -in.Value};
+                   if (quantity > inside.Quantity)
                        throw EInformation(QStringLiteral("该设备只领用了备件\"%1\" %2,不能退回 %3.")
-                                              .arg(part.Code, amount(inside), amount(move.Quantity)));
+                                              .arg(part.Code, amount(inside.Quantity), amount(quantity)));
+                   price = averagePrice(inside, quantity);
+               } else if (kind == PartMoveKind::RepairBack) {
+                   price = ScalarValue(m_db, QStringLiteral("select Price from partfixs where RepairId=:RepairId and Kind=:Kind"),
+                                       {DBParam(QStringLiteral("RepairId"), repairId), DBParam(QStringLiteral("Kind"), PartMoveKind::RepairOut)})
+                               .toDouble();
+               } else if (sign < 0) {
+                   price = averagePrice(stock, quantity);
                }
                const int rows = m_db.Execute(
                    QStringLiteral("insert into partfixs(Id,PartId,FixDate,Quantity,Handman,Remark,Kind,Price,Supplier,EqiId,RepairId) "
                                   "values(:Id,:PartId,:FixDate,:Quantity,:Handman,:Remark,:Kind,:Price,:Supplier,:EqiId,:RepairId)"),
                    {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("PartId"), move.PartId),
-                    DBParam(QStringLiteral("FixDate"), move.FixDate), DBParam(QStringLiteral("Quantity"), sign * move.Quantity),
+                    DBParam(QStringLiteral("FixDate"), move.FixDate), DBParam(QStringLiteral("Quantity"), sign * quantity),
                     DBParam(QStringLiteral("Handman"), move.Handman), DBParam(QStringLiteral("Remark"), move.Remark),
-                    DBParam(QStringLiteral("Kind"), kind), DBParam(QStringLiteral("Price"), move.Price),
+                    DBParam(QStringLiteral("Kind"), kind), DBParam(QStringLiteral("Price"), price),
                     DBParam(QStringLiteral("Supplier"), move.Supplier), DBParam(QStringLiteral("EqiId"), nullable(move.EqiId)),
                     DBParam(QStringLiteral("RepairId"), nullable(repairId))});
                TAuditTrail audit(m_db);
                audit.Added(QStringLiteral("partfixs"), id);
                const TAuditRow stored = audit.Read(QStringLiteral("parts"), move.PartId);
-               // the stock is written as the sum itself, so it never drifts from the movements
-               m_db.Execute(QStringLiteral("update parts set Quantity=(select sum(Quantity) from partfixs where PartId=:PartId) "
-                                           "where Id=:PartId"),
-                            partId);
+               // the stock is written as the rounded sum of the movements, so it never drifts from them
+               m_db.Execute(QStringLiteral("update parts set Quantity=:Quantity where Id=:PartId"),
+                            {DBParam(QStringLiteral("Quantity"), after), DBParam(QStringLiteral("PartId"), move.PartId)});
                audit.Updated(stored);
                m_db.NoteChange(QStringLiteral("partfixs"), id);
                m_db.NoteChange(QStringLiteral("parts"), move.PartId);
@@ -221,7 +245,8 @@ int TPartStore::SendForRepair(const RPartMove &move, const QString &factory)
                                   "values(:Id,:PartId,:SendDate,:RepairFactory,0,:Remark,:Quantity,:Handman)"),
                    {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("PartId"), move.PartId),
                     DBParam(QStringLiteral("SendDate"), move.FixDate), DBParam(QStringLiteral("RepairFactory"), factory),
-                    DBParam(QStringLiteral("Remark"), move.Remark), DBParam(QStringLiteral("Quantity"), move.Quantity),
+                    DBParam(QStringLiteral("Remark"), move.Remark),
+                    DBParam(QStringLiteral("Quantity"), PartAmount::Quantity(move.Quantity)),
                     DBParam(QStringLiteral("Handman"), move.Handman)});
                TAuditTrail(m_db).Added(QStringLiteral("partrepairs"), id);
                m_db.NoteChange(QStringLiteral("partrepairs"), id);
@@ -278,6 +303,6 @@ QHash<int, double> TPartStore::Stocks()
     QHash<int, double> stocks;
     auto q = m_db.OpenQuery(QStringLiteral("select PartId, sum(Quantity) from partfixs group by PartId"), {});
     while (q->next())
-        stocks.insert(q->value(0).toInt(), q->value(1).toDouble());
+        stocks.insert(q->value(0).toInt(), PartAmount::Quantity(q->value(1).toDouble()));
     return stocks;
 }

@@ -58,7 +58,11 @@ struct ROpenRepair {
 // Writes the spare parts, their movements and repairs: every change of these tables goes
 // through here, in one transaction with its log rows. A movement is a row of its own and is
 // never changed; the stock of a part (parts.Quantity) is always the sum of its movements'
-// signed quantities, and a movement that would take it below zero is refused.
+// signed quantities, and a movement that would take it below zero is refused. Quantities and
+// amounts are decimals (partamount.h). A receipt brings its price; what leaves the stock (领用,
+// 报废, 送修) takes the moving weighted average of the stock's value, so its amount is what the
+// stock was bought for; a return names the equipment and comes back at the average of what that
+// equipment took; a repaired part at the price it was sent with.
 class TPartStore {
 public:
     explicit TPartStore(TDatabase &db = Database());

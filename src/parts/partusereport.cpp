@@ -1,5 +1,6 @@
 #include "partusereport.h"
 
+#include "partamount.h"
 #include "partset.h"
 #include "partstore.h"
 
@@ -16,16 +17,14 @@
 
 namespace {
 
-// Quantities and amounts are summed in floating point: this close to zero is nothing.
-constexpr double Tolerance = 1e-9;
-
+// Quantities and amounts are decimals, rounded at every sum.
 struct TUse {
     double Quantity = 0;
     double Amount = 0;
     void Add(const TUse &u)
     {
-        Quantity += u.Quantity;
-        Amount += u.Amount;
+        Quantity = PartAmount::Quantity(Quantity + u.Quantity);
+        Amount = PartAmount::Money(Amount + u.Amount);
     }
 };
 
@@ -84,6 +83,8 @@ TReportDataSets TPartUseReport::DataSets(const QDate &from, const QDate &to, TDa
         c.Append(QStringLiteral(" and f.FixDate<") + c.Bind(QDateTime(to.addDays(1), QTime(0, 0))));
     const QString sql =
         QStringLiteral("select e.Code, e.EqiName, e.UseDeptId, p.Code, p.PartName, p.PartNo, p.Unit, sum(-f.Quantity), "
+                       // a movement carries the price it was taken at; one stored before movements did
+                       // takes the part's price
                        "sum(-f.Quantity*(case when f.Price>0 then f.Price else p.Price end)) "
                        "from partfixs f join parts p on p.Id=f.PartId join equipments e on e.Id=f.EqiId "
                        "where f.EqiId in (select Id from equipments ")
@@ -95,8 +96,8 @@ TReportDataSets TPartUseReport::DataSets(const QDate &from, const QDate &to, TDa
     TUse all;
     auto q = db.OpenQuery(sql, c.Params());
     while (q->next()) {
-        const TUse use{q->value(7).toDouble(), q->value(8).toDouble()};
-        if (std::abs(use.Quantity) < Tolerance && std::abs(use.Amount) < Tolerance)
+        const TUse use{PartAmount::Quantity(q->value(7).toDouble()), PartAmount::Money(q->value(8).toDouble())};
+        if (use.Quantity == 0 && use.Amount == 0)
             continue;
         const QString dept = q->value(2).toString();
         equipmentRows.push_back({q->value(0), q->value(1), dept, DeptList().PathOf(dept), q->value(3), q->value(4), q->value(5),

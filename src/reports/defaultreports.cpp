@@ -64,6 +64,9 @@ const RenewedTemplate renewed[] = {
     // the equipment file gained the plans with their completions and the spare parts
     {ReportGroup::EquipmentCard, "设备档案", KeyValueKey::EquipmentFileTemplate,
      {"6c6bbc04fe33094a2f9078f32ceab51b7776eba98f95a58bb98349e8909ff390"}},
+    // the spare parts list gained the stock's value and its total
+    {ReportGroup::PartStock, "备件库存表", KeyValueKey::PartStockTemplate,
+     {"7c02b6f6922ec9210514cdb0db02b9373479b23c62d2190a9319b3a539722026"}},
 };
 
 QByteArray templateBytes(const char *file)
@@ -199,5 +202,9 @@ int TDefaultReports::ShipOnce(TDatabase &db)
     for (const RenewedTemplate &r : renewed)
         if (!keys.GetBool(r.key))
             stored += renew(r, db);
+    // the depreciation's and the statistics' reports print without their window (the command
+    // line, an operator who may read them only): their templates come with the connection
+    stored += ShipGroupsOnce({ReportGroup::DeprDetail, ReportGroup::DeprSummary, ReportGroup::DeprNetValues}, KeyValueKey::DeprTemplates, db);
+    stored += ShipGroupOnce(ReportGroup::Statistics, KeyValueKey::StatisticsTemplates, db);
     return stored;
 }

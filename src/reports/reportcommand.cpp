@@ -12,6 +12,7 @@
 #include "reportexport.h"
 #include "reportfile.h"
 #include "reportgroup.h"
+#include "reportgroupdata.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -121,6 +122,10 @@ int TReportCommand::Run() const
         rep.AddDataSets({ReportData(moves.Query())});
         break;
     default:
+        if (const ReportGroupData::TProvider data = ReportGroupData::Find(group)) {
+            rep.AddDataSets(data());
+            break;
+        }
         throw Exception(QStringLiteral("没有编号为 %1 的报表组.").arg(group));
     }
     auto report = rep.Prepare();

@@ -6,7 +6,8 @@
 // "--report ID|FILE.fr3 [--group N] [--id N] --pdf OUT.pdf|--rtf OUT.rtf" (or both). A stored template (by Id) prints
 // the data of its own group, a file the data of --group (1 when not given): for the lists
 // (1, 100, 101) every row with blank criteria, for one equipment (114) the equipment --id
-// names, for the blank forms (115, 116) none. The database must be connected.
+// names, for the blank forms (115, 116) none, for a module's group what the module registered
+// (reportgroupdata.h). The database must be connected.
 class TReportCommand {
 public:
     QString Report;

@@ -39,3 +39,8 @@ const QList<TEntry> &Registered() { return entries(); }
 void Clear() { entries().clear(); }
 
 } // namespace EqiPages
+
+QString UpgradeNeededText(const QString &what)
+{
+    return QStringLiteral("数据库需要升级后才能使用%1. 请由有操作员管理权限的操作员登录, 按提示升级数据库.").arg(what);
+}

@@ -37,6 +37,9 @@ private:
     bool m_stale = true;
 };
 
+// "数据库需要升级..." naming what needs it; the same words in every page that needs the upgrade.
+QString UpgradeNeededText(const QString &what);
+
 // The pages the modules register before any editor is built; every editor shows them after
 // its own pages, in the order registered.
 namespace EqiPages {

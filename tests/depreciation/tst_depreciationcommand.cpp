@@ -76,6 +76,16 @@ private Q_SLOTS:
         QCOMPARE(TDepreciationLedger(Database()).LastPosted(), 202403);
     }
 
+    // The ledger's first posting, a month after the equipment came into service, says how many
+    // took an opening balance from their terms.
+    void firstPostingTellsTheOpeningBalances()
+    {
+        const Run run = depreciate(QStringLiteral("2024-03"));
+        QCOMPARE(run.code, 0);
+        QCOMPARE(run.out, QStringLiteral("已计提 2024-03 的折旧: 2 台设备, 2024-03 的折旧额 3166.66 元.\n"
+                                         "2 台设备按折旧条件计算了期初累计折旧.\n"));
+    }
+
     void depreciateRefusals_data()
     {
         QTest::addColumn<QString>("month");
@@ -85,6 +95,7 @@ private Q_SLOTS:
         QTest::newRow("closed month") << "2024-01" << "" << "" << "已经结账";
         QTest::newRow("earlier month") << "2023-12" << "" << "" << "以后的月份已经计提过折旧";
         QTest::newRow("not a month") << "2024-13" << "" << "" << "不是一个月份";
+        QTest::newRow("month to come") << "9999-12" << "" << "" << "9999-12 还没有到";
         QTest::newRow("no right") << "2024-02" << "clerk" << "pw" << "权限";
         QTest::newRow("wrong password") << "2024-02" << "clerk" << "bad" << "密码不对";
         QTest::newRow("unknown operator") << "2024-02" << "nobody" << "" << "没有操作员 nobody";

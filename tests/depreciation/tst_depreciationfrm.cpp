@@ -176,8 +176,12 @@ private Q_SLOTS:
         TDepreciationFrm window;
         window.SetMonth(202401);
         QCOMPARE(gridRows(window.SummaryGrid()), QStringList{"\\\\一车间|机器|2|||"});
-        click(&window, "btnPost");
-        QVERIFY2(m_boxes.texts().last().trimmed().contains(QStringLiteral("权限")), qPrintable(m_boxes.texts().join('\n')));
+        // right 109 reads and prints the months; posting, closing and taking back need 123
+        for (const char *name : {"btnPost", "btnClose", "btnUndo"})
+            QVERIFY(!window.findChild<QPushButton *>(QLatin1String(name))->isEnabled());
+        QVERIFY(!window.findChild<QPushButton *>(QStringLiteral("btnSaveWork"))->isEnabled());
+        QCOMPARE(window.ReportData(ReportGroup::DeprDetail)[0]->RowCount(), 2);
+        QVERIFY_THROWS_EXCEPTION(ENoRight, TDepreciationLedger(Database()).Post(202401));
         QCOMPARE(TDepreciationLedger(Database()).LastPosted(), 0);
     }
 };

@@ -7,7 +7,10 @@
 #include "data/errors.h"
 #include "depreciation/depreciationledger.h"
 #include "depreciation/depreciationstore.h"
+#include "depreciation/deprlisting.h"
+#include "depreciation/deprmonth.h"
 #include "depreciation/deprnetvalue.h"
+#include "ledger/newid.h"
 
 #include <QSqlQuery>
 #include <QtTest>
@@ -171,6 +174,128 @@ private Q_SLOTS:
         LoadSession(QStringLiteral("poster"));
         ledger.Post(202401);
         QCOMPARE(posted(m_line).size(), 1);
+    }
+
+    // The ledger's first posting brings the equipment in service before it up to where their
+    // terms have reached, unless the user entered an opening balance; logged, and told.
+    void firstPostingWorksOutOpeningBalances()
+    {
+        TDepreciationStore store(Database());
+        // in service since 2020: its whole life is behind it
+        const int old = storeAsset(QStringLiteral("B1"), 100000, QDate(2020, 1, 15), QStringLiteral("机器"));
+        const int entered = storeAsset(QStringLiteral("B2"), 100000, QDate(2023, 12, 1), QStringLiteral("机器"));
+        store.SaveEquipmentTerms({entered, {}, {}, {}, {}, 10000.0, 202412, {}});
+        const QString loggedSql = QStringLiteral("select count(distinct RecId) from auditlog where Tbl='eqidepr' and Id>:Id");
+        const int lastLog = ScalarValue(Database(), QStringLiteral("select max(Id) from auditlog")).toInt();
+
+        TDepreciationLedger ledger(Database());
+        // the preview shows what the posting will do
+        qint64 previewed = -1;
+        for (const RDeprRow &r : ledger.MonthRows(202503))
+            if (r.EqiId == m_line)
+                previewed = r.Amount;
+        QCOMPARE(ToYuan(previewed), 1583.33);
+        const RPostingResult result = ledger.Post(202503);
+        QCOMPARE(result.Months, QList<int>{202503});
+        // A1 and A2 (in service since 2023-12), B1; not the units of production, the disposed
+        // one, nor B2 with its own
+        QCOMPARE(result.Openings, 3);
+        QVERIFY2(result.Notes(Database()).contains(QStringLiteral("3 台设备按折旧条件计算了期初累计折旧")), qPrintable(result.Notes(Database())));
+        QCOMPARE(posted(old), QStringList{"202503|0.00|95000.00|5000.00"});
+        QCOMPARE(posted(m_line), QStringList{"202503|1583.33|23749.95|76250.05"});
+        const QString opening = QStringLiteral("select OpeningAccum, OpeningPeriod from eqidepr where EqiId=:Id");
+        auto openingOf = [&](int id) {
+            auto q = Database().OpenQuery(opening, {DBParam(QStringLiteral("Id"), id)});
+            return q->next() && !q->isNull(1) ? QStringLiteral("%1|%2").arg(q->value(0).toDouble(), 0, 'f', 2).arg(q->value(1).toInt()) : QString();
+        };
+        QCOMPARE(openingOf(old), QStringLiteral("95000.00|202502"));
+        QCOMPARE(openingOf(m_line), QStringLiteral("22166.62|202502"));
+        QCOMPARE(openingOf(entered), QStringLiteral("10000.00|202412"));
+        QCOMPARE(openingOf(m_work), QString());
+        QCOMPARE(ScalarValue(Database(), loggedSql, {DBParam(QStringLiteral("Id"), lastLog)}).toInt(), 3);
+        // a later posting works out nothing more
+        QCOMPARE(ledger.Post(202504).Openings, 0);
+    }
+
+    // A month reads each equipment's accumulation from its latest posted row however far back:
+    // a disposal taken back after months without rows goes on from there.
+    void accumulationGoesOnAfterAGap()
+    {
+        TDepreciationLedger ledger(Database());
+        ledger.Post(202401);
+        ledger.Post(202404);
+        QCOMPARE(posted(m_disposed), (QStringList{"202401|950.00|950.00|11050.00", "202402|950.00|1900.00|10100.00"}));
+        TDepreciationStore(Database()).SaveEquipmentTerms({m_disposed, {}, {}, 12, {}, {}, {}, {}});
+        ledger.Post(202405);
+        // 9,500 left over the 8 months left of the life
+        QCOMPARE(posted(m_disposed).last(), QStringLiteral("202405|1187.50|3087.50|8912.50"));
+    }
+
+    // A life shortened below the months already depreciated: what is left above the residual
+    // goes in the next month, and nothing after it.
+    void shortenedLifeTakesTheRestAtOnce()
+    {
+        TDepreciationLedger ledger(Database());
+        ledger.Post(202401);
+        ledger.Post(202403);
+        TDepreciationStore(Database()).SaveEquipmentTerms({m_line, {}, {}, 2, {}, {}, {}, {}});
+        ledger.Post(202405);
+        QCOMPARE(posted(m_line).mid(3), (QStringList{"202404|90250.01|95000.00|5000.00", "202405|0.00|95000.00|5000.00"}));
+    }
+
+    // A posted month shows the original value it was posted with, so that original less
+    // accumulation is the net value on every row, whatever the equipment is worth today.
+    void postedMonthKeepsItsOriginalValue()
+    {
+        TDepreciationLedger(Database()).Post(202401);
+        Database().Execute(QStringLiteral("update equipments set OriginalValue=18000 where Id=:Id"), {DBParam(QStringLiteral("Id"), m_line)});
+        TDepreciationLedger ledger(Database());
+        ledger.Load();
+        for (const RDeprListRow &r : TDeprListing::MonthRows(ledger, 202401)) {
+            QCOMPARE(r.Original - r.Month.Accum, r.Month.NetValue);
+            if (r.EqiId == m_line)
+                QCOMPARE(ToYuan(r.Original), 100000.0);
+        }
+    }
+
+    void futureMonthsAreRefused_data()
+    {
+        QTest::addColumn<int>("ahead");
+        QTest::newRow("next month") << 1;
+        QTest::newRow("year 9999") << 0;
+    }
+    void futureMonthsAreRefused()
+    {
+        QFETCH(int, ahead);
+        const int month = ahead ? DeprMonth::Add(DeprMonth::Of(QDate::currentDate()), ahead) : 999912;
+        try {
+            TDepreciationLedger(Database()).Post(month);
+            QFAIL("a month to come was posted");
+        } catch (const EInformation &e) {
+            QVERIFY2(e.message().startsWith(DeprMonth::Text(month) + QStringLiteral(" 还没有到")), qPrintable(e.message()));
+        }
+        QVERIFY(months().isEmpty());
+    }
+
+    // Work entered for equipment the month does not depreciate by work is kept, and the
+    // posting says why it was not used; posting the month again keeps it still.
+    void unusedWorkIsKeptAndTold()
+    {
+        TDepreciationStore(Database()).SaveWork(202401, {{m_line, 50.0}, {m_none, 7.0}, {m_work, 100.0}});
+        TDepreciationLedger ledger(Database());
+        for (int again = 0; again < 2; ++again) {
+            const RPostingResult result = ledger.Post(202401);
+            QCOMPARE(result.UnusedWork.size(), 2);
+            QCOMPARE(result.UnusedWork.first().Reason, QStringLiteral("不按工作量法折旧"));
+            QVERIFY2(result.Notes(Database()).contains(QStringLiteral("设备 A3 在 2024-01 录入的工作量保留未用: 不按工作量法折旧.")),
+                     qPrintable(result.Notes(Database())));
+            QCOMPARE(ScalarValue(Database(), QStringLiteral("select count(*) from deprdetail where Period=202401 and Work is not null")).toInt(), 3);
+            QCOMPARE(posted(m_work), QStringList{"202401|9500.00|9500.00|90500.00"});
+        }
+        // the next month goes on from the work used: 900 is what is left of the life's work
+        TDepreciationStore(Database()).SaveWork(202402, {{m_work, 900.0}});
+        ledger.Post(202402);
+        QCOMPARE(posted(m_work).last(), QStringLiteral("202402|85500.00|95000.00|5000.00"));
     }
 
     void olderDatabaseSaysItNeedsTheUpgrade()

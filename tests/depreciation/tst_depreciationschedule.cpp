@@ -1,5 +1,6 @@
 #include "depreciation/depreciationschedule.h"
 #include "depreciation/deprmonth.h"
+#include "depreciation/deprterms.h"
 
 #include <QtTest>
 
@@ -45,6 +46,8 @@ private Q_SLOTS:
     void changedTerms();
     void unitsOfProduction();
     void monthTexts();
+    void lifeInYears_data();
+    void lifeInYears();
 };
 
 void TestDepreciationSchedule::yearTotals_data()
@@ -119,7 +122,10 @@ void TestDepreciationSchedule::monthsOfService_data()
     // scrapped early: nothing after, no catch-up of the rest
     QTest::newRow("after disposal") << disposed << 202407 << 9499.98 << 0.0;
     QTest::newRow("fully depreciated") << line << 202812 << 95000.0 << 0.0;
-    QTest::newRow("after the life") << line << 202901 << 90000.0 << 0.0;
+    QTest::newRow("after the life") << line << 202901 << 95000.0 << 0.0;
+    // a life shortened below the months depreciated: the rest at once
+    QTest::newRow("after the life, value left") << line << 202901 << 90000.0 << 5000.0;
+    QTest::newRow("life shortened to 2 months") << terms(DeprMethod::StraightLine, 100000, 5, 2) << 202404 << 4749.99 << 90250.01;
     QTest::newRow("no method") << terms(DeprMethod::None) << 202401 << 0.0 << 0.0;
     QTest::newRow("residual over the value") << terms(DeprMethod::StraightLine, 100, 120) << 202401 << 0.0 << 0.0;
     RDeprTerms opened = line;
@@ -203,6 +209,27 @@ void TestDepreciationSchedule::monthTexts()
     QCOMPARE(DeprMonth::Add(202501, -1), 202412);
     QCOMPARE(DeprMonth::Between(202311, 202402), 3);
     QCOMPARE(DeprMonth::Of(QDate(2024, 3, 15)), 202403);
+}
+
+// The equipment's years as clerks write them; what is no plain number is no life.
+void TestDepreciationSchedule::lifeInYears_data()
+{
+    QTest::addColumn<QString>("years");
+    QTest::addColumn<int>("months");
+    QTest::newRow("years") << "10" << 120;
+    QTest::newRow("with 年") << " 5 年" << 60;
+    QTest::newRow("fraction") << "2.5" << 30;
+    QTest::newRow("exponent") << "1e3" << 0;
+    QTest::newRow("negative") << "-5" << 0;
+    QTest::newRow("two points") << "1.2.3" << 0;
+    QTest::newRow("empty") << "" << 0;
+}
+
+void TestDepreciationSchedule::lifeInYears()
+{
+    QFETCH(QString, years);
+    QFETCH(int, months);
+    QCOMPARE(TDeprTermsBook::LifeMonthsOf(years), months);
 }
 
 QTEST_GUILESS_MAIN(TestDepreciationSchedule)

@@ -8,6 +8,8 @@
 #include "depreciation/depreciationstore.h"
 #include "depreciation/depreqipage.h"
 #include "ledger/equipmentset.h"
+#include "ledger/newid.h"
+#include "screens/eqipage.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -75,6 +77,44 @@ private Q_SLOTS:
         page.Field(QStringLiteral("edtOpeningPeriod"))->setText(QStringLiteral("13"));
         QTest::mouseClick(page.findChild<QPushButton *>(QStringLiteral("btnSaveDepr")), Qt::LeftButton);
         QCOMPARE(m_boxes.texts().value(0).trimmed(), QStringLiteral("期初月份 \"13\" 不是一个月份, 请写成 YYYY-MM."));
+    }
+
+    void refusesWhatIsNoPlainNumber_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("negative rate") << "edtRate" << "-5";
+        QTest::newRow("life with an exponent") << "edtLife" << "1e3";
+        QTest::newRow("work with an exponent") << "edtTotalWork" << "1e3";
+    }
+    void refusesWhatIsNoPlainNumber()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        TDeprEqiPage page;
+        page.show();
+        page.SetEquipment(m_rec);
+        page.Field(field)->setText(text);
+        QTest::mouseClick(page.findChild<QPushButton *>(QStringLiteral("btnSaveDepr")), Qt::LeftButton);
+        QVERIFY2(m_boxes.texts().value(0).contains(QStringLiteral("\"%1\" 不是一个不小于 0 的数").arg(text)), qPrintable(m_boxes.texts().join('\n')));
+        QCOMPARE(ScalarValue(Database(), QStringLiteral("select count(*) from eqidepr")).toInt(), 0);
+    }
+
+    // A database not upgraded yet: the page says so in its notice, with the words of the other
+    // pages, and shows no box while the editor steps through the ledger.
+    void notUpgradedShowsTheNotice()
+    {
+        m_db->Recreate(TestDatabase::Schema::FirstVersion);
+        TDeprEqiPage page;
+        page.show();
+        for (int step = 0; step < 3; ++step) {
+            REquipment rec = m_rec;
+            rec.Id += step;
+            page.SetEquipment(rec);
+        }
+        QCOMPARE(page.Note()->text(), UpgradeNeededText(QStringLiteral("折旧")));
+        QVERIFY(!page.findChild<QPushButton *>(QStringLiteral("btnSaveDepr"))->isEnabled());
+        QVERIFY2(m_boxes.texts().isEmpty(), qPrintable(m_boxes.texts().join('\n')));
     }
 
     void hiddenValuesStayHidden()

@@ -5,13 +5,18 @@
 #include "admin/operator.h"
 #include "admin/rights.h"
 #include "depreciation/depreciationledger.h"
+#include "depreciation/depreciationmodule.h"
 #include "depreciation/depreciationstore.h"
 #include "depreciation/deprreports.h"
 #include "reports/defaultreports.h"
+#include "ledger/newid.h"
 #include "reports/preparedreport.h"
+#include "reports/reportcommand.h"
 #include "reports/reportdata.h"
 #include "reports/reportgroup.h"
 
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -131,6 +136,25 @@ private Q_SLOTS:
         QCOMPARE(rows(summary[2]), (QStringList{"机器|1||||", "电子|1||||"}));
         Database().Execute(QStringLiteral("delete from coderight where LoginId='viewer'"));
         Database().Execute(QStringLiteral("delete from operator where LoginId='viewer'"));
+    }
+
+    // Printed without the window, as the command line does: the templates came with the
+    // connection, the data is the latest posted month.
+    void printsWithoutTheWindow()
+    {
+        TDefaultReports::ShipOnce(Database());
+        RegisterDepreciationModule();
+        QTemporaryDir dir;
+        for (int group : {ReportGroup::DeprDetail, ReportGroup::DeprSummary, ReportGroup::DeprNetValues}) {
+            const int id = ScalarValue(Database(), QStringLiteral("select min(Id) from report where GrpId=:G"), {DBParam(QStringLiteral("G"), group)})
+                               .toInt();
+            QVERIFY2(id > 0, qPrintable(QString::number(group)));
+            const QString pdf = dir.filePath(QStringLiteral("%1.pdf").arg(group));
+            QVERIFY(TReportCommand::Parse({QStringLiteral("tavlo"), QStringLiteral("--report"), QString::number(id), QStringLiteral("--pdf"), pdf})
+                        .Run()
+                    >= 1);
+            QVERIFY(QFileInfo(pdf).size() > 0);
+        }
     }
 
     void printsWithShippedTemplates_data()

@@ -6,13 +6,16 @@
 #include "depreciation/depreciationstore.h"
 #include "depreciation/deprsettingsfrm.h"
 #include "data/errors.h"
+#include "ledger/importtable.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 QString writeFile(const QTemporaryDir &dir, const QString &text)
@@ -102,6 +105,48 @@ private Q_SLOTS:
             QFAIL("the file was taken");
         } catch (const EInformation &e) {
             QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+        }
+        QCOMPARE(QueryRows(TermsOfEqi), QStringList());
+    }
+
+    // A file that cannot be imported at all is the user's to see to: a plain message naming the
+    // file and what is wrong with it, never the report of a fault.
+    void refusesAFileThatIsNoTable_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("empty") << "empty" << "是空的";
+        QTest::newRow("NUL bytes") << "nul" << "不是文本文件";
+        QTest::newRow("unknown encoding") << "encoding" << "既不是 UTF-8 也不是 GBK";
+        QTest::newRow("over the limit") << "large" << "太大";
+        QTest::newRow("folder") << "folder" << "是一个文件夹";
+        QTest::newRow("pipe") << "pipe" << "不是普通文件";
+    }
+    void refusesAFileThatIsNoTable()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("terms.csv"));
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(name));
+        } else if (kind == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+        } else {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (kind == QLatin1String("nul"))
+                f.write(QStringLiteral("设备编号,折旧月数\nV1,6").toUtf8() + QByteArray(1, '\0') + "\n");
+            else if (kind == QLatin1String("encoding"))
+                f.write("code,months\nV1,\x81\n");
+            else if (kind == QLatin1String("large"))
+                QVERIFY(f.resize(MaxImportFileBytes + 1));
+        }
+        try {
+            TDeprSettingsFrm(nullptr).ImportTerms(name);
+            QFAIL("the file was taken");
+        } catch (const EPlainError &e) {
+            QVERIFY2(e.message().contains(name) && e.message().contains(reason), qPrintable(e.message()));
         }
         QCOMPARE(QueryRows(TermsOfEqi), QStringList());
     }

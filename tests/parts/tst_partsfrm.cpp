@@ -23,7 +23,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -82,6 +84,9 @@ private Q_SLOTS:
 
         drive(&frm, "ReceiveAction1", {[](QDialog *d) {
             auto *dlg = static_cast<TPartMoveDlg *>(d);
+            // the date as dates are written everywhere, and the stock the movement starts from
+            QCOMPARE(dlg->DateEdit()->text(), QDate::currentDate().toString("yyyy-MM-dd"));
+            QCOMPARE(dlg->StockLabel()->text().trimmed(), QString("0"));
             dlg->QuantityEdit()->setValue(10);
             dlg->PriceEdit()->setValue(8.5);
             TypeText(dlg->SupplierEdit(), "轴承厂");
@@ -106,6 +111,25 @@ private Q_SLOTS:
                             }});
         QCOMPARE(row(frm, "P1"), QString("4|低于最低库存"));
         QCOMPARE(ScalarValue(Database(), "select EqiId from partfixs where Kind='领用'").toInt(), 2);
+        // what is left is worth what it was bought for
+        QCOMPARE(frm.ResultSet().Query().FieldByName("StockValue")->AsFloat(), 34.0);
+
+        // a return names the equipment it comes back from: without one it is refused and the
+        // dialog stays open
+        bool returnOpen = false;
+        drive(&frm, "ReturnAction1", {[&](QDialog *d) {
+            auto *dlg = static_cast<TPartMoveDlg *>(d);
+            QCOMPARE(dlg->StockLabel()->text().trimmed(), QString("4"));
+            dlg->QuantityEdit()->setValue(2);
+            dlg->OkBtn1()->click();
+            returnOpen = dlg->isVisible();
+            dlg->reject();
+        }});
+        QVERIFY(returnOpen);
+        QCOMPARE(m_boxes.texts().size(), 1);
+        QCOMPARE(m_boxes.texts().first().trimmed(), QString("请选择退回备件的设备."));
+        QCOMPARE(row(frm, "P1"), QString("4|低于最低库存"));
+        m_boxes.clear();
 
         // more than the stock: told, and the dialog stays open until cancelled
         bool stillOpen = false;

@@ -1,6 +1,7 @@
 // engines: sqlite postgres
 #include "data/errors.h"
 #include "ledger/newid.h"
+#include "parts/partset.h"
 #include "parts/partstore.h"
 #include "databasetest.h"
 
@@ -89,7 +90,9 @@ private Q_SLOTS:
         QCOMPARE(refused([&] { store.SendForRepair(move(part, 3), "修理厂"); }), QString("备件\"B1\"的库存只有 2,不能送修 3."));
         // only 2 of what the lathe took are still in it
         QCOMPARE(refused([&] { store.Return(move(part, 3, m_lathe)); }), QString("该设备只领用了备件\"B1\" 2,不能退回 3."));
+        QCOMPARE(refused([&] { store.Return(move(part, 1)); }), QString("请选择退回备件的设备."));
         QCOMPARE(refused([&] { store.Scrap(move(part, 0)); }), QString("数量必须大于零."));
+        QCOMPARE(refused([&] { store.Scrap(move(part, 0.0004)); }), QString("数量必须大于零."));
         QCOMPARE(refused([&] { store.Scrap(move(part, -1)); }), QString("数量必须大于零."));
         QCOMPARE(count("select count(*) from partrepairs"), 1);
 
@@ -172,6 +175,74 @@ private Q_SLOTS:
         const QHash<int, double> stocks = store.Stocks();
         for (int part : parts)
             QCOMPARE(stocks.value(part), model[part]);
+    }
+
+    // Decimal movements that cancel out leave exactly nothing: in the stored stock, in the sums
+    // and in the list, quantity and value alike. "R0.1@3.3" receives 0.1 at 3.3, "I" issues into
+    // the lathe, "T" returns from it, "S" scraps.
+    void decimalMovementsCancelExactly_data()
+    {
+        QTest::addColumn<QString>("moves");
+        QTest::newRow("tenths") << "R0.1 R0.2 I0.3";
+        QTest::newRow("tenths with prices") << "R0.1@3.3 R0.2@1.1 I0.3";
+        QTest::newRow("ten tenths") << "R0.1@0.7 R0.1 R0.1 R0.1 R0.1 R0.1 R0.1 R0.1 R0.1 R0.1 S1";
+        QTest::newRow("thirds of a price") << "R1@10 R2@20 I0.7 I1.3 T0.2 S1.2";
+        QTest::newRow("thousandths") << "R1.001@0.03 R2.002@0.07 I0.003 I3 T1.5 I1.5";
+    }
+    void decimalMovementsCancelExactly()
+    {
+        QFETCH(QString, moves);
+        TPartStore store;
+        const int part = newPart(QString("D%1").arg(count("select count(*) from parts")));
+        for (const QString &m : moves.split(' ')) {
+            const QStringList qp = m.mid(1).split('@');
+            RPartMove mv = move(part, qp[0].toDouble(), m[0] == 'I' || m[0] == 'T' ? m_lathe : 0);
+            mv.Price = qp.size() > 1 ? qp[1].toDouble() : 0;
+            switch (m[0].toLatin1()) {
+            case 'R': store.Receive(mv); break;
+            case 'I': store.Issue(mv); break;
+            case 'T': store.Return(mv); break;
+            default: store.Scrap(mv);
+            }
+        }
+        QCOMPARE(stored(part), 0.0);
+        QCOMPARE(store.Stocks().value(part, -1), 0.0);
+        TPartSet list;
+        TPartWhere where;
+        list.Search(where);
+        QVERIFY(list.Query().Locate("Id", part));
+        QCOMPARE(list.Query().FieldByName("Quantity")->AsFloat(), 0.0);
+        QCOMPARE(list.Query().FieldByName("StockValue")->AsFloat(), 0.0);
+        // shown as nothing, not as a negative zero
+        QVERIFY(!list.Query().FieldByName("StockValue")->AsString().startsWith('-'));
+    }
+
+    // What leaves the stock takes the average of what the stock was bought for, never the
+    // part's price of today; a return comes back at what its equipment took.
+    void issuesTakeTheMovingAverage()
+    {
+        TPartStore store;
+        RPart p;
+        p.Code = "AV1";
+        p.Price = 99;
+        p.Id = store.SavePart(p);
+        auto receive = [&](double q, double price) {
+            RPartMove m = move(p.Id, q);
+            m.Price = price;
+            store.Receive(m);
+        };
+        const auto amountOf = [](int moveId) {
+            return ScalarValue(Database(), "select Quantity*Price from partfixs where Id=:Id", {DBParam("Id", moveId)}).toDouble();
+        };
+        receive(10, 2);
+        receive(20, 3.75);
+        // 95 for 30: 3 of them are 9.50
+        QCOMPARE(qRound(amountOf(store.Issue(move(p.Id, 3, m_lathe))) * 100), -950);
+        QCOMPARE(qRound(amountOf(store.Return(move(p.Id, 1, m_lathe))) * 100), 317);
+        receive(5, 1);
+        // the rest, 93.67 for 33, goes out whole
+        QCOMPARE(qRound(amountOf(store.Issue(move(p.Id, 33, m_lathe))) * 100), -9367);
+        QCOMPARE(stored(p.Id), 0.0);
     }
 
     void partCodesAreRequiredAndUnique_data()

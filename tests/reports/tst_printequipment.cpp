@@ -94,7 +94,7 @@ private Q_SLOTS:
 
         // the shipped templates, put into the database as when it is opened; 打印设计... opens the
         // print window, and the output menu lists the group's templates afterwards
-        QCOMPARE(TDefaultReports::ShipOnce(Database()), 12);
+        QCOMPARE(TDefaultReports::ShipOnce(Database()), 16);
         {
             DialogDriver design({[](QDialog *d) { d->reject(); }});
             Child<QAction>(&window, "DesignReportsItem")->trigger();

@@ -234,12 +234,13 @@ private Q_SLOTS:
 
     void shippedTemplates()
     {
-        QCOMPARE(TDefaultReports::ShipOnce(Database()), 12);
+        // the depreciation's reports and the spare parts list come with the connection too
+        QCOMPARE(TDefaultReports::ShipOnce(Database()), 16);
         TRepSet set;
         QCOMPARE(set.OpenGroup(1), 2);
         QCOMPARE(set.DataSet().CellText(0, set.TitleField), QStringLiteral("设备台账清单"));
         QCOMPARE(set.DataSet().CellText(1, set.TitleField), QStringLiteral("设备标签"));
-        for (int group : {100, 101, 115, 116, 150, 140, 141, 142})
+        for (int group : {100, 101, 115, 116, 150, 140, 141, 142, 120, 121, 122, 160})
             QCOMPARE(set.OpenGroup(group), 1);
         QCOMPARE(set.OpenGroup(114), 2);
         // never twice, and a group with entries of the user's own is left alone
