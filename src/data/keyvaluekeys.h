@@ -18,5 +18,7 @@ enum : int {
     PartTemplates = 12,  // the spare parts' shipped templates have been put in once
     EquipmentFileTemplate = 13, // the equipment file's template with plans and parts has been put in once
     PartUseTemplates = 14, // the spare parts' 领用 templates have been put in once
+    EquipmentFileHeadings = 15, // the equipment file's template keeping headings with their rows has been put in once
+    EquipmentLabelsWrap = 16, // the label template wrapping long names beside the code has been put in once
 };
 }

@@ -64,6 +64,11 @@ const RenewedTemplate renewed[] = {
     // the equipment file gained the plans with their completions and the spare parts
     {ReportGroup::EquipmentCard, "设备档案", KeyValueKey::EquipmentFileTemplate,
      {"6c6bbc04fe33094a2f9078f32ceab51b7776eba98f95a58bb98349e8909ff390"}},
+    // the headings stay with their first rows; parts issued and returned in columns of their own
+    {ReportGroup::EquipmentCard, "设备档案", KeyValueKey::EquipmentFileHeadings,
+     {"6c6bbc04fe33094a2f9078f32ceab51b7776eba98f95a58bb98349e8909ff390", "9d984f7efe7c293f6b337b75bb46df1e8a9571f1a462c5e8a6c9c1b799263ed1"}},
+    // a long name wraps within its box instead of running under the code
+    {ReportGroup::EquipmentList, "设备标签", KeyValueKey::EquipmentLabelsWrap, {"302f1cd4fc9e6910e214e0b5c4800d1176f0949561331ba1f5ec3a1f3f9ba24d"}},
 };
 
 QByteArray templateBytes(const char *file)
