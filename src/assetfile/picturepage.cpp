@@ -190,8 +190,6 @@ void TPicturePage::fitShown()
     m_view->setPixmap(QPixmap::fromImage(m_shownImage.scaled(size.expandedTo(QSize(1, 1)), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
-bool TPicturePage::IsDecoding() const { return m_decoding->isRunning(); }
-
 void TPicturePage::resizeEvent(QResizeEvent *event)
 {
     TGridPage::resizeEvent(event);

@@ -39,9 +39,8 @@ public:
     explicit TPicturePage(QWidget *parent = nullptr);
     TPictureSet &Set() { return m_set; }
     QListWidget *Strip() const { return m_strip; }
+    // The picture chosen, large: a text stands in for it while it is decoded.
     QLabel *View() const { return m_view; }
-    // The picture shown large is being decoded; a placeholder text stands in meanwhile.
-    bool IsDecoding() const;
 
     // Stores the image files as new pictures, all or none: a file that is no usable picture
     // leaves none stored.
