@@ -339,6 +339,7 @@ void TReportEngine::startPage()
     }
     m_fresh = true;
     m_starting = true;
+    m_titleOnPage = m_firstOfPage && m_pageDef->Title && m_pageDef->Title->Visible;
     if (m_firstOfPage && m_pageDef->Title)
         printBand(*m_pageDef->Title);
     TBandDef *header = m_pageDef->PageHeader;
@@ -430,7 +431,8 @@ bool TReportEngine::runDataBand(TBandDef &band)
     if (rows <= 0)
         return true;
     if (band.Header) {
-        if (band.KeepHeader && !m_fresh) {
+        // a page with nothing on it yet but its headers would gain nothing from the next one
+        if (band.KeepHeader && (!m_fresh || m_titleOnPage)) {
             if (data)
                 m_current.insert(data, 0);
             m_line = 1;

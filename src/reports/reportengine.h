@@ -103,6 +103,8 @@ private:
     // the page's own bands are being printed: they never break the page
     bool m_starting = false;
     bool m_firstOfPage = true;
+    // the report title went on this page: it counts as content, though the page is fresh
+    bool m_titleOnPage = false;
     int m_pageNo = 0;
     int m_line = 0;
     int m_column = 0;

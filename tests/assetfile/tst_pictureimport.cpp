@@ -58,7 +58,7 @@ int pictures() { return ScalarValue(Database(), QStringLiteral("select count(*) 
 // A photograph of over 3 MB: noise does not compress.
 QByteArray largePhoto()
 {
-    QImage image(1400, 1000, QImage::Format_RGB32);
+    QImage image(2000, 1500, QImage::Format_RGB32);
     QRandomGenerator random(7);
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<quint32 *>(image.scanLine(y));

@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -55,7 +56,7 @@ void writeWorkbook(const QString &path, const QByteArray &sheetData, const QList
         strings += "<si><t>" + s + "</t></si>";
     strings += "</sst>";
     const QList<std::pair<const char *, QByteArray>> parts = {
-        {"xl/workbook.xml", "<workbook><sheets><sheet name=\"设备\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/workbook.xml", "<workbook><sheets><sheet name=\"设备\"/></sheets></workbook>"},
         {"xl/sharedStrings.xml", strings},
         {"xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + sheetData + "</sheetData></worksheet>"}};
     zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);

@@ -342,18 +342,16 @@ QByteArray memoWith(const QByteArray &text, const QByteArray &format = QByteArra
            + "/></TfrxMasterData>";
 }
 
-// A title band with pictures of one colour of sides x sides pixels (1 bit a pixel, small to
-// keep), each in an object large enough to print it whole.
-QByteArray picturesOf(int count, int side, qsizetype keepBytes = -1)
+// A title band with pictures of one colour of side x side pixels, each in an object large
+// enough to print it whole.
+QByteArray picturesOf(int count, int side, QImage::Format format)
 {
-    QImage image(side, side, QImage::Format_Mono);
+    QImage image(side, side, format);
     image.fill(1);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    if (keepBytes >= 0)
-        png.truncate(keepBytes);
     QByteArray views;
     for (int i = 0; i < count; ++i)
         views += "<TfrxPictureView Name=\"P" + QByteArray::number(i) + "\" Width=\"" + QByteArray::number(side) + "\" Height=\"" + QByteArray::number(side)
@@ -402,10 +400,13 @@ void TestReportEngine::oversizedTemplatesStop_data()
                                        << QStringLiteral("报表模板的元素 TfrxMemoView 有 100001 个属性, 超过了 256 个的上限, 不能打开.");
     QTest::newRow("memo of 10 MB") << pageWith(memoWith(QByteArray(10'000'000, 'x')))
                                    << QStringLiteral("对象 Big 的文本有 10000000 个字符, 超过了 100000 个字符的上限.");
-    QTest::newRow("pictures of 108 megapixels") << pageWith(picturesOf(3, 6000)) << QStringLiteral("报表的图片超过了 1 亿像素的上限 (按打印的大小计).");
-    // a PNG cut after its header: its size is known, its pixels are not
+    // grey pictures take a byte a pixel: 125 MB until the limit stops them
+    QTest::newRow("pictures of 125 megapixels") << pageWith(picturesOf(5, 5000, QImage::Format_Grayscale8))
+                                                << QStringLiteral("报表的图片超过了 1 亿像素的上限 (按打印的大小计).");
+    // its header gives its size, but Qt's reader will not take so much memory for it
     QTest::newRow("picture that cannot be decoded")
-        << pageWith(picturesOf(1, 64, 33)) << QStringLiteral("对象 P0 的图片 (64 × 64 像素) 不能读出: 图片已损坏, 或这种格式的图片这样大时不能在内存限度内读出.");
+        << pageWith(picturesOf(1, 6000, QImage::Format_Mono))
+        << QStringLiteral("对象 P0 的图片 (6000 × 6000 像素) 不能读出: 图片已损坏, 或这种格式的图片这样大时不能在内存限度内读出.");
 }
 
 void TestReportEngine::headerKeptWithFirstRow_data()
