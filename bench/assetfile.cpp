@@ -2,7 +2,10 @@
 
 #include "assetfile/assetfilemodule.h"
 #include "assetfile/assetfilesets.h"
+#include "assetfile/pictureimport.h"
 #include "data/database.h"
+#include "data/errors.h"
+#include "data/recordset.h"
 #include "data/schema.h"
 #include "ledger/equipmentset.h"
 #include "ledger/equipmentwhere.h"
@@ -18,11 +21,14 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QDir>
 #include <QImage>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <zip.h>
 
 namespace {
 QByteArray noiseJpeg(int width, int height, int quality)
@@ -52,6 +58,60 @@ void showEquipment(TEqiEditFra &editor, int id)
     editor.ShowRecord(rec, {});
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
+// picture_import_10k: "导入图片..." from a zip of 10,000 photographs of 50 KB named by equipment
+// code, matched and stored, against unzipping the same file with the system's unzip.
+void measureImport(const TAssetFileBench &bench)
+{
+    QTemporaryDir dir;
+    const QString zipPath = dir.filePath(QStringLiteral("pictures.zip"));
+    QByteArray photo;
+    for (int width = 180; photo.size() < 50 * 1024; width += 10)
+        photo = noiseJpeg(width, width * 3 / 4, 92);
+    {
+        TRecordSet codes;
+        codes.Open(QStringLiteral("select Code from equipments order by Id"));
+        zipFile zip = zipOpen64(QFile::encodeName(zipPath).constData(), APPEND_STATUS_CREATE);
+        TDataSet &rows = codes.DataSet();
+        int written = 0;
+        for (rows.First(); !rows.Eof() && written < 10000; rows.Next(), ++written) {
+            const QByteArray name = rows.Fields(0)->AsString().toUtf8() + ".jpg";
+            zip_fileinfo info{};
+            zipOpenNewFileInZip64(zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6, 0);
+            zipWriteInFileInZip(zip, photo.constData(), unsigned(photo.size()));
+            zipCloseFileInZip(zip);
+        }
+        zipClose(zip, nullptr);
+    }
+    const auto removeImported = [] {
+        Database().Execute(QStringLiteral("delete from eqithumb where ImageId in (select Id from eqimages where Title=(select Code from equipments "
+                                          "where Id=eqimages.EqiId))"));
+        Database().Execute(QStringLiteral("delete from eqimages where Title=(select Code from equipments where Id=eqimages.EqiId)"));
+    };
+    // the covers the ledger's figures stored would be taken for imported pictures
+    Database().Execute(QStringLiteral("delete from eqithumb"));
+    Database().Execute(QStringLiteral("delete from eqimages"));
+    int stored = 0;
+    const double ours = bench.TimeMs(
+        [&] {
+            TPictureImport import;
+            import.ScanZip(zipPath);
+            stored = int(import.Store().size());
+        },
+        removeImported);
+    std::fprintf(stderr, "picture_import_10k: %d pictures of %.1f KB stored\n", stored, photo.size() / 1024.0);
+    const QString out = dir.filePath(QStringLiteral("unzipped"));
+    const double baseline = bench.TimeMs(
+        [&] {
+            QProcess unzip;
+            unzip.start(QStringLiteral("unzip"), {QStringLiteral("-q"), QStringLiteral("-o"), zipPath, QStringLiteral("-d"), out});
+            if (!unzip.waitForFinished(-1) || unzip.exitCode() != 0)
+                throw Exception(QStringLiteral("unzip failed: ") + QString::fromLocal8Bit(unzip.readAllStandardError()));
+        },
+        [&] { QDir(out).removeRecursively(); });
+    bench.Figure("picture_import_10k", ours, "ms", baseline, 5.0);
+    removeImported();
+}
+
 // The ledger window paged down through its first pages, each page painted, with the picture
 // column "封面" shown (each page's covers read and drawn) against the same with it hidden.
 void measureScroll(const TAssetFileBench &bench)
@@ -102,7 +162,8 @@ void MeasureAssetFile(const QString &file, const TAssetFileBench &bench)
     const bool ledger = bench.Wanted("ledger_open_100k_covers");
     const bool editor = bench.Wanted("editor_open_pictures");
     const bool scroll = bench.Wanted("ledger_scroll_100k_covers");
-    if (!ledger && !editor && !scroll)
+    const bool import = bench.Wanted("picture_import_10k");
+    if (!ledger && !editor && !scroll && !import)
         return;
     QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("covers.mdb"));
@@ -162,5 +223,8 @@ void MeasureAssetFile(const QString &file, const TAssetFileBench &bench)
         EqiPages::Clear();
         TEqiCovers::Instance().Clear();
     }
+    // last: it takes the covers away
+    if (import)
+        measureImport(bench);
     open(file);
 }

@@ -8,8 +8,8 @@ packages=(
   libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
   libsqlite3-dev sqlite3 tdsodbc unixodbc-dev postgresql-client libpq-dev
   libxlsxwriter-dev libminizip-dev libsodium-dev libicu-dev libzint-dev
-  qt6-charts-dev libqt6opengl6-dev qt6-multimedia-dev libzxing-dev qt6-svg-dev
-  fonts-noto-cjk
+  qt6-charts-dev libqt6opengl6-dev qt6-multimedia-dev libzxing-dev qt6-svg-dev qt6-image-formats-plugins
+  fonts-noto-cjk unzip
   "$@"
 )
 missing=()

@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRegularExpression>
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -63,9 +65,11 @@ bool isImageName(const QString &name)
     return formats.contains(QFileInfo(name).suffix().toLower().toLatin1());
 }
 
+// The equipment of the code as written, else the one equipment whose code differs from it only
+// in letter case (names typed by hand, cameras that write names in capitals).
 int equipmentWithCode(const QString &code, QString &name)
 {
-    const std::optional<REquipmentOfCode> found = TEquipmentLookup().Find(code);
+    const std::optional<REquipmentOfCode> found = TEquipmentLookup().FindAnyCase(code);
     if (!found)
         return 0;
     name = found->EqiName;
@@ -79,9 +83,12 @@ void TPictureImport::ScanFolder(const QString &folder)
         throw EPlainError(QStringLiteral("文件夹 %1 不存在.").arg(folder));
     m_folder = folder;
     m_zip.clear();
+    m_entries.clear();
     m_files.clear();
-    for (const QString &name : QDir(folder).entryList(QDir::Files, QDir::Name))
-        m_files.append(named(name));
+    // regular files only: a device or a pipe (or a link to one) would never end
+    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files, QDir::Name))
+        if (info.isFile())
+            m_files.append(named(info.fileName()));
     match();
 }
 
@@ -89,17 +96,26 @@ void TPictureImport::ScanZip(const QString &zipFile)
 {
     TZip zip = openZip(zipFile);
     QList<RImportFile> files;
+    QList<TEntry> entries;
     for (int status = unzGoToFirstFile(zip.get()); status == UNZ_OK; status = unzGoToNextFile(zip.get())) {
         unz_file_info64 info;
         const QString name = entryName(zip.get(), info);
         if (outsideFolder(name))
             throw EPlainError(QStringLiteral("压缩文件 %1 中的 %2 指向压缩文件以外的位置; 为安全起见, 这个压缩文件不能导入.").arg(zipFile, name));
-        if (!name.isEmpty() && !name.endsWith(QLatin1Char('/')))
-            files.append(named(name));
+        if (name.isEmpty() || name.endsWith(QLatin1Char('/')))
+            continue;
+        unz64_file_pos pos;
+        if (unzGetFilePos64(zip.get(), &pos) != UNZ_OK)
+            throw EPlainError(QStringLiteral("压缩文件 %1 已损坏: 不能找到 %2.").arg(zipFile, name));
+        RImportFile file = named(name);
+        file.Entry = int(entries.size());
+        files.append(file);
+        entries.append({quint64(pos.pos_in_zip_directory), quint64(pos.num_of_file), quint64(info.uncompressed_size)});
     }
     m_folder.clear();
     m_zip = zipFile;
     m_files = files;
+    m_entries = entries;
     match();
 }
 
@@ -126,6 +142,12 @@ void TPictureImport::match()
         }
         file.Status = id > 0 ? RImportFile::TStatus::Matched : RImportFile::TStatus::NoEquipment;
         file.Code = id > 0 ? code : base;
+        if (id > 0 && code != base) {
+            bool ok = false;
+            file.Number = base.mid(code.size() + 1).toULongLong(&ok);
+            if (!ok)
+                file.Number = std::numeric_limits<quint64>::max();
+        }
         file.EqiId = id;
         file.EqiName = name;
         file.Existing = id > 0 ? ScalarValue(Database(), QStringLiteral("select count(*) from eqimages where EqiId=:EqiId"),
@@ -157,31 +179,22 @@ QString TPictureImport::Summary() const
         .arg(other);
 }
 
-QByteArray TPictureImport::read(const RImportFile &file) const
+QByteArray TPictureImport::read(const RImportFile &file, void *zip) const
 {
     if (m_zip.isEmpty())
         return PictureFile::Read(QDir(m_folder).filePath(file.Name));
-    TZip zip = openZip(m_zip);
     const QString shown = m_zip + QLatin1Char('/') + file.Name;
-    bool found = false;
-    for (int status = unzGoToFirstFile(zip.get()); status == UNZ_OK; status = unzGoToNextFile(zip.get())) {
-        unz_file_info64 info;
-        if (entryName(zip.get(), info) != file.Name)
-            continue;
-        if (info.uncompressed_size > quint64(PictureFile::MaxBytes))
-            throw EPlainError(QStringLiteral("图片 %1 不能保存:\r\n文件超过了图片的上限 %2 MB.").arg(shown).arg(PictureFile::MaxBytes >> 20));
-        found = true;
-        break;
-    }
-    if (!found)
+    const TEntry &entry = m_entries.at(file.Entry);
+    const unz64_file_pos pos{entry.Pos, entry.Num};
+    if (unzGoToFilePos64(zip, &pos) != UNZ_OK)
         throw EPlainError(QStringLiteral("压缩文件中已没有 %1.").arg(shown));
-    TZipEntryDevice entry(zip.get());
-    if (!entry.open(QIODevice::ReadOnly))
+    if (entry.Size > quint64(PictureFile::MaxBytes))
+        throw EPlainError(QStringLiteral("图片 %1 不能保存:\r\n文件超过了图片的上限 %2 MB.").arg(shown).arg(PictureFile::MaxBytes >> 20));
+    TZipEntryDevice device(zip);
+    if (!device.open(QIODevice::ReadOnly))
         throw EPlainError(QStringLiteral("压缩文件中的 %1 无法读取.").arg(shown));
     // the size the zip states is not trusted: never more than the limit is read
-    const QByteArray bytes = entry.read(PictureFile::MaxBytes + 1);
-    PictureFile::Check(bytes, shown);
-    return bytes;
+    return PictureFile::ReadDevice(device, shown);
 }
 
 QList<RPicture> TPictureImport::Store(const TBlobProgress &progress)
@@ -193,11 +206,16 @@ QList<RPicture> TPictureImport::Store(const TBlobProgress &progress)
             matched << &f;
     if (matched.isEmpty())
         throw EInformation(QStringLiteral("没有与设备编号对应的图片文件."));
+    std::stable_sort(matched.begin(), matched.end(), [](const RImportFile *a, const RImportFile *b) {
+        return a->EqiId != b->EqiId ? a->EqiId < b->EqiId : a->Number < b->Number;
+    });
+    // the zip is opened once and each entry found where its directory said
+    const TZip zip = m_zip.isEmpty() ? TZip() : openZip(m_zip);
     return TAssetFileStore::AddPictures(
         int(matched.size()),
         [&](int i) {
             const RImportFile &f = *matched[i];
-            return RNewPicture{f.EqiId, QFileInfo(f.Name).completeBaseName(), read(f)};
+            return RNewPicture{f.EqiId, QFileInfo(f.Name).completeBaseName(), read(f, zip.get())};
         },
         progress);
 }

@@ -13,9 +13,12 @@ struct RImportFile {
     QString Name; // as the folder or the zip file lists it
     TStatus Status = TStatus::NoEquipment;
     QString Code;
+    // the number after the code and a dash; 0 for the plain code, whose file becomes the cover
+    quint64 Number = 0;
     int EqiId = 0;
     QString EqiName;
     int Existing = 0; // pictures the equipment has already
+    int Entry = -1;   // its entry in the zip's directory
 };
 
 // "导入图片...": the image files of a folder, or of a zip file, matched to the equipment by
@@ -33,14 +36,21 @@ public:
     QString Summary() const;
     // Stores every matched file as a picture titled with its name, all in one transaction: a
     // file that proves not to be a usable image throws with its name and nothing is stored;
-    // progress returning false cancels (EAbort), storing nothing.
+    // progress returning false cancels (EAbort), storing nothing. An equipment's pictures go
+    // in by their names' numbers, the plain code first, so that it becomes the cover of an
+    // equipment that has none.
     QList<RPicture> Store(const TBlobProgress &progress = {});
 
 private:
     void match();
-    QByteArray read(const RImportFile &file) const;
+    QByteArray read(const RImportFile &file, void *zip) const;
 
     QString m_folder;
     QString m_zip;
     QList<RImportFile> m_files;
+    // where each entry of the zip is, from one pass over its directory
+    struct TEntry {
+        quint64 Pos, Num, Size;
+    };
+    QList<TEntry> m_entries;
 };

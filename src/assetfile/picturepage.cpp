@@ -13,6 +13,9 @@
 #include "widgets/progress.h"
 
 #include <QApplication>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QFutureWatcher>
+#include <QScreen>
 #include <QBuffer>
 #include <QClipboard>
 #include <QDragEnterEvent>
@@ -101,6 +104,8 @@ TPicturePage::TPicturePage(QWidget *parent)
     m_view->setMinimumSize(200, 150);
     AddBeside(m_view);
     setAcceptDrops(true);
+    m_decoding = new QFutureWatcher<QImage>(this);
+    connect(m_decoding, &QFutureWatcher<QImage>::finished, this, &TPicturePage::decoded);
 
     connect(m_strip, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0 && m_set.Query().Active() && m_set.Query().RecNo() != row && row < m_set.Query().RecordCount())
@@ -149,49 +154,67 @@ void TPicturePage::showCurrent()
     TDataSet &rows = m_set.Query();
     if (!rows.Active() || rows.IsEmpty()) {
         m_shownId = 0;
-        m_shownImage.clear();
+        m_shownImage = QImage();
         m_view->clear();
         return;
     }
     const int id = m_set.IdFld->AsInteger();
     if (m_strip->currentRow() != rows.RecNo())
         m_strip->setCurrentRow(rows.RecNo());
-    if (id != m_shownId) {
-        QBuffer image;
-        image.open(QIODevice::WriteOnly);
-        Database().ReadBlob(TAssetFileStore::ImageCell(id), image);
-        m_shownImage = image.data();
-        m_shownId = id;
-    }
-    // decoded only as large as it is shown
-    const QImage image = PictureFile::Decode(m_shownImage, m_view->size());
-    m_view->setPixmap(QPixmap::fromImage(image));
+    if (id == m_shownId)
+        return;
+    QBuffer image;
+    image.open(QIODevice::WriteOnly);
+    Database().ReadBlob(TAssetFileStore::ImageCell(id), image);
+    m_shownId = id;
+    m_shownImage = QImage();
+    m_view->setText(QStringLiteral("正在读出图片..."));
+    // decoded once, no larger than the screen can show it, away from the window's thread: a
+    // picture of many megapixels takes seconds; a resize only scales what was decoded
+    const QSize bound = m_view->screen() ? m_view->screen()->size() : QSize(1920, 1080);
+    m_decoding->setFuture(QtConcurrent::run([bytes = image.data(), bound] { return PictureFile::Decode(bytes, bound); }));
+}
+
+void TPicturePage::decoded()
+{
+    m_shownImage = m_decoding->result();
+    if (m_shownImage.isNull())
+        m_view->setText(QStringLiteral("这张图片不能读出."));
+    else
+        fitShown();
+}
+
+void TPicturePage::fitShown()
+{
+    const QSize size = m_shownImage.size().boundedTo(m_shownImage.size().scaled(m_view->size(), Qt::KeepAspectRatio));
+    m_view->setPixmap(QPixmap::fromImage(m_shownImage.scaled(size.expandedTo(QSize(1, 1)), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void TPicturePage::resizeEvent(QResizeEvent *event)
 {
     TGridPage::resizeEvent(event);
-    if (m_shownId > 0)
-        m_view->setPixmap(QPixmap::fromImage(PictureFile::Decode(m_shownImage, m_view->size())));
+    if (!m_shownImage.isNull())
+        fitShown();
 }
 
-void TPicturePage::store(const QList<RNewPicture> &pictures)
+void TPicturePage::store(int count, const std::function<RNewPicture(int index)> &picture)
 {
     CurrentOperator().CheckRight(Rights::PictureAdd);
     RequireUpgraded(QStringLiteral("设备图片"));
     TProgress progress(this, QStringLiteral("请稍候"), QStringLiteral("正在保存图片..."), QStringLiteral("取消"));
     const QList<RPicture> stored =
-        TAssetFileStore::AddPictures(pictures, [&progress](qint64 done, qint64 total) { return progress.Step(done, total); });
+        TAssetFileStore::AddPictures(count, picture, [&progress](qint64 done, qint64 total) { return progress.Step(done, total); });
     Reload(stored.isEmpty() ? 0 : stored.constLast().Id);
 }
 
 void TPicturePage::AddFiles(const QStringList &fileNames)
 {
     CurrentOperator().CheckRight(Rights::PictureAdd);
-    QList<RNewPicture> pictures;
-    for (const QString &name : fileNames)
-        pictures.append({Equipment().Id, QFileInfo(name).completeBaseName(), PictureFile::Read(name)});
-    store(pictures);
+    // each file is read as it is stored, so that only one is in memory
+    const int eqiId = Equipment().Id;
+    store(int(fileNames.size()), [&](int i) {
+        return RNewPicture{eqiId, QFileInfo(fileNames[i]).completeBaseName(), PictureFile::Read(fileNames[i])};
+    });
 }
 
 void TPicturePage::Paste(const QMimeData *data)
@@ -209,7 +232,8 @@ void TPicturePage::Paste(const QMimeData *data)
     buffer.open(QIODevice::WriteOnly);
     qvariant_cast<QImage>(data->imageData()).save(&buffer, "PNG");
     PictureFile::Check(bytes, QStringLiteral("(剪贴板)"));
-    store({{Equipment().Id, QStringLiteral("粘贴的图片"), bytes}});
+    const RNewPicture pasted{Equipment().Id, QStringLiteral("粘贴的图片"), bytes};
+    store(1, [&pasted](int) { return pasted; });
 }
 
 void TPicturePage::AddRow()

@@ -2,8 +2,14 @@
 #include "assetfilesets.h"
 #include "gridpage.h"
 
+#include <QImage>
+
 #include "widgets/forms.h"
 
+#include <functional>
+
+template <typename T>
+class QFutureWatcher;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -33,9 +39,11 @@ public:
     explicit TPicturePage(QWidget *parent = nullptr);
     TPictureSet &Set() { return m_set; }
     QListWidget *Strip() const { return m_strip; }
+    // The picture chosen, large: a text stands in for it while it is decoded.
     QLabel *View() const { return m_view; }
 
-    // Stores the image files as new pictures, all or none: every file is checked first.
+    // Stores the image files as new pictures, all or none: a file that is no usable picture
+    // leaves none stored.
     void AddFiles(const QStringList &fileNames);
     // Files or an image on the clipboard.
     void Paste(const QMimeData *data);
@@ -52,13 +60,16 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void store(const QList<RNewPicture> &pictures);
+    void store(int count, const std::function<RNewPicture(int index)> &picture);
     void fillStrip();
     void showCurrent();
+    void decoded();
+    void fitShown();
 
     TPictureSet m_set;
     QListWidget *m_strip;
     QLabel *m_view;
-    QByteArray m_shownImage; // the bytes of the picture shown large
+    QImage m_shownImage; // the picture shown large, decoded once as large as the screen
     int m_shownId = 0;
+    QFutureWatcher<QImage> *m_decoding;
 };

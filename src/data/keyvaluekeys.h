@@ -19,5 +19,7 @@ enum : int {
     EquipmentFileTemplate = 13, // the equipment file's template with plans and parts has been put in once
     PartUseTemplates = 14, // the spare parts' 领用 templates have been put in once
     PartStockTemplate = 15, // the spare parts list's template with the stock's value has been put in once
+    EquipmentFileHeadings = 16, // the equipment file's template keeping headings with their rows has been put in once
+    EquipmentLabelsWrap = 17, // the label template wrapping long names beside the code has been put in once
 };
 }

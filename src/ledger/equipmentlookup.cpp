@@ -30,6 +30,21 @@ std::optional<REquipmentOfCode> TEquipmentLookup::Find(const QString &code)
     return rowOf(*q);
 }
 
+std::optional<REquipmentOfCode> TEquipmentLookup::FindAnyCase(const QString &code)
+{
+    if (std::optional<REquipmentOfCode> found = Find(code))
+        return found;
+    TSqlCriteria c = EquipmentRightsCriteria();
+    c.Append(QStringLiteral(" and upper(Code)=upper(%1)").arg(c.Bind(code)));
+    auto q = m_db.OpenQuery(Columns + c.Text(), c.Params());
+    if (!q->next())
+        return std::nullopt;
+    const REquipmentOfCode row = rowOf(*q);
+    if (q->next())
+        return std::nullopt;
+    return row;
+}
+
 REquipmentOfCode TEquipmentLookup::Get(const QString &code)
 {
     if (std::optional<REquipmentOfCode> found = Find(code))

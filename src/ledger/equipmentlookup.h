@@ -26,6 +26,9 @@ public:
 
     // The equipment of that code, if the operator may see it.
     std::optional<REquipmentOfCode> Find(const QString &code);
+    // The same, else the one equipment whose code differs only in letter case (file names typed
+    // by hand, cameras that write names in capitals); none when several differ so.
+    std::optional<REquipmentOfCode> FindAnyCase(const QString &code);
     // The same, throwing the information-kind NotFound (with the code) when there is none.
     REquipmentOfCode Get(const QString &code);
     // Every equipment the operator may see, by code: for an import of many rows.

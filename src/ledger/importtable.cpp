@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
+#include <cmath>
 #include <memory>
 #include <unzip.h>
 
@@ -15,6 +16,12 @@ namespace {
 
 // Uncompressed size of one part of a workbook that is read at most.
 constexpr qint64 MaxXlsxPartBytes = 512LL * 1024 * 1024;
+// The most text a cell holds in the workbook's own program; a longer one comes from a damaged
+// or made-up file, and one such text used by many cells would take memory many times over.
+constexpr qsizetype MaxXlsxCellChars = 32767;
+// The text of the shared strings, and of the rows read, is kept within what a text file of the
+// import's size limit could carry: memory stays bounded whatever the compression.
+constexpr qint64 MaxXlsxTextChars = MaxImportFileBytes;
 
 // A file the user chose that cannot be imported is his to see to, not a fault of the program.
 [[noreturn]] void refuse(const QString &text) { throw EPlainError(text); }
@@ -400,12 +407,34 @@ private:
 
     void readSharedStrings()
     {
+        qint64 chars = 0;
         parse(QStringLiteral("xl/sharedStrings.xml"), false, [&](QXmlStreamReader &xml) {
             while (!xml.atEnd()) {
-                if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("si"))
-                    m_strings << richText(xml, QLatin1String("si"));
+                if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("si")) {
+                    m_strings << cellText(richText(xml, QLatin1String("si")));
+                    chars += m_strings.constLast().size();
+                    checkTextSize(chars);
+                }
             }
         });
+    }
+
+    QString cellText(const QString &text) const
+    {
+        if (text.size() > MaxXlsxCellChars)
+            refuse(QStringLiteral("工作簿 %1 中有 %2 个字符的文本, 超过了单元格 %3 个字符的上限; 文件已损坏或不是电子表格程序保存的.")
+                       .arg(m_fileName)
+                       .arg(text.size())
+                       .arg(MaxXlsxCellChars));
+        return text;
+    }
+
+    void checkTextSize(qint64 chars) const
+    {
+        if (chars > MaxXlsxTextChars)
+            refuse(QStringLiteral("工作簿 %1 的文本超过了 %2 MB, 一次最多只能导入 %2 MB, 请分成几个文件导入.")
+                       .arg(m_fileName)
+                       .arg(MaxXlsxTextChars / (1024 * 1024)));
     }
 
     // The text of an <si> or <is> element: its runs joined, without phonetic guides.
@@ -448,6 +477,7 @@ private:
     void readRows(QXmlStreamReader &xml, QList<TImportRow> &rows)
     {
         TImportRow row;
+        qint64 chars = 0;
         int nextLine = 1;
         int nextColumn = 0;
         while (!xml.atEnd()) {
@@ -472,6 +502,10 @@ private:
                 const QVariant value = readCell(xml, attrs.value(QLatin1String("t")).toString());
                 if (!value.isValid())
                     continue;
+                if (value.typeId() == QMetaType::QString) {
+                    chars += value.toString().size();
+                    checkTextSize(chars);
+                }
                 checkColumns(qsizetype(column) + 1);
                 while (row.CellCount() < column)
                     row.Append(QStringView());
@@ -505,7 +539,7 @@ private:
         if (!hasValue)
             return QVariant();
         if (type == QLatin1String("inlineStr"))
-            return inlineText;
+            return cellText(inlineText);
         if (type == QLatin1String("s")) {
             bool ok = false;
             const int index = v.toInt(&ok);
@@ -516,11 +550,12 @@ private:
         if (type.isEmpty() || type == QLatin1String("n")) {
             bool ok = false;
             const double number = v.toDouble(&ok);
-            return ok ? QVariant(number) : QVariant(v);
+            // "inf" and "nan" stay text, which the import refuses as a number as it does in a CSV file
+            return ok && std::isfinite(number) ? QVariant(number) : QVariant(v);
         }
         if (type == QLatin1String("b"))
             return v == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        return v; // str (a formula's text), e (an error such as #DIV/0!), d (an ISO date)
+        return cellText(v); // str (a formula's text), e (an error such as #DIV/0!), d (an ISO date)
     }
 
     QString m_fileName;

@@ -67,6 +67,11 @@ const RenewedTemplate renewed[] = {
     // the spare parts list gained the stock's value and its total
     {ReportGroup::PartStock, "备件库存表", KeyValueKey::PartStockTemplate,
      {"7c02b6f6922ec9210514cdb0db02b9373479b23c62d2190a9319b3a539722026"}},
+    // the headings stay with their first rows; parts issued and returned in columns of their own
+    {ReportGroup::EquipmentCard, "设备档案", KeyValueKey::EquipmentFileHeadings,
+     {"6c6bbc04fe33094a2f9078f32ceab51b7776eba98f95a58bb98349e8909ff390", "9d984f7efe7c293f6b337b75bb46df1e8a9571f1a462c5e8a6c9c1b799263ed1"}},
+    // a long name wraps within its box instead of running under the code
+    {ReportGroup::EquipmentList, "设备标签", KeyValueKey::EquipmentLabelsWrap, {"302f1cd4fc9e6910e214e0b5c4800d1176f0949561331ba1f5ec3a1f3f9ba24d"}},
 };
 
 QByteArray templateBytes(const char *file)

@@ -16,11 +16,28 @@ const QChar TotalPagesMark(0xE000);
 
 TReportEngine::TReportEngine(const TReportNode &root) : m_layout(std::make_unique<TReportLayout>(root))
 {
+    const auto countPictures = [this](const std::vector<TViewDef> &views) {
+        for (const TViewDef &v : views)
+            if (v.Style->Kind == TViewKind::Picture)
+                addPicturePixels(v.Style->Picture.size());
+    };
     for (auto &page : m_layout->Pages) {
         registerAggregates(*page, nullptr, page->PageViews);
-        for (auto &band : page->Bands)
+        countPictures(page->PageViews);
+        for (auto &band : page->Bands) {
             registerAggregates(*page, band.get(), band->Views);
+            countPictures(band->Views);
+        }
     }
+}
+
+void TReportEngine::addPicturePixels(const QSize &size)
+{
+    if (!size.isValid())
+        return;
+    m_picturePixels += qint64(size.width()) * size.height();
+    if (m_picturePixels > MaxPicturePixels)
+        throw Exception(QStringLiteral("报表的图片超过了 %1 亿像素的上限 (按打印的大小计).").arg(double(MaxPicturePixels) / 1e8));
 }
 
 TReportEngine::~TReportEngine() = default;
@@ -159,6 +176,15 @@ QVariant TReportEngine::NameValue(const QString &name)
 
 QString TReportEngine::textOf(const TViewDef &view)
 {
+    const QString out = composedText(view);
+    // the layout of a text grows faster than its length: a memo is kept to what a report shows
+    if (out.size() > MaxMemoChars)
+        throw Exception(QStringLiteral("对象 %1 的文本有 %2 个字符, 超过了 %3 个字符的上限.").arg(view.Style->Name).arg(out.size()).arg(MaxMemoChars));
+    return out;
+}
+
+QString TReportEngine::composedText(const TViewDef &view)
+{
     if (!view.HasExpr)
         return view.StaticText;
     QString out;
@@ -229,12 +255,20 @@ const TViewStyle *TReportEngine::boundPicture(const TViewDef &view)
     for (const TTextPart &part : view.Text)
         if (part.expr)
             value = TReportExpr::Evaluate(*part.expr, *this);
-    // decoded at print resolution for the object's size, never larger
-    constexpr double PrintScale = 300.0 / 96.0;
-    const QSize bound = (view.Rect.size() * PrintScale).toSize().expandedTo(QSize(1, 1));
-    // the field holds the image's bytes, or their hex text as templates keep pictures
-    const QByteArray bytes = value.typeId() == QMetaType::QString ? QByteArray::fromHex(value.toString().toLatin1()) : value.toByteArray();
-    QImage image = value.typeId() == QMetaType::QImage ? qvariant_cast<QImage>(value) : DecodeImageWithin(bytes, bound);
+    // decoded at print resolution for the object's size, never larger; counted before it is
+    // decoded, so that the limit stops the report before the memory is taken
+    const QSize bound = (view.Rect.size() * PicturePxPerPx).toSize().expandedTo(QSize(1, 1));
+    QImage image;
+    if (value.typeId() == QMetaType::QImage) {
+        image = qvariant_cast<QImage>(value);
+        addPicturePixels(image.size());
+    } else {
+        // the field holds the image's bytes, or their hex text as templates keep pictures
+        const QByteArray bytes = value.typeId() == QMetaType::QString ? QByteArray::fromHex(value.toString().toLatin1()) : value.toByteArray();
+        const QSize size = ImageSizeWithin(bytes, bound);
+        addPicturePixels(size);
+        image = size.isValid() ? DecodeImageWithin(bytes, bound) : QImage();
+    }
     if (image.isNull())
         return nullptr;
     auto style = std::make_shared<TViewStyle>(*view.Style);
@@ -305,6 +339,7 @@ void TReportEngine::startPage()
     }
     m_fresh = true;
     m_starting = true;
+    m_titleOnPage = m_firstOfPage && m_pageDef->Title && m_pageDef->Title->Visible;
     if (m_firstOfPage && m_pageDef->Title)
         printBand(*m_pageDef->Title);
     TBandDef *header = m_pageDef->PageHeader;
@@ -396,6 +431,16 @@ bool TReportEngine::runDataBand(TBandDef &band)
     if (rows <= 0)
         return true;
     if (band.Header) {
+        // a page with nothing on it yet but its headers would gain nothing from the next one
+        if (band.KeepHeader && (!m_fresh || m_titleOnPage)) {
+            if (data)
+                m_current.insert(data, 0);
+            m_line = 1;
+            flushColumns();
+            const double needed = evaluate(*band.Header) + evaluate(band);
+            if (m_y + needed > m_bottom + 0.01)
+                newPage();
+        }
         printBand(*band.Header);
         resetAggregates(band.Header);
     }

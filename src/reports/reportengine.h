@@ -34,6 +34,11 @@ public:
     static constexpr int MaxPages = 10000;
     static constexpr int MaxRows = 1000000;
     static constexpr int MaxItems = 2000000;
+    // Pictures as decoded for printing (at print resolution for their objects' sizes), all of
+    // the report's together: some 400 MB in memory.
+    static constexpr qint64 MaxPicturePixels = 100'000'000;
+    // A memo's text: far more than a page shows, and laid out in no time.
+    static constexpr int MaxMemoChars = 100000;
 
     // The laid-out pages; null when Progress cancelled the preparation. Throws Exception when
     // the report would pass a limit or an object's expression or format is too large.
@@ -70,7 +75,10 @@ private:
     // A picture bound to a field: a look of its own with the row's image, kept with the
     // prepared report; null when the row has no image.
     const TViewStyle *boundPicture(const TViewDef &view);
+    void addPicturePixels(const QSize &size);
+    // A memo's or barcode's text, within MaxMemoChars.
     QString textOf(const TViewDef &view);
+    QString composedText(const TViewDef &view);
     double contentLeft() const;
     const TReportData *dataNamed(const QString &name) const;
     int currentRow(const TReportData *data) const { return m_current.value(data, 0); }
@@ -95,6 +103,8 @@ private:
     // the page's own bands are being printed: they never break the page
     bool m_starting = false;
     bool m_firstOfPage = true;
+    // the report title went on this page: it counts as content, though the page is fresh
+    bool m_titleOnPage = false;
     int m_pageNo = 0;
     int m_line = 0;
     int m_column = 0;
@@ -105,6 +115,8 @@ private:
     // data rows and printed objects so far, against MaxRows and MaxItems
     int m_rows = 0;
     int m_items = 0;
+    // the pixels of the pictures decoded, against MaxPicturePixels
+    qint64 m_picturePixels = 0;
     int m_done = 0;
     int m_total = 0;
     bool m_cancelled = false;

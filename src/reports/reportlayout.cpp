@@ -3,12 +3,15 @@
 #include "barcode.h"
 #include "data/errors.h"
 #include "reportnode.h"
+#include "imagedecode.h"
 
 #include <QBuffer>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <functional>
+#include <limits>
 
 namespace {
 
@@ -94,6 +97,15 @@ TViewDef viewOf(const TReportNode &node)
 {
     TViewDef v;
     v.Style = TReportLayout::StyleOf(node);
+    if (v.Style->Kind == TViewKind::Picture && v.Style->Picture.isNull()) {
+        // an image that is there but cannot be decoded is said, not left out silently
+        const QSize stated = TReportLayout::PictureSize(node.Attr(QStringLiteral("Picture.PropData")));
+        if (stated.isValid())
+            throw Exception(QStringLiteral("对象 %1 的图片 (%2 × %3 像素) 不能读出: 图片已损坏, 或这种格式的图片这样大时不能在内存限度内读出.")
+                                .arg(node.Name())
+                                .arg(stated.width())
+                                .arg(stated.height()));
+    }
     v.Rect = QRectF(node.Number(QStringLiteral("Left")), node.Number(QStringLiteral("Top")), node.Number(QStringLiteral("Width")),
                     node.Number(QStringLiteral("Height")));
     v.Format = formatOf(node);
@@ -149,21 +161,41 @@ QColor TReportLayout::DelphiColor(const QString &value, const QColor &fallback)
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
-QImage TReportLayout::DecodePicture(const QString &hex)
+namespace {
+// A class name (length byte and text) comes first, sometimes a length after it: the image starts
+// at a signature near the front. Each start found is given to use until it returns true.
+void pictureStarts(const QString &hex, const std::function<bool(const QByteArray &image)> &use)
 {
     const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
-    // a class name (length byte and text) comes first, sometimes a length after it: the image
-    // starts at the first signature found near the front
     static const QList<QByteArray> signatures = {QByteArray("\x89PNG"), QByteArray("\xFF\xD8\xFF"), QByteArray("BM"),
                                                  QByteArray("GIF8")};
     for (qsizetype at = 0; at < qMin<qsizetype>(bytes.size(), 64); ++at)
         for (const QByteArray &sig : signatures)
-            if (bytes.mid(at, sig.size()) == sig) {
-                QImage image;
-                if (image.loadFromData(bytes.mid(at)))
-                    return image;
-            }
-    return QImage();
+            if (bytes.mid(at, sig.size()) == sig && use(bytes.mid(at)))
+                return;
+}
+
+const QSize Unbounded(std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
+} // namespace
+
+QImage TReportLayout::DecodePicture(const QString &hex, const QSize &bound)
+{
+    QImage image;
+    pictureStarts(hex, [&](const QByteArray &bytes) {
+        image = DecodeImageWithin(bytes, bound.isValid() ? bound : Unbounded);
+        return !image.isNull();
+    });
+    return image;
+}
+
+QSize TReportLayout::PictureSize(const QString &hex)
+{
+    QSize size;
+    pictureStarts(hex, [&](const QByteArray &bytes) {
+        size = ImageSizeWithin(bytes, Unbounded);
+        return size.isValid();
+    });
+    return size;
 }
 
 QString TReportLayout::MemoText(const TReportNode &node)
@@ -218,7 +250,8 @@ std::shared_ptr<TViewStyle> TReportLayout::StyleOf(const TReportNode &node)
                                        QStringLiteral("skTriangle"), QStringLiteral("skDiagonal1"), QStringLiteral("skDiagonal2")};
     s->Shape = qMax(0, int(shapes.indexOf(node.Attr(QStringLiteral("Shape")))));
     if (s->Kind == TViewKind::Picture) {
-        s->Picture = DecodePicture(node.Attr(QStringLiteral("Picture.PropData")));
+        const QSizeF printed = QSizeF(node.Number(QStringLiteral("Width")), node.Number(QStringLiteral("Height"))) * PicturePxPerPx;
+        s->Picture = DecodePicture(node.Attr(QStringLiteral("Picture.PropData")), printed.toSize().expandedTo(QSize(1, 1)));
         s->KeepAspect = node.Bool(QStringLiteral("KeepAspectRatio"), true);
     }
     if (s->Kind == TViewKind::BarCode) {
@@ -322,6 +355,7 @@ std::unique_ptr<TBandDef> TReportLayout::readBand(const TReportNode &c, TBandKin
     band->ChildName = c.Attr(QStringLiteral("Child"));
     band->DataSetName = c.Attr(QStringLiteral("DataSetName"));
     band->RowCount = c.Integer(QStringLiteral("RowCount"), 0);
+    band->KeepHeader = c.Bool(QStringLiteral("KeepHeader"));
     band->Columns = qMax(1, c.Integer(QStringLiteral("Columns"), 1));
     band->ColumnWidth = c.Number(QStringLiteral("ColumnWidth"), 0);
     band->ColumnGap = c.Number(QStringLiteral("ColumnGap"), 0);

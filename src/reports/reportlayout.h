@@ -13,6 +13,8 @@ class TReportNode;
 
 // Units of the templates: coordinates in pixels of 96 per inch, paper in millimetres.
 constexpr double PxPerMm = 96.0 / 25.4;
+// Pictures are decoded at print resolution (300 per inch) for their object's size, never larger.
+constexpr double PicturePxPerPx = 300.0 / 96.0;
 
 enum class TViewKind { Memo, Line, Shape, Picture, BarCode };
 
@@ -78,6 +80,8 @@ struct TBandDef {
     // data bands
     QString DataSetName;
     int RowCount = 0;
+    // the header goes to the next page with the first row rather than stay alone at the bottom
+    bool KeepHeader = false;
     int Columns = 1;
     double ColumnWidth = 0;
     double ColumnGap = 0;
@@ -117,7 +121,10 @@ public:
     // Font, colours, frame and alignment of an object as its attributes give them.
     static std::shared_ptr<TViewStyle> StyleOf(const TReportNode &node);
     static QColor DelphiColor(const QString &value, const QColor &fallback);
-    static QImage DecodePicture(const QString &hex);
+    // A picture the template holds (as hex text), decoded to fit within bound (whole without).
+    static QImage DecodePicture(const QString &hex, const QSize &bound = QSize());
+    // Its size as its header gives it, nothing decoded; invalid when it holds no image.
+    static QSize PictureSize(const QString &hex);
     // The text of a memo: attribute Text, or Memo.Text in older files.
     static QString MemoText(const TReportNode &node);
 

@@ -228,9 +228,10 @@ private Q_SLOTS:
         QCOMPARE(page.Strip()->count(), 2);
         QCOMPARE(page.Strip()->item(0)->text(), QStringLiteral("正面 (封面)"));
         QVERIFY(!page.Strip()->item(1)->icon().isNull());
-        // the last one added is shown large, no larger than the view
+        // the last one added is shown large, no larger than the view, once decoded away from
+        // the window's thread
         QCOMPARE(page.Set().TitleFld->AsString(), QStringLiteral("侧面"));
-        QVERIFY(!page.View()->pixmap().isNull());
+        QTRY_VERIFY(!page.View()->pixmap().isNull());
         QVERIFY(page.View()->pixmap().height() <= page.View()->height());
 
         Child<QPushButton>(&page, "btnCover")->click();

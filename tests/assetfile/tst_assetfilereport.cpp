@@ -167,8 +167,19 @@ private Q_SLOTS:
         const auto report = print(QStringLiteral("设备档案"), m_eqi);
         const QStringList texts = report->Texts();
         for (const char *expected : {"E0001", "数控车床", "三爪卡盘", "验收合格", "车间调整", "机修厂", "检定、保养计划", "12 月",
-                                     "2025-01-12", "计划完成记录", "JD-2024-017", "BRG-6205", "深沟球轴承", "-1", "正面照", "铭牌照"})
+                                     "2025-01-12", "计划完成记录", "JD-2024-017", "BRG-6205", "深沟球轴承", "领用", "退回", "正面照", "铭牌照"})
             QVERIFY2(texts.contains(QString::fromUtf8(expected)), expected);
+        // the quantities are positive, each under what happened: 3 issued, 1 returned
+        QStringList issued, returned;
+        for (const TPreparedPage &page : report->pages)
+            for (const TPreparedItem &item : page.items) {
+                if (item.style->Name == QLatin1String("PartIssued"))
+                    issued << item.text;
+                if (item.style->Name == QLatin1String("PartReturned"))
+                    returned << item.text;
+            }
+        QCOMPARE(issued, QStringList({"3", ""}));
+        QCOMPARE(returned, QStringList({"", "1"}));
         const QList<QImage> pictures = printedPictures(*report);
         QCOMPARE(pictures.size(), 3);
         QVERIFY(mostly(pictures[0], Qt::red));

@@ -9,6 +9,7 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 QByteArray jpeg(const QImage &image, QImageIOHandler::Transformations turn = QImageIOHandler::TransformationNone)
@@ -59,6 +60,27 @@ private Q_SLOTS:
         QTest::newRow("over the limit") << big << "超过了图片的上限 32.0 MB";
         QTest::newRow("missing") << m_dir.filePath(QStringLiteral("none.jpg")) << "none.jpg";
         QTest::newRow("folder") << m_dir.path() << "这是一个文件夹";
+        // a device or a pipe would be read without end (or wait for a writer)
+        const QString device = m_dir.filePath(QStringLiteral("zero.jpg"));
+        QFile::link(QStringLiteral("/dev/zero"), device);
+        QTest::newRow("link to a device") << device << "不是普通的文件";
+        const QString pipe = m_dir.filePath(QStringLiteral("pipe.jpg"));
+        if (mkfifo(QFile::encodeName(pipe).constData(), 0600) != 0)
+            qFatal("pipe not made");
+        QTest::newRow("pipe") << pipe << "不是普通的文件";
+        // formats without a reader here are named
+        QTest::newRow("HEIC") << write(QStringLiteral("phone.heic"), QByteArray("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24) + QByteArray(200, 'x'))
+                              << "这是 HEIC 格式的图片";
+        QTest::newRow("AVIF") << write(QStringLiteral("phone.avif"), QByteArray("\0\0\0\x1C" "ftypavif", 12) + QByteArray(200, 'x'))
+                              << "这是 AVIF 格式的图片";
+        // a picture of too many pixels is refused from its header, before any decoding
+        QImage huge(20000, 13000, QImage::Format_Mono);
+        huge.fill(0);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        huge.save(&buffer, "PNG");
+        QTest::newRow("too many pixels") << write(QStringLiteral("huge.png"), png) << "20000 × 13000 像素, 超过了 2.5 亿像素的上限";
     }
     // Whatever cannot be stored whole as a picture is refused with its name and the reason.
     void badInput()
@@ -73,11 +95,24 @@ private Q_SLOTS:
         }
     }
 
+    void keepsTheFileAsItWas_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("JPEG") << jpeg(colour(30, 20));
+        // a phone's motion photo carries its video after the picture's end
+        QTest::newRow("JPEG with a video after it") << jpeg(colour(30, 20)) + QByteArray("\0\0\0\x18" "ftypmp42", 12) + QByteArray(5000, '\x17');
+        QByteArray webp;
+        QBuffer buffer(&webp);
+        buffer.open(QIODevice::WriteOnly);
+        colour(30, 20).save(&buffer, "WEBP");
+        QTest::newRow("WebP") << webp;
+    }
     // The bytes are stored as the file had them, not encoded again.
     void keepsTheFileAsItWas()
     {
-        const QByteArray bytes = jpeg(colour(30, 20));
-        QCOMPARE(PictureFile::Read(write(QStringLiteral("a.jpg"), bytes)), bytes);
+        QFETCH(QByteArray, bytes);
+        QVERIFY(!bytes.isEmpty());
+        QCOMPARE(PictureFile::Read(write(QStringLiteral("a.pic"), bytes)), bytes);
     }
 
     // A picture taken on its side shows upright, in the small copy and in the large view.

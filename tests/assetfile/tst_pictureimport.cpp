@@ -6,6 +6,7 @@
 #include "data/errors.h"
 #include "ledger/equipmentset.h"
 #include "ledger/newid.h"
+#include "data/recordset.h"
 #include "databasetest.h"
 #include "testimages.h"
 
@@ -16,6 +17,9 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QBuffer>
+#include <QRandomGenerator>
+#include <sys/stat.h>
 #include <zip.h>
 
 Q_DECLARE_METATYPE(RImportFile::TStatus)
@@ -50,6 +54,36 @@ void writeZip(const QString &path, const QList<std::pair<QByteArray, QByteArray>
 }
 
 int pictures() { return ScalarValue(Database(), QStringLiteral("select count(*) from eqimages")).toInt(); }
+
+// A photograph of over 3 MB: noise does not compress.
+QByteArray largePhoto()
+{
+    QImage image(2000, 1500, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<quint32 *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = random.generate();
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 100);
+    return bytes;
+}
+
+// The titles of an equipment's pictures in the order stored, the cover marked.
+QStringList titlesOf(const QString &code)
+{
+    TRecordSet set;
+    set.Open(QStringLiteral("select e.Title,e.IsCover from eqimages e, equipments q where e.EqiId=q.Id and q.Code=:Code order by e.Id"),
+             {DBParam(QStringLiteral("Code"), code)});
+    QStringList titles;
+    for (set.DataSet().First(); !set.DataSet().Eof(); set.DataSet().Next())
+        titles << set.DataSet().FieldByName(QStringLiteral("Title"))->AsString()
+                      + (set.DataSet().FieldByName(QStringLiteral("IsCover"))->AsBoolean() ? QStringLiteral(" (封面)") : QString());
+    return titles;
+}
 } // namespace
 
 class TestPictureImport : public DatabaseTest {
@@ -186,6 +220,51 @@ private Q_SLOTS:
         QCOMPARE(import.MatchedCount(), 2);
         QCOMPARE(import.Store().size(), 2);
         QCOMPARE(ScalarValue(Database(), QStringLiteral("select ImageData from eqimages where Title='E0002'")).toByteArray(), jpeg());
+    }
+
+    // An entry is read to its end, however large (within the limit), and two entries of one
+    // name are two pictures, each with its own bytes.
+    void zipEntriesReadWhole()
+    {
+        Database().Execute(QStringLiteral("delete from eqimages where Title<>'旧照片'"));
+        const QByteArray photo = largePhoto();
+        QVERIFY(photo.size() > 3 << 20);
+        const QByteArray other = FilledImage(Qt::red, QSize(20, 20), "JPG");
+        const QString path = m_dir.filePath(QStringLiteral("photos.zip"));
+        writeZip(path, {{"E0002.jpg", photo}, {"a/E0002-2.jpg", other}, {"b/E0002-2.jpg", jpeg()}});
+        TPictureImport import;
+        import.ScanZip(path);
+        QCOMPARE(import.Store().size(), 3);
+        TRecordSet set;
+        set.Open(QStringLiteral("select ImageData from eqimages where Title like 'E0002%' order by Id"));
+        QList<QByteArray> stored;
+        for (set.DataSet().First(); !set.DataSet().Eof(); set.DataSet().Next())
+            stored << set.DataSet().FieldByName(QStringLiteral("ImageData"))->AsBytes();
+        QCOMPARE(stored, QList<QByteArray>({photo, other, jpeg()}));
+    }
+
+    // The plain code is the cover, the numbered ones follow in number order; a name matches a
+    // code in other letter case when only one code matches so.
+    void coverFirstAndLetterCase()
+    {
+        Database().Execute(QStringLiteral("delete from eqimages where Title<>'旧照片'"));
+        storedEquipment(QStringLiteral("Ab1"));
+        storedEquipment(QStringLiteral("AB1"));
+        const QString folder = m_dir.filePath(QStringLiteral("order"));
+        for (const char *name : {"E0002-10.jpg", "E0002-2.jpg", "E0002.jpg", "e-3-3.JPG", "e-3.jpg", "ab1.jpg"})
+            put(folder, QString::fromUtf8(name), jpeg());
+        // a link to a device and a pipe are not files to read
+        QFile::link(QStringLiteral("/dev/zero"), QDir(folder).filePath(QStringLiteral("E0002-3.jpg")));
+        QVERIFY(mkfifo(QFile::encodeName(QDir(folder).filePath(QStringLiteral("E0002-4.jpg"))).constData(), 0600) == 0);
+        TPictureImport import;
+        import.ScanFolder(folder);
+        QCOMPARE(import.Files().size(), 6);
+        QCOMPARE(import.MatchedCount(), 5);
+        import.Store();
+        QCOMPARE(titlesOf(QStringLiteral("E0002")), QStringList({"E0002 (封面)", "E0002-2", "E0002-10"}));
+        QCOMPARE(titlesOf(QStringLiteral("E-3")), QStringList({"e-3 (封面)", "e-3-3"}));
+        QCOMPARE(titlesOf(QStringLiteral("Ab1")), QStringList());
+        QCOMPARE(titlesOf(QStringLiteral("AB1")), QStringList());
     }
 };
 

@@ -11,11 +11,13 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 namespace {
 
@@ -43,6 +45,28 @@ QStringList stored()
     while (q->next())
         out << q->value(0).toString() + "|" + q->value(1).toString() + "|" + q->value(2).toString();
     return out;
+}
+
+// A workbook written part by part, for what a spreadsheet program would not write: the sheet's
+// cells as XML, the shared strings given.
+void writeWorkbook(const QString &path, const QByteArray &sheetData, const QList<QByteArray> &shared)
+{
+    QByteArray strings = "<sst>";
+    for (const QByteArray &s : shared)
+        strings += "<si><t>" + s + "</t></si>";
+    strings += "</sst>";
+    const QList<std::pair<const char *, QByteArray>> parts = {
+        {"xl/workbook.xml", "<workbook><sheets><sheet name=\"设备\"/></sheets></workbook>"},
+        {"xl/sharedStrings.xml", strings},
+        {"xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + sheetData + "</sheetData></worksheet>"}};
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    for (const auto &[name, bytes] : parts) {
+        zip_fileinfo info{};
+        zipOpenNewFileInZip64(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 1);
+        zipWriteInFileInZip(zip, bytes.constData(), unsigned(bytes.size()));
+        zipCloseFileInZip(zip);
+    }
+    zipClose(zip, nullptr);
 }
 
 int count(const QString &table)
@@ -218,6 +242,56 @@ private Q_SLOTS:
             QFAIL("read without complaint");
         } catch (const Exception &e) {
             QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+        }
+    }
+
+    void xlsxTextBeyondBounds_data()
+    {
+        QTest::addColumn<int>("chars");
+        QTest::addColumn<int>("cells");
+        QTest::addColumn<QString>("message");
+        // a file of some 75 KB that unpacks to one text of 50 MB used by 2,000 cells
+        QTest::newRow("one cell's text") << 50'000'000 << 2000 << "超过了单元格 32767 个字符的上限";
+        QTest::newRow("text of all cells") << 32767 << 2100 << "文本超过了 64 MB";
+    }
+    // Memory stays within the text a file of the size limit carries: a text longer than a cell
+    // holds, or more text in all than that, is refused with the file's name.
+    void xlsxTextBeyondBounds()
+    {
+        QFETCH(int, chars);
+        QFETCH(int, cells);
+        QFETCH(QString, message);
+        QByteArray rows = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>";
+        for (int r = 2; r < cells + 2; ++r)
+            rows += QStringLiteral("<row r=\"%1\"><c r=\"A%1\" t=\"s\"><v>1</v></c></row>").arg(r).toLatin1();
+        const QString path = m_dir.filePath("bomb.xlsx");
+        QFile::remove(path);
+        writeWorkbook(path, rows, {"备注", QByteArray(chars, 'x')});
+        QVERIFY(QFileInfo(path).size() < 200 * 1024);
+        try {
+            ReadImportFile(path);
+            QFAIL("read without complaint");
+        } catch (const Exception &e) {
+            QVERIFY2(e.message().contains(message) && e.message().contains(path), qPrintable(e.message()));
+        }
+    }
+
+    // A number cell of infinity or "not a number" is refused as in a text file, not stored.
+    void xlsxNonFiniteNumbers()
+    {
+        QByteArray rows = "<row><c t=\"s\"><v>0</v></c><c t=\"s\"><v>1</v></c><c t=\"s\"><v>2</v></c></row>";
+        const QList<QByteArray> values = {"inf", "-inf", "nan", "1e999", "12.5"};
+        for (int i = 0; i < values.size(); ++i)
+            rows += "<row><c t=\"s\"><v>3</v></c><c><v>" + QByteArray::number(i) + "</v></c><c><v>" + values[i] + "</v></c></row>";
+        const QString path = m_dir.filePath("inf.xlsx");
+        writeWorkbook(path, rows, {"设备名称", "设备编号", "设备原值", "车床"});
+        for (const bool csv : {false, true}) {
+            TEquipmentImport imp(csv ? ParseCsvText("设备名称,设备编号,设备原值\n车床,0,inf\n车床,1,-inf\n车床,2,nan\n车床,3,1e999\n车床,4,12.5\n")
+                                     : ReadImportFile(path));
+            imp.AutoMap();
+            imp.Check();
+            QCOMPARE(imp.BadCount(), 4);
+            QCOMPARE(imp.Record(4).OriginalValue.toDouble(), 12.5);
         }
     }
 

@@ -265,23 +265,26 @@ private Q_SLOTS:
     // has none.
     void equipmentFileRenewed_data()
     {
+        QTest::addColumn<QString>("earlier");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QStringList>("titles");
         QTest::addColumn<QString>("userCopy");
-        QTest::newRow("left as shipped") << "shipped before" << QStringList{"设备卡片", "设备档案"} << "";
-        QTest::newRow("changed by the user") << "changed" << QStringList{"设备卡片", "设备档案", "设备档案(新版)"} << "设备档案";
-        QTest::newRow("renamed, left as shipped") << "renamed" << QStringList{"设备卡片", "我的档案"} << "";
-        QTest::newRow("none") << "" << QStringList{"设备卡片", "设备档案"} << "";
-        QTest::newRow("already new") << "new" << QStringList{"设备卡片", "设备档案"} << "";
+        QTest::newRow("left as shipped") << "v1" << "shipped before" << QStringList{"设备卡片", "设备档案"} << "";
+        QTest::newRow("the last version left as shipped") << "v2" << "shipped before" << QStringList{"设备卡片", "设备档案"} << "";
+        QTest::newRow("changed by the user") << "v1" << "changed" << QStringList{"设备卡片", "设备档案", "设备档案(新版)"} << "设备档案";
+        QTest::newRow("renamed, left as shipped") << "v1" << "renamed" << QStringList{"设备卡片", "我的档案"} << "";
+        QTest::newRow("none") << "v1" << "" << QStringList{"设备卡片", "设备档案"} << "";
+        QTest::newRow("already new") << "v1" << "new" << QStringList{"设备卡片", "设备档案"} << "";
     }
     void equipmentFileRenewed()
     {
+        QFETCH(QString, earlier);
         QFETCH(QString, stored);
         QFETCH(QStringList, titles);
         QFETCH(QString, userCopy);
-        QFile v1(QStringLiteral(TAVLO_FIXTURES "/equipment-file-v1.fr3"));
-        QVERIFY(v1.open(QIODevice::ReadOnly));
-        const QByteArray before = v1.readAll();
+        QFile shippedBefore(QStringLiteral(TAVLO_FIXTURES "/equipment-file-%1.fr3").arg(earlier));
+        QVERIFY(shippedBefore.open(QIODevice::ReadOnly));
+        const QByteArray before = shippedBefore.readAll();
         const QByteArray fresh = TDefaultReports::Shipped(114, QStringLiteral("设备档案"));
         QVERIFY(!fresh.isEmpty() && fresh != before);
         QByteArray changed = before;
@@ -290,6 +293,9 @@ private Q_SLOTS:
         QCOMPARE(TDefaultReports::EnsureGroup(114, Database()), 2);
         Database().Execute(QStringLiteral("delete from report where Title=:Title"), {DBParam(QStringLiteral("Title"), QStringLiteral("设备档案"))});
         TKeyValue(Database()).SetValue(KeyValueKey::ShippedTemplates, true);
+        // the version before this one came in with a renewal of its own
+        if (earlier == QLatin1String("v2"))
+            TKeyValue(Database()).SetValue(KeyValueKey::EquipmentFileTemplate, true);
         if (!stored.isEmpty()) {
             const int id = TRep::AddReport(stored == QLatin1String("renamed") ? QStringLiteral("我的档案") : QStringLiteral("设备档案"), 114);
             storeBlob(id, stored == QLatin1String("changed") ? changed : stored == QLatin1String("new") ? fresh : before);

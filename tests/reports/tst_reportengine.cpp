@@ -12,6 +12,7 @@
 #include "reports/reportpainter.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QPainter>
 #include <QStringDecoder>
@@ -74,6 +75,8 @@ private slots:
     void oddTemplatesLayOut();
     void oversizedTemplatesStop_data();
     void oversizedTemplatesStop();
+    void headerKeptWithFirstRow_data();
+    void headerKeptWithFirstRow();
     void textsStayInTheirMemos();
     void copiedTextHasTheIdeographs();
 };
@@ -339,6 +342,23 @@ QByteArray memoWith(const QByteArray &text, const QByteArray &format = QByteArra
            + "/></TfrxMasterData>";
 }
 
+// A title band with pictures of one colour of side x side pixels, each in an object large
+// enough to print it whole.
+QByteArray picturesOf(int count, int side, QImage::Format format)
+{
+    QImage image(side, side, format);
+    image.fill(1);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    QByteArray views;
+    for (int i = 0; i < count; ++i)
+        views += "<TfrxPictureView Name=\"P" + QByteArray::number(i) + "\" Width=\"" + QByteArray::number(side) + "\" Height=\"" + QByteArray::number(side)
+                 + "\" Picture.PropData=\"" + png.toHex() + "\"/>";
+    return "<TfrxReportTitle Name=\"T\" Height=\"20\">" + views + "</TfrxReportTitle>";
+}
+
 } // namespace
 
 void TestReportEngine::oversizedTemplatesStop_data()
@@ -378,6 +398,46 @@ void TestReportEngine::oversizedTemplatesStop_data()
         attributes += " A" + QByteArray::number(i) + "=\"1\"";
     QTest::newRow("100000 attributes") << pageWith("<TfrxMemoView Name=\"M\"" + attributes + "/>")
                                        << QStringLiteral("报表模板的元素 TfrxMemoView 有 100001 个属性, 超过了 256 个的上限, 不能打开.");
+    QTest::newRow("memo of 10 MB") << pageWith(memoWith(QByteArray(10'000'000, 'x')))
+                                   << QStringLiteral("对象 Big 的文本有 10000000 个字符, 超过了 100000 个字符的上限.");
+    // grey pictures take a byte a pixel: 125 MB until the limit stops them
+    QTest::newRow("pictures of 125 megapixels") << pageWith(picturesOf(5, 5000, QImage::Format_Grayscale8))
+                                                << QStringLiteral("报表的图片超过了 1 亿像素的上限 (按打印的大小计).");
+    // its header gives its size, but Qt's reader will not take so much memory for it
+    QTest::newRow("picture that cannot be decoded")
+        << pageWith(picturesOf(1, 6000, QImage::Format_Mono))
+        << QStringLiteral("对象 P0 的图片 (6000 × 6000 像素) 不能读出: 图片已损坏, 或这种格式的图片这样大时不能在内存限度内读出.");
+}
+
+void TestReportEngine::headerKeptWithFirstRow_data()
+{
+    QTest::addColumn<QByteArray>("keep");
+    QTest::addColumn<int>("headerPage");
+    QTest::newRow("kept with its row") << QByteArray("True") << 1;
+    QTest::newRow("free to stay behind") << QByteArray("False") << 0;
+}
+// A header with room for itself but not for its first row at the bottom of a page goes over
+// with the row when its data band keeps it.
+void TestReportEngine::headerKeptWithFirstRow()
+{
+    QFETCH(QByteArray, keep);
+    QFETCH(int, headerPage);
+    const QByteArray bytes = pageWith("<TfrxReportTitle Name=\"T\" Height=\"1000\"/>"
+                                      "<TfrxHeader Name=\"H\" Top=\"1010\" Height=\"30\"><TfrxMemoView Name=\"HM\" Width=\"90\" Height=\"20\" Text=\"图片\"/></TfrxHeader>"
+                                      "<TfrxMasterData Name=\"D\" Top=\"1050\" Height=\"30\" RowCount=\"2\" KeepHeader=\""
+                                      + keep + "\"><TfrxMemoView Name=\"DM\" Width=\"90\" Height=\"20\" Text=\"行[Line#]\"/></TfrxMasterData>");
+    auto root = TReportFile::Load(bytes);
+    TReportEngine engine(*root);
+    const auto report = engine.Prepare();
+    const auto pageOf = [&](const QString &text) {
+        for (size_t p = 0; p < report->pages.size(); ++p)
+            for (const TPreparedItem &item : report->pages[p].items)
+                if (item.text == text)
+                    return int(p);
+        return -1;
+    };
+    QCOMPARE(pageOf(QStringLiteral("行1")), 1);
+    QCOMPARE(pageOf(QStringLiteral("图片")), headerPage);
 }
 
 // Mutated templates that once overflowed the stack, aborted or ran for minutes: each stops with
