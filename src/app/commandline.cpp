@@ -25,7 +25,7 @@ TCommandLine::TCommandLine(const QStringList &arguments) : m_parser(std::make_un
     parser.setApplicationDescription(AppTitle + QLatin1Char(' ') + AppEdition);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("显示这段说明."));
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("显示版本."));
-    const QCommandLineOption home(QStringLiteral("home"), QStringLiteral("程序的主目录(cfg.ini, 内置数据库); 默认为环境变量 TAVLO_HOME 或程序所在目录."),
+    const QCommandLineOption home(QStringLiteral("home"), QStringLiteral("程序的主目录(cfg.ini, 内置数据库); 默认为环境变量 TAVLO_HOME, 否则 ~/.local/share/tavlo."),
                                   QStringLiteral("DIR"));
     const QCommandLineOption initDb(QStringLiteral("init-db"),
                                     QStringLiteral("建立内置数据库; 给出连接字符串时在那个空的服务器数据库中建立全部数据表."));

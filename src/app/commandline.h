@@ -6,7 +6,7 @@
 class QCommandLineParser;
 
 // The program's command line:
-//   --home DIR            the home folder (else TAVLO_HOME, else the executable's folder)
+//   --home DIR            the home folder (else TAVLO_HOME, else as AppHome finds it)
 //   --init-db [CONN]      creates the default embedded database, or the tables in the empty
 //                         server database CONN, without any window
 //   --quit-at-signin      ends the program as soon as the sign-in window is shown
