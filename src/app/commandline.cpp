@@ -61,6 +61,8 @@ TCommandLine::TCommandLine(const QStringList &arguments) : m_parser(std::make_un
     }
     parser.addPositionalArgument(QStringLiteral("CONNECTION"), QStringLiteral("与 --init-db 一起: 服务器数据库的连接字符串."),
                                  QStringLiteral("[CONNECTION]"));
+    parser.addPositionalArgument(QStringLiteral("FILE.fr3"), QStringLiteral("登录后在报表设计窗口中打开这个报表模板文件."),
+                                 QStringLiteral("[FILE.fr3]"));
 
     const QString hint = QStringLiteral("\n请用 --help 查看可用的选项.");
     if (!parser.parse(arguments)) {
@@ -112,6 +114,12 @@ TCommandLine::TCommandLine(const QStringList &arguments) : m_parser(std::make_un
         return;
     }
     const QStringList positional = parser.positionalArguments();
+    // the file manager opens a template with the program: the one file, and nothing to run without a window
+    if (positional.size() == 1 && positional.first().endsWith(QLatin1String(".fr3"), Qt::CaseInsensitive) && !InitDb && !Report
+        && copies == 0 && !depreciation) {
+        DesignFile = positional.first();
+        return;
+    }
     if (positional.size() > (InitDb ? 1 : 0)) {
         Error = QStringLiteral("多余的命令行参数: %1").arg(positional.mid(InitDb ? 1 : 0).join(QLatin1Char(' '))) + hint;
         return;

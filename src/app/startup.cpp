@@ -35,7 +35,9 @@
 #include "ledger/session.h"
 #include "maintenance/databaseupgrade.h"
 #include "reports/defaultreports.h"
+#include "reports/rep.h"
 #include "reports/reportcommand.h"
+#include "screens/eqilistfrm.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -157,6 +159,7 @@ int TStartup::Run(int argc, char *argv[])
 
     RegisterWindows();
     TStartup startup;
+    startup.DesignFile = commandLine.DesignFile;
     startup.QuitAtSignIn = commandLine.QuitAtSignIn || qEnvironmentVariable("TAVLO_QUIT_AT_SIGNIN") == QLatin1String("1");
     int code = 1;
     try {
@@ -208,6 +211,14 @@ int TStartup::Execute()
     QObject::connect(&main, &TmainFrm::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     main.showMaximized();
     FirstRunPrompts(main);
+    if (!DesignFile.isEmpty())
+        TCommandRoute::RunCommand([&main, this] {
+            // the template works over the ledger's rows, as when designed from its print window
+            if (TEqiListFrm *list = main.findChild<TEqiListFrm *>())
+                list->DesignFile(DesignFile);
+            else
+                TProjRep::DesignFile({}, DesignFile, &main);
+        });
     return QCoreApplication::exec();
 }
 

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QGraphicsScene>
@@ -590,7 +591,10 @@ void TDesignerFrm::ApplyProperties()
 
 void TDesignerFrm::Save()
 {
-    m_rep.SaveToDatabase();
+    if (m_file.isEmpty())
+        m_rep.SaveToDatabase();
+    else
+        TReportFile::SaveFile(m_rep.Report(), m_file, m_rep.Form());
     setWindowModified(false);
     m_undo->setClean();
     m_status->setText(QStringLiteral("已保存."));
@@ -618,6 +622,12 @@ void TDesignerFrm::SaveToFile(const QString &path)
 }
 
 void TDesignerFrm::LoadFromFile(const QString &path) { m_editor->Open(TReportFile::ReadFile(path)); }
+
+void TDesignerFrm::SetFile(const QString &path)
+{
+    m_file = path;
+    setWindowTitle(QStringLiteral("报表设计 - %1").arg(QDir::toNativeSeparators(path)));
+}
 
 void TDesignerFrm::SaveAsClick()
 {

@@ -86,6 +86,9 @@ public:
     void PreviewClick();
     void SaveToFile(const QString &path);
     void LoadFromFile(const QString &path);
+    // The template came from this file (opened from the file manager): saving writes there
+    // instead of the catalogue.
+    void SetFile(const QString &path);
     // The file dialog for a template file; empty when cancelled.
     static QString AskFile(QWidget *parent, bool save);
 
@@ -113,6 +116,7 @@ private:
     void geometryChanged(TDesignItem *item);
 
     TRep &m_rep;
+    QString m_file;
     TTemplateEditor *m_editor;
     QUndoStack *m_undo;
     QGraphicsScene *m_scene;
