@@ -153,6 +153,8 @@ int TStartup::Run(int argc, char *argv[])
     if (qtTexts.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTexts);
     app.setWindowIcon(QIcon(QStringLiteral(":/images/tavlo.png")));
+    // the desktop finds the menu entry's name and icon for the windows through it
+    QGuiApplication::setDesktopFileName(QStringLiteral("tavlo"));
     homeFolder();
     TMessageBoxes boxes;
     InstallMessageBoxes(&boxes);

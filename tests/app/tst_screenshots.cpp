@@ -5,7 +5,6 @@
 #include "reports/rep.h"
 #include "reports/reporterfrm.h"
 #include "screens/eqilistfrm.h"
-#include "widgets/commandroute.h"
 #include "dialogdriver.h"
 #include "programrun.h"
 #include "records.h"
@@ -13,9 +12,9 @@
 #include <QAction>
 #include <QDir>
 #include <QMdiSubWindow>
-#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <tuple>
 
 // The pictures of the user manual, taken from the real windows on a small ledger. The pictures
 // go to the folder TAVLO_SCREENSHOTS names (tools/screenshots.sh); without it they are only
@@ -136,7 +135,7 @@ private Q_SLOTS:
                 shoot(d, QStringLiteral("backup"));
                 d->reject();
             }});
-            const QList<QAction *> actions = main.menuBar()->findChildren<QAction *>();
+            const QList<QAction *> actions = main.findChildren<QAction *>();
             for (QAction *a : actions)
                 if (a->text() == QStringLiteral("自动备份与恢复"))
                     a->trigger();
