@@ -16,7 +16,11 @@ mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 touch "$root/var/lib/dpkg/status"
 fail() { echo "packagetest: $*" >&2; exit 1; }
 # the root holds the package alone; its dependencies are the host's
-install_package() { dpkg --root="$root" --force-depends --force-script-chrootless -i "$deb" >/dev/null 2>&1 || dpkg --root="$root" --force-depends --force-script-chrootless -i "$deb"; }
+dpkg_root() { dpkg --root="$root" --force-depends --force-script-chrootless "$@"; }
+install_package() {
+  local log
+  log="$(dpkg_root -i "$deb" 2>&1)" || { echo "$log" >&2; fail "dpkg could not install the package"; }
+}
 install_package
 bin="$root/usr/bin/tavlo"
 [ -x "$bin" ] || fail "the package installs no /usr/bin/tavlo"
@@ -53,7 +57,7 @@ pdfinfo "$work/list.pdf" | grep -q "^Pages:" || fail "the report is no PDF"
 install_package
 "$bin" --home "$home" --init-db >/dev/null || fail "the database did not open after installing again"
 
-dpkg --root="$root" --force-depends --force-script-chrootless --purge tavlo >/dev/null
+dpkg_root --purge tavlo >/dev/null 2>&1 || fail "dpkg could not remove the package"
 left="$(find "$root" -path "$root/var" -prune -o ! -type d -print)"
 [ -z "$left" ] || fail "removing the package left: $left"
 echo "packagetest: the package installs, runs and is removed cleanly ($deb)"
