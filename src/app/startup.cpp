@@ -35,9 +35,11 @@
 #include "ledger/session.h"
 #include "maintenance/databaseupgrade.h"
 #include "reports/defaultreports.h"
+#include "ledger/equipmentset.h"
+#include "ledger/equipmentwhere.h"
+#include "reports/designerfrm.h"
 #include "reports/rep.h"
 #include "reports/reportcommand.h"
-#include "screens/eqilistfrm.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -215,11 +217,12 @@ int TStartup::Execute()
     FirstRunPrompts(main);
     if (!DesignFile.isEmpty())
         TCommandRoute::RunCommand([&main, this] {
-            // the template works over the ledger's rows, as when designed from its print window
-            if (TEqiListFrm *list = main.findChild<TEqiListFrm *>())
-                list->DesignFile(DesignFile);
-            else
-                TProjRep::DesignFile({}, DesignFile, &main);
+            // the template works over the equipment the operator sees, as a file is printed from
+            // the command line
+            TEquipmentSet equipment;
+            TEquipmentWhere where;
+            equipment.Search(where);
+            TDesignerFrm::DesignFile({ReportData(equipment.Query()), ReportData(where.DataSet())}, DesignFile, &main);
         });
     return QCoreApplication::exec();
 }

@@ -1,6 +1,7 @@
 #include "designerfrm.h"
 
 #include "widgets/commandroute.h"
+#include "admin/rights.h"
 #include "data/errors.h"
 #include "data/messagebox.h"
 #include "designitems.h"
@@ -622,6 +623,22 @@ void TDesignerFrm::SaveToFile(const QString &path)
 }
 
 void TDesignerFrm::LoadFromFile(const QString &path) { m_editor->Open(TReportFile::ReadFile(path)); }
+
+void TDesignerFrm::DesignFile(const std::vector<std::shared_ptr<TReportData>> &dataSets, const QString &path, QWidget *parent)
+{
+    CheckRight(Rights::PrintDesign);
+    TProjRep rep;
+    rep.AddDataSets(dataSets);
+    rep.SetTitle(QDir::toNativeSeparators(path));
+    try {
+        rep.LoadFromBytes(TReportFile::ReadFile(path));
+    } catch (const Exception &e) {
+        throw rep.Named(e);
+    }
+    TDesignerFrm designer(rep, parent);
+    designer.SetFile(path);
+    designer.exec();
+}
 
 void TDesignerFrm::SetFile(const QString &path)
 {

@@ -21,7 +21,6 @@
 #include "reportgroup.h"
 
 #include <QBuffer>
-#include <QDir>
 
 std::shared_ptr<TReportData> ReportData(const TDataSet &dataSet) { return std::make_shared<TDataSetReportData>(&dataSet); }
 
@@ -246,22 +245,6 @@ void TProjRep::PreviewReport(const TReportDataSets &dataSets, int id, QWidget *p
     TProjRep rep;
     rep.AddDataSets(dataSets);
     rep.Preview(id, parent);
-}
-
-void TProjRep::DesignFile(const TReportDataSets &dataSets, const QString &path, QWidget *parent)
-{
-    CheckRight(Rights::PrintDesign);
-    TProjRep rep;
-    rep.AddDataSets(dataSets);
-    rep.SetTitle(QDir::toNativeSeparators(path));
-    try {
-        rep.LoadFromBytes(TReportFile::ReadFile(path));
-    } catch (const Exception &e) {
-        throw rep.Named(e);
-    }
-    TDesignerFrm designer(rep, parent);
-    designer.SetFile(path);
-    designer.exec();
 }
 
 void TProjRep::PrintRec(int equipmentId, QWidget *parent)

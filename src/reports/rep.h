@@ -119,7 +119,4 @@ public:
     // One equipment through the print window of group 114: d0 the equipment, d1 its
     // classifications and spare fields under the customer's captions.
     static void PrintRec(int equipmentId, QWidget *parent = nullptr);
-    // A template file in the designer, over these data sets; saving writes the file. Needs
-    // right 10003.
-    static void DesignFile(const TReportDataSets &dataSets, const QString &path, QWidget *parent = nullptr);
 };

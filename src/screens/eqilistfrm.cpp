@@ -84,8 +84,6 @@ void TEqiListFrm::DesignReportsClick()
     BuildOutputMenu();
 }
 
-void TEqiListFrm::DesignFile(const QString &path) { TProjRep::DesignFile(printData(), path, this); }
-
 void TEqiListFrm::PrintReportClick(int id) { TProjRep::PreviewReport(printData(), id, this); }
 
 void TEqiListFrm::ShowImported(const QList<int> &ids)

@@ -44,8 +44,6 @@ public:
     void PrintAction1Execute() override;
     // The print window from the output menu; the menu is built again afterwards.
     void DesignReportsClick();
-    // A template file in the designer over this list's rows.
-    void DesignFile(const QString &path);
     // The preview of one template, without the print window.
     void PrintReportClick(int id);
     // After an import: the list again, on the first imported equipment.

@@ -143,14 +143,6 @@ void TListWindowFrm::buildFindButtons(const QString &okCaption)
 
 QWidget *TListWindowFrm::CurrentView() const { return m_views->currentWidget(); }
 
-void TListWindowFrm::ShowHelp(const QString &topic)
-{
-    if (topic.isEmpty() && m_editor && CurrentView() == m_editor)
-        TBasicFrm::ShowHelp(TopicOfName(m_editor->objectName()));
-    else
-        TBasicFrm::ShowHelp(topic);
-}
-
 void TListWindowFrm::showView(QWidget *view, QMenuBar *menu)
 {
     m_views->setCurrentWidget(view);

@@ -33,8 +33,6 @@ public:
     // The panel of the face in front: PanelList1, PanelFind1 or the form.
     QWidget *CurrentView() const;
     QList<QAction *> MenuActions() const override;
-    // With the form in front, F1 opens the form's own page ("EqiEditFra": "EqiEdit").
-    void ShowHelp(const QString &topic = QString()) override;
     QWidget *PanelList1() const { return m_listPanel; }
     QWidget *PanelFind1() const { return m_findPanel; }
     // The menu bar on show, and the list page's own menu.

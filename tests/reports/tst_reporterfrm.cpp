@@ -448,7 +448,7 @@ private Q_SLOTS:
             clickTool(Child<QToolBar>(designer, "ToolBar1"), actionNamed(designer, "SaveAction"));
             designer->close();
         }});
-        TProjRep::DesignFile({ReportData(list.Query())}, path);
+        TDesignerFrm::DesignFile({ReportData(list.Query())}, path);
         QCOMPARE(driver.remaining(), 0);
         QCOMPARE(TReportFile::LoadFile(path)->FindByName(QStringLiteral("Second"))->Attr(QStringLiteral("Text")), QStringLiteral("改过的第二页"));
         QCOMPARE(catalogue(), before);
@@ -458,7 +458,7 @@ private Q_SLOTS:
         const QString junk = m_tmp.filePath(QStringLiteral("junk.fr3"));
         TReportFile::WriteFile("not a template", junk);
         try {
-            TProjRep::DesignFile({}, junk);
+            TDesignerFrm::DesignFile({}, junk);
             QFAIL("a file that is no template opened");
         } catch (const Exception &e) {
             QVERIFY2(e.message().contains(QStringLiteral("junk.fr3")), qPrintable(e.message()));
