@@ -52,6 +52,8 @@ one record for every piece of equipment with its moves, repairs, depreciation,
 maintenance plans, stock-takes, spare parts, statistics and reports. The
 windows are in Chinese. One computer works with the built-in database; several
 workstations share one ledger on a PostgreSQL server.")
+# making the package installs what package.sh built; it does not build the tests first
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_FILE_NAME_DEFAULT OFF)
