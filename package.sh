@@ -27,7 +27,7 @@ dpkg-deb -x "$deb" "$check"
 desktop-file-validate "$check/usr/share/applications/tavlo.desktop"
 appstreamcli validate --no-net --explain "$check"/usr/share/metainfo/*.metainfo.xml >/dev/null
 # lintian's errors fail the package; its warnings are printed for the reader
-lintian --fail-on error --suppress-tags-from-file "$here/packaging/lintian-overrides" "$deb"
+lintian --fail-on error "$deb"
 
 if [ "$deepin" = 1 ]; then
   "$here/packaging/deepin.sh" "$deb" "$out"

@@ -28,7 +28,11 @@ bin="$root/usr/bin/tavlo"
 # every library the program links comes from a package the control file names
 depends="$(dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | sed -e 's/(.*)//' -e 's/[[:space:]]//g')"
 for lib in $(objdump -p "$bin" | awk '/NEEDED/ {print $2}'); do
-  owner="$(dpkg -S "*/$lib" 2>/dev/null | head -1 | cut -d: -f1)"
+  path="$(ldd "$bin" | awk -v lib="$lib" '$1 == lib {print $3}')"
+  owner=""
+  for candidate in "$path" "${path#/usr}" "/usr$path"; do
+    owner="$(dpkg -S "$candidate" 2>/dev/null | head -1 | cut -d: -f1)" && [ -n "$owner" ] && break
+  done
   [ -n "$owner" ] || fail "no installed package holds $lib"
   grep -qx "$owner" <<<"$depends" || fail "$lib comes from $owner, which the package does not depend on"
 done
