@@ -46,7 +46,7 @@ cat >"$app/info" <<JSON
   }
 }
 JSON
-sed -e "s/^Package: .*/Package: $appid/" -e "/^Installed-Size:/d" "$stage/src/DEBIAN/control" >"$root/DEBIAN/control"
+sed -e "s/^Package: .*/Package: $appid/" -e "/^Installed-Size:/d" -e "/^[[:space:]]*$/d" "$stage/src/DEBIAN/control" >"$root/DEBIAN/control"
 echo "Installed-Size: $(du -sk "$root/opt" | cut -f1)" >>"$root/DEBIAN/control"
 (cd "$root" && find opt -type f -exec md5sum {} + >DEBIAN/md5sums)
 target="$out/${appid}_${version}_${arch}.deb"
