@@ -442,6 +442,7 @@ private Q_SLOTS:
             QVERIFY(designer);
             QVERIFY(designer->windowTitle().contains(QStringLiteral("两页.fr3")));
             QVERIFY(!designer->FieldList()->findItems(QStringLiteral("Code"), Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
+            designer->ShowPage(1);
             QVERIFY(designer->Select(QStringLiteral("Second")));
             designer->TextEdit()->setPlainText(QStringLiteral("改过的第二页"));
             QTest::mouseClick(Child<QPushButton>(designer, "ApplyBtn"), Qt::LeftButton);
