@@ -25,7 +25,7 @@ TCommandLine::TCommandLine(const QStringList &arguments) : m_parser(std::make_un
     parser.setApplicationDescription(AppTitle + QLatin1Char(' ') + AppEdition);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("显示这段说明."));
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("显示版本."));
-    const QCommandLineOption home(QStringLiteral("home"), QStringLiteral("程序的主目录(cfg.ini, 内置数据库); 默认为环境变量 TAVLO_HOME 或程序所在目录."),
+    const QCommandLineOption home(QStringLiteral("home"), QStringLiteral("程序的主目录(cfg.ini, 内置数据库); 默认为环境变量 TAVLO_HOME, 否则 ~/.local/share/tavlo."),
                                   QStringLiteral("DIR"));
     const QCommandLineOption initDb(QStringLiteral("init-db"),
                                     QStringLiteral("建立内置数据库; 给出连接字符串时在那个空的服务器数据库中建立全部数据表."));
@@ -61,6 +61,8 @@ TCommandLine::TCommandLine(const QStringList &arguments) : m_parser(std::make_un
     }
     parser.addPositionalArgument(QStringLiteral("CONNECTION"), QStringLiteral("与 --init-db 一起: 服务器数据库的连接字符串."),
                                  QStringLiteral("[CONNECTION]"));
+    parser.addPositionalArgument(QStringLiteral("FILE.fr3"), QStringLiteral("登录后在报表设计窗口中打开这个报表模板文件."),
+                                 QStringLiteral("[FILE.fr3]"));
 
     const QString hint = QStringLiteral("\n请用 --help 查看可用的选项.");
     if (!parser.parse(arguments)) {
@@ -112,6 +114,12 @@ TCommandLine::TCommandLine(const QStringList &arguments) : m_parser(std::make_un
         return;
     }
     const QStringList positional = parser.positionalArguments();
+    // the file manager opens a template with the program: the one file, and nothing to run without a window
+    if (positional.size() == 1 && positional.first().endsWith(QLatin1String(".fr3"), Qt::CaseInsensitive) && !InitDb && !Report
+        && copies == 0 && !depreciation) {
+        DesignFile = positional.first();
+        return;
+    }
     if (positional.size() > (InitDb ? 1 : 0)) {
         Error = QStringLiteral("多余的命令行参数: %1").arg(positional.mid(InitDb ? 1 : 0).join(QLatin1Char(' '))) + hint;
         return;

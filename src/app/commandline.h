@@ -6,7 +6,7 @@
 class QCommandLineParser;
 
 // The program's command line:
-//   --home DIR            the home folder (else TAVLO_HOME, else the executable's folder)
+//   --home DIR            the home folder (else TAVLO_HOME, else as AppHome finds it)
 //   --init-db [CONN]      creates the default embedded database, or the tables in the empty
 //                         server database CONN, without any window
 //   --quit-at-signin      ends the program as soon as the sign-in window is shown
@@ -18,6 +18,7 @@ class QCommandLineParser;
 //   --depreciate YYYY-MM, --depreciation-csv FILE --period YYYY-MM [--user LOGIN]
 //                         posts a month of depreciation, or writes a posted month as CSV,
 //                         without any window, as the operator named (sa when none)
+//   FILE.fr3              opens the report template in the designer after signing in
 //   --help, --version
 // Qt's own options (-platform offscreen, -style ...) pass to Qt. Anything else is refused, so
 // that a misspelt option is never taken for a connection string.
@@ -35,6 +36,8 @@ public:
     bool InitDb = false;
     QString InitConnStr;
     bool QuitAtSignIn = false;
+    // A report template file to open in the designer after signing in.
+    QString DesignFile;
     // --report was given; the report command reads its own values.
     bool Report = false;
     QString BackupFile;

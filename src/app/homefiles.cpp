@@ -38,10 +38,12 @@ QStringList InstallHomeFiles(const QString &dir)
     install(QStringLiteral(":/cfg.ini"), home.filePath(QStringLiteral("cfg.ini")), ownerOnly, written, false);
     for (const char *name : {"splash.jpg", "readme.txt", "whatsnew.txt"})
         install(QLatin1String(":/") + QLatin1String(name), home.filePath(QLatin1String(name)), shared, written);
-    QDirIterator pages(QStringLiteral(":/help"), QDir::Files);
+    // the manual's pictures lie in a folder below its pages
+    const QDir help(QStringLiteral(":/help"));
+    QDirIterator pages(help.path(), QDir::Files, QDirIterator::Subdirectories);
     while (pages.hasNext()) {
         const QString page = pages.next();
-        install(page, home.filePath(QStringLiteral("help/") + QFileInfo(page).fileName()), shared, written);
+        install(page, home.filePath(QStringLiteral("help/") + help.relativeFilePath(page)), shared, written);
     }
     return written;
 }

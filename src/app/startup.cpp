@@ -37,6 +37,10 @@
 #include "ledger/session.h"
 #include "maintenance/databaseupgrade.h"
 #include "reports/defaultreports.h"
+#include "ledger/equipmentset.h"
+#include "ledger/equipmentwhere.h"
+#include "reports/designerfrm.h"
+#include "reports/rep.h"
 #include "reports/reportcommand.h"
 
 #include <QApplication>
@@ -153,12 +157,15 @@ int TStartup::Run(int argc, char *argv[])
     if (qtTexts.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTexts);
     app.setWindowIcon(QIcon(QStringLiteral(":/images/tavlo.png")));
+    // the desktop finds the menu entry's name and icon for the windows through it
+    QGuiApplication::setDesktopFileName(QStringLiteral("tavlo"));
     homeFolder();
     TMessageBoxes boxes;
     InstallMessageBoxes(&boxes);
 
     RegisterWindows();
     TStartup startup;
+    startup.DesignFile = commandLine.DesignFile;
     startup.QuitAtSignIn = commandLine.QuitAtSignIn || qEnvironmentVariable("TAVLO_QUIT_AT_SIGNIN") == QLatin1String("1");
     int code = 1;
     try {
@@ -210,6 +217,15 @@ int TStartup::Execute()
     QObject::connect(&main, &TmainFrm::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     main.showMaximized();
     FirstRunPrompts(main);
+    if (!DesignFile.isEmpty())
+        TCommandRoute::RunCommand([&main, this] {
+            // the template works over the equipment the operator sees, as a file is printed from
+            // the command line
+            TEquipmentSet equipment;
+            TEquipmentWhere where;
+            equipment.Search(where);
+            TDesignerFrm::DesignFile({ReportData(equipment.Query()), ReportData(where.DataSet())}, DesignFile, &main);
+        });
     return QCoreApplication::exec();
 }
 

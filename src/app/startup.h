@@ -29,6 +29,8 @@ public:
     // Signs the operator in through the main window; true on OK.
     std::function<bool(TmainFrm &main)> SignIn;
     bool QuitAtSignIn = false;
+    // A report template file to open in the designer once signed in.
+    QString DesignFile;
     // The home folder had no cfg.ini before this start: the default embedded database may be
     // created. At any later start a missing database file is reported, never replaced.
     bool FirstStart = false;

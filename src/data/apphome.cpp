@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 QString g_dir;
@@ -9,7 +11,12 @@ QString g_dir;
 
 QString AppHome::Dir()
 {
-    return g_dir.isEmpty() ? QCoreApplication::applicationDirPath() : g_dir;
+    if (!g_dir.isEmpty())
+        return g_dir;
+    const QString beside = QCoreApplication::applicationDirPath();
+    if (QFileInfo::exists(QDir(beside).filePath(QStringLiteral("cfg.ini"))))
+        return beside;
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(ExeBaseName());
 }
 
 void AppHome::SetDir(const QString &dir) { g_dir = dir.isEmpty() ? QString() : QDir(dir).absolutePath(); }

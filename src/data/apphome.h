@@ -3,8 +3,10 @@
 #include <QStringList>
 
 // The program's home folder: cfg.ini, the default database, splash.jpg, readme.txt and the
-// help pages live there. It is the executable's folder unless "--home DIR" or the
-// environment variable TAVLO_HOME names another one.
+// help pages live there. "--home DIR" or the environment variable TAVLO_HOME names it; else it
+// is the executable's folder when a cfg.ini lies there (a copy carried on a stick, or a home
+// from before), and $XDG_DATA_HOME/tavlo (~/.local/share/tavlo) otherwise, so that an
+// installed program never writes beside its executable.
 class AppHome {
 public:
     static QString Dir();

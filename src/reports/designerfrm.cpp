@@ -1,6 +1,7 @@
 #include "designerfrm.h"
 
 #include "widgets/commandroute.h"
+#include "admin/rights.h"
 #include "data/errors.h"
 #include "data/messagebox.h"
 #include "designitems.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QGraphicsScene>
@@ -598,7 +600,10 @@ void TDesignerFrm::ApplyProperties()
 
 void TDesignerFrm::Save()
 {
-    m_rep.SaveToDatabase();
+    if (m_file.isEmpty())
+        m_rep.SaveToDatabase();
+    else
+        TReportFile::SaveFile(m_rep.Report(), m_file, m_rep.Form());
     setWindowModified(false);
     m_undo->setClean();
     m_status->setText(QStringLiteral("已保存."));
@@ -626,6 +631,28 @@ void TDesignerFrm::SaveToFile(const QString &path)
 }
 
 void TDesignerFrm::LoadFromFile(const QString &path) { m_editor->Open(TReportFile::ReadFile(path)); }
+
+void TDesignerFrm::DesignFile(const std::vector<std::shared_ptr<TReportData>> &dataSets, const QString &path, QWidget *parent)
+{
+    CheckRight(Rights::PrintDesign);
+    TProjRep rep;
+    rep.AddDataSets(dataSets);
+    rep.SetTitle(QDir::toNativeSeparators(path));
+    try {
+        rep.LoadFromBytes(TReportFile::ReadFile(path));
+    } catch (const Exception &e) {
+        throw rep.Named(e);
+    }
+    TDesignerFrm designer(rep, parent);
+    designer.SetFile(path);
+    designer.exec();
+}
+
+void TDesignerFrm::SetFile(const QString &path)
+{
+    m_file = path;
+    setWindowTitle(QStringLiteral("报表设计 - %1").arg(QDir::toNativeSeparators(path)));
+}
 
 void TDesignerFrm::SaveAsClick()
 {

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QGraphicsView>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QCheckBox;
 class QGraphicsScene;
@@ -16,6 +18,7 @@ class QUndoStack;
 class TDesignItem;
 class TPropertyPanel;
 class TRep;
+class TReportData;
 class TReportNode;
 
 // The page of the designer: takes fields dropped from the field list and moves the selection
@@ -86,6 +89,12 @@ public:
     void PreviewClick();
     void SaveToFile(const QString &path);
     void LoadFromFile(const QString &path);
+    // The template came from this file (opened from the file manager): saving writes there
+    // instead of the catalogue.
+    void SetFile(const QString &path);
+    // A template file (opened from the file manager) in the designer over these data sets;
+    // saving writes the file. Needs right 10003.
+    static void DesignFile(const std::vector<std::shared_ptr<TReportData>> &dataSets, const QString &path, QWidget *parent = nullptr);
     // The file dialog for a template file; empty when cancelled.
     static QString AskFile(QWidget *parent, bool save);
 
@@ -113,6 +122,7 @@ private:
     void geometryChanged(TDesignItem *item);
 
     TRep &m_rep;
+    QString m_file;
     TTemplateEditor *m_editor;
     QUndoStack *m_undo;
     QGraphicsScene *m_scene;

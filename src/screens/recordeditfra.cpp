@@ -1,6 +1,8 @@
 #include "recordeditfra.h"
 
 #include "widgets/commandroute.h"
+#include "widgets/forms.h"
+#include "widgets/helpviewer.h"
 #include "widgets/zwedit.h"
 #include "widgets/zwmenu.h"
 
@@ -8,6 +10,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -15,8 +19,37 @@
 #include <QStyle>
 #include <QToolBar>
 
+namespace {
+
+// F1 in a form opens the form's own help page ("EqiEditFra": "EqiEdit") where it has one; else
+// the key goes on to the page of the window around it.
+class TFormHelpKey : public QObject {
+public:
+    explicit TFormHelpKey(QWidget *form) : QObject(form), m_form(form) { form->installEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_form || event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier)
+            return false;
+        const QString topic = TaFrm::TopicOfName(m_form->objectName());
+        if (!QFileInfo(THelpViewer::TopicFile(topic)).isFile())
+            return false;
+        ShowHelpTopic(topic, m_form);
+        return true;
+    }
+
+private:
+    QWidget *m_form;
+};
+
+} // namespace
+
 TRecordEditFra::TRecordEditFra(const QString &priorCaption, const QString &nextCaption, QWidget *parent) : QWidget(parent)
 {
+    new TFormHelpKey(this);
     m_newAction = NewCommandAction(this, QStringLiteral("添加"), "NewAction1", QStyle::SP_FileIcon, [this] { NewClick(); });
     m_deleteAction = NewCommandAction(this, QStringLiteral("删除"), "DeleteAction1", QStyle::SP_TrashIcon, [this] { DeleteClick(); });
     m_saveAction = NewCommandAction(this, QStringLiteral("保存"), "SaveAction1", QStyle::SP_DialogSaveButton, [this] { SaveClick(); });

@@ -50,6 +50,10 @@ private Q_SLOTS:
                                                 << "不认识的命令行选项: -plaform";
         QTest::newRow("home without folder") << QStringList{"--home"} << "" << false << "" << false << "Missing value";
         QTest::newRow("stray argument") << QStringList{"tavlo.mdb"} << "" << false << "" << false << "多余的命令行参数: tavlo.mdb";
+        QTest::newRow("template file") << QStringList{"--home", "/d", "/t/a.FR3"} << "/d" << false << "" << false << "";
+        QTest::newRow("template file with a backup") << QStringList{"--backup", "/b/x.bak", "/t/a.FR3"} << "" << false << "" << false
+                                                     << "多余的命令行参数: /t/a.FR3";
+        QTest::newRow("two template files") << QStringList{"a.fr3", "b.fr3"} << "" << false << "" << false << "多余的命令行参数: a.fr3 b.fr3";
         QTest::newRow("two connections") << QStringList{"--init-db", "a", "b"} << "" << true << "" << false << "多余的命令行参数: b";
     }
     void parse()
@@ -74,6 +78,7 @@ private Q_SLOTS:
         QCOMPARE(line.DepreciationCsv, args.contains("--depreciation-csv") ? QStringLiteral("d.csv") : QString());
         QCOMPARE(line.Period, args.contains("--period") ? QStringLiteral("2025-01") : QString());
         QCOMPARE(line.User, args.contains("clerk") ? QStringLiteral("clerk") : QString());
+        QCOMPARE(line.DesignFile, args.contains("/t/a.FR3") ? QStringLiteral("/t/a.FR3") : QString());
         QVERIFY(!line.Help && !line.Version);
     }
 

@@ -120,6 +120,12 @@ private slots:
         AppHome::Init({QStringLiteral("tavlo")});
         qunsetenv("TAVLO_HOME");
         QCOMPARE(AppHome::Dir(), QStringLiteral("/srv/three"));
+        // an installed program (no cfg.ini beside it) keeps its home in the user's data folder
+        qputenv("XDG_DATA_HOME", "/srv/data");
+        AppHome::SetDir(QString());
+        const QString installed = AppHome::Dir();
+        qunsetenv("XDG_DATA_HOME");
+        QCOMPARE(installed, QStringLiteral("/srv/data/tavlo"));
         AppHome::SetDir(m_dir.path());
     }
 

@@ -427,6 +427,45 @@ private Q_SLOTS:
         QCOMPARE(boxes.texts(), QStringList());
     }
 
+    // A template file opened from the file manager is edited over the ledger's rows and saved
+    // back into its file; the catalogue stays as it was.
+    void designerTemplateFile()
+    {
+        MessageRecorder boxes;
+        const QString path = m_tmp.filePath(QStringLiteral("两页.fr3"));
+        TReportFile::WriteFile(QByteArray(TwoPages), path);
+        const QStringList before = catalogue();
+        TEquipmentSet list;
+        list.OpenById(1);
+        DialogDriver driver({[&](QDialog *d) {
+            auto *designer = qobject_cast<TDesignerFrm *>(d);
+            QVERIFY(designer);
+            QVERIFY(designer->windowTitle().contains(QStringLiteral("两页.fr3")));
+            QVERIFY(!designer->FieldList()->findItems(QStringLiteral("Code"), Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
+            designer->ShowPage(1);
+            QVERIFY(designer->Select(QStringLiteral("Second")));
+            designer->TextEdit()->setPlainText(QStringLiteral("改过的第二页"));
+            QTest::mouseClick(Child<QPushButton>(designer, "ApplyBtn"), Qt::LeftButton);
+            clickTool(Child<QToolBar>(designer, "ToolBar1"), actionNamed(designer, "SaveAction"));
+            designer->close();
+        }});
+        TDesignerFrm::DesignFile({ReportData(list.Query())}, path);
+        QCOMPARE(driver.remaining(), 0);
+        QCOMPARE(TReportFile::LoadFile(path)->FindByName(QStringLiteral("Second"))->Attr(QStringLiteral("Text")), QStringLiteral("改过的第二页"));
+        QCOMPARE(catalogue(), before);
+        QCOMPARE(boxes.texts(), QStringList());
+
+        // a file that is no template is refused with its name
+        const QString junk = m_tmp.filePath(QStringLiteral("junk.fr3"));
+        TReportFile::WriteFile("not a template", junk);
+        try {
+            TDesignerFrm::DesignFile({}, junk);
+            QFAIL("a file that is no template opened");
+        } catch (const Exception &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("junk.fr3")), qPrintable(e.message()));
+        }
+    }
+
     void designerProperties_data()
     {
         QTest::addColumn<QString>("object"); // empty: the page
