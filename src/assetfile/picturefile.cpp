@@ -55,9 +55,9 @@ bool wholeJpeg(const QByteArray &bytes)
     return false;
 }
 
-// The kind of a picture Qt has no reader for here, known by its first bytes, so that the
-// message names it; empty when the bytes are no picture known.
-QString unreadableFormat(const QByteArray &bytes)
+} // namespace
+
+QString UnreadableFormat(const QByteArray &bytes)
 {
     if (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
         return QStringLiteral("WebP");
@@ -78,8 +78,6 @@ QString unreadableFormat(const QByteArray &bytes)
     return QString();
 }
 
-} // namespace
-
 void Check(const QByteArray &bytes, const QString &name)
 {
     if (bytes.size() > MaxBytes)
@@ -91,7 +89,7 @@ void Check(const QByteArray &bytes, const QString &name)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     if (!reader.canRead() || !reader.size().isValid()) {
-        const QString format = unreadableFormat(bytes);
+        const QString format = UnreadableFormat(bytes);
         if (!format.isEmpty())
             refuse(name, QStringLiteral("这是 %1 格式的图片, 本机不能读出这种格式; 请先转换为 JPEG 或 PNG 再添加.").arg(format));
         refuse(name, QStringLiteral("这不是可以识别的图片文件."));

@@ -31,6 +31,9 @@ void Check(const QByteArray &bytes, const QString &name);
 // The image decoded to fit within bound (never larger than it is), turned as its EXIF
 // orientation says; a null image when the bytes cannot be decoded.
 QImage Decode(const QByteArray &bytes, const QSize &bound);
+// The kind of a picture Qt has no reader for here, known by its first 16 bytes, so that a
+// message names it; empty when the bytes are no picture known.
+QString UnreadableFormat(const QByteArray &bytes);
 // The small copy (JPEG) of an image.
 QByteArray Thumbnail(const QByteArray &bytes);
 // The file name filter of the open dialog: every format this Qt reads.

@@ -89,7 +89,7 @@ void TPictureImport::ScanFolder(const QString &folder)
     for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files, QDir::Name))
         if (info.isFile())
             m_files.append(named(info.fileName()));
-    match();
+    match(nullptr);
 }
 
 void TPictureImport::ScanZip(const QString &zipFile)
@@ -116,17 +116,18 @@ void TPictureImport::ScanZip(const QString &zipFile)
     m_zip = zipFile;
     m_files = files;
     m_entries = entries;
-    match();
+    match(zip.get());
 }
 
 // A name is the equipment's code, or the code followed by "-" and a number; a code that
 // itself ends so is taken whole first.
-void TPictureImport::match()
+void TPictureImport::match(void *zip)
 {
     static const QRegularExpression numbered(QStringLiteral("^(.+)-\\d+$"));
     for (RImportFile &file : m_files) {
         if (!isImageName(file.Name)) {
             file.Status = RImportFile::TStatus::NotImage;
+            file.Format = PictureFile::UnreadableFormat(head(file, zip));
             continue;
         }
         const QString base = QFileInfo(QString(file.Name).replace(QLatin1Char('\\'), QLatin1Char('/'))).completeBaseName().trimmed();
@@ -195,6 +196,21 @@ QByteArray TPictureImport::read(const RImportFile &file, void *zip) const
         throw EPlainError(QStringLiteral("压缩文件中的 %1 无法读取.").arg(shown));
     // the size the zip states is not trusted: never more than the limit is read
     return PictureFile::ReadDevice(device, shown);
+}
+
+QByteArray TPictureImport::head(const RImportFile &file, void *zip) const
+{
+    constexpr int Size = 16;
+    if (m_zip.isEmpty()) {
+        QFile f(QDir(m_folder).filePath(file.Name));
+        return f.open(QIODevice::ReadOnly) ? f.read(Size) : QByteArray();
+    }
+    const TEntry &entry = m_entries.at(file.Entry);
+    const unz64_file_pos pos{entry.Pos, entry.Num};
+    if (unzGoToFilePos64(zip, &pos) != UNZ_OK)
+        return {};
+    TZipEntryDevice device(zip);
+    return device.open(QIODevice::ReadOnly) ? device.read(Size) : QByteArray();
 }
 
 QList<RPicture> TPictureImport::Store(const TBlobProgress &progress)
