@@ -180,10 +180,10 @@ QString TPictureImport::Summary() const
         .arg(other);
 }
 
-QByteArray TPictureImport::read(const RImportFile &file, void *zip) const
+QByteArray TPictureImport::read(const RImportFile &file, void *zip, QImage *small) const
 {
     if (m_zip.isEmpty())
-        return PictureFile::Read(QDir(m_folder).filePath(file.Name));
+        return PictureFile::Read(QDir(m_folder).filePath(file.Name), small);
     const QString shown = m_zip + QLatin1Char('/') + file.Name;
     const TEntry &entry = m_entries.at(file.Entry);
     const unz64_file_pos pos{entry.Pos, entry.Num};
@@ -195,7 +195,7 @@ QByteArray TPictureImport::read(const RImportFile &file, void *zip) const
     if (!device.open(QIODevice::ReadOnly))
         throw EPlainError(QStringLiteral("压缩文件中的 %1 无法读取.").arg(shown));
     // the size the zip states is not trusted: never more than the limit is read
-    return PictureFile::ReadDevice(device, shown);
+    return PictureFile::ReadDevice(device, shown, small);
 }
 
 QByteArray TPictureImport::head(const RImportFile &file, void *zip) const
@@ -231,7 +231,9 @@ QList<RPicture> TPictureImport::Store(const TBlobProgress &progress)
         int(matched.size()),
         [&](int i) {
             const RImportFile &f = *matched[i];
-            return RNewPicture{f.EqiId, QFileInfo(f.Name).completeBaseName(), read(f, zip.get())};
+            RNewPicture picture{f.EqiId, QFileInfo(f.Name).completeBaseName(), {}, {}};
+            picture.Image = read(f, zip.get(), &picture.Small);
+            return picture;
         },
         progress);
 }

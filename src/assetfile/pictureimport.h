@@ -45,7 +45,7 @@ public:
 
 private:
     void match(void *zip);
-    QByteArray read(const RImportFile &file, void *zip) const;
+    QByteArray read(const RImportFile &file, void *zip, QImage *small) const;
     // The first bytes of a file, enough to know its format.
     QByteArray head(const RImportFile &file, void *zip) const;
 
