@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QVariant>
 #include <array>
@@ -56,4 +57,6 @@ struct RNewPicture {
     int EqiId = 0;
     QString Title;
     QByteArray Image;
+    // the image decoded within the small copy's size, when reading it did that already
+    QImage Small;
 };

@@ -228,7 +228,7 @@ QList<RPicture> TAssetFileStore::AddPictures(int count, const std::function<RNew
         RPicture rec;
         rec.EqiId = next.EqiId;
         rec.Title = next.Title;
-        addPicture(rec, next.Image, PictureFile::Thumbnail(next.Image));
+        addPicture(rec, next.Image, next.Small.isNull() ? PictureFile::Thumbnail(next.Image) : PictureFile::Thumbnail(next.Small));
         stored << rec;
         if (rec.IsCover)
             covered << rec.EqiId;

@@ -55,9 +55,9 @@ bool wholeJpeg(const QByteArray &bytes)
     return false;
 }
 
-// The kind of a picture Qt has no reader for here, known by its first bytes, so that the
-// message names it; empty when the bytes are no picture known.
-QString unreadableFormat(const QByteArray &bytes)
+} // namespace
+
+QString UnreadableFormat(const QByteArray &bytes)
 {
     if (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
         return QStringLiteral("WebP");
@@ -78,9 +78,7 @@ QString unreadableFormat(const QByteArray &bytes)
     return QString();
 }
 
-} // namespace
-
-void Check(const QByteArray &bytes, const QString &name)
+void Check(const QByteArray &bytes, const QString &name, QImage *small)
 {
     if (bytes.size() > MaxBytes)
         refuse(name, QStringLiteral("文件有 %1 MB, 超过了图片的上限 %2 MB.").arg(megabytes(bytes.size()), megabytes(MaxBytes)));
@@ -91,7 +89,7 @@ void Check(const QByteArray &bytes, const QString &name)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     if (!reader.canRead() || !reader.size().isValid()) {
-        const QString format = unreadableFormat(bytes);
+        const QString format = UnreadableFormat(bytes);
         if (!format.isEmpty())
             refuse(name, QStringLiteral("这是 %1 格式的图片, 本机不能读出这种格式; 请先转换为 JPEG 或 PNG 再添加.").arg(format));
         refuse(name, QStringLiteral("这不是可以识别的图片文件."));
@@ -102,7 +100,8 @@ void Check(const QByteArray &bytes, const QString &name)
                          .arg(size.width())
                          .arg(size.height())
                          .arg(double(MaxPixels) / 1e8));
-    if (Decode(bytes, QSize(ThumbSide, ThumbSide)).isNull()) {
+    const QImage decoded = Decode(bytes, QSize(ThumbSide, ThumbSide));
+    if (decoded.isNull()) {
         // a decoder that cannot scale while decoding would need the whole image in memory
         if (qint64(size.width()) * size.height() > qint64(QImageReader::allocationLimit()) * (1 << 20) / 4)
             refuse(name, QStringLiteral("图片有 %1 × %2 像素, 这种格式的图片这样大时不能在内存限度内读出; 请存为 JPEG 后再添加.")
@@ -110,9 +109,11 @@ void Check(const QByteArray &bytes, const QString &name)
                              .arg(size.height()));
         refuse(name, QStringLiteral("图片文件已损坏, 不能读出图像."));
     }
+    if (small)
+        *small = decoded;
 }
 
-QByteArray ReadDevice(QIODevice &device, const QString &name)
+QByteArray ReadDevice(QIODevice &device, const QString &name, QImage *small)
 {
     QByteArray bytes;
     if (!device.isSequential())
@@ -130,11 +131,11 @@ QByteArray ReadDevice(QIODevice &device, const QString &name)
         if (got == 0)
             break;
     }
-    Check(bytes, name);
+    Check(bytes, name, small);
     return bytes;
 }
 
-QByteArray Read(const QString &fileName)
+QByteArray Read(const QString &fileName, QImage *small)
 {
     const QFileInfo info(fileName);
     if (info.isDir())
@@ -147,14 +148,15 @@ QByteArray Read(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         refuse(fileName, file.errorString());
-    return ReadDevice(file, fileName);
+    return ReadDevice(file, fileName, small);
 }
 
 QImage Decode(const QByteArray &bytes, const QSize &bound) { return DecodeImageWithin(bytes, bound); }
 
-QByteArray Thumbnail(const QByteArray &bytes)
+QByteArray Thumbnail(const QByteArray &bytes) { return Thumbnail(Decode(bytes, QSize(ThumbSide, ThumbSide))); }
+
+QByteArray Thumbnail(const QImage &image)
 {
-    const QImage image = Decode(bytes, QSize(ThumbSide, ThumbSide));
     if (image.isNull())
         return {};
     QByteArray out;

@@ -89,7 +89,7 @@ void TPictureImport::ScanFolder(const QString &folder)
     for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files, QDir::Name))
         if (info.isFile())
             m_files.append(named(info.fileName()));
-    match();
+    match(nullptr);
 }
 
 void TPictureImport::ScanZip(const QString &zipFile)
@@ -116,17 +116,18 @@ void TPictureImport::ScanZip(const QString &zipFile)
     m_zip = zipFile;
     m_files = files;
     m_entries = entries;
-    match();
+    match(zip.get());
 }
 
 // A name is the equipment's code, or the code followed by "-" and a number; a code that
 // itself ends so is taken whole first.
-void TPictureImport::match()
+void TPictureImport::match(void *zip)
 {
     static const QRegularExpression numbered(QStringLiteral("^(.+)-\\d+$"));
     for (RImportFile &file : m_files) {
         if (!isImageName(file.Name)) {
             file.Status = RImportFile::TStatus::NotImage;
+            file.Format = PictureFile::UnreadableFormat(head(file, zip));
             continue;
         }
         const QString base = QFileInfo(QString(file.Name).replace(QLatin1Char('\\'), QLatin1Char('/'))).completeBaseName().trimmed();
@@ -179,10 +180,10 @@ QString TPictureImport::Summary() const
         .arg(other);
 }
 
-QByteArray TPictureImport::read(const RImportFile &file, void *zip) const
+QByteArray TPictureImport::read(const RImportFile &file, void *zip, QImage *small) const
 {
     if (m_zip.isEmpty())
-        return PictureFile::Read(QDir(m_folder).filePath(file.Name));
+        return PictureFile::Read(QDir(m_folder).filePath(file.Name), small);
     const QString shown = m_zip + QLatin1Char('/') + file.Name;
     const TEntry &entry = m_entries.at(file.Entry);
     const unz64_file_pos pos{entry.Pos, entry.Num};
@@ -194,7 +195,22 @@ QByteArray TPictureImport::read(const RImportFile &file, void *zip) const
     if (!device.open(QIODevice::ReadOnly))
         throw EPlainError(QStringLiteral("压缩文件中的 %1 无法读取.").arg(shown));
     // the size the zip states is not trusted: never more than the limit is read
-    return PictureFile::ReadDevice(device, shown);
+    return PictureFile::ReadDevice(device, shown, small);
+}
+
+QByteArray TPictureImport::head(const RImportFile &file, void *zip) const
+{
+    constexpr int Size = 16;
+    if (m_zip.isEmpty()) {
+        QFile f(QDir(m_folder).filePath(file.Name));
+        return f.open(QIODevice::ReadOnly) ? f.read(Size) : QByteArray();
+    }
+    const TEntry &entry = m_entries.at(file.Entry);
+    const unz64_file_pos pos{entry.Pos, entry.Num};
+    if (unzGoToFilePos64(zip, &pos) != UNZ_OK)
+        return {};
+    TZipEntryDevice device(zip);
+    return device.open(QIODevice::ReadOnly) ? device.read(Size) : QByteArray();
 }
 
 QList<RPicture> TPictureImport::Store(const TBlobProgress &progress)
@@ -215,7 +231,9 @@ QList<RPicture> TPictureImport::Store(const TBlobProgress &progress)
         int(matched.size()),
         [&](int i) {
             const RImportFile &f = *matched[i];
-            return RNewPicture{f.EqiId, QFileInfo(f.Name).completeBaseName(), read(f, zip.get())};
+            RNewPicture picture{f.EqiId, QFileInfo(f.Name).completeBaseName(), {}, {}};
+            picture.Image = read(f, zip.get(), &picture.Small);
+            return picture;
         },
         progress);
 }

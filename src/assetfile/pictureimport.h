@@ -19,6 +19,8 @@ struct RImportFile {
     QString EqiName;
     int Existing = 0; // pictures the equipment has already
     int Entry = -1;   // its entry in the zip's directory
+    // a file not imported that is a picture in a format not readable here: the format's name
+    QString Format;
 };
 
 // "导入图片...": the image files of a folder, or of a zip file, matched to the equipment by
@@ -42,8 +44,10 @@ public:
     QList<RPicture> Store(const TBlobProgress &progress = {});
 
 private:
-    void match();
-    QByteArray read(const RImportFile &file, void *zip) const;
+    void match(void *zip);
+    QByteArray read(const RImportFile &file, void *zip, QImage *small) const;
+    // The first bytes of a file, enough to know its format.
+    QByteArray head(const RImportFile &file, void *zip) const;
 
     QString m_folder;
     QString m_zip;

@@ -83,7 +83,10 @@ void TPictureImportFrm::fill()
             result = f.Existing > 0 ? QStringLiteral("导入 (设备已有 %1 张图片)").arg(f.Existing) : QStringLiteral("导入");
             break;
         case RImportFile::TStatus::NoEquipment: result = TEquipmentLookup::NotFound + QStringLiteral(", 不导入"); break;
-        case RImportFile::TStatus::NotImage: result = QStringLiteral("不是图片文件, 不导入"); break;
+        case RImportFile::TStatus::NotImage:
+            result = f.Format.isEmpty() ? QStringLiteral("不是图片文件, 不导入")
+                                        : QStringLiteral("%1 格式的图片, 本机不能读出这种格式, 不导入; 请先转换为 JPEG 或 PNG").arg(f.Format);
+            break;
         }
         const QStringList cells{f.Name, f.Code, f.EqiName, result};
         for (int c = 0; c < cells.size(); ++c)

@@ -213,7 +213,9 @@ void TPicturePage::AddFiles(const QStringList &fileNames)
     // each file is read as it is stored, so that only one is in memory
     const int eqiId = Equipment().Id;
     store(int(fileNames.size()), [&](int i) {
-        return RNewPicture{eqiId, QFileInfo(fileNames[i]).completeBaseName(), PictureFile::Read(fileNames[i])};
+        RNewPicture picture{eqiId, QFileInfo(fileNames[i]).completeBaseName(), {}, {}};
+        picture.Image = PictureFile::Read(fileNames[i], &picture.Small);
+        return picture;
     });
 }
 

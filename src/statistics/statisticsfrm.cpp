@@ -173,11 +173,12 @@ void TStatisticsFrm::fillMeasures()
 {
     qDeleteAll(m_measures);
     m_measures.clear();
+    const QStringList defaults = DefaultMeasures();
     for (const QString &name : AvailableMeasures()) {
         auto *box = new QCheckBox(StatMeasure(name).Caption, m_measurePanel);
         box->setObjectName(name + QStringLiteral("Box"));
         box->setProperty("measure", name);
-        box->setChecked(name == QLatin1String("EqiCount") || name == QLatin1String("OriginalValue"));
+        box->setChecked(defaults.contains(name));
         m_measurePanel->layout()->addWidget(box);
         m_measures << box;
     }

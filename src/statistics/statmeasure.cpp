@@ -51,3 +51,10 @@ QStringList AvailableMeasures()
             names << m.Name;
     return names;
 }
+
+QStringList DefaultMeasures()
+{
+    QStringList names = AvailableMeasures();
+    names.removeIf([](const QString &name) { return name != QLatin1String("EqiCount") && name != QLatin1String("OriginalValue"); });
+    return names;
+}

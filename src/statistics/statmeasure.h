@@ -33,3 +33,5 @@ const QList<TStatMeasure> &StatMeasures();
 const TStatMeasure &StatMeasure(const QString &name);
 // The names the signed-in operator may see.
 QStringList AvailableMeasures();
+// Those of them counted when nothing else is chosen: the number and the value.
+QStringList DefaultMeasures();

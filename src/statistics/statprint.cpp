@@ -1,11 +1,13 @@
 #include "statprint.h"
 
+#include "statchart.h"
 #include "statmeasure.h"
 #include "stattable.h"
 
 #include "reports/reportdata.h"
 
 #include <QBuffer>
+#include <QGraphicsLayout>
 
 TReportDataSets StatPrintData(const TStatTable &table, const QString &title, const QString &asOf, const QString &range,
                               const QImage &chart)
@@ -39,4 +41,19 @@ TReportDataSets StatPrintData(const TStatTable &table, const QString &title, con
     head << QString::fromLatin1(png.toHex());
     return {std::make_shared<TTableReportData>(fields, std::move(rows)),
             std::make_shared<TTableReportData>(headFields, std::vector<QVariantList>{head})};
+}
+
+TReportDataSets StatLedgerPrintData()
+{
+    RStatRequest request;
+    request.Dimensions << TStatDimension::Department;
+    request.Measures = DefaultMeasures();
+    const TStatTable table(TStatistics::Compute(request));
+    // the view is never shown: the chart is laid out at the printed size here
+    TStatChartView view;
+    view.Show(table.Result(), 0, TStatChartView::Bar);
+    const QSize size(1200, 800);
+    view.chart()->resize(size);
+    view.chart()->layout()->activate();
+    return StatPrintData(table, view.chart()->title(), request.AsOf.toString(QStringLiteral("yyyy-MM-dd")), QString(), view.Image(size));
 }

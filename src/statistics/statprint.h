@@ -11,3 +11,6 @@ class TStatTable;
 // Chart, the chart as a picture.
 TReportDataSets StatPrintData(const TStatTable &table, const QString &title, const QString &asOf, const QString &range,
                               const QImage &chart);
+// The same for the whole ledger the operator may see, as the window first counts it: by
+// department, the default measures, the bar chart of the first; for printing without the window.
+TReportDataSets StatLedgerPrintData();

@@ -117,6 +117,7 @@ private Q_SLOTS:
         for (const char *name : {"E0001.jpg", "E0001-2.jpg", "E0002.PNG", "E-3.jpg", "E-3-2.jpg", "E-3-1.jpg", "E9999.jpg", "E0002-x.jpg"})
             put(m_folder, QString::fromUtf8(name), jpeg());
         put(m_folder, QStringLiteral("E0002.txt"), "notes");
+        put(m_folder, QStringLiteral("E0002-3.heic"), QByteArray("\0\0\0\x18" "ftypheic" "\0\0\0\0mif1heic", 24));
     }
 
     void names_data()
@@ -125,15 +126,17 @@ private Q_SLOTS:
         QTest::addColumn<S>("status");
         QTest::addColumn<QString>("code");
         QTest::addColumn<int>("existing");
-        QTest::newRow("code") << "E0001.jpg" << S::Matched << "E0001" << 1;
-        QTest::newRow("code and number") << "E0001-2.jpg" << S::Matched << "E0001" << 1;
-        QTest::newRow("suffix in capitals") << "E0002.PNG" << S::Matched << "E0002" << 0;
-        QTest::newRow("code with a dash") << "E-3.jpg" << S::Matched << "E-3" << 0;
-        QTest::newRow("dashed code and number") << "E-3-2.jpg" << S::Matched << "E-3" << 0;
-        QTest::newRow("whole name is a code") << "E-3-1.jpg" << S::Matched << "E-3-1" << 0;
-        QTest::newRow("no such equipment") << "E9999.jpg" << S::NoEquipment << "E9999" << 0;
-        QTest::newRow("not a number after the dash") << "E0002-x.jpg" << S::NoEquipment << "E0002-x" << 0;
-        QTest::newRow("not an image") << "E0002.txt" << S::NotImage << "" << 0;
+        QTest::addColumn<QString>("format");
+        QTest::newRow("code") << "E0001.jpg" << S::Matched << "E0001" << 1 << "";
+        QTest::newRow("code and number") << "E0001-2.jpg" << S::Matched << "E0001" << 1 << "";
+        QTest::newRow("suffix in capitals") << "E0002.PNG" << S::Matched << "E0002" << 0 << "";
+        QTest::newRow("code with a dash") << "E-3.jpg" << S::Matched << "E-3" << 0 << "";
+        QTest::newRow("dashed code and number") << "E-3-2.jpg" << S::Matched << "E-3" << 0 << "";
+        QTest::newRow("whole name is a code") << "E-3-1.jpg" << S::Matched << "E-3-1" << 0 << "";
+        QTest::newRow("no such equipment") << "E9999.jpg" << S::NoEquipment << "E9999" << 0 << "";
+        QTest::newRow("not a number after the dash") << "E0002-x.jpg" << S::NoEquipment << "E0002-x" << 0 << "";
+        QTest::newRow("not an image") << "E0002.txt" << S::NotImage << "" << 0 << "";
+        QTest::newRow("a format not readable here") << "E0002-3.heic" << S::NotImage << "" << 0 << "HEIC";
     }
     // A name is the code, or the code, a dash and a number; what matches nothing is listed.
     void names()
@@ -142,6 +145,7 @@ private Q_SLOTS:
         QFETCH(S, status);
         QFETCH(QString, code);
         QFETCH(int, existing);
+        QFETCH(QString, format);
         TPictureImport import;
         import.ScanFolder(m_folder);
         const auto it = std::find_if(import.Files().begin(), import.Files().end(), [&](const RImportFile &f) { return f.Name == name; });
@@ -149,6 +153,7 @@ private Q_SLOTS:
         QCOMPARE(it->Status, status);
         QCOMPARE(it->Code, code);
         QCOMPARE(it->Existing, existing);
+        QCOMPARE(it->Format, format);
     }
 
     // The window lists the folder and stores the matched files in one go; a cancelled import
@@ -158,9 +163,12 @@ private Q_SLOTS:
         Database().Execute(QStringLiteral("delete from eqimages where Title<>'旧照片'"));
         TPictureImportFrm frm;
         frm.ShowFolder(m_folder);
-        QCOMPARE(frm.Table()->rowCount(), 9);
+        QCOMPARE(frm.Table()->rowCount(), 10);
         QCOMPARE(frm.SummaryLabel()->text(),
-                 QStringLiteral("共 9 个文件: 6 个与设备对应 (其中 2 个对应的设备已有图片), 2 个没有对应的设备, 1 个不是图片文件."));
+                 QStringLiteral("共 10 个文件: 6 个与设备对应 (其中 2 个对应的设备已有图片), 2 个没有对应的设备, 2 个不是图片文件."));
+        const QList<QTableWidgetItem *> heic = frm.Table()->findItems(QStringLiteral("E0002-3.heic"), Qt::MatchExactly);
+        QCOMPARE(heic.size(), 1);
+        QVERIFY(frm.Table()->item(heic[0]->row(), 3)->text().startsWith(QStringLiteral("HEIC 格式的图片")));
         TPictureImport cancelled;
         cancelled.ScanFolder(m_folder);
         QVERIFY_THROWS_EXCEPTION(EAbort, cancelled.Store([](qint64 done, qint64) { return done < 3; }));

@@ -10,10 +10,13 @@
 #include "ledger/coderight.h"
 #include "ledger/department.h"
 #include "ledger/equipmentset.h"
+#include "ledger/newid.h"
 #include "reports/defaultreports.h"
 #include "reports/reportengine.h"
 #include "reports/reportfile.h"
+#include "reports/reportcommand.h"
 #include "reports/reportgroup.h"
+#include "reports/reportgroupdata.h"
 #include "screens/eqifindfra.h"
 #include "screens/eqilistfrm.h"
 #include "screens/zwgridcx.h"
@@ -30,6 +33,7 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -161,6 +165,30 @@ private Q_SLOTS:
             if (item.style->Kind == TViewKind::Picture && !item.style->Picture.isNull())
                 ++pictures;
         QCOMPARE(pictures, 1);
+    }
+
+    // Printed from the command line without the window: the whole ledger by department, with
+    // the table's figures and the chart.
+    void printsWithoutTheWindow()
+    {
+        TDefaultReports::ShipOnce(Database());
+        RegisterStatisticsModule();
+        const TReportDataSets data = ReportGroupData::Find(ReportGroup::Statistics)();
+        // 总厂, 一车间, 二车间, 分厂 and the grand total: four machines worth 36
+        QCOMPARE(data[0]->RowCount(), 5);
+        QCOMPARE(data[0]->Value(4, data[0]->FieldNames().indexOf(QStringLiteral("Value1"))).toDouble(), 4.0);
+        QCOMPARE(data[0]->Value(4, data[0]->FieldNames().indexOf(QStringLiteral("Value2"))).toDouble(), 36.0);
+        const QImage chart = QImage::fromData(QByteArray::fromHex(data[1]->Value(0, data[1]->FieldNames().indexOf(QStringLiteral("Chart"))).toString().toLatin1()));
+        QCOMPARE(chart.size(), QSize(1200, 800));
+        QVERIFY(chart.pixelColor(600, 400) != QColor(Qt::white) || chart.pixelColor(300, 600) != QColor(Qt::white));
+
+        const int id = ScalarValue(Database(), QStringLiteral("select min(Id) from report where GrpId=:G"), {DBParam(QStringLiteral("G"), ReportGroup::Statistics)})
+                           .toInt();
+        QVERIFY(id > 0);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("s.pdf"));
+        QVERIFY(TReportCommand::Parse({QStringLiteral("tavlo"), QStringLiteral("--report"), QString::number(id), QStringLiteral("--pdf"), pdf}).Run() >= 1);
+        QVERIFY(QFileInfo(pdf).size() > 0);
     }
 
     // Without the right to see values the value measures are not offered at all.
