@@ -213,7 +213,9 @@ QStringList TSchema::MakeMissing(TDatabase &db)
             // names in any case
             if (creating.contains(table) || (inDatabase.contains(table) && !db.Handle().record(inDatabase.value(table)).contains(added.Column.Name))) {
                 missing.Columns.push_back(added);
-                made << added.Table + QLatin1Char('.') + added.Column.Name;
+                // a table made now is named once, not again with each column it gains
+                if (!creating.contains(table))
+                    made << added.Table + QLatin1Char('.') + added.Column.Name;
             }
         }
     }
