@@ -1,5 +1,6 @@
 #include "testdb.h"
 
+#include "data/apphome.h"
 #include "data/connstr.h"
 #include "data/errors.h"
 #include "data/schema.h"
@@ -7,6 +8,7 @@
 #include "ledger/session.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -56,6 +58,11 @@ QString TestDatabase::EngineName()
 
 TestDatabase::TestDatabase()
 {
+    // a home of the test's own until a test names another: nothing a test writes there (a copy
+    // kept before a restore) lands in the user's real home folder
+    const QString home = m_dir.filePath(QStringLiteral("home"));
+    QDir().mkpath(home);
+    AppHome::SetDir(home);
     Session();
     Recreate();
 }
