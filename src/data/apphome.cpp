@@ -19,6 +19,8 @@ QString AppHome::Dir()
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(ExeBaseName());
 }
 
+bool AppHome::IsNamed() { return !g_dir.isEmpty(); }
+
 void AppHome::SetDir(const QString &dir) { g_dir = dir.isEmpty() ? QString() : QDir(dir).absolutePath(); }
 
 void AppHome::Init(const QStringList &arguments)

@@ -11,6 +11,9 @@ class AppHome {
 public:
     static QString Dir();
     static void SetDir(const QString &dir);
+    // Whether the home was named (by the command line, the environment or a caller) rather
+    // than found by default.
+    static bool IsNamed();
     // Takes the folder from "--home DIR" (or "--home=DIR") among the program arguments,
     // else from TAVLO_HOME; leaves the default when neither is given.
     static void Init(const QStringList &arguments);

@@ -58,11 +58,13 @@ QString TestDatabase::EngineName()
 
 TestDatabase::TestDatabase()
 {
-    // a home of the test's own until a test names another: nothing a test writes there (a copy
+    // a home of the test's own unless the test named one: nothing a test writes there (a copy
     // kept before a restore) lands in the user's real home folder
-    const QString home = m_dir.filePath(QStringLiteral("home"));
-    QDir().mkpath(home);
-    AppHome::SetDir(home);
+    if (!AppHome::IsNamed()) {
+        const QString home = m_dir.filePath(QStringLiteral("home"));
+        QDir().mkpath(home);
+        AppHome::SetDir(home);
+    }
     Session();
     Recreate();
 }
