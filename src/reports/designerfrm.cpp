@@ -126,20 +126,24 @@ TDesignerFrm::TDesignerFrm(TRep &rep, QWidget *parent) : QDialog(parent), TaFrm(
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar1"));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto add = [&](const QString &text, const char *name, auto slot, const QKeySequence &key = QKeySequence()) {
-        QAction *a = bar->addAction(text, this, slot);
+    // every command of the designer runs on the command route: a limit of the template (its
+    // size, its pictures) refuses plainly, whichever command meets it
+    auto command = [this](QWidget *owner, const QString &text, std::function<void()> run) {
+        QAction *a = owner->addAction(text);
+        TCommandRoute::ConnectPlain(a, &QAction::triggered, this, std::move(run));
+        return a;
+    };
+    auto add = [&](const QString &text, const char *name, std::function<void()> run, const QKeySequence &key = QKeySequence()) {
+        QAction *a = command(bar, text, std::move(run));
         a->setObjectName(QLatin1String(name));
         if (!key.isEmpty())
             a->setShortcut(key);
         return a;
     };
-    // every command of the designer runs on the command route: a limit of the template (its
-    // size, its pictures) refuses plainly, whichever command meets it
-    auto guarded = [](std::function<void()> f) { return [f] { TCommandRoute::RunPlainCommand(f); }; };
-    add(QStringLiteral("保存"), "SaveAction", guarded([this] { Save(); }), QKeySequence::Save);
-    add(QStringLiteral("另存为..."), "SaveAsAction", guarded([this] { SaveAsClick(); }));
-    add(QStringLiteral("打开..."), "OpenAction", guarded([this] { OpenClick(); }), QKeySequence::Open);
-    add(QStringLiteral("预览"), "PreviewAction", guarded([this] { PreviewClick(); }));
+    add(QStringLiteral("保存"), "SaveAction", [this] { Save(); }, QKeySequence::Save);
+    add(QStringLiteral("另存为..."), "SaveAsAction", [this] { SaveAsClick(); });
+    add(QStringLiteral("打开..."), "OpenAction", [this] { OpenClick(); }, QKeySequence::Open);
+    add(QStringLiteral("预览"), "PreviewAction", [this] { PreviewClick(); });
     bar->addSeparator();
     QAction *undo = m_undo->createUndoAction(this, QStringLiteral("撤销"));
     undo->setObjectName(QStringLiteral("UndoAction"));
@@ -150,25 +154,25 @@ TDesignerFrm::TDesignerFrm(TRep &rep, QWidget *parent) : QDialog(parent), TaFrm(
     // the stack's own actions keep their texts ("撤销 移动"); their commands take the route
     for (QAction *action : {undo, redo})
         disconnect(action, &QAction::triggered, m_undo, nullptr);
-    connect(undo, &QAction::triggered, this, guarded([this] { m_undo->undo(); }));
-    connect(redo, &QAction::triggered, this, guarded([this] { m_undo->redo(); }));
+    TCommandRoute::ConnectPlain(undo, &QAction::triggered, this, [this] { m_undo->undo(); });
+    TCommandRoute::ConnectPlain(redo, &QAction::triggered, this, [this] { m_undo->redo(); });
     bar->addAction(undo);
     bar->addAction(redo);
     bar->addSeparator();
     auto *bandMenu = new QMenu(QStringLiteral("添加带区"), this);
     bandMenu->setObjectName(QStringLiteral("BandMenu"));
     for (const auto &k : BandKinds)
-        bandMenu->addAction(k.second, this, guarded([this, tag = k.first] { AddBand(tag); }));
+        command(bandMenu, k.second, [this, tag = k.first] { AddBand(tag); });
     auto *objectMenu = new QMenu(QStringLiteral("添加对象"), this);
     objectMenu->setObjectName(QStringLiteral("ObjectMenu"));
     for (const auto &k : ObjectKinds)
-        objectMenu->addAction(k.second, this, guarded([this, tag = k.first] { AddObject(tag); }));
-    objectMenu->addAction(QStringLiteral("图片..."), this, guarded([this] { InsertPicture(); }))
+        command(objectMenu, k.second, [this, tag = k.first] { AddObject(tag); });
+    command(objectMenu, QStringLiteral("图片..."), [this] { InsertPicture(); })
         ->setObjectName(QStringLiteral("PictureAction"));
     auto *pageMenu = new QMenu(QStringLiteral("页面"), this);
     pageMenu->setObjectName(QStringLiteral("PageMenu"));
-    pageMenu->addAction(QStringLiteral("添加页"), this, guarded([this] { AddPage(); }))->setObjectName(QStringLiteral("AddPageAction"));
-    pageMenu->addAction(QStringLiteral("删除页"), this, guarded([this] { DeletePage(); }))->setObjectName(QStringLiteral("DeletePageAction"));
+    command(pageMenu, QStringLiteral("添加页"), [this] { AddPage(); })->setObjectName(QStringLiteral("AddPageAction"));
+    command(pageMenu, QStringLiteral("删除页"), [this] { DeletePage(); })->setObjectName(QStringLiteral("DeletePageAction"));
     auto addMenu = [bar](QMenu *menu) {
         auto *button = new QToolButton(bar);
         button->setText(menu->title());
@@ -180,15 +184,15 @@ TDesignerFrm::TDesignerFrm(TRep &rep, QWidget *parent) : QDialog(parent), TaFrm(
         addMenu(menu);
     // the page's context menu offers these too
     const QList<QAction *> editActions = {
-        add(QStringLiteral("删除"), "DeleteAction", guarded([this] { DeleteSelected(); }), QKeySequence::Delete),
-        add(QStringLiteral("剪切"), "CutAction", guarded([this] { Cut(); }), QKeySequence::Cut),
-        add(QStringLiteral("复制"), "CopyAction", guarded([this] { Copy(); }), QKeySequence::Copy),
-        add(QStringLiteral("粘贴"), "PasteAction", guarded([this] { Paste(); }), QKeySequence::Paste),
+        add(QStringLiteral("删除"), "DeleteAction", [this] { DeleteSelected(); }, QKeySequence::Delete),
+        add(QStringLiteral("剪切"), "CutAction", [this] { Cut(); }, QKeySequence::Cut),
+        add(QStringLiteral("复制"), "CopyAction", [this] { Copy(); }, QKeySequence::Copy),
+        add(QStringLiteral("粘贴"), "PasteAction", [this] { Paste(); }, QKeySequence::Paste),
     };
     auto *alignMenu = new QMenu(QStringLiteral("对齐"), this);
     alignMenu->setObjectName(QStringLiteral("AlignMenu"));
     for (const AlignCommand &c : AlignCommands)
-        alignMenu->addAction(TTemplateEditor::EdgeCaption(c.edge), this, guarded([this, edge = c.edge] { Align(edge); }))
+        command(alignMenu, TTemplateEditor::EdgeCaption(c.edge), [this, edge = c.edge] { Align(edge); })
             ->setObjectName(QLatin1String(c.action));
     addMenu(alignMenu);
     layout->addWidget(bar);
@@ -229,7 +233,7 @@ TDesignerFrm::TDesignerFrm(TRep &rep, QWidget *parent) : QDialog(parent), TaFrm(
     apply->setObjectName(QStringLiteral("ApplyBtn"));
     // Enter in a field of the panel applies it
     apply->setDefault(true);
-    connect(apply, &QPushButton::clicked, this, guarded([this] { ApplyProperties(); }));
+    TCommandRoute::ConnectPlain(apply, &QPushButton::clicked, this, [this] { ApplyProperties(); });
     sideLayout->addWidget(apply);
     auto *fieldsLabel = new QLabel(QStringLiteral("字段和变量(&V):"), side);
     sideLayout->addWidget(fieldsLabel);

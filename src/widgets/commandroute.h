@@ -29,6 +29,12 @@ public:
     {
         return QObject::connect(sender, signal, context, Routed<Command>{std::move(command)});
     }
+    // The same for a command whose failures are the user's to see (RunPlainCommand).
+    template <typename Sender, typename Signal, typename Command>
+    static QMetaObject::Connection ConnectPlain(const Sender *sender, Signal signal, const QObject *context, Command command)
+    {
+        return QObject::connect(sender, signal, context, Routed<Command, true>{std::move(command)});
+    }
     // The same for a method of the receiver.
     template <typename Sender, typename Signal, typename Receiver, typename Owner, typename Result, typename... Args>
     static QMetaObject::Connection Connect(const Sender *sender, Signal signal, Receiver *receiver, Result (Owner::*method)(Args...))
@@ -41,14 +47,18 @@ public:
     static bool ShowPlainFailure(const std::exception &error);
 
 private:
-    template <typename Command>
+    template <typename Command, bool Plain = false>
     struct Routed {
         Command command;
         template <typename... Args>
             requires std::invocable<Command &, Args...>
         void operator()(Args &&...args)
         {
-            RunCommand([&] { std::invoke(command, std::forward<Args>(args)...); });
+            const auto run = [&] { std::invoke(command, std::forward<Args>(args)...); };
+            if constexpr (Plain)
+                RunPlainCommand(run);
+            else
+                RunCommand(run);
         }
     };
 };
