@@ -233,8 +233,9 @@ void TPicturePage::Paste(const QMimeData *data)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     qvariant_cast<QImage>(data->imageData()).save(&buffer, "PNG");
-    PictureFile::Check(bytes, QStringLiteral("(剪贴板)"));
-    const RNewPicture pasted{Equipment().Id, QStringLiteral("粘贴的图片"), bytes};
+    QImage small;
+    PictureFile::Check(bytes, QStringLiteral("(剪贴板)"), &small);
+    const RNewPicture pasted{Equipment().Id, QStringLiteral("粘贴的图片"), bytes, small};
     store(1, [&pasted](int) { return pasted; });
 }
 
