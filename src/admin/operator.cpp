@@ -7,7 +7,6 @@
 #include "data/errors.h"
 #include "data/textlimits.h"
 
-#include <QSqlQuery>
 #include <sodium.h>
 
 namespace {
@@ -173,10 +172,9 @@ void TOperatorSet::Update(const QString &loginId, const QString &password, const
     TAuditTrail audit(Db());
     const TAuditRow stored = audit.Read(QStringLiteral("operator"), loginId, QStringLiteral("LoginId"));
     // the editor lists the rights in its own order: the same rights in another order are no change
-    QString storedRights = rights;
-    auto current = Db().OpenQuery(QStringLiteral("select Rights from operator where LoginId=:LoginId"), {DBParam(QStringLiteral("LoginId"), loginId)});
-    if (current->next() && SameRights(current->value(0).toString(), rights))
-        storedRights = current->value(0).toString();
+    const QString storedRights = stored.Found && SameRights(stored.Value(QStringLiteral("Rights")), rights)
+                                     ? stored.Value(QStringLiteral("Rights"))
+                                     : rights;
     TDBParameters params = {DBParam(QStringLiteral("Name"), name), DBParam(QStringLiteral("Contact"), contact),
                             DBParam(QStringLiteral("Note"), note), DBParam(QStringLiteral("Rights"), storedRights),
                             DBParam(QStringLiteral("LoginId"), loginId)};
